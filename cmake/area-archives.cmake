@@ -1,0 +1,4 @@
+# Sources of the core_archives object library.
+target_sources(core_archives PRIVATE
+  ${CMAKE_SOURCE_DIR}/src/common/loadzip.cpp
+)

@@ -1,0 +1,4 @@
+# Sources of the core_gamefixes object library.
+target_sources(core_gamefixes PRIVATE
+  ${CMAKE_SOURCE_DIR}/src/common/gamefix.cpp
+)

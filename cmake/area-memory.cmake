@@ -1,0 +1,5 @@
+# Sources of the core_memory object library.
+target_sources(core_memory PRIVATE
+  ${CMAKE_SOURCE_DIR}/src/common/memmap.cpp
+  ${CMAKE_SOURCE_DIR}/src/common/settings.cpp
+)

@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Builds and runs every test twice: a release build and a build with
+# AddressSanitizer + UndefinedBehaviorSanitizer. Ends with one summary line.
+#   ./test.sh            both builds
+#   ./test.sh --release  release build only (quicker while working)
+set -uo pipefail
+cd "$(dirname "$0")"
+./scripts/install-deps.sh || { echo "SUMMARY: FAILED (could not install packages)"; exit 1; }
+jobs=$(nproc)
+builds=(release asan)
+[ "${1:-}" = "--release" ] && builds=(release)
+status=0
+summary=""
+for b in "${builds[@]}"; do
+  case $b in
+    release) dir=build;      flags=(-DCMAKE_BUILD_TYPE=Release) ;;
+    asan)    dir=build-asan; flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAMRIKOV_SANITIZE=ON) ;;
+  esac
+  if ! cmake -S . -B "$dir" -G Ninja -DTAMRIKOV_WERROR=ON "${flags[@]}" >/dev/null ||
+     ! cmake --build "$dir" -j"$jobs"; then
+    summary+=" $b: build failed;"; status=1; continue
+  fi
+  log="$dir/ctest.log"
+  ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
+    ctest --test-dir "$dir" -j"$jobs" --output-on-failure 2>&1 | tee "$log"
+  [ "${PIPESTATUS[0]}" -eq 0 ] || status=1
+  summary+=" $b: $(grep -E 'tests passed' "$log" | tail -n 1);"
+done
+if [ $status -eq 0 ]; then echo "SUMMARY: PASSED —$summary"; else echo "SUMMARY: FAILED —$summary"; fi
+exit $status

@@ -1,0 +1,1 @@
+# Tests of the archives area: tamrikov_test(name sources...)

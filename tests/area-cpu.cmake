@@ -1,0 +1,1 @@
+# Tests of the cpu area: tamrikov_test(name sources...)

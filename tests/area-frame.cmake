@@ -1,0 +1,1 @@
+# Tests of the frame area: tamrikov_test(name sources...)

@@ -1,0 +1,1 @@
+# Tests of the gamefixes area: tamrikov_test(name sources...)

@@ -1,0 +1,1 @@
+# Tests of the host area: tamrikov_test(name sources...)

@@ -1,0 +1,1 @@
+# Tests of the memory area: tamrikov_test(name sources...)

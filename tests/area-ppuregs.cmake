@@ -1,0 +1,1 @@
+# Tests of the ppuregs area: tamrikov_test(name sources...)

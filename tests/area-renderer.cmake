@@ -1,0 +1,1 @@
+# Tests of the renderer area: tamrikov_test(name sources...)

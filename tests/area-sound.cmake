@@ -1,0 +1,1 @@
+# Tests of the sound area: tamrikov_test(name sources...)

@@ -1,0 +1,1 @@
+# Test cartridges of the host area: tamrikov_cartridge(NAME n SOURCE s [CONFIG c])
