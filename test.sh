@@ -26,5 +26,24 @@ for b in "${builds[@]}"; do
   [ "${PIPESTATUS[0]}" -eq 0 ] || status=1
   summary+=" $b: $(grep -E 'tests passed' "$log" | tail -n 1);"
 done
+# Fuzz targets: built with clang and run briefly over their seed corpora.
+if [ "${1:-}" != "--release" ] && [ -f fuzz/CMakeLists.txt ]; then
+  if CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+       -DTAMRIKOV_FUZZ=ON >/dev/null && cmake --build build-fuzz -j"$jobs" --target fuzzers; then
+    fuzz_ok=1
+    for f in build-fuzz/fuzz/fuzz_*; do
+      [ -x "$f" ] || continue
+      name=$(basename "$f"); corpus="fuzz/corpus/${name#fuzz_}"
+      mkdir -p "build-fuzz/corpus-$name"
+      if ! "$f" -runs=20000 -max_total_time=60 -timeout=10 "build-fuzz/corpus-$name" "$corpus" \
+           >"build-fuzz/$name.log" 2>&1; then
+        echo "fuzzer $name failed:"; tail -n 30 "build-fuzz/$name.log"; fuzz_ok=0; status=1
+      fi
+    done
+    summary+=" fuzz: $([ $fuzz_ok -eq 1 ] && echo ok || echo FAILED);"
+  else
+    summary+=" fuzz: build failed;"; status=1
+  fi
+fi
 if [ $status -eq 0 ]; then echo "SUMMARY: PASSED —$summary"; else echo "SUMMARY: FAILED —$summary"; fi
 exit $status
