@@ -1,0 +1,20 @@
+// Reading .ini files the way the configuration and the per-game databases
+// expect: [section] headers and key=value lines, section and key names
+// compared without regard to case, a missing key or an empty value giving
+// the caller's default.
+#pragma once
+#include "port.h"
+
+// Integer of the key: signed decimal, or hexadecimal after "0x", read as far
+// as the digits go (no digits gives 0); def when the key is missing or empty,
+// or the file cannot be read.
+int32 GetPrivateProfileIntA(const char *section, const char *key, int32 def, const char *path);
+
+// Copies the key's value (def when the key is missing) into out, at most
+// size - 1 bytes and a terminator; returns the bytes copied. A key present
+// with an empty value gives the empty text. Surrounding blanks of the value
+// are dropped, and one pair of enclosing quotes.
+uint32 GetPrivateProfileStringA(const char *section, const char *key, const char *def,
+                                char *out, uint32 size, const char *path);
+
+bool ProfileFileExists(const char *path);
