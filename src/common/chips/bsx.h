@@ -1,0 +1,24 @@
+// Satellaview add-on: memory pack, memory controller and broadcast titles.
+#pragma once
+#include "port.h"
+
+// Host pointer of the memory pack; the code-fetch base of its block kind.
+extern uint8 *SatelliteBasePointer;
+uint8 *BSXBasePointer();
+// The running title's broadcast-time byte (shown after "T-").
+extern uint8 BsxBroadcastTimeMirror;
+
+uint8 BSXRead(uint32 address);
+void BSXWrite(uint8 value, uint32 address);
+uint8 BSXReadRegister(uint16 address);
+void BSXWriteRegister(uint8 value, uint16 address);
+
+void BSXReset();
+void BSXInit();
+void BSXPatchRom();
+void BSXPatchBroadcastTimeTables();
+bool BSXSetupBroadcastGame();
+void BSXFixRomHeader(uint16 checksum, bool fix);
+const char *BSXSaveFileName();
+void BSXBroadcastFrame();
+void BSXClockFrame();
