@@ -38,6 +38,7 @@ struct SettingsRecord {
     uint8 SwapJoypads;
 
     uint8 DisableHDMA;
+    uint8 ApplyCheats;          // enabled cheats are written every frame
     uint8 DaffyDuck;
     uint8 NormalSnap;
     uint8 LatchedInterlace_Fix; // 0-2
