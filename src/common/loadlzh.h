@@ -11,6 +11,8 @@ struct LzhEntry {
     uint32 OriginalSize;    // uncompressed
     uint32 DataOffset;      // file offset of the packed data
     uint32 PackedSize;
+    uint16 Crc16;           // CRC-16 of the data as the header stores it
+    uint8 HasCrc;           // a short level-0/1 header may not hold one
     LzhEntry *Next;
 };
 
@@ -38,3 +40,5 @@ int LzhSelectEntry(LzhArchive *state, uint32 n);
 // Copies up to length decoded bytes of the current entry; fewer only at its end.
 uint32 LzhRead(LzhArchive *state, uint8 *destination, uint32 length);
 void LzhClose(LzhArchive *state);
+// True when the bytes read so far match the current entry's stored CRC-16.
+bool LzhEntryCrcMatches(const LzhArchive *state);

@@ -1,1 +1,1 @@
-#include "port.h"
+#include "loadzip.h"

@@ -1,0 +1,1 @@
+#include "unzip_legacy.h"
