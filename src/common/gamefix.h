@@ -87,3 +87,12 @@ extern TwoSlotStateRecord TwoSlotState;
 
 // Clears the record (TwoSlotLoadMode 0); every ordinary load calls it.
 void ClearTwoSlotState();
+
+// Copies a path into a fixed field, cut to the field's size.
+template <size_t N>
+inline void CopyPathField(char (&dest)[N], const char *path) {
+    size_t n = path ? strnlen(path, N - 1) : 0;
+    if (n)
+        memcpy(dest, path, n);
+    dest[n] = 0;
+}
