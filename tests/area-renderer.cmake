@@ -1,1 +1,7 @@
 # Tests of the renderer area: tamrikov_test(name sources...)
+if(EXISTS ${CMAKE_SOURCE_DIR}/src/common/memmap.h)
+  tamrikov_test(gfx_tests
+    ${CMAKE_CURRENT_SOURCE_DIR}/gfx_pixel_test.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/gfx_draw_test.cpp
+  )
+endif()

@@ -185,6 +185,8 @@ uint32 ColourAdd(uint32 a, uint32 b);
 uint32 ColourSub(uint32 a, uint32 b);
 uint32 ColourAverage(uint32 a, uint32 b);
 uint32 ColourHalfSub(uint32 a, uint32 b);
+// The Tile, Clipped and LargePixel members for the latched colour-maths mode.
+void SelectColourMathDrawers(TileDrawerFn &tile, ClippedTileDrawerFn &clipped, LargePixelDrawerFn &large);
 
 // ---------------------------------------------------------------------------
 // Background layers and direct colour.

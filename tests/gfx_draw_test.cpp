@@ -1,0 +1,329 @@
+// Tile cache, tile drawers, background walks, sprites and overlays, drawn
+// from video memory filled in memory.
+#include "gfx_fixture.h"
+
+#include <random>
+
+using Gfx = GfxFixture;
+
+TEST_F(Gfx, TileConversionAndStaleMarks)
+{
+    TileContext.TileDepth = 2;
+    WriteVram(0x100, 0x80);
+    WriteVram(0x101, 0x01);
+    uint8 entry[64];
+    EXPECT_EQ(ConvertTileToCache(entry, 0x100), TILE_READY);
+    const uint8 expected[8] = {1, 0, 0, 0, 0, 0, 0, 2};
+    EXPECT_EQ(0, std::memcmp(entry, expected, 8));
+    EXPECT_EQ(ConvertTileToCache(entry, 0x200), TILE_BLANK);
+
+    // The last 8-bpp tile reads only 0xFFC0-0xFFFF.
+    TileContext.TileDepth = 8;
+    for (uint32 a = 0xFFC0; a < 0x10000; a++)
+        Vram[a] = 0xFF;
+    Vram[0x10000] = 0x00;   // past the end: must not matter
+    EXPECT_EQ(ConvertTileToCache(entry, 0xFFC0), TILE_READY);
+    EXPECT_EQ(entry[63], 255);
+
+    for (int k = 0; k < 3; k++)
+        std::memset(TileCache.Status[k], TILE_READY, 4096 >> k);
+    MarkTilesStale(0x1234);
+    for (int k = 0; k < 3; k++) {
+        const uint32 want[3] = {0x123, 0x91, 0x48};
+        for (uint32 i = 0; i < (4096u >> k); i++)
+            ASSERT_EQ(TileCache.Status[k][i], i == want[k] ? TILE_STALE : TILE_READY) << "depth " << k << " entry " << i;
+    }
+}
+
+TEST_F(Gfx, ClippedAndFlippedDrawers)
+{
+    // A 2-bpp tile whose row 0 holds colours 1..3,0 repeated and row 7 is solid 3.
+    TileContext = {8, 2, 4, 0, 0, 0, 2, 7, TileCache.Tiles[0], TileCache.Status[0], 0};
+    const uint8 plane0[8] = {0b1010'1010, 0, 0, 0, 0, 0, 0, 0xFF};
+    const uint8 plane1[8] = {0b0110'0110, 0, 0, 0, 0, 0, 0, 0xFF};
+    for (uint32 r = 0; r < 8; r++) {
+        WriteVram(2 * r, plane0[r]);
+        WriteVram(2 * r + 1, plane1[r]);
+    }
+    for (uint32 i = 0; i < 4; i++)
+        SetColour(i, i * 8, 0, 0);
+    std::vector<uint16> buf(512 * 8, 0x7FFF);
+    std::vector<uint8> depth(512 * 8, 0);
+    Renderer.DrawTarget = buf.data();
+    Renderer.DepthTarget = depth.data();
+    Renderer.LinePixels = 512;
+    Renderer.DepthTest = 5;
+    Renderer.DepthWrite = 5;
+    // Row 0 colours: 1,2,3,0,1,2,3,0.
+    DrawClippedTile(0, 0, 3, 2, 0, 1);
+    EXPECT_EQ(buf[2], 0x7FFF);
+    EXPECT_EQ(buf[3], 0x7FFF);   // colour 0 is transparent
+    EXPECT_EQ(buf[4], PPU.ScreenPalette[1]);
+    EXPECT_EQ(buf[5], 0x7FFF);
+    EXPECT_EQ(depth[4], 5);
+    EXPECT_EQ(depth[3], 0);
+    // Horizontal flip: column 3 shows cached byte 4 (colour 1), column 4 byte 3 (0).
+    std::fill(buf.begin(), buf.end(), 0x7FFF);
+    std::fill(depth.begin(), depth.end(), 0);
+    DrawClippedTile(0x4000, 0, 3, 2, 0, 1);
+    EXPECT_EQ(buf[3], PPU.ScreenPalette[1]);
+    EXPECT_EQ(buf[4], 0x7FFF);
+    // Both flips, start row 0: the bottom row (solid 3) comes first.
+    std::fill(buf.begin(), buf.end(), 0x7FFF);
+    std::fill(depth.begin(), depth.end(), 0);
+    DrawTile(0xC000, 0, 0, 1);
+    for (int x = 0; x < 8; x++)
+        EXPECT_EQ(buf[x], PPU.ScreenPalette[3]);
+    // An equal stored depth blocks the pixel; count 0 draws nothing.
+    std::fill(buf.begin(), buf.end(), 0x7FFF);
+    std::fill(depth.begin(), depth.end(), 5);
+    DrawTile(0xC000, 0, 0, 1);
+    DrawClippedTile(0, 0, 0, 0, 0, 1);
+    for (int x = 0; x < 8; x++)
+        EXPECT_EQ(buf[x], 0x7FFF);
+    // Clipped with the full range equals the full drawer, also at a negative
+    // tile origin where only columns on screen are touched.
+    std::vector<uint16> a(512 * 8, 0), b(512 * 8, 0);
+    std::vector<uint8> da(512 * 8, 0), db(512 * 8, 0);
+    Renderer.DrawTarget = a.data();
+    Renderer.DepthTarget = da.data();
+    DrawTile(0x4000, 8, 0, 8);
+    Renderer.DrawTarget = b.data();
+    Renderer.DepthTarget = db.data();
+    DrawClippedTile(0x4000, 8, 0, 8, 0, 8);
+    EXPECT_EQ(a, b);
+    DrawClippedTile(0, -3, 3, 5, 0, 1);
+}
+
+// One background frame in each mode, drawn through the cache and the line runs
+// and again through their plain twins; the pictures must be identical.
+TEST_F(Gfx, FastPathsMatchTheirPlainTwinsInEveryMode)
+{
+    std::mt19937 rng(1234);
+    for (uint32 i = 0; i < 0x10000; i++)
+        Vram[i] = (uint8)rng();
+    for (uint32 i = 0; i < 256; i++)
+        SetColour(i, rng() & 31, rng() & 31, rng() & 31);
+    for (uint32 mode = 0; mode < 7; mode++) {
+        SCOPED_TRACE(mode);
+        PPU.BGMode = (uint8)mode;
+        for (uint32 l = 0; l < 4; l++) {
+            PPU.BG[l].MapBase = (uint16)(0x1000 * l + 0x400);
+            PPU.BG[l].TileBase = (uint16)(0x2000 * (l & 1));
+            PPU.BG[l].MapSize = (uint16)l;
+            PPU.BG[l].LargeTiles = l == 1;
+            PPU.BG[l].HScroll = (uint16)(13 * l + 5);
+            PPU.BG[l].VScroll = (uint16)(7 * l + 3);
+        }
+        Reg(0x212C, 0x0F);
+        Reg(0x212D, 0x00);
+        Reg(0x2131, 0x00);
+        ClearTileCache();
+        RendererOptions = {};
+        DrawFrame();
+        const uint32 width = (mode >= 5) ? 512 : 256;
+        const std::vector<uint16> fast = Frame(width);
+        RendererOptions.ForcePlainTiles = 1;
+        RendererOptions.ForceSingleLines = 1;
+        DrawFrame();
+        const std::vector<uint16> plain = Frame(width);
+        for (size_t i = 0; i < fast.size(); i++)
+            ASSERT_EQ(fast[i], plain[i]) << "first difference at x " << i % width << " y " << i / width;
+        // Something must actually be drawn.
+        size_t differing = 0;
+        for (uint16 p : fast)
+            differing += p != PPU.ScreenPalette[0];
+        EXPECT_GT(differing, fast.size() / 4);
+    }
+}
+
+TEST_F(Gfx, TileChangedBetweenFramesIsRedrawn)
+{
+    PPU.BGMode = 1;
+    PPU.BG[0].MapBase = 0x0400;   // byte 0x800; all entries tile 0
+    PPU.BG[0].TileBase = 0x1000;  // byte 0x2000
+    SolidTile(0x2000, 4, 3);
+    SetColour(3, 31, 0, 0);
+    SetColour(5, 0, 31, 0);
+    Reg(0x212C, 0x01);
+    DrawFrame();
+    EXPECT_EQ(Pixel(100, 100), PPU.ScreenPalette[3]);
+    SolidTile(0x2000, 4, 5);
+    DrawFrame();
+    EXPECT_EQ(Pixel(100, 100), PPU.ScreenPalette[5]);
+}
+
+TEST_F(Gfx, SixteenPixelTilesAddOnlyToTheTileNumber)
+{
+    // Entry with tile 0x3FF, palette 1: the quarters +1, +16, +17 wrap within
+    // the tile number and keep palette 1.
+    PPU.BGMode = 1;
+    PPU.BG[0].MapBase = 0x0400;
+    PPU.BG[0].TileBase = 0x0000;
+    PPU.BG[0].LargeTiles = 1;
+    Vram[0x800] = 0xFF;
+    Vram[0x801] = 0x07;   // tile 0x3FF, palette 1
+    // Tile 0x00F (0x3FF + 16 wrapped) at byte 0x1E0: colour 1.
+    SolidTile(0x0F * 32, 4, 1);
+    SetColour(16 + 1, 0, 0, 31);
+    Reg(0x212C, 0x01);
+    DrawFrame();
+    EXPECT_EQ(Pixel(0, 8), PPU.ScreenPalette[17]);
+}
+
+TEST_F(Gfx, DirectColourAndBuildTable)
+{
+    BuildDirectColourTable();
+    EXPECT_EQ(DirectColourTable[5][0xFF], BuildPixel(28 | 2, 28, 24 | 4));
+    EXPECT_EQ(PPU.DirectColourDirty, 0);
+}
+
+TEST_F(Gfx, SpriteLimitsAndOverflowFlags)
+{
+    PPU.SpriteSizeSelect = 0;
+    for (uint32 i = 0; i < 128; i++) {
+        PPU.Sprites[i].Y = 240;   // off screen
+        PPU.Sprites[i].X = 0;
+    }
+    for (uint32 i = 0; i < 33; i++) {
+        PPU.Sprites[i].Y = 10;
+        PPU.Sprites[i].X = (int16)(i * 7);
+    }
+    BuildSpriteLineLists();
+    uint32 listed = 0;
+    while (listed < 32 && SpriteLineLists[10].Entries[listed].Sprite != 0xFF)
+        listed++;
+    EXPECT_EQ(listed, 32u);
+    EXPECT_TRUE(SpriteLineLists[10].Flags & SPRITE_RANGE_OVER);
+    EXPECT_TRUE(SpriteLineLists[200].Flags & SPRITE_RANGE_OVER);
+    EXPECT_FALSE(SpriteLineLists[9].Flags & SPRITE_RANGE_OVER);
+
+    // Five 64-pixel sprites: 40 tiles on the line.
+    for (uint32 i = 0; i < 128; i++)
+        PPU.Sprites[i].Y = 240;
+    PPU.SpriteSizeSelect = 2;
+    for (uint32 i = 0; i < 5; i++) {
+        PPU.Sprites[i].Y = 50;
+        PPU.Sprites[i].X = (int16)(i * 40);
+        PPU.Sprites[i].Large = 2;
+    }
+    BuildSpriteLineLists();
+    EXPECT_TRUE(SpriteLineLists[50].Flags & SPRITE_TIME_OVER);
+    // A sprite at X = -256 counts one tile but draws nothing.
+    PPU.Sprites[6].Y = 100;
+    PPU.Sprites[6].X = -256;
+    PPU.Sprites[6].Large = 0;
+    BuildSpriteLineLists();
+    EXPECT_EQ(SpriteTilesPerLine[6], 1);
+}
+
+TEST_F(Gfx, SpriteDrawnInFrontByPriorityAndClippedAtTheLeftEdge)
+{
+    PPU.BGMode = 1;
+    PPU.SpriteNameBase = 0x4000;
+    SolidTile(0x4000, 4, 2);
+    SetColour(128 + 2, 31, 31, 0);
+    for (uint32 i = 0; i < 128; i++)
+        PPU.Sprites[i].Y = 240;
+    PPU.Sprites[0].X = -4;
+    PPU.Sprites[0].Y = 20;
+    PPU.Sprites[0].Priority = 3;
+    PPU.SpritesChanged = 1;
+    Reg(0x212C, 0x10);
+    DrawFrame();
+    EXPECT_EQ(Pixel(0, 20), PPU.ScreenPalette[130]);
+    EXPECT_EQ(Pixel(3, 27), PPU.ScreenPalette[130]);
+    EXPECT_EQ(Pixel(4, 20), PPU.ScreenPalette[0]);
+    EXPECT_EQ(Pixel(0, 28), PPU.ScreenPalette[0]);
+}
+
+TEST_F(Gfx, ColourMathAddsTheFixedColourToABackground)
+{
+    PPU.BGMode = 1;
+    PPU.BG[0].MapBase = 0x0400;
+    PPU.BG[0].TileBase = 0x1000;
+    SolidTile(0x2000, 4, 1);
+    SetColour(1, 10, 4, 2);
+    PPU.FixedRed = 30;
+    PPU.FixedGreen = 1;
+    PPU.FixedBlue = 2;
+    Reg(0x212C, 0x01);
+    Reg(0x2131, 0x01);   // add on BG1, fixed colour
+    Reg(0x2130, 0x00);
+    RebuildPalette();
+    SetColour(1, 10, 4, 2);
+    DrawFrame();
+    EXPECT_EQ(Pixel(30, 30), BuildPixel(31, 5, 4));
+    // Halved subtraction of the fixed colour.
+    Reg(0x2131, 0xC1);
+    DrawFrame();
+    EXPECT_EQ(Pixel(30, 30), ColourHalfSub(PPU.ScreenPalette[1], Renderer.FixedColourPixel));
+}
+
+TEST_F(Gfx, MessageWrapsAndCountsDown)
+{
+    DrawFrame();
+    static const char text[] = "0123456789012345678901234567890123456789ABC";   // 43 characters
+    ShowOnScreenMessage(text);
+    BeginFrameRender();
+    EXPECT_EQ(Renderer.Message.FramesLeft, 119);
+    for (uint32 y = 0; y < 224; y++)
+        LatchLineRegisters(y);
+    ExtraSettings.HelpOverlayMode = 0;
+    Settings.ShowFPS = 0;
+    const uint16 before = 0;
+    FinishFrameRender();
+    // The 43rd character sits on the second message row, 10 rows lower.
+    const uint32 top = 224 - 60;
+    bool secondRow = false, beyond = false;
+    for (uint32 y = top + 10; y < top + 20; y++)
+        for (uint32 x = 0; x < 6; x++)
+            secondRow |= Pixel(x, y) != before;
+    for (uint32 y = top + 10; y < top + 20; y++)
+        for (uint32 x = 6; x < 12; x++)
+            beyond |= Pixel(x, y) != before;
+    EXPECT_TRUE(secondRow);
+    EXPECT_FALSE(beyond);
+    for (int i = 0; i < 119; i++)
+        BeginFrameRender();
+    EXPECT_EQ(Renderer.Message.Text, nullptr);
+}
+
+TEST_F(Gfx, HelpMeterLightsFifteenGreenCells)
+{
+    std::vector<uint16> row(512 * 4, 0);
+    Renderer.LinePixels = 512;
+    for (uint32 x = 0; x < 40; x++)
+        DrawHelpChar(&row[x], x < 8 ? '0' : '1');
+    EXPECT_EQ(row[8] >> 5 & 63, 52u);
+    EXPECT_EQ(row[512 + 8] >> 5 & 63, 52u);
+    uint16 p = (uint16)((30 << 11) | (60 << 5) | 10);
+    DrawHelpChar(&p, '3');
+    EXPECT_EQ(p >> 11, 31u);
+    EXPECT_EQ((p >> 5) & 63, 48u);
+    EXPECT_EQ(p & 31, 8u);
+    p = 0x1234;
+    DrawHelpChar(&p, ' ');
+    EXPECT_EQ(p, 0x1234);
+}
+
+TEST_F(Gfx, FontCoversTheListedCodes)
+{
+    auto inked = [](uint32 code) {
+        for (uint32 r = 0; r < 10; r++) {
+            const char *row = OverlayFontRow(0, (code >> 4) * 10 + 1 + r);
+            for (uint32 c = 0; c < 6; c++)
+                if (row[(code & 15) * 6 + c] == '*')
+                    return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(inked(0x1F));
+    for (uint32 c = 0x21; c <= 0x7E; c++)
+        EXPECT_TRUE(inked(c)) << c;
+    for (uint32 c = 0xA1; c <= 0xDF; c++)
+        EXPECT_TRUE(inked(c)) << c;
+    EXPECT_FALSE(inked(0x20));
+    EXPECT_FALSE(inked(0x80));
+    EXPECT_EQ(std::strlen(OverlayFontRow(1, 160)), 96u);
+}
