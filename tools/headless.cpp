@@ -1,1 +1,265 @@
-int main() { return 0; }
+// The headless runner: loads a cartridge the way the program does, resets
+// the console and runs frames with the real frame loop, then reports.
+//
+//   tamrikov-headless [options] CARTRIDGE
+//
+// Options are one table (RunnerOptions below); an option that needs a value
+// takes the next argument.
+#include "controls.h"
+#include "cpuexec.h"
+#include "memmap.h"
+#include "ppu.h"
+#include "settings.h"
+#include "win/frontend.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct PadChange {
+    uint32 Frame;
+    uint32 Buttons;
+};
+
+struct RunnerConfig {
+    uint32 Frames = 600;
+    bool Info = false;
+    std::string DumpVram;
+    std::string DumpWram;
+    std::string Cartridge;
+    std::vector<PadChange> PadSchedule;
+};
+
+RunnerConfig Config;
+
+struct ButtonName {
+    const char *Name;
+    uint32 Bit;
+};
+
+constexpr ButtonName BUTTON_NAMES[] = {
+    {"A", PAD_A},         {"B", PAD_B},           {"X", PAD_X},       {"Y", PAD_Y},
+    {"L", PAD_L},         {"R", PAD_R},           {"Start", PAD_START}, {"Select", PAD_SELECT},
+    {"Up", PAD_UP},       {"Down", PAD_DOWN},     {"Left", PAD_LEFT}, {"Right", PAD_RIGHT},
+};
+
+bool ParseUnsigned(const char *text, uint32 &out)
+{
+    if (!text || !*text)
+        return false;
+    char *end = nullptr;
+    errno = 0;
+    const unsigned long long v = strtoull(text, &end, 10);
+    if (errno || *end || v > 0xFFFFFFFFull || text[0] == '-')
+        return false;
+    out = (uint32)v;
+    return true;
+}
+
+bool ParseButtons(const std::string &list, uint32 &bits, std::string &error)
+{
+    bits = 0;
+    size_t start = 0;
+    while (start < list.size()) {
+        size_t end = list.find('+', start);
+        if (end == std::string::npos)
+            end = list.size();
+        const std::string name = list.substr(start, end - start);
+        bool found = false;
+        for (const ButtonName &b : BUTTON_NAMES)
+            if (name == b.Name) {
+                bits |= b.Bit;
+                found = true;
+            }
+        if (!found) {
+            error = "unknown button \"" + name + "\"";
+            return false;
+        }
+        start = end + 1;
+    }
+    return true;
+}
+
+bool OptionFrames(const char *value, std::string &error)
+{
+    if (!ParseUnsigned(value, Config.Frames)) {
+        error = "--frames needs a whole number";
+        return false;
+    }
+    return true;
+}
+
+bool OptionInfo(const char *, std::string &)
+{
+    Config.Info = true;
+    return true;
+}
+
+bool OptionDumpVram(const char *value, std::string &)
+{
+    Config.DumpVram = value;
+    return true;
+}
+
+bool OptionDumpWram(const char *value, std::string &)
+{
+    Config.DumpWram = value;
+    return true;
+}
+
+// FRAME:BUTTONS[,FRAME:BUTTONS...]
+bool OptionPad(const char *value, std::string &error)
+{
+    const std::string text = value;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find(',', start);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string item = text.substr(start, end - start);
+        const size_t colon = item.find(':');
+        PadChange change{};
+        if (colon == std::string::npos || !ParseUnsigned(item.substr(0, colon).c_str(), change.Frame)) {
+            error = "--pad needs FRAME:BUTTONS, got \"" + item + "\"";
+            return false;
+        }
+        if (!ParseButtons(item.substr(colon + 1), change.Buttons, error))
+            return false;
+        Config.PadSchedule.push_back(change);
+        start = end + 1;
+    }
+    return true;
+}
+
+struct RunnerOption {
+    const char *Name;
+    bool TakesValue;
+    bool (*Apply)(const char *value, std::string &error);
+    const char *Help;
+};
+
+const RunnerOption RunnerOptions[] = {
+    {"--frames", true, OptionFrames, "N          frames to run (600)"},
+    {"--info", false, OptionInfo, "            print the cartridge's details after loading"},
+    {"--dump-vram", true, OptionDumpVram, "FILE    write the 64 KB video RAM after the last frame"},
+    {"--dump-wram", true, OptionDumpWram, "FILE    write the 128 KB work RAM after the last frame"},
+    {"--pad", true, OptionPad, "F:B[,F:B] pad 1 from frame F on (A+B+Start...; empty: none)"},
+};
+
+void PrintUsage()
+{
+    fprintf(stderr, "usage: tamrikov-headless [options] CARTRIDGE\n");
+    for (const RunnerOption &o : RunnerOptions)
+        fprintf(stderr, "  %s %s\n", o.Name, o.Help);
+}
+
+bool ParseArguments(int argc, char **argv)
+{
+    for (int i = 1; i < argc; i++) {
+        const char *arg = argv[i];
+        if (arg[0] == '-' && arg[1] == '-') {
+            const RunnerOption *option = nullptr;
+            for (const RunnerOption &o : RunnerOptions)
+                if (!strcmp(o.Name, arg))
+                    option = &o;
+            if (!option) {
+                fprintf(stderr, "unknown option %s\n", arg);
+                return false;
+            }
+            const char *value = nullptr;
+            if (option->TakesValue) {
+                if (i + 1 >= argc) {
+                    fprintf(stderr, "%s needs a value\n", arg);
+                    return false;
+                }
+                value = argv[++i];
+            }
+            std::string error;
+            if (!option->Apply(value, error)) {
+                fprintf(stderr, "%s\n", error.c_str());
+                return false;
+            }
+        } else if (Config.Cartridge.empty()) {
+            Config.Cartridge = arg;
+        } else {
+            fprintf(stderr, "only one cartridge can be run\n");
+            return false;
+        }
+    }
+    if (Config.Cartridge.empty()) {
+        PrintUsage();
+        return false;
+    }
+    return true;
+}
+
+bool DumpBytes(const std::string &path, const uint8 *data, size_t size)
+{
+    FILE *f = fopen(path.c_str(), "wb");
+    if (!f) {
+        fprintf(stderr, "cannot write %s\n", path.c_str());
+        return false;
+    }
+    const bool ok = fwrite(data, 1, size, f) == size;
+    if (fclose(f) != 0 || !ok) {
+        fprintf(stderr, "cannot write %s\n", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    if (!ParseArguments(argc, argv))
+        return 2;
+
+    SetDefaultSettings();
+    // Runs must repeat and never write beside the cartridge.
+    Settings.AutoSaveDelay = 0;
+    if (!StartCore()) {
+        fprintf(stderr, "Tamrik - Memory Init\n");
+        return 1;
+    }
+
+    char reason[CORE_MESSAGE_TEXT_SIZE];
+    if (!LoadCartridgeFile(Config.Cartridge.c_str(), reason, sizeof reason)) {
+        fprintf(stderr, "%s: %s\n", Config.Cartridge.c_str(), reason);
+        ShutdownCore();
+        return 1;
+    }
+    if (Config.Info) {
+        char info[1024];
+        FormatCartridgeInfo(info, sizeof info);
+        fputs(info, stdout);
+    }
+
+    const auto start = std::chrono::steady_clock::now();
+    for (uint32 frame = 0; frame < Config.Frames; frame++) {
+        // A change takes effect from its frame on; a later entry for the
+        // same frame wins.
+        for (const PadChange &change : Config.PadSchedule)
+            if (change.Frame == frame)
+                PadStates[0] = PAD_CONNECTED | change.Buttons;
+        RunFrame();
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+
+    int status = 0;
+    if (!Config.DumpVram.empty() && !DumpBytes(Config.DumpVram, Memory.VideoRam, 0x10000))
+        status = 1;
+    if (!Config.DumpWram.empty() && !DumpBytes(Config.DumpWram, Memory.WorkRam, 0x20000))
+        status = 1;
+
+    printf("frames=%u seconds=%.3f fps=%.1f\n", (unsigned)Config.Frames, seconds,
+           seconds > 0 ? Config.Frames / seconds : 0.0);
+    ShutdownCore();
+    return status;
+}

@@ -37,6 +37,7 @@ extern char SaveFolder[SAVE_FOLDER_SIZE];
 // The running ROM's base name plus ext, in SaveFolder when one is set, else
 // beside the ROM. The result lives in a static buffer the next call
 // overwrites. Never fails.
+constexpr uint32 FILE_NAME_BUFFER_SIZE = 4096;
 const char *BuildFileName(const char *ext);
 
 bool IsJapaneseUi();
@@ -82,3 +83,26 @@ bool GetSuperScopePosition(int32 *x, int32 *y, uint32 *buttons);
 bool IsRightMouseButtonDown();
 // ORs 0x100 (left or right button) and 0x400 (button bit 2) into the report.
 void ApplyMouseButtonsToPad(uint32 *report);
+
+// ---------------------------------------------------------------------------
+// Headless front end
+// ---------------------------------------------------------------------------
+
+struct HeadlessOptionsRecord {
+    uint8 RenderFrames;     // SyncSpeed marks every frame drawn (else none)
+    uint8 QuietMessages;    // ShowCoreMessage keeps the text without printing it
+    int32 LastWidth;        // size of the last presented frame
+    int32 LastHeight;
+};
+extern HeadlessOptionsRecord HeadlessOptions;
+// The text of the latest ShowCoreMessage call.
+extern char LastCoreMessage[CORE_MESSAGE_TEXT_SIZE];
+
+// Opens a cartridge as the program's open command does: battery RAM and
+// cheats of a running game are not kept (the headless run writes nothing),
+// CMemory::LoadROM reads, identifies and resets. On failure, false and one
+// line saying why in reason.
+bool LoadCartridgeFile(const char *path, char *reason, uint32 reasonSize);
+// "key: value" lines for the loaded cartridge: title, layout, ROM size, save
+// RAM size, chips, video, CRC-32.
+void FormatCartridgeInfo(char *out, uint32 size);

@@ -1,1 +1,2 @@
 # Test cartridges of the frame area: tamrikov_cartridge(NAME n SOURCE s [CONFIG c])
+tamrikov_cartridge(NAME demo SOURCE ${CMAKE_SOURCE_DIR}/tests/carts/demo.s)
