@@ -141,6 +141,21 @@ void LatchPpuCounters();
 // VRAM word address after the $2115 remapping.
 uint16 RemapVramAddress(uint16 address);
 
+// The register logic of the data ports, shared by the register handlers and
+// DMA: a VRAM byte (high = 0 for $2118, 1 for $2119), an OAM byte ($2104) and
+// a palette byte ($2122).
+void WriteVramByte(uint8 value, uint32 high);
+void WriteOamByte(uint8 value);
+void WritePaletteByte(uint8 value);
+
+// The rest of the register page: the sound ports, the work-RAM port and the
+// chip windows (addresses below $2100 or from $2140 up).
+void WriteRegisterPagePort(uint8 value, uint16 address);
+uint8 ReadRegisterPagePort(uint16 address);
+// The generator behind the sound ports while the sound CPU is not emulated;
+// seeded at every reset so runs repeat.
+void SeedSoundPortNoise(uint32 seed);
+
 // Draws the already-latched lines when any are pending (the flush rule).
 TAMRIKOV_INLINE bool PpuLinesPending() { return PPU.FirstUndrawnLine != PPU.LatchedLineCount; }
 void FlushPendingLines();
