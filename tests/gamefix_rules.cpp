@@ -217,6 +217,18 @@ TEST_F(GameFixes, MapPatchPointsBank7DAtSaveRam) {
     }
 }
 
+TEST_F(GameFixes, MapPatchPointsSystemBankWindowAtSaveRam) {
+    Load({false, "GALAXY ROBO"});
+    Memory.ReadMap[0x406] = nullptr;
+    Memory.ApplyGameFixes();
+    for (uint32 block : {0x006u, 0x007u, 0x3F6u, 0x806u, 0xBF7u})
+        EXPECT_EQ(Memory.ReadMap[block], Memory.SaveRam) << std::hex << block;
+    EXPECT_EQ(Memory.ReadMap[0x406], nullptr);
+    // Its code patch lands too.
+    EXPECT_EQ(Memory.Rom[0xC5B6], 0xEA);
+    EXPECT_EQ(Memory.Rom[0x7228], 0xEA);
+}
+
 TEST_F(GameFixes, Sa1IdleLoopByGameCode) {
     Load({false, "ANY", nullptr, "AKFJ"});
     Memory.ApplyGameFixes();

@@ -387,13 +387,13 @@ void PatchMemoryMap() {
         Memory.WriteProtectRom();
     }
     if (AnyMatches(kWindow6000SaveRamTitles)) {
-        for (uint32 bank = 0; bank < 0x100; bank++) {
-            if (bank >= 0x40 && bank < 0x80)
-                continue;
-            if (bank >= 0xC0)
-                break;
-            PointBlock((bank << 4) | 6, Memory.SaveRam);
-            PointBlock((bank << 4) | 7, Memory.SaveRam);
+        // Banks $00-$3F and their mirrors $80-$BF.
+        for (uint32 bank = 0; bank < 0x40; bank++) {
+            const uint32 mirrors[2] = {bank, bank | 0x80};
+            for (uint32 mirror : mirrors) {
+                PointBlock((mirror << 4) | 6, Memory.SaveRam);
+                PointBlock((mirror << 4) | 7, Memory.SaveRam);
+            }
         }
         Memory.WriteProtectRom();
     }
