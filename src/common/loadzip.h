@@ -15,6 +15,11 @@ constexpr uint32 ZIP_IMAGE_LIMIT = 0x800200;
 bool LoadZipRom(uint8 *destination, const char *path, uint32 *totalSize, uint32 *headerCount,
                 bool forceNoHeader, bool forceHeader);
 
+// Opens an archive for the member reader below (minizip's handle, plus our
+// own view of the file); null when it is not a readable ZIP archive.
+void *ZipOpenArchive(const char *path);
+int ZipCloseArchive(void *archive);
+
 // Member reader used in place of minizip's unzOpenCurrentFile /
 // unzReadCurrentFile / unzCloseCurrentFile: minizip locates the member, we
 // read its local header and data ourselves. Methods 0-6 and 8.
