@@ -16,7 +16,7 @@ namespace {
 // the bus with the effects of an ordinary access.
 uint8 *DirectLocation(uint32 address) {
     uint8 *entry = Memory.ReadMap[(address & 0xFFFFFF) >> 12];
-    if ((uintptr_t)entry < BLOCK_KIND_LIMIT)
+    if ((uintptr_t)entry < BLOCK_KIND_COUNT)
         return nullptr;
     return entry + (address & 0xFFFF);
 }
