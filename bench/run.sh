@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Frames per second of the headless runner over a set of cartridges.
+#   bench/run.sh [FRAMES] [CARTRIDGE...]
+# Without cartridges it runs the demo and a few of the public test programs.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+frames="${1:-1200}"
+[ $# -gt 0 ] && shift
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build --target tamrikov-headless cartridges >/dev/null
+carts=("$@")
+if [ ${#carts[@]} -eq 0 ]; then
+  carts=(build/carts/demo.sfc
+         ../shared/testroms/CPUTest/CPU/ADC/CPUADC.sfc
+         ../shared/testroms/BANK/LoROMFastROM/BANKLoROMFastROM.sfc
+         ../shared/testroms/BANK/HiROMSlowROM/BANKHiROMSlowROM.sfc)
+fi
+total_frames=0
+total_seconds=0
+for cart in "${carts[@]}"; do
+  if ! line=$(build/tamrikov-headless --frames "$frames" "$cart" 2>/dev/null | tail -n 1); then
+    printf '%-60s failed\n' "$cart"
+    continue
+  fi
+  printf '%-60s %s\n' "$cart" "$line"
+  s=$(sed -n 's/.*seconds=\([0-9.]*\).*/\1/p' <<<"$line")
+  total_frames=$((total_frames + frames))
+  total_seconds=$(awk -v a="$total_seconds" -v b="$s" 'BEGIN { print a + b }')
+done
+awk -v f="$total_frames" -v s="$total_seconds" \
+  'BEGIN { if (s > 0) printf "all: frames=%d seconds=%.3f fps=%.1f\n", f, s, f / s }'

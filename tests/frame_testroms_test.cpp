@@ -1,0 +1,53 @@
+// Public test programs for the main CPU and the cartridge layouts: each runs
+// 600 frames and must print PASS and never FAIL into its tile map.
+#include "frame_harness.h"
+
+namespace {
+
+const char *const TEST_PROGRAMS[] = {
+    "BANK/HiROMFastROM/BANKHiROMFastROM.sfc", "BANK/HiROMSlowROM/BANKHiROMSlowROM.sfc",
+    "BANK/LoROMFastROM/BANKLoROMFastROM.sfc", "BANK/LoROMSlowROM/BANKLoROMSlowROM.sfc",
+    "CPUTest/CPU/ADC/CPUADC.sfc",             "CPUTest/CPU/ASL/CPUASL.sfc",
+    "CPUTest/CPU/BIT/CPUBIT.sfc",             "CPUTest/CPU/BRA/CPUBRA.sfc",
+    "CPUTest/CPU/CMP/CPUCMP.sfc",             "CPUTest/CPU/EOR/CPUEOR.sfc",
+    "CPUTest/CPU/INC/CPUINC.sfc",             "CPUTest/CPU/JMP/CPUJMP.sfc",
+    "CPUTest/CPU/LDR/CPULDR.sfc",             "CPUTest/CPU/MOV/CPUMOV.sfc",
+    "CPUTest/CPU/MSC/CPUMSC.sfc",             "CPUTest/CPU/ORA/CPUORA.sfc",
+    "CPUTest/CPU/PHL/CPUPHL.sfc",             "CPUTest/CPU/RET/CPURET.sfc",
+    "CPUTest/CPU/ROL/CPUROL.sfc",             "CPUTest/CPU/ROR/CPUROR.sfc",
+    "CPUTest/CPU/SBC/CPUSBC.sfc",             "CPUTest/CPU/TRN/CPUTRN.sfc",
+};
+
+// The video RAM read as tile-map entries: the low byte of each word.
+std::string TileMapText()
+{
+    std::string text(0x8000, ' ');
+    for (uint32 i = 0; i < 0x8000; i++) {
+        const uint8 c = Memory.VideoRam[i * 2];
+        text[i] = (c >= 0x20 && c < 0x7F) ? (char)c : ' ';
+    }
+    return text;
+}
+
+class TestProgram : public ::testing::TestWithParam<const char *> {};
+
+TEST_P(TestProgram, PrintsPassAndNoFail)
+{
+    const std::string path = std::string("../shared/testroms/") + GetParam();
+    ASSERT_TRUE(OpenCartridge(path));
+    RunFrames(600);
+    const std::string text = TileMapText();
+    EXPECT_NE(text.find("PASS"), std::string::npos) << GetParam() << " never printed PASS";
+    EXPECT_EQ(text.find("FAIL"), std::string::npos) << GetParam() << " printed FAIL";
+}
+
+std::string ProgramName(const ::testing::TestParamInfo<const char *> &info)
+{
+    std::string name = info.param;
+    name = name.substr(name.rfind('/') + 1);
+    return name.substr(0, name.find('.'));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cartridges, TestProgram, ::testing::ValuesIn(TEST_PROGRAMS), ProgramName);
+
+}  // namespace
