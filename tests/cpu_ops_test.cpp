@@ -144,6 +144,29 @@ TEST_F(CpuOps, DecimalArithmetic)
     }
 }
 
+TEST_F(CpuOps, DecimalAddOverflowComesFromThePartlyAdjustedSum)
+{
+    struct Case { bool m8; uint16 a, m; uint16 result; bool v; };
+    constexpr Case cases[] = {
+        {true, 0x49, 0x51, 0x00, true},
+        {true, 0x12, 0x34, 0x46, false},
+        {true, 0x79, 0x01, 0x80, true},
+        {false, 0x4949, 0x5151, 0x0100, true},
+        {false, 0x1234, 0x1111, 0x2345, false},
+    };
+    for (const Case &c : cases) {
+        ResetCpuState();
+        SetWidths(false, c.m8, true);
+        Registers.P |= CPU_FLAG_DECIMAL;
+        Registers.A = c.a;
+        Interp.Carry = 0;
+        Code(0x008000, {0x69, (uint8)c.m, (uint8)(c.m >> 8)});
+        Run();
+        EXPECT_EQ(c.m8 ? (Registers.A & 0xFF) : Registers.A, c.result) << std::hex << c.a << "+" << c.m;
+        EXPECT_EQ(FlagV(), c.v) << std::hex << c.a << "+" << c.m;
+    }
+}
+
 struct BinaryCase {
     const char *name;
     uint8 opcode;  // immediate form

@@ -296,22 +296,29 @@ void DecimalAdc(uint16 m)
             mm &= (uint8)~0x08;
         }
         const uint32 sum = (uint32)aa + mm + c;
-        const bool h = ((aa & 0x0F) + (mm & 0x0F) + c) > 0x0F;
-        const uint8 r = AdjustAfterAdd((uint8)sum, h, sum > 0xFF, Interp.Carry);
-        Interp.Overflow = (uint8)(((~(a ^ m) & (a ^ r)) >> 7) & 1);
+        const uint32 lowSum = (aa & 0x0F) + (mm & 0x0F) + c;
+        const uint8 r = AdjustAfterAdd((uint8)sum, lowSum > 0x0F, sum > 0xFF, Interp.Carry);
+        // V as the console computes it: on the sum whose low digit is
+        // adjusted and whose high digit is not yet (the final byte would
+        // miss the overflow of $49 + $51).
+        const uint32 low = lowSum > 9 ? ((lowSum + 6) & 0x0F) | 0x10 : lowSum;
+        const uint32 partial = (low & 0x0F) + ((uint32)(aa & 0xF0) + (mm & 0xF0) + (low & 0x10));
+        Interp.Overflow = (uint8)(((~(a ^ m) & (a ^ partial)) >> 7) & 1);
         SetA<true>(r);
         SetNZ<true>(r);
     } else {
         uint8 k = Interp.Carry;
         uint16 result = 0;
+        uint32 partial = 0;  // the sum with the top digit not yet adjusted, for V
         for (int shift = 0; shift < 16; shift += 4) {
             const uint32 md = (m >> shift) & 0x0F, ad = (a >> shift) & 0x0F;
+            if (shift == 12) partial = result | ((md + ad + k) << 12);
             const uint32 t = (0x90 | md) + ad + k;
             const uint8 r = AdjustAfterAdd((uint8)t, (md + ad + k) > 0x0F, t > 0xFF, k);
             result |= (uint16)((r & 0x0F) << shift);
         }
         Interp.Carry = k;
-        Interp.Overflow = (uint8)(((~(a ^ m) & (m ^ result)) >> 15) & 1);
+        Interp.Overflow = (uint8)(((~(a ^ m) & (a ^ partial)) >> 15) & 1);
         SetA<false>(result);
         SetNZ<false>(result);
     }
