@@ -5,11 +5,13 @@
 //
 // Options are one table (RunnerOptions below); an option that needs a value
 // takes the next argument.
+#include "apu.h"
 #include "controls.h"
 #include "cpuexec.h"
 #include "memmap.h"
 #include "ppu.h"
 #include "settings.h"
+#include "wavout.h"
 #include "win/frontend.h"
 
 #include <cerrno>
@@ -34,6 +36,8 @@ struct RunnerConfig {
     std::string DumpWram;
     std::string Cartridge;
     std::vector<PadChange> PadSchedule;
+    std::string Wav;
+    uint32 SoundRate = 32000;
 };
 
 RunnerConfig Config;
@@ -137,6 +141,46 @@ bool OptionPad(const char *value, std::string &error)
     return true;
 }
 
+bool OptionWav(const char *value, std::string &)
+{
+    Config.Wav = value;
+    return true;
+}
+
+// One of the rates of the sound-mode table.
+bool OptionSoundRate(const char *value, std::string &error)
+{
+    static constexpr uint32 RATES[] = {8000, 11025, 22050, 32000, 44100, 48000};
+    uint32 hz = 0;
+    if (ParseUnsigned(value, hz))
+        for (uint32 r : RATES)
+            if (r == hz) {
+                Config.SoundRate = hz;
+                return true;
+            }
+    error = "--sound-rate needs one of 8000, 11025, 22050, 32000, 44100, 48000";
+    return false;
+}
+
+// After each frame, that frame's samples (16-bit stereo) go to the WAVE file:
+// the lines of the frame times the samples per line, the fraction carried.
+struct WavCapture {
+    WavWriter Writer{};
+    uint64 Owed = 0;                // 16.16 frames of samples owed
+    std::vector<int16> Buffer;
+};
+
+void CaptureFrameSound(WavCapture &capture)
+{
+    const uint32 lines = Settings.IsPal ? CpuState.LinesPerFramePal : CpuState.LinesPerFrameNtsc;
+    capture.Owed += (uint64)SoundOutputState.LineStep * lines;
+    const uint32 frames = (uint32)(capture.Owed >> 16);
+    capture.Owed &= 0xFFFF;
+    capture.Buffer.resize((size_t)frames * 2);
+    MixSoundAt((uint8 *)capture.Buffer.data(), frames * 2, 0);
+    WavWrite(capture.Writer, capture.Buffer.data(), frames * 4);
+}
+
 struct RunnerOption {
     const char *Name;
     bool TakesValue;
@@ -150,6 +194,8 @@ const RunnerOption RunnerOptions[] = {
     {"--dump-vram", true, OptionDumpVram, "FILE    write the 64 KB video RAM after the last frame"},
     {"--dump-wram", true, OptionDumpWram, "FILE    write the 128 KB work RAM after the last frame"},
     {"--pad", true, OptionPad, "F:B[,F:B] pad 1 from frame F on (A+B+Start...; empty: none)"},
+    {"--wav", true, OptionWav, "FILE          write each frame's sound as a 16-bit stereo WAVE file"},
+    {"--sound-rate", true, OptionSoundRate, "HZ     output rate of the sound (32000)"},
 };
 
 void PrintUsage()
@@ -224,6 +270,9 @@ int main(int argc, char **argv)
     SetDefaultSettings();
     // Runs must repeat and never write beside the cartridge.
     Settings.AutoSaveDelay = 0;
+    Settings.SoundPlaybackRate = Config.SoundRate;
+    if (!Config.Wav.empty())
+        Settings.SoundStereo = Settings.SoundSixteenBit = 1;
     if (!StartCore()) {
         fprintf(stderr, "Tamrik - Memory Init\n");
         return 1;
@@ -241,6 +290,13 @@ int main(int argc, char **argv)
         fputs(info, stdout);
     }
 
+    WavCapture capture;
+    if (!Config.Wav.empty() && !WavOpen(capture.Writer, Config.Wav.c_str(), Config.SoundRate, 2, 16)) {
+        fprintf(stderr, "cannot write %s\n", Config.Wav.c_str());
+        ShutdownCore();
+        return 1;
+    }
+
     const auto start = std::chrono::steady_clock::now();
     for (uint32 frame = 0; frame < Config.Frames; frame++) {
         // A change takes effect from its frame on; a later entry for the
@@ -249,10 +305,16 @@ int main(int argc, char **argv)
             if (change.Frame == frame)
                 PadStates[0] = PAD_CONNECTED | change.Buttons;
         RunFrame();
+        if (capture.Writer.File)
+            CaptureFrameSound(capture);
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
     int status = 0;
+    if (capture.Writer.File && !WavClose(capture.Writer)) {
+        fprintf(stderr, "cannot write %s\n", Config.Wav.c_str());
+        status = 1;
+    }
     if (!Config.DumpVram.empty() && !DumpBytes(Config.DumpVram, Memory.VideoRam, 0x10000))
         status = 1;
     if (!Config.DumpWram.empty() && !DumpBytes(Config.DumpWram, Memory.WorkRam, 0x20000))
