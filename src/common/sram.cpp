@@ -87,24 +87,27 @@ void WithSlotName(const char *slotPath, Body body) {
     CopyPathField(Memory.RomFileName, saved.c_str());
 }
 
-}  // namespace
-
-uint32 CMemory::SaveRamLength() const {
-    if (SaveRamSizeCode == 0)
+uint32 SaveRamLength() {
+    uint8 code = Memory.SaveRamSizeCode;
+    if (code == 0)
         return 0;
     // Codes past 9 would name more than the whole buffer (16 marks SuperFX
-    // cartridges); the length never exceeds what SaveRam holds.
-    if (SaveRamSizeCode >= 9)
+    // cartridges, and 22 and up overflow 32 bits); the length never exceeds
+    // what SaveRam holds.
+    if (code >= 9)
         return kSaveRamBytes;
-    return 1u << (SaveRamSizeCode + 10);
+    return 1u << (code + 10);
 }
 
+// Bytes of a slot game's save area, within its 64 KiB; false for no save area.
 bool SlotSramBytes(uint32 code, uint32 *bytes) {
     if (code == 0)
         return false;
-    *bytes = code >= 6 ? TWO_SLOT_SRAM_AREA : 1u << (code + 10);
+    *bytes = code >= 6 ? (uint32)TWO_SLOT_SRAM_AREA : 1u << (code + 10);
     return true;
 }
+
+}  // namespace
 
 int CMemory::SaveBatteryRam(const char *path) {
     if (ExtraSettings.DisableOutputSram)
