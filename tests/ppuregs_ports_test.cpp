@@ -124,6 +124,7 @@ TEST_F(Ports, PortableSuperFXRunsOncePerLine)
     Settings.SuperFXPresent = 1;
     Settings.SuperFXCoreChoice = 1;
     SuperFXRanThisLine = 0;
+    Mirror[0x3030] = 0;
     Write(0x3030, 0x20);
     EXPECT_EQ(SuperFXRanThisLine, 1);
     EXPECT_EQ(Mirror[0x3030] & 0x20, 0x20);

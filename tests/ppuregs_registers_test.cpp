@@ -226,6 +226,7 @@ TEST_F(PpuRegisters, VramReadsArePrefetched)
 
 TEST_F(PpuRegisters, PaletteLatchAndReadBack)
 {
+    Write(0x2100, 0x0F);
     Write(0x2121, 0x10);
     Write(0x2122, 0xE0);
     Write(0x2122, 0xFF);
