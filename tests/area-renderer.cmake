@@ -3,5 +3,7 @@ if(EXISTS ${CMAKE_SOURCE_DIR}/src/common/memmap.h)
   tamrikov_test(gfx_tests
     ${CMAKE_CURRENT_SOURCE_DIR}/gfx_pixel_test.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/gfx_draw_test.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/gfx_clip_test.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/gfx_mode7_test.cpp
   )
 endif()

@@ -297,11 +297,14 @@ TEST_F(Gfx, HelpMeterLightsFifteenGreenCells)
         DrawHelpChar(&row[x], x < 8 ? '0' : '1');
     EXPECT_EQ(row[8] >> 5 & 63, 52u);
     EXPECT_EQ(row[512 + 8] >> 5 & 63, 52u);
-    uint16 p = (uint16)((30 << 11) | (60 << 5) | 10);
+    // A cell is two pixels, one line apart.
+    uint16 &p = row[100];
+    p = row[612] = (uint16)((30 << 11) | (60 << 5) | 10);
     DrawHelpChar(&p, '3');
     EXPECT_EQ(p >> 11, 31u);
     EXPECT_EQ((p >> 5) & 63, 48u);
     EXPECT_EQ(p & 31, 8u);
+    EXPECT_EQ(row[612], p);
     p = 0x1234;
     DrawHelpChar(&p, ' ');
     EXPECT_EQ(p, 0x1234);

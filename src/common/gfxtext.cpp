@@ -110,7 +110,9 @@ void DrawStatusLine()
     else if (page < 8)
         std::snprintf(StatusLabel, sizeof(StatusLabel), "%s", Labels[page]);
 
-    char text[80];
+    // The label may still hold a long turbo text on pages beyond 7, so the
+    // buffer has room for every format and the line is cut at 79 characters.
+    char text[192];
     const char *star = ExtraSettings.SpeedChangeOn ? "*" : " ";
     const int32 fps = RomFps();
     const uint32 shown = PPU.DisplayedFramesPerSecond;
@@ -148,6 +150,7 @@ void DrawStatusLine()
             std::snprintf(text, sizeof(text), "[%s%5d%% %02u/%02dfps\x1FRS.00%1d/MOV-#%1d\x1F%10s]         ", star,
                           SpeedPercent, shown, fps, ExtraSettings.CurrentSaveSlot, MovieState.Slot, StatusLabel);
     }
+    text[79] = 0;
     DrawTextAt(PPU.RenderedHeight - 10, 0, text);
 
     const uint32 turbo = ExtraSettings.TurboButtonsPad1;
