@@ -1,5 +1,6 @@
 // Instruction semantics, widths, addressing and costs of the main processor.
 #include <cstring>
+#include <string>
 
 #include "cpu_test_bus.h"
 #include "cpuinfo.h"
@@ -611,6 +612,24 @@ TEST_F(CpuOps, Disassembler)
         EXPECT_EQ(CpuDisassemble(bytes, 0x008000, c.m8, c.x8, text, sizeof text), c.code.size()) << c.text;
         EXPECT_STREQ(text, c.text);
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CpuOps, TraceLineShowsLiveFlagsWithoutPackingThem)
+{
+    SetWidths(false, false, true);
+    Registers.A = 0x1234;
+    Interp.Carry = 1;
+    Interp.Zero = 0;
+    Code(0x028000, {0x69, 0x01, 0x00});
+    char line[128];
+    CpuFormatTraceLine(line, sizeof line);
+    EXPECT_NE(std::string(line).find("02:8000 ADC #$0001"), std::string::npos) << line;
+    EXPECT_NE(std::string(line).find("P:013"), std::string::npos) << line;
+    EXPECT_EQ(Registers.P & (CPU_FLAG_CARRY | CPU_FLAG_ZERO), 0);
 }
 
 } // namespace

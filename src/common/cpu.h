@@ -141,12 +141,15 @@ inline void SelectOpTable()
         Interp.OpTable = (p & CPU_FLAG_INDEX) ? &CpuOpTableM16X8 : &CpuOpTableM16X16;
 }
 
-// Folds C, Z, N, V into Registers.P (E and I, D, X, M unchanged).
-inline void PackFlags()
+// P with the live C, Z, N, V folded in, without changing anything.
+inline uint16 PackedFlags()
 {
-    Registers.P = (uint16)((Registers.P & 0x13C) | (Interp.Negative & 0x80) | (Interp.Overflow << 6) |
-                           (Interp.Zero == 0 ? 2 : 0) | Interp.Carry);
+    return (uint16)((Registers.P & 0x13C) | (Interp.Negative & 0x80) | (Interp.Overflow << 6) |
+                    (Interp.Zero == 0 ? 2 : 0) | Interp.Carry);
 }
+
+// Folds C, Z, N, V into Registers.P (E and I, D, X, M unchanged).
+inline void PackFlags() { Registers.P = PackedFlags(); }
 
 // Takes C, Z, N, V out of Registers.P.
 inline void UnpackFlags()

@@ -1,5 +1,7 @@
 #include "cpuinfo.h"
 
+#include "cpu.h"
+
 #include <cstdio>
 
 namespace {
@@ -113,4 +115,17 @@ uint32 CpuDisassemble(const uint8 *code, uint32 pc24, bool m8, bool x8, char *ou
     default: snprintf(out, outSize, "%s ?", m); break;
     }
     return length;
+}
+
+int CpuFormatTraceLine(char *out, size_t outSize)
+{
+    const uint16 p = PackedFlags();
+    const bool e = p & CPU_FLAG_EMULATION;
+    const uint16 pc = (uint16)((uintptr_t)CpuState.PcPtr - (uintptr_t)CpuState.PcBase);
+    char text[32];
+    CpuDisassemble(CpuState.PcPtr, Interp.PbShifted | pc, e || (p & CPU_FLAG_MEMORY), e || (p & CPU_FLAG_INDEX), text,
+                   sizeof text);
+    return snprintf(out, outSize, "%02X:%04X %-16s A:%04X X:%04X Y:%04X S:%04X D:%04X DB:%02X P:%03X V:%3u C:%4d",
+                    Registers.PB, pc, text, Registers.A, Registers.X, Registers.Y, Registers.S, Registers.D,
+                    Registers.DB, p, CpuState.VCounter, CpuState.Cycles);
 }

@@ -52,3 +52,8 @@ uint32 CpuOpLength(uint8 opcode, bool m8, bool x8);
 // text such as "LDA $1234,X" into out; pc24 is its 24-bit address, used to
 // resolve branch targets. Returns the instruction's length.
 uint32 CpuDisassemble(const uint8 *code, uint32 pc24, bool m8, bool x8, char *out, size_t outSize);
+
+// One trace line for the instruction at the fetch pointer: its address,
+// disassembly and the registers with the live flags folded into P (the
+// running state is not changed). Returns the length written.
+int CpuFormatTraceLine(char *out, size_t outSize);
