@@ -569,27 +569,18 @@ void WriteDspPort(uint8 value)
 uint8 ReadDspPort()
 {
     const uint8 a = SoundCpuState.Ram[0xF2] & 0x7F;
-    switch (a & 0x0F) {
-    case DSP_ENVX: {
-        SoundStateLock();
-        const uint8 r = GetEnvelopeLevel(a >> 4);
-        SoundStateUnlock();
-        return r;
-    }
-    case DSP_OUTX: {
-        SoundStateLock();
+    SoundStateLock();
+    uint8 r;
+    if ((a & 0x0F) == DSP_ENVX) {
+        r = GetEnvelopeLevel(a >> 4);
+    } else if ((a & 0x0F) == DSP_OUTX) {
         const SoundVoice &v = D.Voices[a >> 4];
-        const uint8 r = v.State == VOICE_SILENT ? 0 : (uint8)((v.Sample >> 8) | (v.Sample & 0xFF));
-        SoundStateUnlock();
-        return r;
+        r = v.State == VOICE_SILENT ? 0 : (uint8)((v.Sample >> 8) | (v.Sample & 0xFF));
+    } else {
+        r = Regs()[a];
     }
-    default: {
-        SoundStateLock();
-        const uint8 r = Regs()[a];
-        SoundStateUnlock();
-        return r;
-    }
-    }
+    SoundStateUnlock();
+    return r;
 }
 
 // ---------------------------------------------------------------------------

@@ -1,0 +1,128 @@
+// Real cartridges: the sound-CPU instruction tests must never show "FAIL"
+// and must show "PASS"; the sound demos must be heard in their first ten
+// seconds, without clipping, on the channels their voices use.
+#include <gtest/gtest.h>
+
+#include "apu.h"
+#include "frame_harness.h"
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Text in the video RAM tile maps: one 16-bit entry per character, the
+// ASCII code in its low byte.
+bool VideoRamShows(const char *text)
+{
+    const size_t n = std::strlen(text);
+    const uint8 *vram = Memory.VideoRam;
+    for (size_t w = 0; w + n <= 0x8000; w++) {
+        size_t i = 0;
+        while (i < n && vram[2 * (w + i)] == (uint8)text[i])
+            i++;
+        if (i == n)
+            return true;
+    }
+    return false;
+}
+
+class SoundCpuCartridge : public ::testing::TestWithParam<const char *> {};
+
+TEST_P(SoundCpuCartridge, ShowsPassAndNeverFail)
+{
+    const std::string path = std::string("../shared/testroms/CPUTest/SPC700/") + GetParam();
+    ASSERT_TRUE(OpenCartridge(path));
+    bool passSeen = false;
+    for (int frame = 0; frame < 1800; frame++) {
+        RunFrame();
+        ASSERT_FALSE(VideoRamShows("FAIL")) << GetParam() << " shows FAIL at frame " << frame;
+        passSeen = passSeen || VideoRamShows("PASS");
+    }
+    EXPECT_TRUE(passSeen) << GetParam() << " never showed PASS";
+}
+
+INSTANTIATE_TEST_SUITE_P(All, SoundCpuCartridge,
+                         ::testing::Values("ADC/SPC700ADC.sfc", "AND/SPC700AND.sfc", "DEC/SPC700DEC.sfc",
+                                           "INC/SPC700INC.sfc", "ORA/SPC700ORA.sfc", "SBC/SPC700SBC.sfc"),
+                         [](const ::testing::TestParamInfo<const char *> &info) {
+                             return std::string(info.param).substr(0, std::string(info.param).find('/'));
+                         });
+
+struct ChannelStats {
+    double Energy[2] = {0, 0};
+    uint32 Clipped = 0;
+    uint32 Samples = 0;
+    uint32 ExpectedFrames[2] = {0, 0};   // frames in which some voice used the side
+};
+
+// Which sides the sounding voices are set to use, from the DSP registers.
+void NoteExpectedSides(ChannelStats &s)
+{
+    bool side[2] = {false, false};
+    const uint8 *regs = SoundUnitState.DspRegisters;
+    for (int v = 0; v < 8; v++) {
+        if (SoundDspState.Voices[v].State == VOICE_SILENT)
+            continue;
+        side[0] = side[0] || regs[(v << 4) | DSP_VOLL] != 0;
+        side[1] = side[1] || regs[(v << 4) | DSP_VOLR] != 0;
+    }
+    const bool master[2] = {regs[DSP_MVOLL] != 0, regs[DSP_MVOLR] != 0};
+    for (int c = 0; c < 2; c++)
+        s.ExpectedFrames[c] += side[c] && master[c];
+}
+
+class SoundDemoCartridge : public ::testing::TestWithParam<const char *> {};
+
+TEST_P(SoundDemoCartridge, IsHeardOnItsChannels)
+{
+    const std::string path = std::string("../shared/testroms/SPC700/") + GetParam();
+    ASSERT_TRUE(OpenCartridge(path));
+    ASSERT_EQ(SoundOutputState.SixteenBit, 1);
+    ASSERT_EQ(SoundOutputState.Stereo, 1u);
+    ChannelStats stats;
+    uint64 owed = 0;
+    std::vector<int16> buffer;
+    const int frames = Settings.IsPal ? 500 : 600;
+    for (int frame = 0; frame < frames; frame++) {
+        RunFrame();
+        owed += (uint64)SoundOutputState.LineStep * (Settings.IsPal ? 312 : 262);
+        const uint32 n = (uint32)(owed >> 16);
+        owed &= 0xFFFF;
+        buffer.resize((size_t)n * 2);
+        MixSoundAt((uint8 *)buffer.data(), n * 2, 0);
+        for (uint32 i = 0; i < n * 2; i++) {
+            const int16 s = buffer[i];
+            stats.Energy[i & 1] += (double)s * s;
+            stats.Clipped += (s == 32767 || s == -32768);
+        }
+        stats.Samples += n;
+        NoteExpectedSides(stats);
+    }
+    const double rms[2] = {std::sqrt(stats.Energy[0] / stats.Samples), std::sqrt(stats.Energy[1] / stats.Samples)};
+    EXPECT_GT(rms[0] + rms[1], 50.0) << GetParam() << " is silent";
+    EXPECT_LE(stats.Clipped, 16u) << GetParam() << " clips";
+    for (int c = 0; c < 2; c++) {
+        if (stats.ExpectedFrames[c])
+            EXPECT_GT(rms[c], 10.0) << GetParam() << (c ? " right" : " left") << " channel is silent";
+        else
+            EXPECT_LT(rms[c], 1.0) << GetParam() << (c ? " right" : " left") << " channel should be silent";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(All, SoundDemoCartridge,
+                         ::testing::Values("Axel-F/Axel-F.sfc", "FFVIIPrelude/FFVIIPrelude.sfc",
+                                           "ItaloTest/ItaloTest.sfc", "PlayBRRSample/PlayBRRSample.sfc",
+                                           "PlayNoise/PlayNoise.sfc", "PlayTwoSong/PlayTwoSong.sfc",
+                                           "SpeechSynth/SpeechSynth.sfc"),
+                         [](const ::testing::TestParamInfo<const char *> &info) {
+                             std::string name = std::string(info.param).substr(0, std::string(info.param).find('/'));
+                             for (char &ch : name)
+                                 if (ch == '-')
+                                     ch = '_';
+                             return name;
+                         });
+
+} // namespace
