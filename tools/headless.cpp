@@ -8,7 +8,9 @@
 #include "apu.h"
 #include "controls.h"
 #include "cpuexec.h"
+#include "gfx.h"
 #include "memmap.h"
+#include "pngout.h"
 #include "ppu.h"
 #include "settings.h"
 #include "wavout.h"
@@ -33,6 +35,7 @@ struct RunnerConfig {
     uint32 Frames = 600;
     bool Info = false;
     std::string DumpVram;
+    std::string Png;
     std::string DumpWram;
     std::string Cartridge;
     std::vector<PadChange> PadSchedule;
@@ -108,6 +111,12 @@ bool OptionInfo(const char *, std::string &)
 bool OptionDumpVram(const char *value, std::string &)
 {
     Config.DumpVram = value;
+    return true;
+}
+
+bool OptionPng(const char *value, std::string &)
+{
+    Config.Png = value;
     return true;
 }
 
@@ -192,6 +201,7 @@ const RunnerOption RunnerOptions[] = {
     {"--frames", true, OptionFrames, "N          frames to run (600)"},
     {"--info", false, OptionInfo, "            print the cartridge's details after loading"},
     {"--dump-vram", true, OptionDumpVram, "FILE    write the 64 KB video RAM after the last frame"},
+    {"--png", true, OptionPng, "FILE          write the last frame as a PNG at its rendered size"},
     {"--dump-wram", true, OptionDumpWram, "FILE    write the 128 KB work RAM after the last frame"},
     {"--pad", true, OptionPad, "F:B[,F:B] pad 1 from frame F on (A+B+Start...; empty: none)"},
     {"--wav", true, OptionWav, "FILE          write each frame's sound as a 16-bit stereo WAVE file"},
@@ -317,6 +327,15 @@ int main(int argc, char **argv)
     }
     if (!Config.DumpVram.empty() && !DumpBytes(Config.DumpVram, Memory.VideoRam, 0x10000))
         status = 1;
+    if (!Config.Png.empty()) {
+        const uint32 width = PPU.RenderedWidth == 512 ? 512 : 256;
+        const uint32 height = PPU.RenderedHeight > 0 && PPU.RenderedHeight <= (int32)FRAME_VISIBLE_ROWS
+                                  ? (uint32)PPU.RenderedHeight : 224;
+        if (!WritePng(Config.Png.c_str(), Renderer.MainBuffer, width, height, Renderer.RowBytes / 2)) {
+            fprintf(stderr, "cannot write %s\n", Config.Png.c_str());
+            status = 1;
+        }
+    }
     if (!Config.DumpWram.empty() && !DumpBytes(Config.DumpWram, Memory.WorkRam, 0x20000))
         status = 1;
 
