@@ -21,7 +21,7 @@ inline std::vector<uint8> ReadFile(const std::string &path) {
 inline bool WriteFile(const std::string &path, const std::vector<uint8> &data) {
     FILE *f = fopen(path.c_str(), "wb");
     if (!f) return false;
-    bool ok = fwrite(data.data(), 1, data.size(), f) == data.size();
+    bool ok = data.empty() || fwrite(data.data(), 1, data.size(), f) == data.size();
     return fclose(f) == 0 && ok;
 }
 

@@ -2,3 +2,4 @@
 tamrikov_test(archives_lzh_test archives_lzh_test.cpp)
 tamrikov_test(archives_zip_test archives_zip_test.cpp)
 tamrikov_test(archives_zipload_test archives_zipload_test.cpp)
+tamrikov_test(archives_lzhload_test archives_lzhload_test.cpp)

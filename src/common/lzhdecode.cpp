@@ -66,6 +66,9 @@ void StartBits() {
 // per-length range search for longer codes. Incomplete codes are allowed
 // (unassigned ranges decode as invalid); over-subscribed ones are refused.
 constexpr uint16 INVALID_SYMBOL = 0xFFFF;
+// What a character or position decoder gives for corrupt data; distinct from
+// every real value (a "-lh7-" distance reaches 0xFFFF).
+constexpr uint32 NO_CODE = 0xFFFFFFFF;
 
 struct HuffTable {
     uint16 Lookup[4096];        // symbol, or INVALID_SYMBOL for longer codes and holes
@@ -123,7 +126,7 @@ bool HuffBuild(HuffTable &t, uint32 symbols, uint32 tableBits) {
     return true;
 }
 
-// Decodes one symbol at the window and consumes its bits; INVALID_SYMBOL for
+// Decodes one symbol at the window and consumes its bits; NO_CODE for
 // a code that does not exist.
 uint32 HuffDecode(HuffTable &t) {
     if (t.Single != INVALID_SYMBOL) return t.Single;
@@ -140,7 +143,7 @@ uint32 HuffDecode(HuffTable &t) {
             return t.Sorted[t.FirstIndex[len] + ((w - t.Start[len]) >> (16 - len))];
         }
     }
-    return INVALID_SYMBOL;
+    return NO_CODE;
 }
 
 void Fail() {
@@ -227,7 +230,7 @@ uint32 DecodeCharStatic() {
         BlockRemaining = GetBits(16);
         if (!ReadPtLen(LenTable, NT, 5, 3) || !ReadCharLen() ||
             !ReadPtLen(PosTable, PositionCodes, PositionCountBits, -1))
-            return INVALID_SYMBOL;
+            return NO_CODE;
     }
     BlockRemaining--;
     return HuffDecode(CharTable);
@@ -235,7 +238,7 @@ uint32 DecodeCharStatic() {
 
 uint32 DecodePosStatic() {
     uint32 j = HuffDecode(PosTable);
-    if (j == INVALID_SYMBOL) return j;
+    if (j == NO_CODE) return j;
     if (j != 0) j = (1u << (j - 1)) + GetBits(j - 1);
     return j;
 }
@@ -270,26 +273,26 @@ uint32 DecodeCharLh3() {
             CharTable.Length[i] = (uint8)(GetBits(1) ? GetBits(4) + 1 : 0);
             if (i == 2 && CharTable.Length[0] == 1 && CharTable.Length[1] == 1 && CharTable.Length[2] == 1) {
                 uint32 c = GetBits(9);
-                if (c >= N1) return INVALID_SYMBOL;
+                if (c >= N1) return NO_CODE;
                 HuffSetSingle(CharTable, N1, (uint16)c);
                 single = true;
                 break;
             }
         }
-        if (!single && !HuffBuild(CharTable, N1, 12)) return INVALID_SYMBOL;
+        if (!single && !HuffBuild(CharTable, N1, 12)) return NO_CODE;
         if (GetBits(1)) {
             bool singlePos = false;
             for (uint32 i = 0; i < LH3_EXPLICIT_CODES; i++) {
                 PosTable.Length[i] = (uint8)GetBits(4);
                 if (i == 2 && PosTable.Length[0] == 1 && PosTable.Length[1] == 1 && PosTable.Length[2] == 1) {
                     uint32 c = GetBits(7);
-                    if (c >= LH3_FIXED_CODES) return INVALID_SYMBOL;
+                    if (c >= LH3_FIXED_CODES) return NO_CODE;
                     HuffSetSingle(PosTable, LH3_FIXED_CODES, (uint16)c);
                     singlePos = true;
                     break;
                 }
             }
-            if (!singlePos && !HuffBuild(PosTable, LH3_EXPLICIT_CODES, 8)) return INVALID_SYMBOL;
+            if (!singlePos && !HuffBuild(PosTable, LH3_EXPLICIT_CODES, 8)) return NO_CODE;
         } else {
             ReadyMade(PosTable, FixedTable1, LH3_FIXED_CODES);
         }
@@ -302,7 +305,7 @@ uint32 DecodeCharLh3() {
 
 uint32 DecodePosSixBits() {
     uint32 j = HuffDecode(PosTable);
-    if (j == INVALID_SYMBOL) return j;
+    if (j == NO_CODE) return j;
     return (j << 6) + GetBits(6);
 }
 
@@ -704,7 +707,7 @@ void LzhDecodeBlock() {
     const MethodRoutines &r = Routines[s.Method];
     while (s.DecodedCount < s.OriginalSize) {
         uint32 c = r.DecodeChar();
-        if (c == INVALID_SYMBOL) {
+        if (c == NO_CODE) {
             Fail();
             return;
         }
@@ -715,7 +718,7 @@ void LzhDecodeBlock() {
         } else {
             uint32 length = c - s.MatchOffset;
             uint32 d = r.DecodePos();
-            if (d == INVALID_SYMBOL) {
+            if (d == NO_CODE) {
                 Fail();
                 return;
             }
