@@ -1,0 +1,196 @@
+// Public test cartridges run through the whole machine: every `still` picture
+// after 300 frames against the PNG beside it, every `changing` one for 600
+// frames without a fault. Mismatches are written beside the test output.
+#include <gtest/gtest.h>
+
+#include <png.h>
+
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+#include "cpuexec.h"
+#include "gfx.h"
+#include "memmap.h"
+#include "pngout.h"
+#include "ppu.h"
+#include "settings.h"
+#include "win/frontend.h"
+
+namespace {
+
+const char *const TestRoms = "../shared/testroms/";
+
+struct Entry { std::string Rom, Kind; };
+
+std::vector<Entry> ReadManifest()
+{
+    std::vector<Entry> out;
+    std::ifstream in(std::string(TestRoms) + "manifest.tsv");
+    std::string line;
+    std::getline(in, line);   // header
+    while (std::getline(in, line)) {
+        const size_t tab = line.find('\t');
+        if (tab != std::string::npos)
+            out.push_back({line.substr(0, tab), line.substr(tab + 1)});
+    }
+    return out;
+}
+
+// Cartridges that need a part of the machine not built yet, with the reason.
+const char *ExpectedFailure(const std::string &rom)
+{
+    if (rom.rfind("CHIP/GSU", 0) == 0)
+        return "needs the SuperFX co-processor";
+    return nullptr;
+}
+
+bool ReadPng(const std::string &path, uint32 &width, uint32 &height, std::vector<uint8> &rgb)
+{
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str()))
+        return false;
+    image.format = PNG_FORMAT_RGB;
+    rgb.resize(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) {
+        png_image_free(&image);
+        return false;
+    }
+    width = image.width;
+    height = image.height;
+    return true;
+}
+
+// Channel by channel png >> 3 against our 5-bit colour within one step, and
+// one PNG colour for each of our colours.
+std::string ComparePicture(const std::vector<uint8> &rgb, uint32 width, uint32 height)
+{
+    if ((int32)width != PPU.RenderedWidth || (int32)height != PPU.RenderedHeight)
+        return "size " + std::to_string(PPU.RenderedWidth) + "x" + std::to_string(PPU.RenderedHeight) +
+               " instead of " + std::to_string(width) + "x" + std::to_string(height);
+    std::map<uint16, uint32> mapping;
+    const uint32 rowPixels = Renderer.RowBytes / 2;
+    for (uint32 y = 0; y < height; y++)
+        for (uint32 x = 0; x < width; x++) {
+            const uint16 ours = Renderer.MainBuffer[y * rowPixels + x];
+            uint32 c[3];
+            DecomposePixel(ours, c[0], c[1], c[2]);
+            const uint8 *p = &rgb[3 * (y * width + x)];
+            for (int k = 0; k < 3; k++) {
+                const int diff = (int)(p[k] >> 3) - (int)c[k];
+                if (diff < -1 || diff > 1)
+                    return "colour differs at " + std::to_string(x) + "," + std::to_string(y);
+            }
+            const uint32 theirs = (uint32)p[0] << 16 | (uint32)p[1] << 8 | p[2];
+            auto [it, fresh] = mapping.emplace(ours, theirs);
+            if (!fresh && it->second != theirs)
+                return "colour mapping not consistent at " + std::to_string(x) + "," + std::to_string(y);
+        }
+    return "";
+}
+
+std::string OutputPath(const std::string &rom)
+{
+    std::string dir = std::string(TAMRIKOV_BINARY_DIR) + "/renderer-pictures";
+    mkdir(dir.c_str(), 0755);
+    std::string name = rom;
+    for (char &c : name)
+        if (c == '/')
+            c = '_';
+    return dir + "/" + name + ".png";
+}
+
+bool SavePicture(const std::string &rom)
+{
+    const uint32 width = PPU.RenderedWidth == 512 ? 512 : 256;
+    const uint32 height = PPU.RenderedHeight > 0 && PPU.RenderedHeight <= (int32)FRAME_VISIBLE_ROWS
+                              ? (uint32)PPU.RenderedHeight : 224;
+    return WritePng(OutputPath(rom).c_str(), Renderer.MainBuffer, width, height, Renderer.RowBytes / 2);
+}
+
+bool Started;
+
+bool RunCartridge(const std::string &rom, uint32 frames, std::string &why)
+{
+    if (!Started) {
+        SetDefaultSettings();
+        Settings.AutoSaveDelay = 0;
+        HeadlessOptions.RenderFrames = 1;
+        HeadlessOptions.QuietMessages = 1;
+        Started = StartCore();
+        if (!Started) {
+            why = "core start failed";
+            return false;
+        }
+    }
+    char reason[CORE_MESSAGE_TEXT_SIZE];
+    if (!LoadCartridgeFile((std::string(TestRoms) + rom).c_str(), reason, sizeof reason)) {
+        why = reason;
+        return false;
+    }
+    // The load message stays off the picture.
+    Renderer.Message.Text = nullptr;
+    Renderer.Message.FramesLeft = 0;
+    for (uint32 f = 0; f < frames; f++)
+        RunFrame();
+    return true;
+}
+
+} // namespace
+
+TEST(RendererCartridges, StillPicturesMatchTheirScreenshots)
+{
+    uint32 matched = 0, total = 0, expectedFailures = 0;
+    for (const Entry &e : ReadManifest()) {
+        if (e.Kind != "still")
+            continue;
+        total++;
+        std::string why;
+        const char *expected = ExpectedFailure(e.Rom);
+        bool ok = RunCartridge(e.Rom, 300, why);
+        if (ok) {
+            std::string png = e.Rom.substr(0, e.Rom.rfind('.')) + ".png";
+            uint32 w = 0, h = 0;
+            std::vector<uint8> rgb;
+            if (!ReadPng(TestRoms + png, w, h, rgb)) {
+                why = "no readable picture " + png;
+                ok = false;
+            } else {
+                why = ComparePicture(rgb, w, h);
+                ok = why.empty();
+            }
+            if (!ok)
+                SavePicture(e.Rom);
+        }
+        if (ok)
+            matched++;
+        if (expected) {
+            expectedFailures++;
+            if (ok)
+                std::printf("note: %s matches although listed as expected to fail (%s)\n", e.Rom.c_str(), expected);
+            else
+                std::printf("expected failure: %s (%s): %s\n", e.Rom.c_str(), expected, why.c_str());
+            continue;
+        }
+        EXPECT_TRUE(ok) << e.Rom << ": " << why;
+    }
+    std::printf("%u of %u still pictures match (%u listed as expected to fail)\n", matched, total, expectedFailures);
+}
+
+TEST(RendererCartridges, ChangingPicturesRunWithoutAFault)
+{
+    for (const Entry &e : ReadManifest()) {
+        if (e.Kind != "changing")
+            continue;
+        std::string why;
+        const bool ok = RunCartridge(e.Rom, 600, why);
+        if (ExpectedFailure(e.Rom) && !ok)
+            continue;
+        ASSERT_TRUE(ok) << e.Rom << ": " << why;
+        EXPECT_TRUE(SavePicture(e.Rom)) << e.Rom;
+    }
+}
