@@ -1,6 +1,8 @@
 // General DMA and HDMA on the in-memory console.
 #include "ppuregs_fixture.h"
 
+#include "chips/sa1.h"
+
 namespace {
 
 using Dma = PpuFixture;
@@ -188,6 +190,29 @@ TEST_F(Dma, NoNestedTransfer)
     EXPECT_EQ(CpuState.Cycles, 0);
     DoDmaTransfer(9);
     EXPECT_EQ(DMA[0].ByteCount, 4);
+}
+
+TEST_F(Dma, Sa1BitmapConvertsToPlanarTiles)
+{
+    // 2 bits per pixel, two characters per bitmap line: 4 bytes a line.
+    Mirror[0x2231] = 0x02 | (1 << 2);
+    SA1CharConversionActive = 1;
+    Save[0] = 0b11'10'01'00;  // pixels 0-3 of character 0 = 0, 1, 2, 3
+    Save[2] = 0xFF;           // pixels 0-3 of character 1 = 3
+    Save[4 * 7] = 0x03;       // character 0, line 7, pixel 0 = 3
+    Write(0x2115, 0x80);
+    Write(0x2116, 0x00);
+    Write(0x2117, 0x00);
+    SetChannel(0, 1, 0x18, 0x400000, 32);
+    DoDmaTransfer(0);
+    SA1CharConversionActive = 0;
+    EXPECT_EQ(Video[0], 0x50);
+    EXPECT_EQ(Video[1], 0x30);
+    EXPECT_EQ(Video[14], 0x80);
+    EXPECT_EQ(Video[15], 0x80);
+    EXPECT_EQ(Video[16], 0xF0);
+    EXPECT_EQ(Video[17], 0xF0);
+    EXPECT_EQ(Video[18], 0x00);
 }
 
 // ---- HDMA ----

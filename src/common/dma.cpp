@@ -150,7 +150,7 @@ void ConvertBitmapToTiles(const DmaChannel &d, uint32 n)
     // The bitmap is the save RAM seen from banks $40-$4F, bounded by its 512 KB.
     const uint32 start = ((uint32)(d.ABank & 0x0F) << 16) | d.AAddress;
     const uint32 rowStart = start - start % rowBytes;
-    uint32 column = (start - rowStart) / bpp;   // character within the row
+    uint32 column = ((start - rowStart) % lineBytes) / bpp;   // character within the row
     uint32 row = rowStart;
     memset(CharConversionBuffer, 0, sizeof CharConversionBuffer);
     for (uint32 out = 0; out < n; out += tileBytes) {
