@@ -150,6 +150,10 @@ extern void BuildBitplaneExpansionTables();
 bool InitRenderer()
 {
     BuildBitplaneExpansionTables();
+    // The memory start normally allocates the cache; a renderer started on
+    // its own must not draw through null arrays.
+    if (!TileCache.Tiles[0] && !AllocateTileCache())
+        return false;
     Renderer.OutputRowBytes = Renderer.RowBytes = Renderer.LineBytes;
     Renderer.DepthRowBytes = Renderer.LineBytes / 2;
     // Offsets between separate buffers are kept for readers that want them;

@@ -288,43 +288,14 @@ static TAMRIKOV_INLINE void LoadRow(const uint8 *p, bool hflip, uint32 &left, ui
     }
 }
 
+// The row walk shared by the full and clipped forms; masks in screen order
+// hide the clipped columns.
 template <class W>
-static void DrawTileFull(uint32 tile, int32 offset, uint32 startRow, uint32 rows)
+static void DrawRows(uint32 tile, const uint8 *t, int32 offset, uint32 startRow, uint32 rows, uint32 maskLeft,
+                     uint32 maskRight)
 {
-    const uint8 *t = PrepareTile(tile);
-    if (!t)
-        return;
     WriteContext w;
     MakeContext(w, W::ColourMaths);
-    const int32 linePixels = (int32)Renderer.LinePixels;
-    const uint8 *row = (tile & 0x8000) ? t + 56 - startRow : t + startRow;
-    const int step = (tile & 0x8000) ? -8 : 8;
-    const bool hflip = tile & 0x4000;
-    for (uint32 n = 0; n < rows; n++, row += step, offset += linePixels) {
-        uint32 left, right;
-        LoadRow(row, hflip, left, right);
-        if (left)
-            WriteFour<W>(w, offset, left);
-        if (right)
-            WriteFour<W>(w, offset + 4 * W::Scale, right);
-    }
-}
-
-template <class W>
-static void DrawTileClipped(uint32 tile, int32 offset, uint32 first, uint32 count, uint32 startRow, uint32 rows)
-{
-    if (count == 0 || first > 7)
-        return;
-    if (first + count > 8)
-        count = 8 - first;
-    const uint8 *t = PrepareTile(tile);
-    if (!t)
-        return;
-    WriteContext w;
-    MakeContext(w, W::ColourMaths);
-    // Column masks in screen order.
-    uint64 mask = (count >= 8 ? ~0ull : ((1ull << (8 * count)) - 1)) << (8 * first);
-    const uint32 maskLeft = (uint32)mask, maskRight = (uint32)(mask >> 32);
     const int32 linePixels = (int32)Renderer.LinePixels;
     const uint8 *row = (tile & 0x8000) ? t + 56 - startRow : t + startRow;
     const int step = (tile & 0x8000) ? -8 : 8;
@@ -339,6 +310,27 @@ static void DrawTileClipped(uint32 tile, int32 offset, uint32 first, uint32 coun
         if (right)
             WriteFour<W>(w, offset + 4 * W::Scale, right);
     }
+}
+
+template <class W>
+static void DrawTileFull(uint32 tile, int32 offset, uint32 startRow, uint32 rows)
+{
+    if (const uint8 *t = PrepareTile(tile))
+        DrawRows<W>(tile, t, offset, startRow, rows, ~0u, ~0u);
+}
+
+template <class W>
+static void DrawTileClipped(uint32 tile, int32 offset, uint32 first, uint32 count, uint32 startRow, uint32 rows)
+{
+    if (count == 0 || first > 7)
+        return;
+    if (first + count > 8)
+        count = 8 - first;
+    const uint8 *t = PrepareTile(tile);
+    if (!t)
+        return;
+    const uint64 mask = (count >= 8 ? ~0ull : ((1ull << (8 * count)) - 1)) << (8 * first);
+    DrawRows<W>(tile, t, offset, startRow, rows, (uint32)mask, (uint32)(mask >> 32));
 }
 
 template <class W>
