@@ -215,6 +215,50 @@ TEST_F(Dma, Sa1BitmapConvertsToPlanarTiles)
     EXPECT_EQ(Video[18], 0x00);
 }
 
+TEST_F(Dma, SpecialSourcesReadTheirOwnBuffers)
+{
+    struct Case { const char *Name; uintptr_t Kind; uint32 Address; uint8 *Expected; };
+    C4[0x10] = 0xC4;
+    Mirror[0x2000] = 0xD5;
+    Save[0x0010] = 0x5A;
+    Save[0x6010] = 0x3B;
+    Image[0x6010] = 0x1D;
+    const Case cases[] = {
+        {"C4 window", BLOCK_C4, 0x056010, &C4[0x10]},
+        {"DSP above $8000", BLOCK_DSP, 0x058000, &Mirror[0x2000]},
+        {"HiROM save RAM", BLOCK_HIROM_SAVE_RAM, 0x056010, &Save[0x0010]},
+        {"LoROM save RAM", BLOCK_LOROM_SAVE_RAM, 0x056010, &Save[0x6010]},
+        {"open bus reads the image", BLOCK_OPEN_BUS, 0x056010, &Image[0x6010]},
+    };
+    for (const Case &c : cases) {
+        const uint32 block = c.Address >> 12;
+        uint8 *saved = Memory.ReadMap[block];
+        Memory.ReadMap[block] = (uint8 *)c.Kind;
+        Write(0x2116, 0x00);
+        Write(0x2117, 0x00);
+        SetChannel(0, 0x08, 0x18, c.Address, 1);
+        DoDmaTransfer(0);
+        EXPECT_EQ(Video[0], *c.Expected) << c.Name;
+        Memory.ReadMap[block] = saved;
+    }
+}
+
+TEST_F(Dma, BusToDroppedKindsStoresInSaveRam)
+{
+    Memory.WriteMap[0x600] = (uint8 *)(uintptr_t)BLOCK_OPEN_BUS_2;
+    Memory.WriteMap[0x610] = (uint8 *)(uintptr_t)BLOCK_OPEN_BUS;
+    PPU.Oam[0] = 0x6B;
+    PPU.Oam[1] = 0x6C;
+    Write(0x2102, 0x00);
+    Write(0x2103, 0x00);
+    SetChannel(0, 0x80, 0x38, 0x600123, 1);
+    DoDmaTransfer(0);
+    EXPECT_EQ(Save[0x0123], 0x6B);
+    SetChannel(1, 0x80, 0x38, 0x610124, 1);
+    DoDmaTransfer(1);
+    EXPECT_EQ(Save[0x0124], 0x00);  // a plain open-bus block drops it
+}
+
 // ---- HDMA ----
 
 class Hdma : public PpuFixture {
