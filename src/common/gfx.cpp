@@ -145,7 +145,7 @@ void FreeRenderer()
     Renderer.SubTable = nullptr;
 }
 
-extern void BuildBitplaneExpansionTables();
+void BuildBitplaneExpansionTables();
 
 bool InitRenderer()
 {
