@@ -29,6 +29,25 @@ bool VideoRamShows(const char *text)
     return false;
 }
 
+// Our own cartridge: the boot program receives a sound program that counts
+// timer 0 at 500 Hz; 60 frames (262 lines each) give about 500 ticks.
+TEST(SoundTimerCartridge, CountsAtTheTimerRate)
+{
+    ASSERT_TRUE(OpenCartridge(OwnCartridge("sound_timer")));
+    int frame = 0;
+    while (Memory.WorkRam[0x12] != 0x5A && frame < 120) {
+        RunFrame();
+        frame++;
+    }
+    ASSERT_EQ(Memory.WorkRam[0x12], 0x5A) << "the upload did not finish";
+    RunFrames(10);
+    const uint16 first = WorkRamWord(0x10);
+    RunFrames(60);
+    const uint16 ticks = (uint16)(WorkRamWord(0x10) - first);
+    EXPECT_GE(ticks, 480);
+    EXPECT_LE(ticks, 520);
+}
+
 class SoundCpuCartridge : public ::testing::TestWithParam<const char *> {};
 
 TEST_P(SoundCpuCartridge, ShowsPassAndNeverFail)
