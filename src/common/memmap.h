@@ -1,0 +1,250 @@
+// Cartridge memory: the console's memories, the cartridge image, the 4 KiB
+// block maps of the 24-bit bus and the bus operations of the main processor.
+//
+// Map entries. A ReadMap/WriteMap entry is either a BlockKind code below
+// BLOCK_KIND_COUNT or the host address of offset 0 of the bank, so that the
+// byte at bus address a lives at entry + (a & 0xFFFF). That bank base may lie
+// before the start of its buffer (a LoROM bank starts at $8000), so it is
+// built and offset only through uintptr_t arithmetic (MapEntryFor,
+// MapHostAddress); every mapped address lands inside its buffer.
+#pragma once
+#include <cstdint>
+
+#include "port.h"
+
+// Bus routing kinds of a map entry (values below 20 are never host pointers).
+enum BlockKind : uint8 {
+    BLOCK_PPU_REGISTERS = 0,
+    BLOCK_CPU_REGISTERS = 1,
+    BLOCK_DSP = 2,
+    BLOCK_LOROM_SAVE_RAM = 3,
+    BLOCK_HIROM_SAVE_RAM = 4,
+    BLOCK_OPEN_BUS = 5,
+    BLOCK_OPEN_BUS_2 = 6,
+    BLOCK_C4 = 7,
+    BLOCK_BWRAM = 8,
+    BLOCK_BWRAM_BITMAP = 9,
+    BLOCK_BWRAM_BITMAP_WINDOW = 10,
+    BLOCK_RESERVED_11 = 11,
+    BLOCK_SPC7110_DATA_ROM = 12,
+    BLOCK_SPC7110_DECOMPRESSED = 13,
+    BLOCK_READ_ONLY_SAVE_RAM = 14,
+    BLOCK_OBC1 = 15,
+    BLOCK_SETA_DSP = 16,
+    BLOCK_ST018 = 17,
+    BLOCK_SATELLAVIEW = 18,
+    BLOCK_SECOND_SLOT = 19,
+};
+constexpr uint32 BLOCK_KIND_COUNT = 20;
+
+constexpr uint32 MAX_ROM_SIZE = 0x800000;         // 8 MiB image
+constexpr uint32 ROM_BUFFER_SIZE = MAX_ROM_SIZE + 0x200;  // plus one copier header
+constexpr uint32 REGISTER_MIRROR_SIZE = 0x8000;
+constexpr uint32 SHARED_BLOCK_SIZE = REGISTER_MIRROR_SIZE + ROM_BUFFER_SIZE;  // 0x808200
+constexpr uint32 WORK_RAM_SIZE = 0x20000;
+constexpr uint32 VIDEO_RAM_SIZE = 0x10000;
+constexpr uint32 SAVE_RAM_SIZE = 0x80000;
+constexpr uint32 EXPANSION_WINDOW_RAM_SIZE = 0x2000;
+constexpr uint32 MOVIE_BUFFER_SIZE = 0x800000;
+constexpr uint32 ROM_PATH_SIZE = 4096;
+
+// Map entry helpers: the only places a bank base is formed or offset.
+TAMRIKOV_INLINE bool MapIsKind(const uint8 *entry) { return (uintptr_t)entry < BLOCK_KIND_COUNT; }
+TAMRIKOV_INLINE uint8 *MapKindEntry(uint32 kind) { return (uint8 *)(uintptr_t)kind; }
+// Entry whose bank offset busOffset reaches host byte target.
+TAMRIKOV_INLINE uint8 *MapEntryFor(const uint8 *target, uint32 busOffset)
+{
+    return (uint8 *)((uintptr_t)target - busOffset);
+}
+TAMRIKOV_INLINE uint8 *MapHostAddress(const uint8 *entry, uint32 address)
+{
+    return (uint8 *)((uintptr_t)entry + (address & 0xFFFF));
+}
+
+// Why the last CMemory::LoadROM failed (LOAD_OK after a good load).
+enum LoadError : uint8 {
+    LOAD_OK = 0,
+    LOAD_NOT_FOUND,        // the file could not be opened
+    LOAD_EMPTY,            // nothing was read
+    LOAD_TOO_LARGE,        // more than the image buffer holds
+    LOAD_NOT_CARTRIDGE,    // the bytes read are no cartridge image
+    LOAD_CORRUPT_ARCHIVE,  // a ZIP or LZH archive could not be read
+    LOAD_BAD_PATCH,        // the IPS patch beside the image is damaged
+};
+extern LoadError LastLoadError;
+const char *LoadErrorText(LoadError error);  // one short line, never null
+
+// Start-up record of the portable SuperFX core (fx_reset).
+struct FxInitRecord {
+    uint32 Flags;
+    uint8 *RegisterSpace;   // RegisterMirror + 0x3000
+    uint32 RamBanks;
+    uint8 *Ram;
+    uint32 RomBanks;
+    uint8 *Rom;
+};
+extern FxInitRecord FxInit;
+
+// Last byte on the main processor's data bus.
+extern uint8 OpenBus;
+
+// Copies read by the fast SuperFX core.
+extern uint8 *FxSaveRam;
+extern uint8 *FxRom;
+extern uint8 *FxRegisterMirror;
+extern uint8 *SuperFXScratch;      // Rom + 0x400000
+
+// Replay movie image (8 MiB), obtained by CMemory::Init.
+extern uint8 *MovieBuffer;
+
+// 8 KiB scratch memory behind $6000-$7FFF when nothing else sits there.
+extern uint8 ExpansionWindowRam[EXPANSION_WINDOW_RAM_SIZE];
+
+class CMemory {
+public:
+    // Memories.
+    uint8 *WorkRam;
+    uint8 *Rom;
+    uint8 *VideoRam;
+    uint8 *SaveRam;
+    uint8 *BwRam;
+    uint8 *RegisterMirror;
+    uint8 *C4Ram;
+
+    uint8 IsHiRom;
+    uint8 IsLoRom;
+    uint32 SaveRamMask;     // 0: no save RAM
+    uint8 SaveRamSizeCode;  // 2^(code + 10) bytes; 0 none; 16 SuperFX
+
+    // Block tables, index = address >> 12.
+    uint8 *ReadMap[0x1000];
+    uint8 *WriteMap[0x1000];
+    uint8 BlockCycles[0x1000];
+    uint8 BlockIsWorkRam[0x1000];
+    uint8 BlockIsRom[0x1000];
+
+    // Header and identification.
+    char RomName[23];
+    char GameCode[5];
+    char MakerCode[3];
+    uint8 MapMode;
+    uint8 RomType;
+    uint8 RomSizeCode;
+    uint8 RomRegion;
+    uint32 RomChecksum;
+    uint32 RomComplementChecksum;
+    uint32 CalculatedChecksum;
+    uint32 CalculatedSize;
+    uint32 CopierHeaderCount;
+    uint32 ImageCrc32;
+    uint32 RomFramesPerSecond;
+    uint8 LargeImageLayout;   // 0 small, 1 open, 2 first 4 MiB first, 3 remainder first
+    uint32 AddOnImageOffset;
+    char RomFileName[ROM_PATH_SIZE];
+
+    // Chip buffers.
+    uint8 *Sdd1PackedData;
+    uint8 *Sdd1PackedIndex;
+    uint8 *SatelliteBiosBuffer;   // 1 MiB
+    uint8 *SatellitePsramBuffer;  // 512 KiB
+    uint8 *SatellitePackArea;     // Rom + 0x3F8000
+    uint8 *SatelliteExtraArea;    // Rom + 0x2F8000
+
+    // Start-up and shutdown (memmap.cpp).
+    bool Init();
+    void Deinit();
+    void FreeSdd1Tables();
+    void SetBlockCycles();
+    void ApplyFastRomSpeed();
+
+    // Image loading (loadrom.cpp).
+    bool LoadROM(const char *path);
+    uint32 ReadRomFile(uint8 *buffer, const char *path, uint32 maxSize);
+    void ApplyIpsPatch(const char *romPath, bool headerDropped, uint32 &size);
+    int32 ScoreHiRom(bool skipHeader, int32 offset = 0);
+    int32 ScoreLoRom(bool skipHeader, int32 offset = 0);
+    static bool IsPrintable(const uint8 *bytes, int32 n);
+    void Deinterleave(int32 size, uint8 *data);
+    bool CheckLayoutTitles(bool interleaved);
+    void RetryDeinterleaved();
+
+    // Identification (identify.cpp).
+    void IdentifyCartridge(bool extensionFirst);
+    uint32 ComputeChecksum();
+    uint32 HeaderChecksum();     // checksum word of the chosen header
+    uint32 HeaderComplement();   // complement word of the chosen header
+
+    // Memory-map builders (maps.cpp).
+    void MapWorkRam();
+    void MapWorkRamAndSramBanks();
+    void WriteProtectRom();
+    void MapLoRom();
+    void MapHiRom();
+    void MapExtendedHiRom(bool extensionFirst);
+    void MapLargeLoRom(bool extensionFirst);
+    void MapSpc7110();
+    void MapSuperFX();
+    void MapSa1();
+    void MapSa1Mirrored();
+    void MapMode22();
+    void MapSetaDsp();
+    void MapLoRomAllBanks();
+    void MapSramBanksLoRom();
+    void MapSramBanks();
+    void MapSramBanksSplit();
+    void MapSameGame();
+    void MapSatelliteLoRom();
+    void MapSatelliteHiRom();
+    void MapSatelliteBios();
+    void MapTwoSlot();
+    void MapTwoSlotBiosOnly();
+    void SetSpc7110SaveRamAccess(uint8 value);
+
+    // Battery RAM (sram.cpp).
+    int SaveBatteryRam(const char *path);
+    int LoadBatteryRam(const char *path);
+
+    // Two-slot adapter and add-on base images (twoslot.cpp).
+    bool LoadTwoSlotGame(const char *pathA, const char *pathB);
+    bool ReadTwoSlotImages(const char *pathA, const char *pathB);
+    void ReadSufamiTurboBios();
+    void ReadSameGameBase();
+
+    // Per-game fixes (gamefix.cpp).
+    void ApplyGameFixes();
+
+    // Cartridge information texts (cartinfo.cpp).
+    const char *MapTypeText();
+    const char *VideoSystemText();
+    const char *MapModeText();
+    const char *RomSizeText();
+    const char *SaveRamSizeText();
+    const char *ChipText();
+    const char *StoreInfoString(const char *text);
+
+private:
+    uint8 *SharedBlock;  // RegisterMirror + Rom in one allocation
+};
+
+extern CMemory Memory;
+
+// Main-processor bus (a is a 24-bit address).
+uint8 BusReadByte(uint32 a);
+uint16 BusReadWord(uint32 a);
+void BusWriteByte(uint8 value, uint32 a);
+void BusWriteWord(uint16 value, uint32 a);
+void CpuSetPC(uint32 a);
+
+// DMA path: as the bus, except that kind 11 reads like LoROM save RAM, and
+// writes to kinds 6 and 11 land in SaveRam[a & 0xFFFF] (waking the SA-1) and
+// to kind 13 in the SPC7110 output buffer.
+void DmaPathWriteByte(uint8 value, uint32 a);
+uint8 DmaPathReadByte(uint32 a);
+uint16 DmaPathReadWord(uint32 a);
+
+// Offsets of a bus address in LoROM and HiROM-style save RAM.
+TAMRIKOV_INLINE uint32 LoRomSaveOffset(uint32 a) { return ((a & 0xFF0000) >> 1) | (a & 0x7FFF); }
+TAMRIKOV_INLINE uint32 HiRomSaveOffset(uint32 a) { return (a & 0x7FFF) - 0x6000 + ((a & 0xF0000) >> 3); }
+
+// CRC-32 (reflected, polynomial 0xEDB88320); crc starts at 0 for a new value.
+uint32 Crc32Update(uint32 crc, const uint8 *data, uint32 size);
