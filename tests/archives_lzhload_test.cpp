@@ -249,6 +249,18 @@ TEST(LzhLoad, BrokenArchivesFail) {
         v[21] = 120;
         cases.push_back({"name too long", v});
     }
+    {
+        // A level-0 header too short to hold the CRC-16, over truncated data.
+        std::vector<uint8> v = ReadFile(Dir + "gen_h0_lh5.lzh");
+        uint32 n = v[21];
+        v.erase(v.begin() + 22 + n, v.begin() + 24 + n);
+        v[0] = (uint8)(v[0] - 2);
+        LzhLoad whole = Load(v);
+        EXPECT_TRUE(whole.Ok);
+        EXPECT_EQ(Crc(whole), 0x2c944648u);
+        v.resize(v.size() - 3000);
+        cases.push_back({"truncated data without a CRC", v});
+    }
     cases.push_back({"level 3 archive", ReadFile(Dir + "os2208_h3_lh5.lzh")});
     cases.push_back({"no archive", Pattern(5000, 9)});
     for (const Case &c : cases) {

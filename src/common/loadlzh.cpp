@@ -10,6 +10,8 @@ namespace {
 
 // A hostile archive of tiny headers must not eat memory without end.
 constexpr uint32 MAX_ENTRIES = 65536;
+// The bit input holds up to three bytes beyond the last bit it has used.
+constexpr uint32 LZH_LOOKAHEAD_BYTES = 3;
 
 bool ReadBytes(FILE *f, uint8 *out, size_t n) {
     return fread(out, 1, n, f) == n;
@@ -270,7 +272,10 @@ bool LoadRomFromLzh(uint8 *destination, const char *path, uint32 *totalSize, uin
         uint32 s = archive.Current->OriginalSize;
         if (!IsCartridgeSize(s)) continue;
         if (s > LZH_IMAGE_LIMIT) break;
-        if (LzhRead(&archive, destination, s) != s || LzhDecoder.Failed || !LzhEntryCrcMatches(&archive))
+        // The stored CRC-16 rejects corrupt data; where a short header holds
+        // none, reading well past the end of the file still shows truncation.
+        if (LzhRead(&archive, destination, s) != s || LzhDecoder.Failed || !LzhEntryCrcMatches(&archive) ||
+            LzhDecoder.BytesPastEnd > LZH_LOOKAHEAD_BYTES)
             break;
         if ((s % 8192 == 512 && !forceNoHeader) || forceHeader) {
             memmove(destination, destination + 512, s - 512);
