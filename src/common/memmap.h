@@ -1,23 +1,19 @@
-// The cartridge memory object: the console's memories, the loaded cartridge
-// image with its header values, and the 4 KB block maps that route every
-// access of the main processor's 24-bit bus.
+// Cartridge memory: the console's memories, the cartridge image, the 4 KiB
+// block maps of the 24-bit bus and the bus operations of the main processor.
+//
+// Map entries. A ReadMap/WriteMap entry is either a BlockKind code below
+// BLOCK_KIND_COUNT or the host address of offset 0 of the bank, so that the
+// byte at bus address a lives at entry + (a & 0xFFFF). That bank base may lie
+// before the start of its buffer (a LoROM bank starts at $8000), so it is
+// built and offset only through uintptr_t arithmetic (MapEntryFor,
+// MapHostAddress); every mapped address lands inside its buffer.
 #pragma once
+#include <cstdint>
+
 #include "port.h"
 
-constexpr uint32 MAX_ROM_SIZE = 0x800000;          // 8 MiB image
-constexpr uint32 ROM_BUFFER_SIZE = MAX_ROM_SIZE + 0x200;  // room for a copier header
-constexpr uint32 SHARED_BLOCK_SIZE = 0x8000 + ROM_BUFFER_SIZE;
-constexpr uint32 WORK_RAM_SIZE = 0x20000;
-constexpr uint32 VIDEO_RAM_SIZE = 0x10000;
-constexpr uint32 SAVE_RAM_SIZE = 0x80000;
-constexpr uint32 REGISTER_MIRROR_SIZE = 0x8000;
-constexpr uint32 MOVIE_BUFFER_SIZE = 0x800000;
-constexpr uint32 EXPANSION_WINDOW_RAM_SIZE = 0x2000;
-
-// A ReadMap/WriteMap entry is either a host pointer p (the byte at bus
-// address a is p[a & 0xFFFF]) or one of these kinds. Every value of
-// BLOCK_KIND_COUNT or more is a pointer.
-enum BlockKind : uintptr_t {
+// Bus routing kinds of a map entry (values below 20 are never host pointers).
+enum BlockKind : uint8 {
     BLOCK_PPU_REGISTERS = 0,
     BLOCK_CPU_REGISTERS = 1,
     BLOCK_DSP = 2,
@@ -38,146 +34,186 @@ enum BlockKind : uintptr_t {
     BLOCK_ST018 = 17,
     BLOCK_SATELLAVIEW = 18,
     BLOCK_SECOND_SLOT = 19,
-    BLOCK_KIND_COUNT = 20,
 };
+constexpr uint32 BLOCK_KIND_COUNT = 20;
 
-constexpr uint32 BLOCK_COUNT = 4096;
+constexpr uint32 MAX_ROM_SIZE = 0x800000;         // 8 MiB image
+constexpr uint32 ROM_BUFFER_SIZE = MAX_ROM_SIZE + 0x200;  // plus one copier header
+constexpr uint32 REGISTER_MIRROR_SIZE = 0x8000;
+constexpr uint32 SHARED_BLOCK_SIZE = REGISTER_MIRROR_SIZE + ROM_BUFFER_SIZE;  // 0x808200
+constexpr uint32 WORK_RAM_SIZE = 0x20000;
+constexpr uint32 VIDEO_RAM_SIZE = 0x10000;
+constexpr uint32 SAVE_RAM_SIZE = 0x80000;
+constexpr uint32 EXPANSION_WINDOW_RAM_SIZE = 0x2000;
+constexpr uint32 MOVIE_BUFFER_SIZE = 0x800000;
+constexpr uint32 ROM_PATH_SIZE = 4096;
 
-// Map entries hold bank bases that may lie before the start of their buffer
-// (a LoROM bank's base is image offset - 0x8000). They are only ever formed
-// and offset as integers, so no out-of-range pointer is created; the sum for
-// a mapped address always lands inside its buffer.
-inline bool MapIsKind(const uint8 *entry) { return (uintptr_t)entry < BLOCK_KIND_COUNT; }
-inline uint8 *MapKind(uintptr_t kind) { return (uint8 *)kind; }
-inline uint8 *MapBase(const uint8 *buffer, intptr_t biasBytes) { return (uint8 *)((uintptr_t)buffer + (uintptr_t)biasBytes); }
-inline uint8 *MapHost(const uint8 *entry, uint32 address) { return (uint8 *)((uintptr_t)entry + (address & 0xFFFF)); }
+// Map entry helpers: the only places a bank base is formed or offset.
+TAMRIKOV_INLINE bool MapIsKind(const uint8 *entry) { return (uintptr_t)entry < BLOCK_KIND_COUNT; }
+TAMRIKOV_INLINE uint8 *MapKindEntry(uint32 kind) { return (uint8 *)(uintptr_t)kind; }
+// Entry whose bank offset busOffset reaches host byte target.
+TAMRIKOV_INLINE uint8 *MapEntryFor(const uint8 *target, uint32 busOffset)
+{
+    return (uint8 *)((uintptr_t)target - busOffset);
+}
+TAMRIKOV_INLINE uint8 *MapHostAddress(const uint8 *entry, uint32 address)
+{
+    return (uint8 *)((uintptr_t)entry + (address & 0xFFFF));
+}
 
-// Why the last CMemory::LoadROM failed; the runner and the front end report it.
+// Why the last CMemory::LoadROM failed (LOAD_OK after a good load).
 enum LoadError : uint8 {
     LOAD_OK = 0,
-    LOAD_NOT_FOUND,
-    LOAD_EMPTY,
-    LOAD_TOO_LARGE,
-    LOAD_NOT_A_CARTRIDGE,
-    LOAD_CORRUPT_ARCHIVE,
-    LOAD_BAD_PATCH,
-    LOAD_READ_ERROR,
+    LOAD_NOT_FOUND,        // the file could not be opened
+    LOAD_EMPTY,            // nothing was read
+    LOAD_TOO_LARGE,        // more than the image buffer holds
+    LOAD_NOT_CARTRIDGE,    // the bytes read are no cartridge image
+    LOAD_CORRUPT_ARCHIVE,  // a ZIP or LZH archive could not be read
+    LOAD_BAD_PATCH,        // the IPS patch beside the image is damaged
 };
-const char *LoadErrorText(LoadError e);
+extern LoadError LastLoadError;
+const char *LoadErrorText(LoadError error);  // one short line, never null
+
+// Start-up record of the portable SuperFX core (fx_reset).
+struct FxInitRecord {
+    uint32 Flags;
+    uint8 *RegisterSpace;   // RegisterMirror + 0x3000
+    uint32 RamBanks;
+    uint8 *Ram;
+    uint32 RomBanks;
+    uint8 *Rom;
+};
+extern FxInitRecord FxInit;
+
+// Last byte on the main processor's data bus.
+extern uint8 OpenBus;
+
+// Copies read by the fast SuperFX core.
+extern uint8 *FxSaveRam;
+extern uint8 *FxRom;
+extern uint8 *FxRegisterMirror;
+extern uint8 *SuperFXScratch;      // Rom + 0x400000
+
+// Replay movie image (8 MiB), obtained by CMemory::Init.
+extern uint8 *MovieBuffer;
+
+// 8 KiB scratch memory behind $6000-$7FFF when nothing else sits there.
+extern uint8 ExpansionWindowRam[EXPANSION_WINDOW_RAM_SIZE];
 
 class CMemory {
 public:
     // Memories.
-    uint8 *WorkRam;             // 128 KB
-    uint8 *Rom;                 // the image; 32 KB into the shared block
-    uint8 *VideoRam;            // 64 KB
-    uint8 *SaveRam;             // 512 KB
-    uint8 *BwRam;               // SA-1 BW-RAM window seen at $6000-$7FFF
-    uint8 *RegisterMirror;      // 32 KB; every register byte at its bus address
-    uint8 *C4Ram;               // 8 KB
+    uint8 *WorkRam;
+    uint8 *Rom;
+    uint8 *VideoRam;
+    uint8 *SaveRam;
+    uint8 *BwRam;
+    uint8 *RegisterMirror;
+    uint8 *C4Ram;
 
-    uint8 IsHiRom, IsLoRom;
-    uint32 SaveRamMask;         // 0 = no save RAM
-    uint32 SaveRamSizeCode;     // 2^(code + 10) bytes; 16 marks SuperFX cartridges
+    uint8 IsHiRom;
+    uint8 IsLoRom;
+    uint32 SaveRamMask;     // 0: no save RAM
+    uint8 SaveRamSizeCode;  // 2^(code + 10) bytes; 0 none; 16 SuperFX
 
-    uint8 *ReadMap[BLOCK_COUNT];
-    uint8 *WriteMap[BLOCK_COUNT];
-    uint8 BlockCycles[BLOCK_COUNT];
-    uint8 BlockIsWorkRam[BLOCK_COUNT];
-    uint8 BlockIsRom[BLOCK_COUNT];
+    // Block tables, index = address >> 12.
+    uint8 *ReadMap[0x1000];
+    uint8 *WriteMap[0x1000];
+    uint8 BlockCycles[0x1000];
+    uint8 BlockIsWorkRam[0x1000];
+    uint8 BlockIsRom[0x1000];
 
-    // Header and identification values.
-    char RomName[23];           // title less its last character and trailing blanks
+    // Header and identification.
+    char RomName[23];
     char GameCode[5];
     char MakerCode[3];
-    uint8 MapMode;              // $xFD5
-    uint8 RomType;              // $xFD6
-    uint8 RomSizeCode;          // $xFD7
-    uint8 RomRegion;            // $xFD9
-    uint32 RomFramesPerSecond;  // 60 or 50
-    uint32 CopierHeaderCount;
-    uint32 CalculatedSize;      // loaded size rounded down to 8 KiB
-    uint32 CalculatedChecksum;
+    uint8 MapMode;
+    uint8 RomType;
+    uint8 RomSizeCode;
+    uint8 RomRegion;
     uint32 RomChecksum;
     uint32 RomComplementChecksum;
+    uint32 CalculatedChecksum;
+    uint32 CalculatedSize;
+    uint32 CopierHeaderCount;
     uint32 ImageCrc32;
-    char RomFileName[260];
-    uint8 LargeImageLayout;     // 0-3, see the loader
+    uint32 RomFramesPerSecond;
+    uint8 LargeImageLayout;   // 0 small, 1 open, 2 first 4 MiB first, 3 remainder first
     uint32 AddOnImageOffset;
+    char RomFileName[ROM_PATH_SIZE];
 
-    // Chip and add-on buffers.
+    // Chip buffers.
     uint8 *Sdd1PackedData;
     uint8 *Sdd1PackedIndex;
-    uint8 *SatelliteBiosBuffer; // 1 MB
-    uint8 *SatellitePsramBuffer;// 512 KB
-    uint8 *SatellitePackArea;   // Rom + 0x3F8000
-    uint8 *SatelliteExtraArea;  // Rom + 0x2F8000
+    uint8 *SatelliteBiosBuffer;   // 1 MiB
+    uint8 *SatellitePsramBuffer;  // 512 KiB
+    uint8 *SatellitePackArea;     // Rom + 0x3F8000
+    uint8 *SatelliteExtraArea;    // Rom + 0x2F8000
 
-    uint8 *SharedBlock;         // the allocation that holds RegisterMirror and Rom
-    LoadError LastLoadError;
-
-    // Start-up and shutdown.
+    // Start-up and shutdown (memmap.cpp).
     bool Init();
     void Deinit();
     void FreeSdd1Tables();
-
-    // Loading.
-    bool LoadROM(const char *filename);
-    uint32 ReadRomFile(uint8 *buffer, const char *filename, uint32 maxSize);
-    bool ApplyIpsPatch(const char *filename, bool header, uint32 size);
-    void Deinterleave(int kind, uint32 size);
-    bool RetryDeinterleaved();
-    int ScoreHiRom(bool skipHeader, int32 romoff = 0);
-    int ScoreLoRom(bool skipHeader, int32 romoff = 0);
-    void CheckLayoutTitles();
-    static bool IsPrintable(uint8 c);
-    uint32 HeaderChecksum(uint32 base);
-    uint32 HeaderComplement(uint32 base);
-
-    // Identification.
-    void IdentifyCartridge(bool extensionFirst);
-    uint32 ComputeChecksum();
-    void ApplyGameFixes();
     void SetBlockCycles();
     void ApplyFastRomSpeed();
 
-    // Memory-map builders.
+    // Image loading (loadrom.cpp).
+    bool LoadROM(const char *path);
+    uint32 ReadRomFile(uint8 *buffer, const char *path, uint32 maxSize);
+    void ApplyIpsPatch(const char *romPath, bool headerDropped, uint32 &size);
+    int32 ScoreHiRom(bool skipHeader, int32 offset = 0);
+    int32 ScoreLoRom(bool skipHeader, int32 offset = 0);
+    static bool IsPrintable(const uint8 *bytes, int32 n);
+    void Deinterleave(int32 size, uint8 *data);
+    bool CheckLayoutTitles(bool interleaved);
+    void RetryDeinterleaved();
+
+    // Identification (identify.cpp).
+    void IdentifyCartridge(bool extensionFirst);
+    uint32 ComputeChecksum();
+    uint32 HeaderChecksum();     // checksum word of the chosen header
+    uint32 HeaderComplement();   // complement word of the chosen header
+
+    // Memory-map builders (maps.cpp).
     void MapWorkRam();
     void MapWorkRamAndSramBanks();
-    void MapSramBanks();
-    void MapSramBanksLoRom();
-    void MapSramBanksSplit();
     void WriteProtectRom();
     void MapLoRom();
-    void MapLoRomAllBanks();
     void MapHiRom();
     void MapExtendedHiRom(bool extensionFirst);
     void MapLargeLoRom(bool extensionFirst);
-    void MapMode22();
+    void MapSpc7110();
+    void MapSuperFX();
     void MapSa1();
     void MapSa1Mirrored();
-    void MapSuperFX();
-    void MapSpc7110();
+    void MapMode22();
     void MapSetaDsp();
+    void MapLoRomAllBanks();
+    void MapSramBanksLoRom();
+    void MapSramBanks();
+    void MapSramBanksSplit();
     void MapSameGame();
+    void MapSatelliteLoRom();
+    void MapSatelliteHiRom();
+    void MapSatelliteBios();
     void MapTwoSlot();
     void MapTwoSlotBiosOnly();
-    void MapSatelliteBios();
-    void MapSatelliteHiRom();
-    void MapSatelliteLoRom();
     void SetSpc7110SaveRamAccess(uint8 value);
 
-    // Battery RAM.
-    int LoadBatteryRam(const char *filename);
-    int SaveBatteryRam(const char *filename);
+    // Battery RAM (sram.cpp).
+    int SaveBatteryRam(const char *path);
+    int LoadBatteryRam(const char *path);
 
-    // Two-slot adapter and add-on bases.
-    bool LoadTwoSlotGame(const char *slotA, const char *slotB);
-    bool ReadTwoSlotImages(const char *slotA, const char *slotB);
+    // Two-slot adapter and add-on base images (twoslot.cpp).
+    bool LoadTwoSlotGame(const char *pathA, const char *pathB);
+    bool ReadTwoSlotImages(const char *pathA, const char *pathB);
     void ReadSufamiTurboBios();
     void ReadSameGameBase();
 
-    // Information texts.
+    // Per-game fixes (gamefix.cpp).
+    void ApplyGameFixes();
+
+    // Cartridge information texts (cartinfo.cpp).
     const char *MapTypeText();
     const char *VideoSystemText();
     const char *MapModeText();
@@ -185,59 +221,30 @@ public:
     const char *SaveRamSizeText();
     const char *ChipText();
     const char *StoreInfoString(const char *text);
+
+private:
+    uint8 *SharedBlock;  // RegisterMirror + Rom in one allocation
 };
 
 extern CMemory Memory;
 
-// The last byte on the main processor's data bus.
-extern uint8 OpenBus;
+// Main-processor bus (a is a 24-bit address).
+uint8 BusReadByte(uint32 a);
+uint16 BusReadWord(uint32 a);
+void BusWriteByte(uint8 value, uint32 a);
+void BusWriteWord(uint16 value, uint32 a);
+void CpuSetPC(uint32 a);
 
-// Published copies for the fast SuperFX core.
-extern uint8 *SuperFXSaveRam;
-extern uint8 *SuperFXRom;
-extern uint8 *SuperFXRegisters;
-extern uint8 *SuperFXScratch;   // Rom + 0x400000
+// DMA path: as the bus, except that kind 11 reads like LoROM save RAM, and
+// writes to kinds 6 and 11 land in SaveRam[a & 0xFFFF] (waking the SA-1) and
+// to kind 13 in the SPC7110 output buffer.
+void DmaPathWriteByte(uint8 value, uint32 a);
+uint8 DmaPathReadByte(uint32 a);
+uint16 DmaPathReadWord(uint32 a);
 
-// The SuperFX portable core's view of the host.
-struct FxInitRecord {
-    uint32 Flags;
-    uint8 *RegisterSpace;       // RegisterMirror + 0x3000
-    uint32 RamBankCount;
-    uint8 *Ram;
-    uint32 RomBankCount;
-    uint8 *Rom;
-};
-extern FxInitRecord FxInit;
+// Offsets of a bus address in LoROM and HiROM-style save RAM.
+TAMRIKOV_INLINE uint32 LoRomSaveOffset(uint32 a) { return ((a & 0xFF0000) >> 1) | (a & 0x7FFF); }
+TAMRIKOV_INLINE uint32 HiRomSaveOffset(uint32 a) { return (a & 0x7FFF) - 0x6000 + ((a & 0xF0000) >> 3); }
 
-// 8 KiB behind $6000-$7FFF of the system banks when nothing else sits there.
-extern uint8 ExpansionWindowRam[EXPANSION_WINDOW_RAM_SIZE];
-
-// The 8 MB replay-movie image.
-extern uint8 *MovieBuffer;
-
-// Tile caches of the renderer: converted 8x8 tiles for 2, 4 and 8 bits per
-// pixel (4096, 2048, 1024 entries of 64 bytes) and a status byte per entry
-// (0 must convert, 1 converted, 2 blank).
-enum { TILE_2BIT = 0, TILE_4BIT = 1, TILE_8BIT = 2 };
-struct TileCacheRecord {
-    uint8 *Tiles[3];
-    uint8 *Status[3];
-};
-extern TileCacheRecord TileCache;
-
-// Bus access of the main processor (costed, routed by the block maps).
-uint8 BusReadByte(uint32 address);
-uint16 BusReadWord(uint32 address);
-void BusWriteByte(uint8 value, uint32 address);
-void BusWriteWord(uint16 value, uint32 address);
-void CpuSetPC(uint32 address);
-
-// The DMA path: reads kind 11 like kind 3, writes kinds 6 and 11 into save
-// RAM and kind 13 into the SPC7110 output buffer.
-uint8 DmaBusReadByte(uint32 address);
-uint16 DmaBusReadWord(uint32 address);
-void DmaBusWriteByte(uint8 value, uint32 address);
-
-// Host address of a bus address for code fetches (the kind's code-fetch base
-// plus the offset); never null.
-uint8 *CodeFetchBase(uint32 address);
+// CRC-32 (reflected, polynomial 0xEDB88320); crc starts at 0 for a new value.
+uint32 Crc32Update(uint32 crc, const uint8 *data, uint32 size);
