@@ -47,6 +47,9 @@ constexpr uint32 SAVE_RAM_SIZE = 0x80000;
 constexpr uint32 EXPANSION_WINDOW_RAM_SIZE = 0x2000;
 constexpr uint32 MOVIE_BUFFER_SIZE = 0x800000;
 constexpr uint32 ROM_PATH_SIZE = 4096;
+// Bytes after every buffer that code fetch may reach: the fetch pointer runs
+// on linearly past a block end, a few bytes at most per instruction.
+constexpr uint32 FETCH_SLACK = 16;
 
 // Map entry helpers: the only places a bank base is formed or offset.
 TAMRIKOV_INLINE bool MapIsKind(const uint8 *entry) { return (uintptr_t)entry < BLOCK_KIND_COUNT; }
@@ -98,7 +101,7 @@ extern uint8 *SuperFXScratch;      // Rom + 0x400000
 extern uint8 *MovieBuffer;
 
 // 8 KiB scratch memory behind $6000-$7FFF when nothing else sits there.
-extern uint8 ExpansionWindowRam[EXPANSION_WINDOW_RAM_SIZE];
+extern uint8 ExpansionWindowRam[EXPANSION_WINDOW_RAM_SIZE + FETCH_SLACK];
 
 class CMemory {
 public:
