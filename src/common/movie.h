@@ -4,7 +4,7 @@
 #include "port.h"
 
 enum : uint8 { MOVIE_PLAYING = 0x20, MOVIE_RECORDING = 0x21 };
-enum : uint32 { MOVIE_BUFFER_SIZE = 8 * 1024 * 1024, MOVIE_INPUT_AREA_END = 0x770000 };
+enum : uint32 { MOVIE_INPUT_AREA_END = 0x770000 };  // MOVIE_BUFFER_SIZE is in memmap.h
 
 struct MovieStateRecord {
     uint8 Mode;            // MOVIE_RECORDING, MOVIE_PLAYING, other values: none
