@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "dma.h"
 #include "gamefix.h"
 
 namespace {

@@ -26,7 +26,7 @@ std::string ReadFile(const std::string &path)
 
 std::string TempPath(const char *name) { return std::string(TAMRIKOV_BINARY_DIR) + "/frame_runner_" + name; }
 
-RunResult Run(const std::string &args)
+RunResult RunRunner(const std::string &args)
 {
     const std::string out = TempPath("stdout.txt"), err = TempPath("stderr.txt");
     const std::string command = std::string(TAMRIKOV_BINARY_DIR) + "/tamrikov-headless " + args + " >" + out + " 2>" + err;
@@ -72,7 +72,7 @@ TEST(Runner, FilesItCannotLoadGiveOneLine)
         {std::string(TAMRIKOV_BINARY_DIR), ""},
     };
     for (const auto &c : cases) {
-        const RunResult r = Run("--frames 1 " + c.File);
+        const RunResult r = RunRunner("--frames 1 " + c.File);
         EXPECT_EQ(r.Status, 1) << c.File;
         const std::vector<std::string> lines = Lines(r.Err);
         ASSERT_EQ(lines.size(), 1u) << c.File << ":\n" << r.Err;
@@ -83,7 +83,7 @@ TEST(Runner, FilesItCannotLoadGiveOneLine)
 
 TEST(Runner, InfoDescribesTheCartridge)
 {
-    const RunResult r = Run("--info --frames 3 " + DEMO);
+    const RunResult r = RunRunner("--info --frames 3 " + DEMO);
     ASSERT_EQ(r.Status, 0) << r.Err;
     const std::vector<std::string> lines = Lines(r.Out);
     ASSERT_EQ(lines.size(), 8u) << r.Out;
@@ -105,7 +105,7 @@ TEST(Runner, DumpsAndPadSchedule)
     const std::string vram = TempPath("vram.bin"), wram = TempPath("wram.bin");
     std::remove(vram.c_str());
     std::remove(wram.c_str());
-    const RunResult r = Run("--frames 20 --pad 0:Up,10:Left+Down,15: --dump-vram " + vram + " --dump-wram " + wram + " " + DEMO);
+    const RunResult r = RunRunner("--frames 20 --pad 0:Up,10:Left+Down,15: --dump-vram " + vram + " --dump-wram " + wram + " " + DEMO);
     ASSERT_EQ(r.Status, 0) << r.Err;
     const std::string v = ReadFile(vram), w = ReadFile(wram);
     ASSERT_EQ(v.size(), 0x10000u);
@@ -119,7 +119,7 @@ TEST(Runner, BadOptionsAreRefused)
 {
     const char *const cases[] = {"--frames", "--frames x " , "--pad 3:Jump ", "--pad nonsense ", "--nope "};
     for (const char *c : cases) {
-        const RunResult r = Run(std::string(c) + (std::string(c) == "--frames" ? "" : DEMO));
+        const RunResult r = RunRunner(std::string(c) + (std::string(c) == "--frames" ? "" : DEMO));
         EXPECT_NE(r.Status, 0) << c;
         EXPECT_FALSE(r.Err.empty()) << c;
     }

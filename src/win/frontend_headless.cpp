@@ -241,7 +241,7 @@ bool LoadCartridgeFile(const char *path, char *reason, uint32 reasonSize)
     const bool ok = Memory.LoadROM(path);
     HeadlessOptions.QuietMessages = quiet;
     if (!ok) {
-        CopyReason(reason, reasonSize, LastCoreMessage[0] ? LastCoreMessage : "not a cartridge image");
+        CopyReason(reason, reasonSize, LoadErrorText(LastLoadError));
         return false;
     }
     return true;

@@ -152,35 +152,46 @@ irq:
     rti
 
 ; Sends the tone program to the sound processor through its boot loader.
+; Every wait gives up after 65535 polls, so the picture still comes up when
+; the sound processor is not emulated.
+.macro WAIT_ECHO
+    .local poll
+    ldy #$FFFF
+poll:
+    dey
+    beq tone_failed
+    cmp $2140
+    bne poll
+.endmacro
+
 .a8
 .i16
 start_tone:
     ldx #$BBAA
-@ready:
+    ldy #$FFFF
+tone_ready:
+    dey
+    beq tone_failed
     cpx $2140               ; the boot loader signals $AA, $BB
-    bne @ready
+    bne tone_ready
     ldx #$0200
     stx $2142               ; destination
     lda #$01
     sta $2141               ; a transfer follows
     lda #$CC
     sta $2140
-@ack:
-    cmp $2140
-    bne @ack
+    WAIT_ECHO
     ldx #$0000
-@byte:
+tone_byte:
     lda spc_program, x
     sta $2141
     txa
     sta $2140
-@echo:
-    cmp $2140
-    bne @echo
+    WAIT_ECHO
     inx
     cpx #spc_program_end - spc_program
-    bne @byte
-    ; Start it: entry $0200, command = last index + 2.
+    bne tone_byte
+    ; Start it at $0200: the counter jumps by more than one.
     ldy #$0200
     sty $2142
     stz $2141
@@ -188,9 +199,8 @@ start_tone:
     clc
     adc #$02
     sta $2140
-@started:
-    cmp $2140
-    bne @started
+    WAIT_ECHO
+tone_failed:
     rts
 
 .segment "RODATA"
