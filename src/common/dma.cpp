@@ -40,7 +40,6 @@ uint8 Spc7110DmaBuffer[0x10000];
 constexpr int32 HdmaUnitCycles[8] = {8, 16, 16, 32, 32, 32, 16, 32};
 
 TAMRIKOV_INLINE uint8 &Mirror(uint16 address) { return Memory.RegisterMirror[address & 0x7FFF]; }
-TAMRIKOV_INLINE bool IsKind(const uint8 *entry) { return (uintptr_t)entry < BLOCK_KIND_COUNT; }
 
 // Address of the byte at bus address a for DMA and HDMA sources, or null when
 // the block has no memory behind it. Each special kind is masked to its own
@@ -52,8 +51,8 @@ const uint8 *SourceByte(uint32 a, bool hdma)
     if (Settings.SPC7110Present && (a & 0x7FFFFF) == 0x004800)
         return SPC7110State.Output + o;
     const uint8 *entry = Memory.ReadMap[a >> 12];
-    if (!IsKind(entry))
-        return (const uint8 *)((uintptr_t)entry + o);
+    if (!MapIsKind(entry))
+        return MapHostAddress(entry, o);
     switch ((uintptr_t)entry) {
     case BLOCK_PPU_REGISTERS:
     case BLOCK_CPU_REGISTERS:
@@ -216,46 +215,6 @@ void FinishDma(uint8 c)
     CpuState.InDma = 0;
 }
 
-// The byte write of the DMA path: the bus write, except that the kinds that
-// drop a processor's write take a DMA's.
-void DmaBusWriteByte(uint8 value, uint32 a)
-{
-    switch ((uintptr_t)Memory.WriteMap[(a >> 12) & 0xFFF]) {
-    case BLOCK_OPEN_BUS_2:
-    case BLOCK_RESERVED_11:
-        CpuState.WaitAddress = nullptr;
-        Memory.SaveRam[a & 0xFFFF] = value;
-        SA1State.SA1Executing = !SA1State.SA1Halted;
-        return;
-    case BLOCK_SPC7110_DECOMPRESSED:
-        CpuState.WaitAddress = nullptr;
-        SPC7110State.Output[a & 0xFFFF] = value;
-        return;
-    default:
-        BusWriteByte(value, a);
-        return;
-    }
-}
-
-// Count and first byte of an HDMA table entry, with the bus rules of DMA.
-uint8 ReadHdmaTableByte(uint32 a)
-{
-    const uint8 *entry = Memory.ReadMap[(a >> 12) & 0xFFF];
-    switch ((uintptr_t)entry) {
-    case BLOCK_RESERVED_11: {
-        const uint32 lorom = ((a & 0xFF0000) >> 1) | (a & 0x7FFF);
-        return Memory.SaveRam[lorom & Memory.SaveRamMask & 0x7FFFF];
-    }
-    case BLOCK_OPEN_BUS:
-    case BLOCK_OPEN_BUS_2:
-    case BLOCK_BWRAM_BITMAP:
-    case BLOCK_BWRAM_BITMAP_WINDOW:
-        return OpenBus;
-    default:
-        return BusReadByte(a);
-    }
-}
-
 } // namespace
 
 void ResetDma()
@@ -359,7 +318,7 @@ void DoDmaTransfer(uint8 c)
         const uint32 bank = (uint32)d.ABank << 16;
         for (uint32 i = 0; i < n; i++) {
             const uint8 v = ReadPpuRegister((uint16)(0x2100 + (uint8)(d.BAddress + pattern[i & 3])));
-            DmaBusWriteByte(v, bank | d.AAddress);
+            DmaPathWriteByte(v, bank | d.AAddress);
             d.AAddress = (uint16)(d.AAddress + step);
         }
     }
@@ -404,7 +363,7 @@ uint8 DoHdmaLine(uint8 mask)
         const uint16 base = (uint16)(0x4300 + (c << 4));
         Charge(8);
         if (d.LineCount == 0) {
-            const uint8 count = ReadHdmaTableByte(((uint32)d.ABank << 16) | d.TableAddress);
+            const uint8 count = DmaPathReadByte(((uint32)d.ABank << 16) | d.TableAddress);
             if (count == 0x80) {
                 d.FirstLineOnly = 1;
                 d.LineCount = 128;
@@ -429,8 +388,8 @@ uint8 DoHdmaLine(uint8 mask)
                 d.IndirectBank = Mirror(base + 7);
                 Charge(32);
                 const uint32 bank = (uint32)d.ABank << 16;
-                const uint8 lo = ReadHdmaTableByte(bank | d.TableAddress);
-                const uint8 hi = ReadHdmaTableByte(bank | (uint16)(d.TableAddress + 1));
+                const uint8 lo = DmaPathReadByte(bank | d.TableAddress);
+                const uint8 hi = DmaPathReadByte(bank | (uint16)(d.TableAddress + 1));
                 d.IndirectAddress = (uint16)(lo | (hi << 8));
                 d.TableAddress = (uint16)(d.TableAddress + 2);
             }

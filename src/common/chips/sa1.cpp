@@ -12,8 +12,6 @@ uint8 SA1CharConversionActive;
 
 namespace {
 
-TAMRIKOV_INLINE bool IsKind(const uint8 *entry) { return (uintptr_t)entry < BLOCK_KIND_COUNT; }
-
 void SelectBwRam()
 {
     Memory.BwRam = Memory.SaveRam + (Memory.RegisterMirror[0x2224] & 7) * 0x2000;
@@ -61,14 +59,14 @@ void SA1PostLoad()
 uint8 SA1BusReadByte(uint32 address)
 {
     const uint8 *entry = SA1State.ReadMap[(address >> 12) & 0xFFF];
-    if (entry && !IsKind(entry))
-        return *(const uint8 *)((uintptr_t)entry + (address & 0xFFFF));
+    if (entry && !MapIsKind(entry))
+        return *MapHostAddress(entry, address);
     return OpenBus;
 }
 
 void SA1BusWriteByte(uint8 value, uint32 address)
 {
     uint8 *entry = SA1State.WriteMap[(address >> 12) & 0xFFF];
-    if (entry && !IsKind(entry))
-        *(uint8 *)((uintptr_t)entry + (address & 0xFFFF)) = value;
+    if (entry && !MapIsKind(entry))
+        *MapHostAddress(entry, address) = value;
 }
