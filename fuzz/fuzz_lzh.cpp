@@ -12,7 +12,7 @@ static std::string ScratchPath() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     static std::vector<uint8> image(LZH_IMAGE_LIMIT);
-    static std::vector<uint8> entry(1 << 18);
+    static std::vector<uint8> entry(1 << 16);
     static const std::string path = ScratchPath();
     FILE *f = fopen(path.c_str(), "wb");
     if (!f) return 0;

@@ -252,3 +252,18 @@ TEST(ZipLoad, GarbageLegacyStreamsFailAndStayInBounds) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(ZipLoad, ANameTooLongForTheBufferIsReadButNotFollowed) {
+    std::string name(200, 'n');
+    name += ".1";
+    std::string next = name;
+    next.back() = '2';
+    std::vector<uint8> a = Pattern(0x8000, 30);
+    ZipLoad r = Load(BuildZip({{name, a}, {next, Pattern(0x8000, 31)}}));
+    ASSERT_TRUE(r.Ok) << ZipLastError();
+    EXPECT_TRUE(ImageIs(r, a));
+}
+
+} // namespace

@@ -10,8 +10,6 @@ namespace {
 
 // A hostile archive of tiny headers must not eat memory without end.
 constexpr uint32 MAX_ENTRIES = 65536;
-// The bit input holds up to three bytes beyond the last bit it has used.
-constexpr uint32 LZH_LOOKAHEAD_BYTES = 3;
 
 bool ReadBytes(FILE *f, uint8 *out, size_t n) {
     return fread(out, 1, n, f) == n;

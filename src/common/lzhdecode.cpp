@@ -707,7 +707,7 @@ void LzhDecodeBlock() {
     const MethodRoutines &r = Routines[s.Method];
     while (s.DecodedCount < s.OriginalSize) {
         uint32 c = r.DecodeChar();
-        if (c == NO_CODE) {
+        if (c == NO_CODE || s.BytesPastEnd > LZH_LOOKAHEAD_BYTES) {
             Fail();
             return;
         }

@@ -33,6 +33,10 @@ struct LzhDecoderState {
 
 extern LzhDecoderState LzhDecoder;
 
+// The bit input holds up to three bytes beyond the last bit it has used; a
+// stream that needs more than that past the end of the file is truncated.
+constexpr uint32 LZH_LOOKAHEAD_BYTES = 3;
+
 // Sets up the current entry's decoder: 0 ready, 1 cannot seek to the data,
 // 2 unknown method.
 int LzhSelectMethod(LzhArchive *state);
