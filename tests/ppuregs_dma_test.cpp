@@ -401,3 +401,32 @@ TEST_F(Hdma, OamAddressGameFix)
 }
 
 } // namespace
+
+namespace {
+
+// HDMA changes scroll and the Mode 7 matrix line by line; the renderer's
+// per-line latch sees each line's values.
+TEST_F(Hdma, PerLineLatchSeesEachLinesValues)
+{
+    Fill(Bus(0x019000), {0x01, 0x10, 0x00, 0x01, 0x20, 0x00, 0x82, 0x30, 0x00, 0x40, 0x01, 0x00});
+    Fill(Bus(0x019100), {0x81, 0x00, 0x01, 0x81, 0x80, 0xFF, 0x83, 0x00, 0x02, 0x00, 0x03, 0x00, 0x04, 0x00});
+    Write(0x2105, 0x07);
+    SetChannel(0, 0x02, 0x0D, 0x019000, 0);
+    SetChannel(1, 0x02, 0x1B, 0x019100, 0);
+    PPU.RenderThisFrame = 1;
+    Mirror[0x420C] = 3;
+    StartHdmaFrame();
+    for (uint32 line = 0; line < 6; line++) {
+        PPU.HdmaActive = DoHdmaLine(PPU.HdmaActive);
+        LatchLineRegisters(line);
+    }
+    const uint16 scroll[] = {0x0010, 0x0020, 0x0030, 0x0140, 0x0140, 0x0140};
+    const uint16 matrixA[] = {0x0100, 0xFF80, 0x0200, 0x0300, 0x0400, 0x0400};
+    for (uint32 line = 0; line < 6; line++) {
+        EXPECT_EQ(PerLineScroll[line].Values[1], scroll[line]) << "line " << line;
+        EXPECT_EQ((uint16)PerLineMode7[line].A, matrixA[line]) << "line " << line;
+    }
+    EXPECT_EQ(PPU.LatchedLineCount, 6);
+}
+
+} // namespace
