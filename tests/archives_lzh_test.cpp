@@ -100,3 +100,75 @@ TEST(LzhDecoders, EveryMethodDecodesToTheRecordedChecksum) {
 }
 
 } // namespace
+
+namespace {
+
+using namespace archtest;
+
+std::vector<uint8> DecodeOne(const char *method, const std::vector<uint8> &packed, const std::vector<uint8> &want,
+                             bool *crcOk = nullptr) {
+    std::vector<uint8> archive;
+    AppendLzhPacked(archive, "X.BIN", method, packed, want);
+    archive.push_back(0);
+    std::string path = ScratchDir() + "/one.lzh";
+    EXPECT_TRUE(WriteFile(path, archive));
+    LzhArchive a;
+    std::vector<uint8> out(want.size() + 64);
+    EXPECT_EQ(LzhOpen(path.c_str(), &a), 0);
+    EXPECT_EQ(LzhReadDirectory(&a), 0);
+    EXPECT_EQ(LzhSelectEntry(&a, 1), 0);
+    out.resize(LzhRead(&a, out.data(), (uint32)out.size()));
+    if (crcOk)
+        *crcOk = LzhEntryCrcMatches(&a);
+    else
+        EXPECT_TRUE(LzhEntryCrcMatches(&a));
+    LzhClose(&a);
+    return out;
+}
+
+TEST(LzhDecoders, AMatchAtTheStartReadsTheInitialDictionary) {
+    // "-lzs-": flag 0, position 0, count 0 -> two bytes of the space-filled
+    // dictionary; then flag 1 and the literal 'A'.
+    std::vector<uint8> lzs = {0x00, 0x00, 0xA0, 0x80};
+    EXPECT_EQ(DecodeOne("-lzs-", lzs, {' ', ' ', 'A'}), (std::vector<uint8>{' ', ' ', 'A'}));
+
+    // "-lz5-": position 0xFEE reaches dictionary offsets 0-17 (zeros), then
+    // position 0 reaches offset 18 (13 zeros of value 0, then 13 ones ...).
+    std::vector<uint8> want(18, 0);
+    for (int i = 0; i < 13; i++) want.push_back(0);
+    for (int i = 0; i < 5; i++) want.push_back(1);
+    want.push_back('Q');
+    std::vector<uint8> lz5 = {0x04, 0xEE, 0xFF, 0x00, 0x0F, 'Q'};
+    EXPECT_EQ(DecodeOne("-lz5-", lz5, want), want);
+}
+
+TEST(LzhDecoders, StaticHuffmanTablesThatOverflowAreRefused) {
+    struct MsbBits {
+        std::vector<uint8> Bytes;
+        uint32 Count = 0;
+        void Put(uint32 v, uint32 n) {
+            for (uint32 i = n; i-- > 0;) {
+                if (Count % 8 == 0) Bytes.push_back(0);
+                if ((v >> i) & 1) Bytes.back() |= (uint8)(0x80 >> (Count % 8));
+                Count++;
+            }
+        }
+    };
+    // A "-lh5-" block whose code-length code gives 19 codes the length 1.
+    MsbBits w;
+    w.Put(16, 16);
+    w.Put(19, 5);
+    for (int i = 0; i < 19; i++) {
+        w.Put(1, 3);
+        if (i == 2) w.Put(0, 2);
+    }
+    w.Put(0, 16);
+    std::vector<uint8> want(1000, 'x');
+    bool crcOk = true;
+    std::vector<uint8> got = DecodeOne("-lh5-", w.Bytes, want, &crcOk);
+    EXPECT_LT(got.size(), want.size());
+    EXPECT_EQ(LzhDecoder.Failed, 1);
+    EXPECT_FALSE(crcOk);
+}
+
+} // namespace

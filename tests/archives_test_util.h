@@ -122,23 +122,29 @@ inline uint16 Crc16(const std::vector<uint8> &d) {
     return (uint16)crc;
 }
 
-// One level-0 LZH entry with stored data (or none for "-lhd-").
-inline void AppendLzhEntry(std::vector<uint8> &v, const std::string &name, const std::vector<uint8> &data,
-                           const char *method = "-lh0-") {
+// One level-0 LZH entry: packed data that decodes to `original`.
+inline void AppendLzhPacked(std::vector<uint8> &v, const std::string &name, const char *method,
+                            const std::vector<uint8> &packed, const std::vector<uint8> &original) {
     uint32 n = (uint32)name.size();
     std::vector<uint8> h;
     h.push_back((uint8)(22 + n));
     h.push_back(0);
     h.insert(h.end(), method, method + 5);
-    Put32(h, (uint32)data.size()); Put32(h, (uint32)data.size()); Put32(h, 0);
+    Put32(h, (uint32)packed.size()); Put32(h, (uint32)original.size()); Put32(h, 0);
     h.push_back(0x20); h.push_back(0); h.push_back((uint8)n);
     h.insert(h.end(), name.begin(), name.end());
-    Put16(h, Crc16(data));
+    Put16(h, Crc16(original));
     uint32 sum = 0;
     for (size_t i = 2; i < h.size(); i++) sum += h[i];
     h[1] = (uint8)sum;
     v.insert(v.end(), h.begin(), h.end());
-    v.insert(v.end(), data.begin(), data.end());
+    v.insert(v.end(), packed.begin(), packed.end());
+}
+
+// One level-0 LZH entry with stored data (or none for "-lhd-").
+inline void AppendLzhEntry(std::vector<uint8> &v, const std::string &name, const std::vector<uint8> &data,
+                           const char *method = "-lh0-") {
+    AppendLzhPacked(v, name, method, data, data);
 }
 
 inline std::string Shell(const std::string &cmd) {
