@@ -243,10 +243,28 @@ TEST_F(Dma, SpecialSourcesReadTheirOwnBuffers)
     }
 }
 
+TEST_F(Dma, SmallSecondSlotSaveAreaWrapsByItsMask)
+{
+    std::vector<uint8> slot(0x800, 0);
+    slot[0x7FF] = 0xB1;
+    slot[0x000] = 0xB2;
+    TwoSlotState.SlotBSram = slot.data();
+    TwoSlotState.SlotBSramMask = 0x7FF;
+    Memory.ReadMap[0x600] = MapKindEntry(BLOCK_SECOND_SLOT);
+    Write(0x2116, 0x00);
+    Write(0x2117, 0x00);
+    SetChannel(0, 0, 0x18, 0x6007FF, 2);
+    DoDmaTransfer(0);
+    EXPECT_EQ(Video[0], 0xB1);
+    EXPECT_EQ(Video[2], 0xB2);
+    TwoSlotState.SlotBSram = nullptr;
+    TwoSlotState.SlotBSramMask = 0;
+}
+
 TEST_F(Dma, BusToDroppedKindsStoresInSaveRam)
 {
-    Memory.WriteMap[0x600] = (uint8 *)(uintptr_t)BLOCK_OPEN_BUS_2;
-    Memory.WriteMap[0x610] = (uint8 *)(uintptr_t)BLOCK_OPEN_BUS;
+    Memory.WriteMap[0x600] = MapKindEntry(BLOCK_OPEN_BUS_2);
+    Memory.WriteMap[0x610] = MapKindEntry(BLOCK_OPEN_BUS);
     PPU.Oam[0] = 0x6B;
     PPU.Oam[1] = 0x6C;
     Write(0x2102, 0x00);

@@ -302,16 +302,13 @@ void DoDmaTransfer(uint8 c)
             for (uint32 i = 0; i < n; i++, offset = (uint16)(offset + step))
                 WriteBBus((uint8)(d.BAddress + pattern[i & 3]), buffer[offset]);
         } else {
-            // One lookup per 4 KB block; a block without memory reads the image.
-            uint32 block = ~0u;
-            uintptr_t base = 0;
+            // Each byte through its own block; a block without memory reads the image.
+            const bool chipWindow = Settings.SPC7110Present;
             for (uint32 i = 0; i < n; i++, offset = (uint16)(offset + step)) {
-                if ((offset >> 12) != block) {
-                    block = offset >> 12;
-                    const uint8 *p = SourceByte(bank | offset, false);
-                    base = (p ? (uintptr_t)p : (uintptr_t)(Memory.Rom + offset)) - offset;
-                }
-                WriteBBus((uint8)(d.BAddress + pattern[i & 3]), *(const uint8 *)(base + offset));
+                const uint8 *entry = Memory.ReadMap[(bank | offset) >> 12];
+                const uint8 *p = (!MapIsKind(entry) && !chipWindow) ? MapHostAddress(entry, offset)
+                                                                    : SourceByte(bank | offset, false);
+                WriteBBus((uint8)(d.BAddress + pattern[i & 3]), p ? *p : Memory.Rom[offset]);
             }
         }
     } else {
