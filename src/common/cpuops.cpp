@@ -347,13 +347,11 @@ void DecimalSbc(uint16 m)
     Interp.Carry = (uint8)(1 - f);
 }
 
+// Binary addition; a binary subtraction is the addition of the inverted
+// operand (carry = no borrow, same overflow rule).
 template <bool W8>
-TAMRIKOV_INLINE void DoAdc(uint16 m)
+TAMRIKOV_INLINE void BinaryAdd(uint32 m)
 {
-    if (Registers.P & CPU_FLAG_DECIMAL) {
-        DecimalAdc<W8>(m);
-        return;
-    }
     const uint32 a = GetA<W8>();
     const uint32 r = a + m + Interp.Carry;
     Interp.Carry = r > WidthMask(W8);
@@ -363,18 +361,21 @@ TAMRIKOV_INLINE void DoAdc(uint16 m)
 }
 
 template <bool W8>
+TAMRIKOV_INLINE void DoAdc(uint16 m)
+{
+    if (Registers.P & CPU_FLAG_DECIMAL)
+        DecimalAdc<W8>(m);
+    else
+        BinaryAdd<W8>(m);
+}
+
+template <bool W8>
 TAMRIKOV_INLINE void DoSbc(uint16 m)
 {
-    if (Registers.P & CPU_FLAG_DECIMAL) {
+    if (Registers.P & CPU_FLAG_DECIMAL)
         DecimalSbc<W8>(m);
-        return;
-    }
-    const uint32 a = GetA<W8>();
-    const int32 r = (int32)a - (int32)m - (int32)(1 - Interp.Carry);
-    Interp.Carry = r >= 0;
-    Interp.Overflow = (uint8)(((a ^ m) & (a ^ (uint32)r) & SignBit(W8)) ? 1 : 0);
-    SetA<W8>((uint32)r);
-    SetNZ<W8>((uint32)r);
+    else
+        BinaryAdd<W8>(m ^ WidthMask(W8));
 }
 
 template <bool W8>
