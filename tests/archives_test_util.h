@@ -30,20 +30,28 @@ inline bool WriteFile(const std::string &path, const std::vector<uint8> &data) {
 #include <zlib.h>
 #include <cstdlib>
 #include <unistd.h>
+#include <filesystem>
+#include <system_error>
 
 namespace archtest {
 
-// A fresh scratch folder per test binary run.
-inline std::string ScratchDir() {
-    static std::string dir;
-    if (dir.empty()) {
-        std::string tmpl = "/tmp/tamrikov-archives-XXXXXX";
-        std::vector<char> buf(tmpl.begin(), tmpl.end());
-        buf.push_back(0);
-        const char *d = mkdtemp(buf.data());
-        dir = d ? d : "/tmp";
+// A fresh scratch folder per test process, removed when it ends.
+struct ScratchFolder {
+    std::string Path;
+    ScratchFolder() {
+        char tmpl[] = "/tmp/tamrikov-archives-XXXXXX";
+        const char *d = mkdtemp(tmpl);
+        Path = d ? d : "";
     }
-    return dir;
+    ~ScratchFolder() {
+        std::error_code ec;
+        if (!Path.empty()) std::filesystem::remove_all(Path, ec);
+    }
+};
+
+inline std::string ScratchDir() {
+    static ScratchFolder folder;
+    return folder.Path;
 }
 
 inline std::vector<uint8> Pattern(uint32 size, uint32 seed) {
@@ -67,7 +75,10 @@ struct ZipMember {
     int64 SizeOverride = -1;        // uncompressed size claimed in both headers
 };
 
-inline void Put16(std::vector<uint8> &v, uint32 x) { v.push_back((uint8)x); v.push_back((uint8)(x >> 8)); }
+inline void Put16(std::vector<uint8> &v, uint32 x) {
+    const uint8 b[2] = {(uint8)x, (uint8)(x >> 8)};
+    v.insert(v.end(), b, b + 2);
+}
 inline void Put32(std::vector<uint8> &v, uint32 x) { Put16(v, x & 0xFFFF); Put16(v, x >> 16); }
 
 inline std::vector<uint8> RawDeflate(const std::vector<uint8> &in) {
@@ -127,6 +138,7 @@ inline void AppendLzhPacked(std::vector<uint8> &v, const std::string &name, cons
                             const std::vector<uint8> &packed, const std::vector<uint8> &original) {
     uint32 n = (uint32)name.size();
     std::vector<uint8> h;
+    h.reserve(64 + n);
     h.push_back((uint8)(22 + n));
     h.push_back(0);
     h.insert(h.end(), method, method + 5);
