@@ -130,7 +130,7 @@ using namespace archtest;
 struct BitWriter {
     std::vector<uint8> Bytes;
     uint32 Acc = 0, Count = 0;
-    void Put(uint32 value, uint32 n) {     // least significant bit first
+    void Put(uint32 value, uint32 n) {     // least significant bit first, n <= 32
         for (uint32 i = 0; i < n; i++) {
             Acc |= ((value >> i) & 1) << Count;
             if (++Count == 8) Flush();
@@ -172,7 +172,7 @@ ZipMember LegacyMember(uint16 method, uint16 flags, const std::vector<uint8> &st
 
 TEST(LegacyDecoders, ReduceEscapesAndCopiesBeforeTheStartGiveZeros) {
     BitWriter w;
-    w.Put(0, 6 * 256);                           // every follower set empty
+    for (int set = 0; set < 256; set++) w.Put(0, 6);   // every follower set empty
     for (uint32 b : {0x41u, 144u, 0x13u, 0x05u, 0x42u, 144u, 0u}) w.Put(b, 8);
     w.Flush();
     // 'A', a copy of 3 + 3 bytes from 262 back (before the output: zeros), 'B', 144.
