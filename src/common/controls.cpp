@@ -4,6 +4,7 @@
 #include "controls.h"
 
 #include "cpu.h"
+#include "cpuexec.h"
 #include "gamefix.h"
 #include "memmap.h"
 #include "movie.h"
@@ -15,8 +16,6 @@ ControllerStateRecord ControllerState;
 uint32 JustifierReport = 0xFFFF00AA;
 uint8 JustifierBitPosition;
 uint8 JustifierFrameToggle;
-
-static TAMRIKOV_INLINE uint8 &Mirror(uint32 address) { return Memory.RegisterMirror[address & 0x7FFF]; }
 
 // ---------------------------------------------------------------------------
 // Device choice
@@ -132,7 +131,7 @@ static void LatchGunPosition(int32 x, int32 y)
     PPU.LatchedVCounter = (uint16)(y + 1);
     PPU.LatchedHCounter = (uint16)x;
     PPU.CountersLatched = 1;
-    Mirror(0x213F) |= 0x43;
+    RegisterByte(0x213F) |= 0x43;
 }
 
 void UpdateSuperScope()
@@ -140,7 +139,7 @@ void UpdateSuperScope()
     int32 x = 0, y = 0;
     uint32 buttons = 0;
     GetSuperScopePosition(&x, &y, &buttons);
-    if (Mirror(0x4201) & 0x80) {
+    if (RegisterByte(0x4201) & 0x80) {
         x += 40;
         if (x < 40) x = 40;
         if (x > 295) x = 295;
@@ -166,7 +165,7 @@ void UpdateJustifier()
     uint32 buttons = 0;
     GetSuperScopePosition(&x, &y, &buttons);
     PPU.CountersLatched = 0;
-    Mirror(0x213F) = 3;
+    RegisterByte(0x213F) = 3;
     if (!IsRightMouseButtonDown())
         LatchGunPosition(x, y);
 }
@@ -204,21 +203,21 @@ void UpdateJoypads()
     if ((GameFixWord & AUDIO_TRACK_FIX_BIT) && ExtraSettings.UseAudio)
         cs.PadState[1] = 0xD;
 
-    if (Mirror(0x4200) & 1) {
-        const bool latch = (Mirror(0x4201) & 0x80) != 0;
+    if (RegisterByte(0x4200) & 1) {
+        const bool latch = (RegisterByte(0x4201) & 0x80) != 0;
         PPU.Port1ReadPosition = 16;
         PPU.Port2ReadPosition = latch ? 16 : 0;
         PPU.Port2Line2ReadPosition = latch ? 0 : 16;
         const int s = Settings.SwapJoypads ? 1 : 0;
-        WriteLe16(&Mirror(0x4218), (uint16)cs.PadState[s]);
-        WriteLe16(&Mirror(0x421A), (uint16)cs.PadState[1 - s]);
-        WriteLe16(&Mirror(0x421C), (uint16)(latch ? cs.PadState[s] : cs.PadState[3]));
-        WriteLe16(&Mirror(0x421E), (uint16)(latch ? cs.PadState[2] : cs.PadState[4]));
+        WriteLe16(&RegisterByte(0x4218), (uint16)cs.PadState[s]);
+        WriteLe16(&RegisterByte(0x421A), (uint16)cs.PadState[1 - s]);
+        WriteLe16(&RegisterByte(0x421C), (uint16)(latch ? cs.PadState[s] : cs.PadState[3]));
+        WriteLe16(&RegisterByte(0x421E), (uint16)(latch ? cs.PadState[2] : cs.PadState[4]));
     }
 
     if (Settings.JustifierAllowed && cs.Type == CONTROLLER_JUSTIFIER) {
-        Mirror(0x421A) = 0x0E;
-        Mirror(0x421B) = 0;
+        RegisterByte(0x421A) = 0x0E;
+        RegisterByte(0x421B) = 0;
         UpdateJustifier();
     }
 
@@ -230,7 +229,7 @@ void UpdateJoypads()
 // Serial reads
 // ---------------------------------------------------------------------------
 
-static TAMRIKOV_INLINE bool StrobeHeld() { return (Mirror(0x4016) & 1) != 0; }
+static TAMRIKOV_INLINE bool StrobeHeld() { return (RegisterByte(0x4016) & 1) != 0; }
 
 // A mouse on this port answers strobed reads by stepping its speed.
 static void CycleMouseSpeedIfOn(bool portTwo)
@@ -272,7 +271,7 @@ uint8 ReadPort2Serial()
         return 1;
     const int s = Settings.SwapJoypads ? 1 : 0;
     if (cs.Type == CONTROLLER_MULTIPLAYER5) {
-        if (Mirror(0x4201) & 0x80) {
+        if (RegisterByte(0x4201) & 0x80) {
             const uint8 p = PPU.Port2ReadPosition++;
             return (uint8)((SerialBit(cs.PadState[2], p) << 1) | SerialBit(cs.PadState[1 - s], p));
         }

@@ -6,6 +6,7 @@
 #pragma once
 #include "port.h"
 #include "cpu.h"
+#include "memmap.h"
 
 // ---------------------------------------------------------------------------
 // Frame loop
@@ -24,6 +25,9 @@ void ClearIrqSource(uint8 bits);
 
 // Lines per frame of the current region (per-game values included).
 uint32 LinesPerFrame();
+
+// A register byte of the mirror (bus addresses $0000-$7FFF).
+TAMRIKOV_INLINE uint8 &RegisterByte(uint32 address) { return Memory.RegisterMirror[address & 0x7FFF]; }
 
 // ---------------------------------------------------------------------------
 // Console reset

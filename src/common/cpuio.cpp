@@ -17,8 +17,6 @@
 
 #include <cstdio>
 
-static TAMRIKOV_INLINE uint8 &Mirror(uint32 address) { return Memory.RegisterMirror[address & 0x7FFF]; }
-
 // Slow I/O ports $4000-$41FF cost 6 more master cycles per access.
 constexpr int32 SLOW_PORT_EXTRA_CYCLES = 6;
 
@@ -66,13 +64,13 @@ void RunSuperFXForLine()
 {
     if (!Settings.SuperFXPresent)
         return;
-    if (!(Mirror(0x3030) & 0x20) || (Mirror(0x303A) & 0x18) != 0x18)
+    if (!(RegisterByte(0x3030) & 0x20) || (RegisterByte(0x303A) & 0x18) != 0x18)
         return;
     uint32 count = SuperFXLineBudget;
-    if (Mirror(0x3039) & 1)
+    if (RegisterByte(0x3039) & 1)
         count *= 2;
     fx_execute(count);
-    const uint32 status = Mirror(0x3030) | (Mirror(0x3031) << 8);
+    const uint32 status = RegisterByte(0x3030) | (RegisterByte(0x3031) << 8);
     if ((status & 0x8020) == 0x8000)
         SetIrqSource(IRQ_SOURCE_SUPERFX);
 }
@@ -100,7 +98,7 @@ static void VTimerChanged()
 
 static void WriteInterruptEnable(uint8 value)
 {
-    uint8 &mirror = Mirror(0x4200);
+    uint8 &mirror = RegisterByte(0x4200);
     if (!(value & 0x20)) {
         PPU.VTimerEnabled = 0;
     } else if (!PPU.VTimerEnabled) {
@@ -119,7 +117,7 @@ static void WriteInterruptEnable(uint8 value)
 
     // Enabling NMI early in V-blank while the NMI flag is still up raises it late.
     const uint32 window = (GameFixWord & FIX_LATE_NMI_WINDOW) ? 25 : 15;
-    if ((value & 0x80) && !(mirror & 0x80) && InVBlankWindow(window) && (Mirror(0x4210) & 0x80) &&
+    if ((value & 0x80) && !(mirror & 0x80) && InVBlankWindow(window) && (RegisterByte(0x4210) & 0x80) &&
         !CpuState.NmiActive) {
         CpuState.Flags |= CPU_NMI_PENDING;
         CpuState.NmiActive = 1;
@@ -155,28 +153,28 @@ static void WriteSystemRegister(uint8 value, uint16 address)
         WriteInterruptEnable(value);
         return;
     case 0x4201:
-        if ((Mirror(0x4213) & 0x80) && !(value & 0x80))
+        if ((RegisterByte(0x4213) & 0x80) && !(value & 0x80))
             LatchPpuCounters();
-        Mirror(0x4201) = value;
-        Mirror(0x4213) = value;
+        RegisterByte(0x4201) = value;
+        RegisterByte(0x4213) = value;
         return;
     case 0x4203: {
-        const uint32 product = (uint32)value * Mirror(0x4202);
-        Mirror(0x4216) = (uint8)product;
-        Mirror(0x4217) = (uint8)(product >> 8);
+        const uint32 product = (uint32)value * RegisterByte(0x4202);
+        RegisterByte(0x4216) = (uint8)product;
+        RegisterByte(0x4217) = (uint8)(product >> 8);
         break;
     }
     case 0x4206: {
-        const uint32 dividend = Mirror(0x4204) | (Mirror(0x4205) << 8);
+        const uint32 dividend = RegisterByte(0x4204) | (RegisterByte(0x4205) << 8);
         uint32 quotient = 0xFFFF, remainder = dividend;
         if (value) {
             quotient = dividend / value;
             remainder = dividend % value;
         }
-        Mirror(0x4214) = (uint8)quotient;
-        Mirror(0x4215) = (uint8)(quotient >> 8);
-        Mirror(0x4216) = (uint8)remainder;
-        Mirror(0x4217) = (uint8)(remainder >> 8);
+        RegisterByte(0x4214) = (uint8)quotient;
+        RegisterByte(0x4215) = (uint8)(quotient >> 8);
+        RegisterByte(0x4216) = (uint8)remainder;
+        RegisterByte(0x4217) = (uint8)(remainder >> 8);
         break;
     }
     case 0x4207:
@@ -192,24 +190,24 @@ static void WriteSystemRegister(uint8 value, uint16 address)
         WriteVIrqLine((uint16)((PPU.VIrqLine & 0xFF) | ((value & 1) << 8)));
         break;
     case 0x420B:
-        Mirror(0x420B) = value;
+        RegisterByte(0x420B) = value;
         for (uint8 channel = 0; channel < 8; channel++)
             if (value & (1u << channel))
                 DoDmaTransfer(channel);
         return;
     case 0x420C:
         PPU.HdmaActive = Settings.DisableHDMA ? 0 : value;
-        Mirror(0x420C) = PPU.HdmaActive;
+        RegisterByte(0x420C) = PPU.HdmaActive;
         return;
     case 0x420D:
-        if ((value ^ Mirror(0x420D)) & 1) {
+        if ((value ^ RegisterByte(0x420D)) & 1) {
             CpuState.FastRomCycles = (value & 1) ? 6 : 8;
-            Mirror(0x420D) = value;
+            RegisterByte(0x420D) = value;
             Memory.ApplyFastRomSpeed();
         }
         break;
     case 0x4210:
-        Mirror(0x4210) = 2;
+        RegisterByte(0x4210) = 2;
         return;
     case 0x4211:
         ClearIrqSource(IRQ_SOURCE_HTIMER | IRQ_SOURCE_VTIMER);
@@ -219,15 +217,15 @@ static void WriteSystemRegister(uint8 value, uint16 address)
             return;  // read-only results
         break;
     }
-    Mirror(address) = value;
+    RegisterByte(address) = value;
 }
 
 static uint8 ReadSystemRegister(uint16 address)
 {
     switch (address) {
     case 0x4210: {
-        const uint8 result = (uint8)((OpenBus & 0x70) | 2 | (Mirror(0x4210) & 0x80));
-        Mirror(0x4210) = 2;  // the NMI flag clears on read
+        const uint8 result = (uint8)((OpenBus & 0x70) | 2 | (RegisterByte(0x4210) & 0x80));
+        RegisterByte(0x4210) = 2;  // the NMI flag clears on read
         CpuState.WaitAddress = CpuState.OpcodeStart;
         return result;
     }
@@ -261,7 +259,7 @@ static uint8 ReadSystemRegister(uint16 address)
     if (address >= 0x4218 && address <= 0x421F &&
         (MovieState.ControllerMode == 0 || MovieState.ControllerMode == 2))
         UpdateMovieInput();
-    return Mirror(address);
+    return RegisterByte(address);
 }
 
 // ---------------------------------------------------------------------------
@@ -322,7 +320,7 @@ static void WriteDmaRegister(uint8 value, uint16 address)
     default:
         break;
     }
-    Mirror(stored) = value;
+    RegisterByte(stored) = value;
 }
 
 static uint8 ReadDmaRegister(uint16 address)
@@ -334,16 +332,16 @@ static uint8 ReadDmaRegister(uint16 address)
     case 0xA:
         if (PPU.HdmaActive & (1u << index))
             return DMA[index].LineCount;
-        return Mirror(address);
+        return RegisterByte(address);
     case 0xB:
     case 0xF:
-        return Mirror(address & ~4u);
+        return RegisterByte(address & ~4u);
     case 0xC:
     case 0xD:
     case 0xE:
         return OpenBus;
     default:
-        return Mirror(address);
+        return RegisterByte(address);
     }
 }
 
@@ -360,7 +358,7 @@ static bool IsSpc7110Port(uint16 address)
 
 static void WriteChipPort(uint8 value, uint16 address)
 {
-    Mirror(address) = value;
+    RegisterByte(address) = value;
     if (Settings.SPC7110Present) {
         if (IsSpc7110Port(address))
             SPC7110WriteRegister(value, address);
@@ -375,7 +373,7 @@ static uint8 ReadChipPort(uint16 address)
         if (Settings.SPC7110Present)
             return SPC7110ReadRegister(address);
         if (Settings.SDD1Present && address <= 0x4807)
-            return Mirror(address);
+            return RegisterByte(address);
     }
     return OpenBus;
 }
@@ -389,13 +387,13 @@ void WriteCpuRegister(uint8 value, uint16 address)
     if (address < 0x4200) {
         if (address >= 0x4000) {
             CpuState.Cycles += SLOW_PORT_EXTRA_CYCLES;
-            if (address == 0x4016 && (value & 1) && !(Mirror(0x4016) & 1)) {
+            if (address == 0x4016 && (value & 1) && !(RegisterByte(0x4016) & 1)) {
                 PPU.Port1ReadPosition = 0;
                 PPU.Port2ReadPosition = 0;
                 PPU.Port2Line2ReadPosition = 0;
             }
         }
-        Mirror(address) = value;
+        RegisterByte(address) = value;
         return;
     }
     if (address < 0x4220) {
@@ -403,7 +401,7 @@ void WriteCpuRegister(uint8 value, uint16 address)
         return;
     }
     if (address < 0x4300) {
-        Mirror(address) = value;
+        RegisterByte(address) = value;
         return;
     }
     if (address < 0x4380) {

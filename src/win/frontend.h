@@ -98,10 +98,10 @@ extern HeadlessOptionsRecord HeadlessOptions;
 // The text of the latest ShowCoreMessage call.
 extern char LastCoreMessage[CORE_MESSAGE_TEXT_SIZE];
 
-// Opens a cartridge as the program's open command does: battery RAM and
-// cheats of a running game are not kept (the headless run writes nothing),
-// CMemory::LoadROM reads, identifies and resets. On failure, false and one
-// line saying why in reason.
+// Opens a cartridge as the program's open command does: CMemory::LoadROM
+// reads, identifies and resets, then the battery RAM is read when its file
+// exists. The running game's battery RAM is not written first (a headless
+// run writes nothing). On failure, false and one line saying why in reason.
 bool LoadCartridgeFile(const char *path, char *reason, uint32 reasonSize);
 // "key: value" lines for the loaded cartridge: title, layout, ROM size, save
 // RAM size, chips, video, CRC-32.

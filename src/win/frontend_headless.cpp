@@ -241,9 +241,13 @@ bool LoadCartridgeFile(const char *path, char *reason, uint32 reasonSize)
     const bool ok = Memory.LoadROM(path);
     HeadlessOptions.QuietMessages = quiet;
     if (!ok) {
-        CopyReason(reason, reasonSize, LoadErrorText(LastLoadError));
+        // A refusal without a recorded cause still gets a reason line.
+        CopyReason(reason, reasonSize,
+                   LastLoadError == LOAD_OK ? "not a cartridge image" : LoadErrorText(LastLoadError));
         return false;
     }
+    // As after every good load: the game's battery RAM, when a file exists.
+    Memory.LoadBatteryRam(BuildFileName(".srm"));
     return true;
 }
 
