@@ -126,23 +126,11 @@ int ReadLegacy(uint8 *out, uint32 length) {
     return (int)n;
 }
 
-bool RefillInput() {
-    ZipMemberState &m = ZipMember;
-    if (m.CompressedLeft == 0) return false;
-    uint32 n = m.CompressedLeft < ZIP_INPUT_BUFFER ? (uint32)m.CompressedLeft : ZIP_INPUT_BUFFER;
-    if (!ReadAt(m.FilePos, m.Input, n)) return false;
-    m.FilePos += n;
-    m.CompressedLeft -= n;
-    m.InputPos = 0;
-    m.InputAvail = n;
-    return true;
-}
-
 int ReadStored(uint8 *out, uint32 length) {
     ZipMemberState &m = ZipMember;
     uint32 done = 0;
     while (done < length) {
-        if (m.InputPos >= m.InputAvail && !RefillInput()) break;
+        if (m.InputPos >= m.InputAvail && ZipRefillInput() <= 0) break;
         uint32 n = m.InputAvail - m.InputPos;
         if (n > length - done) n = length - done;
         memcpy(out + done, m.Input + m.InputPos, n);
@@ -158,7 +146,7 @@ int ReadDeflated(uint8 *out, uint32 length) {
     z.next_out = out;
     z.avail_out = length;
     while (z.avail_out > 0) {
-        if (m.InputPos >= m.InputAvail) RefillInput();
+        if (m.InputPos >= m.InputAvail) ZipRefillInput();
         z.next_in = m.Input + m.InputPos;
         z.avail_in = m.InputAvail - m.InputPos;
         uint32 inBefore = z.avail_in, outBefore = z.avail_out;

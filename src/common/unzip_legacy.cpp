@@ -5,17 +5,24 @@
 
 ZipMemberState ZipMember;
 
+int ZipRefillInput() {
+    ZipMemberState &m = ZipMember;
+    if (m.CompressedLeft == 0) return 0;
+    uint32 n = m.CompressedLeft < ZIP_INPUT_BUFFER ? (uint32)m.CompressedLeft : ZIP_INPUT_BUFFER;
+    if (fseek(m.File, (long)m.FilePos, SEEK_SET) != 0) return -1;
+    if (fread(m.Input, 1, n, m.File) != n) return -1;
+    m.FilePos += n;
+    m.CompressedLeft -= n;
+    m.InputPos = 0;
+    m.InputAvail = n;
+    return 1;
+}
+
 int ZipReadByte(uint8 *byte) {
     ZipMemberState &m = ZipMember;
     if (m.InputPos >= m.InputAvail) {
-        if (m.CompressedLeft == 0) return 0;
-        uint32 n = m.CompressedLeft < ZIP_INPUT_BUFFER ? (uint32)m.CompressedLeft : ZIP_INPUT_BUFFER;
-        if (fseek(m.File, (long)m.FilePos, SEEK_SET) != 0) return -1;
-        if (fread(m.Input, 1, n, m.File) != n) return -1;
-        m.FilePos += n;
-        m.CompressedLeft -= n;
-        m.InputPos = 0;
-        m.InputAvail = n;
+        int r = ZipRefillInput();
+        if (r <= 0) return r;
     }
     *byte = m.Input[m.InputPos++];
     return 8;

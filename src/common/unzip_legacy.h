@@ -24,6 +24,9 @@ struct ZipMemberState {
 
 extern ZipMemberState ZipMember;
 
+// Reads the next chunk of compressed bytes into the input buffer: 1 done,
+// 0 at the end of the data, -1 on a seek or read error.
+int ZipRefillInput();
 // Next compressed byte: 8 with the byte, 0 at the end of the data, -1 on a
 // read error.
 int ZipReadByte(uint8 *byte);
