@@ -40,6 +40,7 @@ const char *LoadErrorText(LoadError error)
     case LOAD_NOT_CARTRIDGE: return "not a cartridge image";
     case LOAD_CORRUPT_ARCHIVE: return "corrupt archive";
     case LOAD_BAD_PATCH: return "bad IPS patch";
+    case LOAD_OUT_OF_MEMORY: return "out of memory";
     }
     return "unknown load error";
 }

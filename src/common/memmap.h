@@ -73,6 +73,7 @@ enum LoadError : uint8 {
     LOAD_NOT_CARTRIDGE,    // the bytes read are no cartridge image
     LOAD_CORRUPT_ARCHIVE,  // a ZIP or LZH archive could not be read
     LOAD_BAD_PATCH,        // the IPS patch beside the image is damaged
+    LOAD_OUT_OF_MEMORY,    // no scratch buffer for the new image
 };
 extern LoadError LastLoadError;
 const char *LoadErrorText(LoadError error);  // one short line, never null
@@ -163,6 +164,7 @@ public:
     // Image loading (loadrom.cpp).
     bool LoadROM(const char *path);
     uint32 ReadRomFile(uint8 *buffer, const char *path, uint32 maxSize);
+    // A damaged patch (truncated record, target past 8 MiB) changes nothing.
     void ApplyIpsPatch(const char *romPath, bool headerDropped, uint32 &size);
     int32 ScoreHiRom(bool skipHeader, int32 offset = 0);
     int32 ScoreLoRom(bool skipHeader, int32 offset = 0);
@@ -174,8 +176,6 @@ public:
     // Identification (identify.cpp).
     void IdentifyCartridge(bool extensionFirst);
     uint32 ComputeChecksum();
-    uint32 HeaderChecksum();     // checksum word of the chosen header
-    uint32 HeaderComplement();   // complement word of the chosen header
 
     // Memory-map builders (maps.cpp).
     void MapWorkRam();
