@@ -267,6 +267,7 @@ TEST(LzhLoad, BrokenArchivesFail) {
         SCOPED_TRACE(c.Name);
         LzhLoad r = Load(c.Archive);
         EXPECT_FALSE(r.Ok);
+        EXPECT_STRNE(LzhLastError(), "");
         for (uint32 i = 0x8000; i < LZH_IMAGE_LIMIT; i += 4099) ASSERT_EQ(r.Image[i], 0xEE) << i;
     }
 }

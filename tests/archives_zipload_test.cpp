@@ -199,6 +199,7 @@ TEST(ZipLoad, BrokenArchivesFail) {
         SCOPED_TRACE(c.Name);
         ZipLoad r = Load(c.Archive);
         EXPECT_FALSE(r.Ok);
+        EXPECT_STRNE(ZipLastError(), "");
         for (uint32 i = 0x10000; i < ZIP_IMAGE_LIMIT; i += 4099)
             ASSERT_EQ(r.Image[i], 0xEE) << "written past the member at " << i;
     }

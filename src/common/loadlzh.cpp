@@ -118,6 +118,13 @@ HeaderResult ReadHeader(FILE *f, LzhEntry *e) {
     return HEADER_OK;
 }
 
+const char *LastError = "";
+
+bool Refuse(const char *why) {
+    LastError = why;
+    return false;
+}
+
 bool IsCartridgeSize(uint32 s) {
     return (s % 8192 == 0 && s >= 32768) || (s % 8192 == 512 && s >= 33280);
 }
@@ -243,47 +250,63 @@ bool LzhEntryCrcMatches(const LzhArchive *state) {
     return e && (!e->HasCrc || e->Crc16 == LzhDecoder.Crc16);
 }
 
+const char *LzhLastError() {
+    return LastError;
+}
+
 bool LoadRomFromLzh(uint8 *destination, const char *path, uint32 *totalSize, uint32 *headerCount,
                     bool forceNoHeader, bool forceHeader) {
+    LastError = "";
     const char *dot = strrchr(path, '.');
     if (!dot || strlen(dot) != 4 || tolower((uint8)dot[1]) != 'l' || tolower((uint8)dot[2]) != 'z' ||
         tolower((uint8)dot[3]) != 'h')
-        return false;
+        return Refuse("not an .lzh file");
     *totalSize = 0;
     *headerCount = 0;
     static LzhArchive archive;
-    if (LzhOpen(path, &archive) != 0) {
+    int r = LzhOpen(path, &archive);
+    if (r != 0) {
         LzhClose(&archive);
-        return false;
+        return Refuse(r == 1 ? "cannot open the archive" : "no LZH header found");
     }
-    int r = LzhReadDirectory(&archive);
+    r = LzhReadDirectory(&archive);
     bool any = archive.Count > 0;
     LzhClose(&archive);
-    if (r != 0 || !any) return false;
+    if (r != 0) return Refuse(r == 4 ? "too many entries" : "bad LZH header");
+    if (!any) return Refuse("empty archive");
 
     if (LzhOpen(path, &archive) != 0 || LzhReadDirectory(&archive) != 0) {
         LzhClose(&archive);
-        return false;
+        return Refuse("the archive changed while it was read");
     }
+    bool ok = Refuse("no entry of a cartridge size");
     for (uint32 n = 1; n <= archive.Count; n++) {
-        if (LzhSelectEntry(&archive, n) != 0) break;
+        if (LzhSelectEntry(&archive, n) != 0) {
+            ok = Refuse("unknown method or unreadable entry");
+            break;
+        }
         uint32 s = archive.Current->OriginalSize;
         if (!IsCartridgeSize(s)) continue;
-        if (s > LZH_IMAGE_LIMIT) break;
+        if (s > LZH_IMAGE_LIMIT) {
+            ok = Refuse("entry larger than the image buffer");
+            break;
+        }
         // The stored CRC-16 rejects corrupt data; where a short header holds
         // none, reading well past the end of the file still shows truncation.
         if (LzhRead(&archive, destination, s) != s || LzhDecoder.Failed || !LzhEntryCrcMatches(&archive) ||
-            LzhDecoder.BytesPastEnd > LZH_LOOKAHEAD_BYTES)
+            LzhDecoder.BytesPastEnd > LZH_LOOKAHEAD_BYTES) {
+            ok = Refuse("corrupt or truncated data");
             break;
+        }
         if ((s % 8192 == 512 && !forceNoHeader) || forceHeader) {
             memmove(destination, destination + 512, s - 512);
             (*headerCount)++;
             s -= 512;
         }
         *totalSize += s;
-        LzhClose(&archive);
-        return true;
+        ok = true;
+        break;
     }
     LzhClose(&archive);
-    return false;
+    return ok;
 }

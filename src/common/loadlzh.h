@@ -30,6 +30,9 @@ struct LzhArchive {
 bool LoadRomFromLzh(uint8 *destination, const char *path, uint32 *totalSize, uint32 *headerCount,
                     bool forceNoHeader, bool forceHeader);
 
+// Text of the last failure of LoadRomFromLzh (for messages and logs).
+const char *LzhLastError();
+
 // 0 found (file at the first header), 1 cannot open / no size, 2 no method mark.
 int LzhOpen(const char *path, LzhArchive *state);
 // 0 ok, 2 bad header, 4 out of memory.
