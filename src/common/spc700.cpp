@@ -174,12 +174,10 @@ template <> TAMRIKOV_INLINE uint8 Fetch<ModeImm>() { return Op1(); }
 
 typedef uint8 (*AluFn)(uint8 dst, uint8 src);
 
-// H rule of ADC, SBC, ADDW and DIV: result above the destination's high
-// nibble with bit 3 of the destination set and bit 3 of the result clear.
-TAMRIKOV_INLINE bool HalfRule(int32 result, uint32 dst)
-{
-    return result > (int32)(dst & 0xF0) && (dst & 8) && !(result & 8);
-}
+// H is the carry out of bit 3 (bit 11 for the word forms); for subtraction
+// it is set when no borrow came out of that bit. The sound CPU test
+// programs check it after every ADC, SBC, ADDW and SUBW.
+TAMRIKOV_INLINE bool CarryOutOfBit(uint32 d, uint32 s, uint32 r, uint32 bit) { return ((d ^ s ^ r) & bit) != 0; }
 
 uint8 AluOr(uint8 d, uint8 s) { return C.Zero = (uint8)(d | s); }
 uint8 AluAnd(uint8 d, uint8 s) { return C.Zero = (uint8)(d & s); }
@@ -196,7 +194,7 @@ uint8 AluAdc(uint8 d, uint8 s)
     const int32 r = d + s + C.Carry;
     C.Carry = r > 0xFF;
     C.Overflow = (~(d ^ s) & (s ^ r) & 0x80) ? 1 : 0;
-    SetHalf(HalfRule(r, d));
+    SetHalf(CarryOutOfBit(d, s, (uint32)r, 0x10));
     return C.Zero = (uint8)r;
 }
 uint8 AluSbc(uint8 d, uint8 s)
@@ -204,7 +202,7 @@ uint8 AluSbc(uint8 d, uint8 s)
     const int32 r = (int32)d + C.Carry - 1 - s;
     C.Carry = r >= 0;
     C.Overflow = ((d ^ s) & (d ^ r) & 0x80) ? 1 : 0;
-    SetHalf(HalfRule(r, d));
+    SetHalf(!CarryOutOfBit(d, s, (uint32)r, 0x10));
     return C.Zero = (uint8)r;
 }
 uint8 AluMov(uint8, uint8 s) { return C.Zero = s; }
@@ -469,7 +467,7 @@ void OpAddw()
     const uint32 r = d + s;
     C.Carry = r > 0xFFFF;
     C.Overflow = (~(d ^ s) & (s ^ r) & 0x8000) ? 1 : 0;
-    SetHalf(HalfRule((int32)r, d));
+    SetHalf(CarryOutOfBit(d, s, r, 0x1000));
     SetYA((uint16)r);
     C.Zero = Zero16((uint16)r);
     Advance(2);
@@ -480,7 +478,7 @@ void OpSubw()
     const int32 r = d - s;
     C.Carry = r >= 0;
     C.Overflow = ((d ^ s) & (d ^ r) & 0x8000) ? 1 : 0;
-    SetHalf(((d ^ s) & 0x80) && ((d ^ r) & 0x80));
+    SetHalf(!CarryOutOfBit((uint32)d, (uint32)s, (uint32)r, 0x1000));
     SetYA((uint16)r);
     C.Zero = Zero16((uint16)r);
     Advance(2);
@@ -502,6 +500,9 @@ void OpMul()
 void OpDiv()
 {
     const uint32 ya = YA();
+    // H compares the low nibbles of the divisor and of Y before the divide.
+    if (C.X != 0)
+        SetHalf((C.X & 15) <= (C.Y & 15));
     if (C.X == 0) {
         C.Overflow = 1;
         C.A = C.Y = 0xFF;
@@ -510,7 +511,6 @@ void OpDiv()
         C.Y = (uint8)(ya % C.X);
         C.Overflow = q > 0xFF;
         C.A = (uint8)q;
-        SetHalf(HalfRule((int32)q, ya));
     }
     C.Zero = C.A;
     Advance(1);
