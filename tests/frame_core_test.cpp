@@ -45,12 +45,13 @@ TEST_F(FrameCore, EventsLandOnTheirLines)
     EXPECT_EQ(WorkRamWord(0x1000), height + 1) << "NMI line";
     EXPECT_EQ(WorkRamWord(0x1004), height + 3) << "automatic pad read line";
     EXPECT_EQ(WorkRamWord(0x1006), 100) << "V-timer line";
-    EXPECT_LT(WorkRamWord(0x1008), 60) << "V-timer dot";
     EXPECT_EQ(WorkRamWord(0x100A), 50) << "H+V timer line";
-    EXPECT_GE(WorkRamWord(0x100C), 200) << "H+V timer dot";
-    EXPECT_LT(WorkRamWord(0x100C), 260) << "H+V timer dot";
-    EXPECT_GE(WorkRamWord(0x1010), 100) << "H-timer dot";
-    EXPECT_LT(WorkRamWord(0x1010), 160) << "H-timer dot";
+    // The handler latches the counters the same number of dots after each
+    // IRQ: the V-timer fires at the line start, the others at their dot.
+    const int entry = WorkRamWord(0x1008);
+    EXPECT_LT(entry, 100) << "V-timer dot";
+    EXPECT_EQ(WorkRamWord(0x100C) - 200, entry) << "H+V timer dot";
+    EXPECT_EQ(WorkRamWord(0x1010) - 100, entry) << "H-timer dot";
 }
 
 // Runs the line events of `lines` lines from the start of line `line` and
