@@ -109,6 +109,7 @@ TEST(LzhLoad, GeneratedArchivesLoadForEveryLevelAndMethod) {
         SCOPED_TRACE(c.File);
         LzhLoad r = LoadPath(Dir + c.File, c.NoHeader);
         ASSERT_TRUE(r.Ok);
+        EXPECT_STREQ(LzhLastError(), "");
         EXPECT_EQ(r.Total, c.Size);
         EXPECT_EQ(r.Headers, c.Headers);
         EXPECT_EQ(Crc(r), c.Crc);

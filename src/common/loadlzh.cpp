@@ -304,6 +304,7 @@ bool LoadRomFromLzh(uint8 *destination, const char *path, uint32 *totalSize, uin
             s -= 512;
         }
         *totalSize += s;
+        LastError = "";
         ok = true;
         break;
     }
