@@ -386,5 +386,6 @@ bool LoadZipRom(uint8 *destination, const char *path, uint32 *totalSize, uint32 
         if (ZipOpenCurrentFile(h) != UNZ_OK) break;
     }
     ZipCloseArchive(h);
+    LastError = "";
     return true;
 }
