@@ -34,6 +34,7 @@ bool VideoRamShows(const char *text)
 TEST(SoundTimerCartridge, CountsAtTheTimerRate)
 {
     ASSERT_TRUE(OpenCartridge(OwnCartridge("sound_timer")));
+    PadStates[0] = PAD_CONNECTED;
     int frame = 0;
     while (Memory.WorkRam[0x12] != 0x5A && frame < 120) {
         RunFrame();
@@ -93,11 +94,18 @@ void NoteExpectedSides(ChannelStats &s)
         s.ExpectedFrames[c] += side[c] && master[c];
 }
 
-class SoundDemoCartridge : public ::testing::TestWithParam<const char *> {};
+struct SoundDemo {
+    const char *Path;
+    uint32 PressButtons;    // held on pad 1 for frames 30-39 (0: no input)
+};
+
+class SoundDemoCartridge : public ::testing::TestWithParam<SoundDemo> {};
 
 TEST_P(SoundDemoCartridge, IsHeardOnItsChannels)
 {
-    const std::string path = std::string("../shared/testroms/SPC700/") + GetParam();
+    const SoundDemo demo = GetParam();
+    const char *name = demo.Path;
+    const std::string path = std::string("../shared/testroms/SPC700/") + name;
     ASSERT_TRUE(OpenCartridge(path));
     ASSERT_EQ(SoundOutputState.SixteenBit, 1);
     ASSERT_EQ(SoundOutputState.Stereo, 1u);
@@ -106,6 +114,7 @@ TEST_P(SoundDemoCartridge, IsHeardOnItsChannels)
     std::vector<int16> buffer;
     const int frames = Settings.IsPal ? 500 : 600;
     for (int frame = 0; frame < frames; frame++) {
+        PadStates[0] = PAD_CONNECTED | ((frame >= 30 && frame < 40) ? demo.PressButtons : 0);
         RunFrame();
         owed += (uint64)SoundOutputState.LineStep * (Settings.IsPal ? 312 : 262);
         const uint32 n = (uint32)(owed >> 16);
@@ -121,23 +130,27 @@ TEST_P(SoundDemoCartridge, IsHeardOnItsChannels)
         NoteExpectedSides(stats);
     }
     const double rms[2] = {std::sqrt(stats.Energy[0] / stats.Samples), std::sqrt(stats.Energy[1] / stats.Samples)};
-    EXPECT_GT(rms[0] + rms[1], 50.0) << GetParam() << " is silent";
-    EXPECT_LE(stats.Clipped, 16u) << GetParam() << " clips";
+    EXPECT_GT(rms[0] + rms[1], 50.0) << name << " is silent";
+    EXPECT_LE(stats.Clipped, 16u) << name << " clips";
     for (int c = 0; c < 2; c++) {
         if (stats.ExpectedFrames[c])
-            EXPECT_GT(rms[c], 10.0) << GetParam() << (c ? " right" : " left") << " channel is silent";
+            EXPECT_GT(rms[c], 10.0) << name << (c ? " right" : " left") << " channel is silent";
         else
-            EXPECT_LT(rms[c], 1.0) << GetParam() << (c ? " right" : " left") << " channel should be silent";
+            EXPECT_LT(rms[c], 1.0) << name << (c ? " right" : " left") << " channel should be silent";
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(All, SoundDemoCartridge,
-                         ::testing::Values("Axel-F/Axel-F.sfc", "FFVIIPrelude/FFVIIPrelude.sfc",
-                                           "ItaloTest/ItaloTest.sfc", "PlayBRRSample/PlayBRRSample.sfc",
-                                           "PlayNoise/PlayNoise.sfc", "PlayTwoSong/PlayTwoSong.sfc",
-                                           "SpeechSynth/SpeechSynth.sfc"),
-                         [](const ::testing::TestParamInfo<const char *> &info) {
-                             std::string name = std::string(info.param).substr(0, std::string(info.param).find('/'));
+                         ::testing::Values(SoundDemo{"Axel-F/Axel-F.sfc", 0},
+                                           SoundDemo{"FFVIIPrelude/FFVIIPrelude.sfc", 0},
+                                           SoundDemo{"ItaloTest/ItaloTest.sfc", 0},
+                                           SoundDemo{"PlayBRRSample/PlayBRRSample.sfc", 0},
+                                           SoundDemo{"PlayNoise/PlayNoise.sfc", 0},
+                                           SoundDemo{"PlayTwoSong/PlayTwoSong.sfc", PAD_B},  // B starts a song
+                                           SoundDemo{"SpeechSynth/SpeechSynth.sfc", 0}),
+                         [](const ::testing::TestParamInfo<SoundDemo> &info) {
+                             const std::string path = info.param.Path;
+                             std::string name = path.substr(0, path.find('/'));
                              for (char &ch : name)
                                  if (ch == '-')
                                      ch = '_';
