@@ -1,6 +1,7 @@
 // The headless runner as a user runs it: error lines, --info, dumps, pads.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -24,7 +25,11 @@ std::string ReadFile(const std::string &path)
     return s.str();
 }
 
-std::string TempPath(const char *name) { return std::string(TAMRIKOV_BINARY_DIR) + "/frame_runner_" + name; }
+// Per process: ctest runs the cases of this file side by side.
+std::string TempPath(const char *name)
+{
+    return std::string(TAMRIKOV_BINARY_DIR) + "/frame_runner_" + std::to_string(getpid()) + "_" + name;
+}
 
 RunResult RunRunner(const std::string &args)
 {
@@ -35,6 +40,8 @@ RunResult RunRunner(const std::string &args)
     r.Status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     r.Out = ReadFile(out);
     r.Err = ReadFile(err);
+    std::remove(out.c_str());
+    std::remove(err.c_str());
     return r;
 }
 
@@ -79,6 +86,8 @@ TEST(Runner, FilesItCannotLoadGiveOneLine)
         EXPECT_NE(lines[0].find(c.Says), std::string::npos) << lines[0];
         EXPECT_GT(lines[0].size(), c.File.size() + 2) << "the line says why: " << lines[0];
     }
+    for (const char *name : {"empty.sfc", "junk.sfc", "broken.zip"})
+        std::remove(TempPath(name).c_str());
 }
 
 TEST(Runner, InfoDescribesTheCartridge)
@@ -113,6 +122,8 @@ TEST(Runner, DumpsAndPadSchedule)
     // The demo's tile map at word $0400 holds its pattern of tiles 0-3.
     EXPECT_EQ((uint8_t)v[0x800 + 4 * 2], 1);
     EXPECT_EQ((uint8_t)v[0x800 + 8 * 2], 2);
+    std::remove(vram.c_str());
+    std::remove(wram.c_str());
 }
 
 TEST(Runner, BadOptionsAreRefused)
