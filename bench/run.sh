@@ -2,15 +2,17 @@
 # Frames per second of the headless runner over a set of cartridges.
 #   bench/run.sh [FRAMES] [CARTRIDGE...]
 # Without cartridges it runs the demo and a few of the public test programs.
+# TAMRIKOV_BUILD_DIR chooses the build folder (default build).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 frames="${1:-1200}"
 [ $# -gt 0 ] && shift
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build --target tamrikov-headless cartridges >/dev/null
+build="${TAMRIKOV_BUILD_DIR:-build}"
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$build" --target tamrikov-headless cartridges >/dev/null
 carts=("$@")
 if [ ${#carts[@]} -eq 0 ]; then
-  carts=(build/carts/demo.sfc
+  carts=("$build/carts/demo.sfc"
          ../shared/testroms/CPUTest/CPU/ADC/CPUADC.sfc
          ../shared/testroms/BANK/LoROMFastROM/BANKLoROMFastROM.sfc
          ../shared/testroms/BANK/HiROMSlowROM/BANKHiROMSlowROM.sfc)
@@ -18,7 +20,7 @@ fi
 total_frames=0
 total_seconds=0
 for cart in "${carts[@]}"; do
-  if ! line=$(build/tamrikov-headless --frames "$frames" "$cart" 2>/dev/null | tail -n 1); then
+  if ! line=$("$build/tamrikov-headless" --frames "$frames" "$cart" 2>/dev/null | tail -n 1); then
     printf '%-60s failed\n' "$cart"
     continue
   fi
