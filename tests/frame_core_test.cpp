@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "apu.h"
 #include "dma.h"
 #include "gamefix.h"
 
@@ -415,6 +416,16 @@ TEST_F(FrameCore, DeviceChoiceFollowsAllowedDevices)
     EXPECT_EQ(ControllerState.Type, CONTROLLER_SUPERSCOPE);
     NextControllerType();
     EXPECT_EQ(ControllerState.Type, CONTROLLER_JOYPADS);
+}
+
+TEST_F(FrameCore, DemoStartsItsTone)
+{
+    RunFrames(30);
+    ASSERT_NE(SoundCpuState.Ram, nullptr);
+    EXPECT_EQ(SoundCpuState.Ram[0x0200], 0x8F) << "the tone program reached sound RAM";
+    EXPECT_EQ(SoundUnitState.DspRegisters[DSP_PITCHL], 0x85);
+    EXPECT_EQ(SoundUnitState.DspRegisters[DSP_PITCHH], 0x03);
+    EXPECT_TRUE(SoundUnitState.KeyedVoices & 1) << "voice 0 keyed on";
 }
 
 // ---------------------------------------------------------------------------
