@@ -41,6 +41,7 @@ struct RunnerConfig {
     std::vector<PadChange> PadSchedule;
     std::string Wav;
     uint32 SoundRate = 32000;
+    bool NoSound = false;
 };
 
 RunnerConfig Config;
@@ -171,6 +172,12 @@ bool OptionSoundRate(const char *value, std::string &error)
     return false;
 }
 
+bool OptionNoSound(const char *, std::string &)
+{
+    Config.NoSound = true;
+    return true;
+}
+
 // After each frame, that frame's samples (16-bit stereo) go to the WAVE file:
 // the lines of the frame times the samples per line, the fraction carried.
 struct WavCapture {
@@ -206,6 +213,7 @@ const RunnerOption RunnerOptions[] = {
     {"--pad", true, OptionPad, "F:B[,F:B] pad 1 from frame F on (A+B+Start...; empty: none)"},
     {"--wav", true, OptionWav, "FILE          write each frame's sound as a 16-bit stereo WAVE file"},
     {"--sound-rate", true, OptionSoundRate, "HZ     output rate of the sound (32000)"},
+    {"--no-sound", false, OptionNoSound, "         do not emulate the sound CPU (its ports answer as without it)"},
 };
 
 void PrintUsage()
@@ -281,6 +289,8 @@ int main(int argc, char **argv)
     // Runs must repeat and never write beside the cartridge.
     Settings.AutoSaveDelay = 0;
     Settings.SoundPlaybackRate = Config.SoundRate;
+    if (Config.NoSound)
+        Settings.APUEnabled = 0;
     if (!Config.Wav.empty())
         Settings.SoundStereo = Settings.SoundSixteenBit = 1;
     if (!StartCore()) {
