@@ -1,1 +1,2 @@
 # Tests of the memory area: tamrikov_test(name sources...)
+tamrikov_test(memory_load_test ${CMAKE_CURRENT_SOURCE_DIR}/memory_load_test.cpp)

@@ -78,8 +78,13 @@ int64_t ReadPart(gzFile f, uint8 *at, uint32 room, bool &tooLarge)
         const int n = gzread(f, at + got, chunk);
         if (n < 0)
             return -1;
-        if (n == 0)
+        if (n == 0) {
+            int error = Z_OK;
+            gzerror(f, &error);
+            if (error != Z_OK && error != Z_STREAM_END)
+                return -1;
             break;
+        }
         got += (uint32)n;
     }
     if (got == room) {

@@ -1,0 +1,403 @@
+// Image loading: the public test cartridges, gzip, split sets, copier
+// headers, IPS patches, interleaved dumps, layout scores and hostile files.
+#include <fstream>
+#include <sstream>
+
+#include "memory_fixture.h"
+
+using namespace memtest;
+
+namespace {
+
+// Bytes [from, to) of image behind a 512-byte copier header.
+std::vector<uint8> WithHeader(const std::vector<uint8> &image, size_t from, size_t to)
+{
+    std::vector<uint8> out(0x200 + (to - from), 0xEE);
+    std::memcpy(out.data() + 0x200, image.data() + from, to - from);
+    return out;
+}
+
+class LoadTest : public MemoryTest {};
+
+std::vector<std::string> TestRomPaths()
+{
+    std::vector<std::string> paths;
+    std::ifstream manifest("../shared/testroms/manifest.tsv");
+    std::string line;
+    std::getline(manifest, line);  // column names
+    while (std::getline(manifest, line)) {
+        std::istringstream cols(line);
+        std::string rom;
+        if (std::getline(cols, rom, '\t') && !rom.empty())
+            paths.push_back("../shared/testroms/" + rom);
+    }
+    return paths;
+}
+
+TEST_F(LoadTest, EveryTestCartridgeLoadsWithItsLayoutSizeAndCrc)
+{
+    const std::vector<std::string> paths = TestRomPaths();
+    ASSERT_GT(paths.size(), 100u);
+    for (const std::string &path : paths) {
+        const std::vector<uint8> file = ReadFile(path);
+        ASSERT_FALSE(file.empty()) << path;
+        ASSERT_TRUE(Memory.LoadROM(path.c_str())) << path << ": " << LoadErrorText(LastLoadError);
+        EXPECT_EQ(LastLoadError, LOAD_OK) << path;
+        EXPECT_EQ(Memory.CalculatedSize, file.size()) << path;
+        EXPECT_EQ(Memory.CopierHeaderCount, 0u) << path;
+        EXPECT_EQ(Memory.ImageCrc32, Crc(file)) << path;
+        const bool hiRom = path.find("HiROM") != std::string::npos;
+        EXPECT_EQ(Memory.IsHiRom, hiRom ? 1 : 0) << path;
+        EXPECT_EQ(Memory.IsLoRom, hiRom ? 0 : 1) << path;
+        // The reset vector the processor starts from lies in ROM.
+        EXPECT_GE(BusReadWord(0x00FFFC), 0x8000) << path;
+        EXPECT_EQ(FirstStrayBlock(Memory.ReadMap), -1) << path;
+        const uint32 first = Memory.ImageCrc32;
+        ASSERT_TRUE(Memory.LoadROM(path.c_str())) << path;
+        EXPECT_EQ(Memory.ImageCrc32, first) << path << " (second load)";
+    }
+}
+
+TEST_F(LoadTest, GzipSplitAndHeaderedCopiesGiveTheSameImage)
+{
+    TempDir dir;
+    HeaderSpec spec;
+    const std::vector<uint8> image = MakeImage(0x60000, spec);
+    const uint32 crc = Crc(image);
+
+    const std::vector<uint8> headered = WithHeader(image, 0, image.size());
+
+    std::vector<std::string> variants;
+    variants.push_back(dir.Write("plain.sfc", image));
+    variants.push_back(dir.WriteGzip("packed.gz", image));
+    variants.push_back(dir.Write("headered.smc", headered));
+    variants.push_back(dir.WriteGzip("headered.gz", headered));
+    // Split by extension .1 .2 .3, each part with its own copier header.
+    for (int k = 0; k < 3; k++)
+        dir.Write("split." + std::to_string(k + 1), WithHeader(image, k * 0x20000, (k + 1) * 0x20000));
+    variants.push_back(dir.File("split.1"));
+    // Split by name SF16123A, SF16123B.
+    dir.Write("SF16123A.078", std::vector<uint8>(image.begin(), image.begin() + 0x40000));
+    dir.Write("SF16123B.078", std::vector<uint8>(image.begin() + 0x40000, image.end()));
+    variants.push_back(dir.File("SF16123A.078"));
+
+    const uint32 headers[] = {0, 0, 1, 1, 3, 0};
+    for (size_t i = 0; i < variants.size(); i++) {
+        ASSERT_TRUE(Memory.LoadROM(variants[i].c_str())) << variants[i];
+        EXPECT_EQ(Memory.CalculatedSize, image.size()) << variants[i];
+        EXPECT_EQ(Memory.ImageCrc32, crc) << variants[i];
+        EXPECT_EQ(Memory.CopierHeaderCount, headers[i]) << variants[i];
+        EXPECT_STREQ(Memory.RomFileName, variants[i].c_str());
+    }
+}
+
+TEST_F(LoadTest, SplitSetEndsAtPartNine)
+{
+    TempDir dir;
+    const std::vector<uint8> chunk(0x8000, 0x11);
+    dir.Write("set.9", MakeImage(0x8000, HeaderSpec{}));
+    dir.Write("set.10", chunk);
+    ASSERT_TRUE(Memory.LoadROM(dir.File("set.9").c_str()));
+    EXPECT_EQ(Memory.CalculatedSize, 0x8000u);
+}
+
+TEST_F(LoadTest, CopierHeaderDetectionAndForceNoHeader)
+{
+    TempDir dir;
+    std::vector<uint8> file(0x100200, 0);
+    const std::vector<uint8> image = MakeImage(0x100000, HeaderSpec{});
+    std::memcpy(file.data() + 0x200, image.data(), image.size());
+    file[0] = 0xAB;
+    const std::string path = dir.Write("big.smc", file);
+
+    ASSERT_TRUE(Memory.LoadROM(path.c_str()));
+    EXPECT_EQ(Memory.CopierHeaderCount, 1u);
+    EXPECT_EQ(Memory.CalculatedSize, 0x100000u);
+    EXPECT_EQ(Memory.ImageCrc32, Crc(image));
+
+    Settings.ForceNoHeader = 1;
+    ASSERT_TRUE(Memory.LoadROM(path.c_str()));
+    Settings.ForceNoHeader = 0;
+    EXPECT_EQ(Memory.CopierHeaderCount, 0u);
+    EXPECT_EQ(Memory.CalculatedSize, 0x100000u);
+    EXPECT_EQ(Memory.Rom[0], 0xAB);
+}
+
+TEST_F(LoadTest, FullSizeImageWithHeaderFitsAndOneByteMoreIsRefused)
+{
+    TempDir dir;
+    std::vector<uint8> file(MAX_ROM_SIZE + 0x200, 0);
+    HeaderSpec spec;
+    spec.SizeCode = 0x0D;
+    const std::vector<uint8> image = MakeImage(MAX_ROM_SIZE, spec);
+    std::memcpy(file.data() + 0x200, image.data(), image.size());
+    ASSERT_TRUE(Memory.LoadROM(dir.Write("full.smc", file).c_str()));
+    EXPECT_EQ(Memory.CalculatedSize, MAX_ROM_SIZE);
+    EXPECT_EQ(Memory.CopierHeaderCount, 1u);
+    const uint32 crc = Memory.ImageCrc32;
+
+    file.push_back(0);
+    EXPECT_FALSE(Memory.LoadROM(dir.Write("over.smc", file).c_str()));
+    EXPECT_EQ(LastLoadError, LOAD_TOO_LARGE);
+    EXPECT_EQ(Memory.ImageCrc32, crc);
+}
+
+TEST_F(LoadTest, FailedLoadsNameTheirCauseAndKeepTheRunningGame)
+{
+    TempDir dir;
+    const std::string good = dir.Write("good.sfc", MakeImage(0x40000, HeaderSpec{}));
+    ASSERT_TRUE(Memory.LoadROM(good.c_str()));
+    const uint32 crc = Crc(Memory.Rom, MAX_ROM_SIZE);
+    const std::string name = Memory.RomFileName;
+
+    std::vector<uint8> badGzip = {0x1F, 0x8B, 8, 0, 0, 0, 0, 0, 0, 3, 0xFF, 0xFF, 0xFF, 0xFF};
+    std::vector<uint8> truncatedPatch = {'P', 'A', 'T', 'C', 'H', 0x00, 0x10, 0x00, 0x00, 0x08, 1, 2};
+    dir.Write("patched.sfc", MakeImage(0x40000, HeaderSpec{}));
+    dir.Write("patched.ips", truncatedPatch);
+    std::vector<uint8> farPatch = {'P', 'A', 'T', 'C', 'H', 0xFF, 0xFF, 0xF0, 0x00, 0x20};
+    farPatch.resize(farPatch.size() + 0x20, 0x55);
+    dir.Write("far.sfc", MakeImage(0x40000, HeaderSpec{}));
+    dir.Write("far.ips", farPatch);
+
+    struct Case { std::string Path; LoadError Error; };
+    const Case cases[] = {
+        {dir.File("missing.sfc"), LOAD_NOT_FOUND},
+        {dir.Write("empty.sfc", {}), LOAD_EMPTY},
+        {dir.Write("tiny.sfc", std::vector<uint8>(100, 0x42)), LOAD_NOT_CARTRIDGE},
+        {dir.Write("bad.gz", badGzip), LOAD_CORRUPT_ARCHIVE},
+        {dir.Write("bad.zip", std::vector<uint8>(4096, 0x50)), LOAD_CORRUPT_ARCHIVE},
+        {dir.Write("bad.lzh", std::vector<uint8>(4096, 0x2D)), LOAD_CORRUPT_ARCHIVE},
+        {dir.File("patched.sfc"), LOAD_BAD_PATCH},
+        {dir.File("far.sfc"), LOAD_BAD_PATCH},
+        {"", LOAD_NOT_FOUND},
+    };
+    for (const Case &c : cases) {
+        EXPECT_FALSE(Memory.LoadROM(c.Path.c_str())) << c.Path;
+        EXPECT_EQ(LastLoadError, c.Error) << c.Path << ": " << LoadErrorText(LastLoadError);
+        EXPECT_EQ(Crc(Memory.Rom, MAX_ROM_SIZE), crc) << c.Path;
+        EXPECT_EQ(name, Memory.RomFileName) << c.Path;
+        EXPECT_NE(std::string(LoadErrorText(LastLoadError)), "") << c.Path;
+    }
+}
+
+std::vector<uint8> Patch(std::initializer_list<std::vector<uint8>> records, bool end = true)
+{
+    std::vector<uint8> p = {'P', 'A', 'T', 'C', 'H'};
+    for (const auto &r : records)
+        p.insert(p.end(), r.begin(), r.end());
+    if (end)
+        p.insert(p.end(), {'E', 'O', 'F'});
+    return p;
+}
+
+TEST_F(LoadTest, IpsRecordsRunsGrowthAndTruncation)
+{
+    TempDir dir;
+    const std::vector<uint8> image = MakeImage(0x40000, HeaderSpec{});
+
+    struct Case {
+        const char *Name;
+        std::vector<uint8> Ips;
+        bool Headered;
+        uint32 Size;                 // CalculatedSize after the load
+        uint32 At;                   // an image offset to check
+        uint8 Value;
+    };
+    const Case cases[] = {
+        {"bytes", Patch({{0x00, 0x10, 0x00, 0x00, 0x02, 0xAA, 0xBB}}), false, 0x40000, 0x1001, 0xBB},
+        {"run", Patch({{0x00, 0x20, 0x00, 0x00, 0x00, 0x01, 0x00, 0x5A}}), false, 0x40000, 0x2080, 0x5A},
+        {"grows", Patch({{0x05, 0xFF, 0xFF, 0x00, 0x01, 0x77}}), false, 0x60000, 0x5FFFF, 0x77},
+        {"empty run grows", Patch({{0x05, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x99}}), false, 0x50000, 0x4FFFF, 0},
+        {"truncates", Patch({}) , false, 0x20000, 0x20000, 0x00},
+        {"no end mark", Patch({{0x00, 0x00, 0x10, 0x00, 0x01, 0x42}}, false), false, 0x40000, 0x10, 0x42},
+        {"headered", Patch({{0x00, 0x02, 0x10, 0x00, 0x01, 0x24}}), true, 0x40000, 0x10, 0x24},
+        {"before image start", Patch({{0x00, 0x01, 0xFF, 0x00, 0x03, 1, 2, 3}}), true, 0x40000, 1, 3},
+    };
+    for (const Case &c : cases) {
+        std::vector<uint8> ips = c.Ips;
+        if (std::string(c.Name) == "truncates")
+            ips.insert(ips.end(), {0x02, 0x00, 0x00});
+        const std::vector<uint8> file = c.Headered ? WithHeader(image, 0, image.size()) : image;
+        char base[16];
+        std::snprintf(base, sizeof base, "p_%d", (int)(&c - cases));
+        const std::string rom = dir.Write(std::string(base) + ".sfc", file);
+        dir.Write(std::string(base) + ".ips", ips);
+        ASSERT_TRUE(Memory.LoadROM(rom.c_str())) << c.Name << ": " << LoadErrorText(LastLoadError);
+        EXPECT_EQ(Memory.CalculatedSize, c.Size) << c.Name;
+        EXPECT_EQ(Memory.Rom[c.At], c.Value) << c.Name;
+        EXPECT_EQ(Memory.Rom[MAX_ROM_SIZE - 1], 0) << c.Name;
+    }
+}
+
+// The interleaved dump of an image: the high halves of all 64 KiB banks first.
+std::vector<uint8> Interleave(const std::vector<uint8> &image)
+{
+    const size_t n = image.size() / 0x10000;
+    std::vector<uint8> out(image.size());
+    for (size_t i = 0; i < n; i++) {
+        std::memcpy(&out[i * 0x8000], &image[(2 * i + 1) * 0x8000], 0x8000);
+        std::memcpy(&out[(n + i) * 0x8000], &image[2 * i * 0x8000], 0x8000);
+    }
+    return out;
+}
+
+TEST_F(LoadTest, InterleavedHiRomDumpIsRestored)
+{
+    TempDir dir;
+    HeaderSpec spec;
+    spec.HiRom = true;
+    spec.MapMode = 0x21;
+    const std::vector<uint8> image = MakeImage(0x100000, spec);
+    ASSERT_TRUE(Memory.LoadROM(dir.Write("inter.sfc", Interleave(image)).c_str()));
+    EXPECT_EQ(Memory.IsHiRom, 1);
+    EXPECT_EQ(Memory.ImageCrc32, Crc(image));
+    EXPECT_EQ(CpuState.TriedInterleavedMode2, 1);
+
+    Settings.ForceNotInterleaved = 1;
+    ASSERT_TRUE(Memory.LoadROM(dir.File("inter.sfc").c_str()));
+    Settings.ForceNotInterleaved = 0;
+    EXPECT_EQ(Memory.ImageCrc32, Crc(Interleave(image)));
+}
+
+TEST_F(LoadTest, DeinterleaveRestoresBankOrder)
+{
+    std::vector<uint8> image(0x60000);
+    for (size_t i = 0; i < image.size(); i++)
+        image[i] = (uint8)(i / 0x8000 + 1);
+    const std::vector<uint8> mixed = Interleave(image);
+    std::memcpy(Memory.Rom, mixed.data(), mixed.size());
+    Memory.Deinterleave((int32)mixed.size(), Memory.Rom);
+    EXPECT_EQ(std::memcmp(Memory.Rom, image.data(), image.size()), 0);
+    // Less than one 64 KiB bank is left alone.
+    Memory.Rom[0] = 9;
+    Memory.Deinterleave(0xFFFF, Memory.Rom);
+    EXPECT_EQ(Memory.Rom[0], 9);
+}
+
+TEST_F(LoadTest, HeaderScores)
+{
+    struct Case {
+        const char *Name;
+        uint32 Size;
+        std::vector<std::pair<uint32, uint8>> Bytes;  // image offset, value
+        int32 Hi, Lo;
+    };
+    const Case cases[] = {
+        {"blank 1 MiB", 0x100000, {}, -7, -2},
+        {"blank 4 MiB", 0x400000, {}, -3, -2},
+        {"HiROM header", 0x100000,
+         {{0xFFD5, 0x21}, {0xFFDA, 0x33}, {0xFFFD, 0x80}, {0xFFD7, 0x0A}, {0xFFDC, 0xFF}, {0xFFDD, 0xFF},
+          {0xFFD4, 0x20}},
+         8, -2},
+        {"LoROM 0x23 map", 0x100000, {{0x7FD5, 0x23}, {0x7FFD, 0x80}, {0x7FD7, 0x0A}}, -7, 4},
+        {"vector above $FFB0", 0x100000, {{0x7FFC, 0xC0}, {0x7FFD, 0xFF}, {0x7FD7, 0x0A}}, -7, 3},
+    };
+    for (const Case &c : cases) {
+        std::memset(Memory.Rom, 0, 0x410000);
+        for (auto [at, v] : c.Bytes)
+            Memory.Rom[at] = v;
+        Memory.CalculatedSize = c.Size;
+        EXPECT_EQ(Memory.ScoreHiRom(false, 0), c.Hi) << c.Name;
+        EXPECT_EQ(Memory.ScoreLoRom(false, 0), c.Lo) << c.Name;
+    }
+    // The copier-header form reads 512 bytes further.
+    std::memset(Memory.Rom, 0, 0x20000);
+    Memory.Rom[0x7FD5 + 0x200] = 0x23;
+    EXPECT_EQ(Memory.ScoreLoRom(true, 0), -3);
+    EXPECT_EQ(Memory.ScoreLoRom(false, 0), -2);
+}
+
+TEST_F(LoadTest, LayoutRules)
+{
+    TempDir dir;
+    struct Case {
+        const char *Name;
+        HeaderSpec Spec;
+        uint8 ForceLoROM, ForceHiROM;
+        uint8 HiRom;
+    };
+    HeaderSpec lo;
+    HeaderSpec hi;
+    hi.HiRom = true;
+    hi.MapMode = 0x21;
+    HeaderSpec mode32 = lo;
+    mode32.MapMode = 0x32;
+    HeaderSpec soccer = mode32;
+    soccer.Title = "SUPER FORMATION SOCCER";
+    const Case cases[] = {
+        {"LoROM", lo, 0, 0, 0},
+        {"HiROM", hi, 0, 0, 1},
+        {"forced HiROM", lo, 0, 1, 1},
+        {"forced LoROM beats forced HiROM", hi, 1, 1, 0},
+        {"map mode 0x32 runs as HiROM", mode32, 0, 0, 1},
+        {"listed title keeps LoROM", soccer, 0, 0, 0},
+    };
+    for (const Case &c : cases) {
+        const std::string path = dir.Write(std::string("l") + std::to_string(&c - cases) + ".sfc",
+                                           MakeImage(0x100000, c.Spec));
+        Settings.ForceLoROM = c.ForceLoROM;
+        Settings.ForceHiROM = c.ForceHiROM;
+        ASSERT_TRUE(Memory.LoadROM(path.c_str())) << c.Name;
+        EXPECT_EQ(Memory.IsHiRom, c.HiRom) << c.Name;
+        EXPECT_EQ(Memory.IsLoRom, !c.HiRom) << c.Name;
+    }
+    ClearLoadOptions();
+}
+
+TEST_F(LoadTest, HostileImagesLoadWithoutStrayMapEntries)
+{
+    TempDir dir;
+    struct Case { const char *Name; uint32 Size; uint32 At; std::vector<uint8> Header; };
+    // Header bytes written at At: title..., map mode, type, size code, SRAM code...
+    const Case cases[] = {
+        {"extended HiROM map on a small image", 0x40000, 0xFFC0 + 0x15, {0x25, 0x00, 0xFF, 0xFF}},
+        {"extended LoROM map on a small image", 0x40000, 0x7FC0 + 0x15, {0x25, 0x00, 0xFF, 0xFF}},
+        {"odd size HiROM", 0x46000, 0xFFC0 + 0x15, {0x21, 0x02, 0x0C, 0x0F}},
+        {"SPC7110 header on 1 MiB", 0x100000, 0xFFC0 + 0x15, {0x3A, 0xF9, 0x0B, 0x07}},
+        {"SA-1 header", 0x80000, 0x7FC0 + 0x15, {0x23, 0x35, 0x0A, 0x05}},
+        {"SuperFX header", 0x60000, 0x7FC0 + 0x15, {0x20, 0x15, 0x0A, 0x05}},
+        {"Seta header", 0x40000, 0x7FC0 + 0x15, {0x20, 0xF6, 0x09, 0x02}},
+        {"satellite BIOS type", 0x40000, 0x7FC0 + 0x15, {0x20, 0xE5, 0x09, 0x02}},
+        {"broadcast header", 0x40000, 0x7FC0 + 0x14, {0x00, 0x20, 0x00, 0x09, 0x02}},
+        {"save RAM code 0x1F", 0x40000, 0x7FC0 + 0x15, {0x20, 0x02, 0x09, 0x1F}},
+        {"two-slot BIOS", 0x40000, 0, {'B', 'A', 'N', 'D', 'A', 'I', ' ', 'S', 'F', 'C', '-', 'A', 'D', 'X'}},
+    };
+    for (const Case &c : cases) {
+        std::vector<uint8> image(c.Size);
+        for (size_t i = 0; i < image.size(); i++)
+            image[i] = (uint8)(i * 13 + 5);
+        std::memcpy(image.data() + c.At, c.Header.data(), c.Header.size());
+        const std::string path = dir.Write(std::string("h") + std::to_string(&c - cases) + ".sfc", image);
+        ASSERT_TRUE(Memory.LoadROM(path.c_str())) << c.Name;
+        EXPECT_EQ(FirstStrayBlock(Memory.ReadMap), -1) << c.Name;
+        EXPECT_EQ(FirstStrayBlock(Memory.WriteMap), -1) << c.Name;
+        EXPECT_LT(Memory.SaveRamMask, SAVE_RAM_SIZE) << c.Name;
+        // Every byte the bus maps is readable (the sanitizers watch).
+        uint32 sum = 0;
+        for (uint32 block = 0; block < 0x1000; block++)
+            if (!MapIsKind(Memory.ReadMap[block]))
+                sum += *MapHostAddress(Memory.ReadMap[block], (block << 12) | 0xFFF);
+        (void)sum;
+    }
+}
+
+TEST_F(LoadTest, RandomBytesNeverCrash)
+{
+    TempDir dir;
+    uint32 seed = 12345;
+    for (int k = 0; k < 12; k++) {
+        const uint32 size = 0x2000u * (1 + (k * 37) % 200);
+        std::vector<uint8> image(size);
+        for (uint8 &b : image) {
+            seed = seed * 1103515245u + 12345u;
+            b = (uint8)(seed >> 16);
+        }
+        char name[16];
+        std::snprintf(name, sizeof name, "r%d.sfc", k);
+        const std::string path = dir.Write(name, image);
+        ASSERT_TRUE(Memory.LoadROM(path.c_str())) << size;
+        EXPECT_EQ(FirstStrayBlock(Memory.ReadMap), -1) << size;
+    }
+}
+
+} // namespace
