@@ -6,14 +6,18 @@
 #include "loadlzh.h"
 #include "lzhdecode.h"
 
-static std::string ScratchPath() {
-    return "/tmp/tamrikov-fuzz-lzh-" + std::to_string(getpid()) + ".lzh";
-}
+// The readers take a path: each input goes through one scratch file,
+// removed when the fuzzer exits.
+struct ScratchFile {
+    std::string Path = "/tmp/tamrikov-fuzz-lzh-" + std::to_string(getpid()) + ".lzh";
+    ~ScratchFile() { unlink(Path.c_str()); }
+};
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     static std::vector<uint8> image(LZH_IMAGE_LIMIT);
     static std::vector<uint8> entry(1 << 16);
-    static const std::string path = ScratchPath();
+    static ScratchFile scratch;
+    const std::string &path = scratch.Path;
     FILE *f = fopen(path.c_str(), "wb");
     if (!f) return 0;
     if (size) fwrite(data, 1, size, f);
