@@ -158,3 +158,67 @@ INSTANTIATE_TEST_SUITE_P(All, SoundDemoCartridge,
                          });
 
 } // namespace
+
+namespace {
+
+// Every rate of the sound-mode table in each of the four formats.
+struct OutputFormat {
+    uint32 Rate;
+    bool Stereo;
+    bool Sixteen;
+};
+
+class SoundOutputFormat : public ::testing::TestWithParam<OutputFormat> {};
+
+TEST_P(SoundOutputFormat, DemoIsHeard)
+{
+    const OutputFormat f = GetParam();
+    StartCoreOnce();
+    SoundOutputState.Stereo = f.Stereo ? 1 : 0;
+    SoundOutputState.SixteenBit = f.Sixteen ? 1 : 0;
+    SetSoundOutputRate(f.Rate);
+    ASSERT_TRUE(OpenCartridge("../shared/testroms/SPC700/Axel-F/Axel-F.sfc"));
+    const uint32 channels = f.Stereo ? 2 : 1;
+    const uint32 bytes = f.Sixteen ? 2 : 1;
+    std::vector<uint8> buffer;
+    uint64 owed = 0;
+    double energy = 0;
+    uint32 clipped = 0, samples = 0;
+    for (int frame = 0; frame < 300; frame++) {
+        RunFrame();
+        owed += (uint64)SoundOutputState.LineStep * 262;
+        const uint32 n = (uint32)(owed >> 16) * channels;
+        owed &= 0xFFFF;
+        buffer.assign((size_t)n * bytes + 1, 0xEE);
+        MixSoundAt(buffer.data(), n, 0);
+        ASSERT_EQ(buffer[(size_t)n * bytes], 0xEE) << "wrote past the request";
+        for (uint32 i = 0; i < n; i++) {
+            const int32 s = f.Sixteen ? (int16)ReadLe16(&buffer[2 * i]) : (buffer[i] - 128) * 256;
+            energy += (double)s * s;
+            clipped += f.Sixteen ? (s == 32767 || s == -32768) : (buffer[i] == 0 || buffer[i] == 255);
+        }
+        samples += n;
+    }
+    EXPECT_GT(std::sqrt(energy / samples), 50.0);
+    EXPECT_LE(clipped, 16u);
+    SoundOutputState.Stereo = 1;
+    SoundOutputState.SixteenBit = 1;
+    SetSoundOutputRate(32000);
+}
+
+std::vector<OutputFormat> AllFormats()
+{
+    std::vector<OutputFormat> all;
+    for (uint32 rate : {8000u, 11025u, 22050u, 32000u, 44100u, 48000u})
+        for (int format = 0; format < 4; format++)
+            all.push_back({rate, (format & 2) != 0, (format & 1) != 0});
+    return all;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SoundOutputFormat, ::testing::ValuesIn(AllFormats()),
+                         [](const ::testing::TestParamInfo<OutputFormat> &info) {
+                             return std::to_string(info.param.Rate) + (info.param.Sixteen ? "_16bit" : "_8bit") +
+                                    (info.param.Stereo ? "_stereo" : "_mono");
+                         });
+
+} // namespace

@@ -242,6 +242,107 @@ TEST_F(SoundDsp, GainModesReachTheirTargets)
     EXPECT_EQ(v.EnvelopeLevel, 0x40);
 }
 
+// Decay falls to the sustain level, then the sustain rate takes the voice
+// to silence and the end flag.
+TEST_F(SoundDsp, DecayThenSustainEndsTheVoice)
+{
+    MakeConstantSample();
+    Unmute();
+    W(DSP_ADSR1, 0xFF);   // fastest attack and decay
+    W(DSP_ADSR2, 0x1F);   // sustain level 1 (of 8), fastest sustain rate
+    W(DSP_KON, 0x01);
+    SoundVoice &v = SoundDspState.Voices[0];
+    int n = 0;
+    bool decayed = false, sustained = false;
+    while (v.State != VOICE_SILENT && n < 20000) {
+        Mix16(2);
+        decayed = decayed || v.State == VOICE_DECAY;
+        if (v.State == VOICE_SUSTAIN && !sustained) {
+            sustained = true;
+            EXPECT_LE(v.EnvelopeLevel, (2 * 127) / 8);
+        }
+        n++;
+    }
+    EXPECT_TRUE(decayed);
+    EXPECT_TRUE(sustained);
+    EXPECT_EQ(v.State, (uint32)VOICE_SILENT);
+    EXPECT_TRUE(R(DSP_ENDX) & 1);
+}
+
+// A linear gain increase takes about its table time at any output rate.
+TEST_F(SoundDsp, GainRatesFollowTheTimeTable)
+{
+    MakeConstantSample();
+    Unmute();
+    SoundVoice &v = SoundDspState.Voices[0];
+    for (uint32 rate : {8000u, 32000u, 48000u}) {
+        for (uint8 index : {(uint8)15, (uint8)20, (uint8)25, (uint8)28}) {
+            SetSoundOutputRate(rate);
+            KeyOnDirectGain(0, 0x00);
+            W(DSP_GAIN, (uint8)(0xC0 | index));
+            uint32 samples = 0;
+            while (v.State == VOICE_INCREASE_LINEAR && samples < 1000000) {
+                Mix16(2);
+                samples++;
+            }
+            const double expected = SoundLinearTimes[index] * rate / 1000.0;
+            EXPECT_NEAR(samples, expected, expected * 0.1 + 2) << "rate " << rate << " index " << (int)index;
+        }
+    }
+}
+
+TEST_F(SoundDsp, KeyOnRestartsASoundingVoice)
+{
+    MakeConstantSample(true, 4);
+    Unmute();
+    KeyOnDirectGain(0, 0x7F);
+    Mix16(2 * 40);
+    SoundVoice &v = SoundDspState.Voices[0];
+    EXPECT_GT(v.BlockAddress, 0x1009u);
+    W(DSP_KON, 0x01);
+    EXPECT_EQ(v.BlockAddress, 0x1000u);
+    EXPECT_EQ(v.NeedsDecode, 1);
+    EXPECT_EQ(v.SampleIndex, 0u);
+}
+
+TEST_F(SoundDsp, MasterAndEchoVolumeSlots)
+{
+    W(DSP_MVOLL, 100);
+    W(DSP_MVOLR, (uint8)-50);
+    EXPECT_EQ(SoundDspState.MasterVolumeOut[0], 100);
+    EXPECT_EQ(SoundDspState.MasterVolumeOut[1], -50);
+    Settings.ReverseStereo = 1;
+    W(DSP_EVOLL, 20);
+    W(DSP_EVOLR, 30);
+    EXPECT_EQ(SoundDspState.EchoVolumeOut[0], 30);
+    EXPECT_EQ(SoundDspState.EchoVolumeOut[1], 20);
+    Settings.ReverseStereo = 0;
+    Settings.DisableMasterVolume = 1;
+    W(DSP_MVOLL, 10);
+    EXPECT_EQ(SoundDspState.MasterVolumeOut[0], 127);
+    EXPECT_EQ(SoundDspState.MasterVolumeOut[1], 127);
+    Settings.DisableMasterVolume = 0;
+    SoundOutputState.Stereo = 0;
+    W(DSP_MVOLL, (uint8)-100);
+    W(DSP_MVOLR, 50);
+    EXPECT_EQ(SoundDspState.MasterVolumeLeft, 75) << "mono holds the mean magnitude";
+}
+
+TEST_F(SoundDsp, EnvelopeReadbackBySetting)
+{
+    MakeConstantSample();
+    Unmute();
+    W(DSP_ADSR1, 0x8F);
+    W(DSP_ADSR2, 0xE0);
+    W(DSP_KON, 0x01);
+    EXPECT_EQ(R(DSP_ENVX), 0) << "ENVX reads 0 unless asked for";
+    Settings.SoundEnvelopeHeightReading = 1;
+    EXPECT_EQ(R(DSP_ENVX), 127);
+    KeyOnDirectGain(1, 0x40);
+    EXPECT_EQ(R(0x18), 0) << "direct gain reads 0 with the setting alone";
+    Settings.SoundEnvelopeHeightReading = 0;
+}
+
 TEST_F(SoundDsp, DirectGainLowLevelIsAudibleOtherModesAreNot)
 {
     MakeConstantSample();
