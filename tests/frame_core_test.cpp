@@ -2,6 +2,8 @@
 // console reset, on the real core with cartridges of our own.
 #include "frame_harness.h"
 
+#include <fstream>
+#include <random>
 #include <vector>
 
 #include "apu.h"
@@ -426,6 +428,26 @@ TEST_F(FrameCore, DemoStartsItsTone)
     EXPECT_EQ(SoundUnitState.DspRegisters[DSP_PITCHL], 0x85);
     EXPECT_EQ(SoundUnitState.DspRegisters[DSP_PITCHH], 0x03);
     EXPECT_TRUE(SoundUnitState.KeyedVoices & 1) << "voice 0 keyed on";
+}
+
+// Random bytes that happen to pass as an image run like any program: the
+// frame loop must come back every frame whatever the code does.
+TEST_F(FrameCore, RandomImagesRunWithoutFaults)
+{
+    const std::string path = std::string(TAMRIKOV_BINARY_DIR) + "/frame_random_image.sfc";
+    for (uint32 seed = 1; seed <= 6; seed++) {
+        std::mt19937 random(seed);
+        std::vector<char> image((seed & 1) ? 0x20000 : 0x40000);
+        for (char &b : image)
+            b = (char)(random() & 0xFF);
+        std::ofstream(path, std::ios::binary).write(image.data(), (std::streamsize)image.size());
+        char reason[CORE_MESSAGE_TEXT_SIZE] = "";
+        if (!LoadCartridgeFile(path.c_str(), reason, sizeof reason))
+            continue;
+        RunFrames(20);
+        EXPECT_LT(CpuState.VCounter, LinesPerFrame()) << "seed " << seed;
+    }
+    std::remove(path.c_str());
 }
 
 // ---------------------------------------------------------------------------
