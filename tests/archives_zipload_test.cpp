@@ -267,4 +267,17 @@ TEST(ZipLoad, ANameTooLongForTheBufferIsReadButNotFollowed) {
     EXPECT_TRUE(ImageIs(r, a));
 }
 
+TEST(ZipLoad, AnArchiveAfterAStubLoads) {
+    std::vector<uint8> a = Pattern(0x8000, 40);
+    for (bool deflate : {false, true}) {
+        SCOPED_TRACE(deflate);
+        std::vector<uint8> v(1000, 'M');
+        std::vector<uint8> zip = BuildZip({{"game.sfc", a, deflate}});
+        v.insert(v.end(), zip.begin(), zip.end());
+        ZipLoad r = Load(v);
+        ASSERT_TRUE(r.Ok) << ZipLastError();
+        EXPECT_TRUE(ImageIs(r, a));
+    }
+}
+
 } // namespace

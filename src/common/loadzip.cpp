@@ -24,7 +24,6 @@ struct ZipReaderState {
     uint32 ExpectedCrc;
     z_stream Inflate;
     bool InflateReady;
-    // Legacy members read in pieces are decoded whole into Staging first.
     uint8 *Staging;
     uint32 StagingSize, StagingPos;
     bool Decoded;
