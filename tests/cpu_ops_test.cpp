@@ -633,3 +633,35 @@ TEST_F(CpuOps, TraceLineShowsLiveFlagsWithoutPackingThem)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CpuOps, SnapshotHooksRoundTripTheRunningState)
+{
+    SetWidths(false, false, true);
+    CpuSetDataBank(0x7E);
+    Registers.A = 0x1234;
+    Registers.X = 0x0056;
+    Interp.Carry = 1;
+    Interp.Negative = 0x80;
+    Code(0x05A000, {0xEA, 0xEA});
+    Run();
+    CpuPreSave();
+    const CpuRegisters saved = Registers;
+    EXPECT_EQ(saved.PC, 0xA001);
+    EXPECT_EQ(saved.P & (CPU_FLAG_CARRY | CPU_FLAG_NEGATIVE), CPU_FLAG_CARRY | CPU_FLAG_NEGATIVE);
+
+    ResetCpuState();
+    SetWidths(true, true, true);
+    Registers = saved;
+    CpuPostLoad();
+    EXPECT_EQ(Pc24(), 0x05A001u);
+    EXPECT_EQ(Interp.DbShifted, 0x7E0000u);
+    EXPECT_EQ(Interp.OpTable, &CpuOpTableM16X8);
+    EXPECT_TRUE(FlagC());
+    EXPECT_TRUE(FlagN());
+    EXPECT_EQ(CpuState.WaitAddress, nullptr);
+    EXPECT_EQ(Run(), 8 + 6);
+}
+
+} // namespace

@@ -13,6 +13,8 @@
 // UnpackFlags takes them out again (PLP, RTI, reset, snapshot load).
 // The architectural PC is computed only when needed: PcPtr - PcBase.
 #pragma once
+#include <type_traits>
+
 #include "port.h"
 
 // P bits (bit 8 is the emulation flag E).
@@ -118,6 +120,11 @@ struct CpuStateRecord {
     uint8 DisableIRQCycleCount; // IRQs are raised with no delay
 };
 
+// Snapshots copy these records field by field from their tables.
+static_assert(std::is_trivially_copyable_v<CpuRegisters>);
+static_assert(std::is_trivially_copyable_v<CpuInterpreter>);
+static_assert(std::is_trivially_copyable_v<CpuStateRecord>);
+
 extern CpuRegisters Registers;
 extern CpuInterpreter Interp;
 extern CpuStateRecord CpuState;
@@ -176,6 +183,14 @@ TAMRIKOV_INLINE void CpuExecuteOne()
 // CpuEnterIrq by CLI). They leave the fetch pointer at the handler.
 void CpuEnterIrq();
 void CpuEnterNmi();
+
+// Snapshot hooks. CpuPreSave brings the register file up to date (packed P,
+// PC from the fetch pointer); CpuPostLoad rebuilds everything derived from a
+// restored register file: the shifted banks, the unpacked flags, the opcode
+// table and the fetch pointer (through CpuSetPC), and drops the idle-loop
+// candidate, which pointed into the old state.
+void CpuPreSave();
+void CpuPostLoad();
 
 // Runs the sound CPU ahead to NextEvent after setting Cycles = NextEvent: the
 // shared step of WAI and the idle-loop skip.

@@ -796,6 +796,25 @@ constexpr CpuOpTable MakeOpTable()
 
 } // namespace
 
+void CpuPreSave()
+{
+    PackFlags();
+    if (CpuState.PcPtr) Registers.PC = CpuCurrentPc();
+}
+
+void CpuPostLoad()
+{
+    CpuSetProgramBank(Registers.PB);
+    CpuSetDataBank(Registers.DB);
+    CpuFixIndexHighBytes();
+    UnpackFlags();
+    SelectOpTable();
+    CpuSetPC(Interp.PbShifted | Registers.PC);
+    CpuState.OpcodeStart = CpuState.PcPtr;
+    CpuState.WaitAddress = nullptr;
+    Interp.CpuExecuting = 1;
+}
+
 constinit const CpuOpTable CpuOpTableM8X8 = MakeOpTable<true, true>();
 constinit const CpuOpTable CpuOpTableM8X16 = MakeOpTable<true, false>();
 constinit const CpuOpTable CpuOpTableM16X16 = MakeOpTable<false, false>();
