@@ -220,33 +220,31 @@ template <uint8 SoundCpuStateRecord::*R, class M> void OpCmpReg()
     AluCmp(C.*R, Fetch<M>());
     Advance(M::Len);
 }
-// mem = F(mem, src) for dp,dp (opcode ss dd), dp,#imm (opcode ii dd) and (X),(Y).
-template <AluFn F, bool WriteBack> void OpDpDp()
+// mem = F(mem, src) for dp,dp (opcode ss dd), dp,#imm (opcode ii dd) and
+// (X),(Y): the source is read first, then the destination.
+struct PairDpDp {
+    static constexpr uint32 Len = 3;
+    static uint8 Source() { return Read((uint16)(DpBase() + Op1())); }
+    static uint16 Dest() { return (uint16)(DpBase() + Op2()); }
+};
+struct PairDpImm {
+    static constexpr uint32 Len = 3;
+    static uint8 Source() { return Op1(); }
+    static uint16 Dest() { return (uint16)(DpBase() + Op2()); }
+};
+struct PairIndXIndY {
+    static constexpr uint32 Len = 1;
+    static uint8 Source() { return Read((uint16)(DpBase() + C.Y)); }
+    static uint16 Dest() { return (uint16)(DpBase() + C.X); }
+};
+template <AluFn F, bool WriteBack, class P> void OpMemAlu()
 {
-    const uint8 s = Read((uint16)(DpBase() + Op1()));
-    const uint16 a = (uint16)(DpBase() + Op2());
+    const uint8 s = P::Source();
+    const uint16 a = P::Dest();
     const uint8 r = F(Read(a), s);
     if (WriteBack)
         Write(a, r);
-    Advance(3);
-}
-template <AluFn F, bool WriteBack> void OpDpImm()
-{
-    const uint8 s = Op1();
-    const uint16 a = (uint16)(DpBase() + Op2());
-    const uint8 r = F(Read(a), s);
-    if (WriteBack)
-        Write(a, r);
-    Advance(3);
-}
-template <AluFn F, bool WriteBack> void OpIndXIndY()
-{
-    const uint8 s = Read((uint16)(DpBase() + C.Y));
-    const uint16 a = (uint16)(DpBase() + C.X);
-    const uint8 r = F(Read(a), s);
-    if (WriteBack)
-        Write(a, r);
-    Advance(1);
+    Advance(P::Len);
 }
 
 // Stores: mem = reg, no flags.
@@ -589,13 +587,13 @@ constexpr auto SP = &SoundCpuStateRecord::S;
 // (dp, !abs, (X), [dp+X], #imm, dp,dp) and odd rows (dp+X, !abs+X, !abs+Y,
 // [dp]+Y, dp,#imm, (X),(Y)).
 #define ALU_EVEN(F, W) OpReg<F, A, ModeDp>, OpReg<F, A, ModeAbs>, OpReg<F, A, ModeIndX>, \
-    OpReg<F, A, ModeIndDpX>, OpReg<F, A, ModeImm>, OpDpDp<F, W>
+    OpReg<F, A, ModeIndDpX>, OpReg<F, A, ModeImm>, OpMemAlu<F, W, PairDpDp>
 #define ALU_ODD(F, W) OpReg<F, A, ModeDpX>, OpReg<F, A, ModeAbsX>, OpReg<F, A, ModeAbsY>, \
-    OpReg<F, A, ModeIndDpY>, OpDpImm<F, W>, OpIndXIndY<F, W>
+    OpReg<F, A, ModeIndDpY>, OpMemAlu<F, W, PairDpImm>, OpMemAlu<F, W, PairIndXIndY>
 #define CMP_EVEN OpCmpReg<A, ModeDp>, OpCmpReg<A, ModeAbs>, OpCmpReg<A, ModeIndX>, \
-    OpCmpReg<A, ModeIndDpX>, OpCmpReg<A, ModeImm>, OpDpDp<AluCmp, false>
+    OpCmpReg<A, ModeIndDpX>, OpCmpReg<A, ModeImm>, OpMemAlu<AluCmp, false, PairDpDp>
 #define CMP_ODD OpCmpReg<A, ModeDpX>, OpCmpReg<A, ModeAbsX>, OpCmpReg<A, ModeAbsY>, \
-    OpCmpReg<A, ModeIndDpY>, OpDpImm<AluCmp, false>, OpIndXIndY<AluCmp, false>
+    OpCmpReg<A, ModeIndDpY>, OpMemAlu<AluCmp, false, PairDpImm>, OpMemAlu<AluCmp, false, PairIndXIndY>
 
 } // namespace
 
