@@ -59,3 +59,23 @@ TEST(CpuCartridge, EmulationModeInterruptsReleaseWai)
 }
 
 } // namespace
+
+namespace {
+
+// The same polling program with and without the idle-loop skip: each NMI's
+// flag is seen exactly once either way, and the frame count is unchanged.
+TEST(CpuCartridge, IdleLoopSkipKeepsWhatTheProgramSees)
+{
+    for (uint8 skip : {0, 1}) {
+        ASSERT_TRUE(OpenCartridge(OwnCartridge("cpu_idle")));
+        Settings.IdleLoopSkipEnabled = skip;
+        RunFrames(20);
+        ASSERT_EQ(Memory.WorkRam[0x14], 0x5A) << "skip " << (int)skip;
+        const int nmis = Memory.WorkRam[0x10], seen = Memory.WorkRam[0x11];
+        EXPECT_GE(nmis, 19) << "skip " << (int)skip;
+        EXPECT_LE(nmis, 20) << "skip " << (int)skip;
+        EXPECT_EQ(seen, nmis) << "skip " << (int)skip;
+    }
+}
+
+} // namespace
