@@ -33,8 +33,8 @@ ZipArchiveContext Archive;
 ZipReaderState Reader;
 const char *LastError = "";
 
-// Legacy members read piecewise are decoded whole first; a bound keeps a
-// hostile size from asking for gigabytes.
+// Bounds the copy of a legacy member read in pieces, so that a hostile size
+// cannot ask for gigabytes.
 constexpr uint64 STAGING_LIMIT = 64u << 20;
 
 bool ReadAt(uint64 pos, uint8 *out, size_t n) {
@@ -96,26 +96,22 @@ int RunLegacyDecoder() {
     }
 }
 
+// A read that takes the whole rest of the member gets it straight; smaller
+// reads are served from a copy decoded whole on the first read.
 int ReadLegacy(uint8 *out, uint32 length) {
     ZipMemberState &m = ZipMember;
-    if (!Reader.Decoded && length >= m.Remaining) {
-        Reader.Decoded = true;
-        uint32 before = m.TotalOutput;
-        m.Output = out;
-        m.OutputSpace = (uint32)m.Remaining;
-        int r = RunLegacyDecoder();
-        if (r) return Refuse(UNZ_BADZIPFILE, "corrupt imploded data");
-        return (int)(m.TotalOutput - before);
-    }
     if (!Reader.Decoded) {
         Reader.Decoded = true;
-        if (m.Remaining > STAGING_LIMIT) return Refuse(UNZ_INTERNALERROR, "member too large");
-        Reader.Staging = (uint8 *)malloc(m.Remaining ? (size_t)m.Remaining : 1);
-        if (!Reader.Staging) return Refuse(UNZ_INTERNALERROR, "out of memory");
-        m.Output = Reader.Staging;
+        bool direct = length >= m.Remaining;
+        if (!direct) {
+            if (m.Remaining > STAGING_LIMIT) return Refuse(UNZ_INTERNALERROR, "member too large");
+            Reader.Staging = (uint8 *)malloc((size_t)m.Remaining);
+            if (!Reader.Staging) return Refuse(UNZ_INTERNALERROR, "out of memory");
+        }
+        m.Output = direct ? out : Reader.Staging;
         m.OutputSpace = (uint32)m.Remaining;
-        int r = RunLegacyDecoder();
-        if (r) return Refuse(UNZ_BADZIPFILE, "corrupt imploded data");
+        if (RunLegacyDecoder()) return Refuse(UNZ_BADZIPFILE, "corrupt imploded data");
+        if (direct) return (int)m.TotalOutput;
         Reader.StagingSize = m.TotalOutput;
     }
     uint32 n = Reader.StagingSize - Reader.StagingPos;
