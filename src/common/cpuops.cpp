@@ -653,18 +653,12 @@ void Xce()
     WidthsChanged();
 }
 
-template <uint8 Mask, bool Set>
-void FlagOp()
-{
-    CpuAddCycles(CPU_IO_CYCLES);
-    if (Set)
-        Registers.P |= Mask;
-    else
-        Registers.P &= (uint16)~Mask;
-}
 void Clc() { CpuAddCycles(CPU_IO_CYCLES); Interp.Carry = 0; }
 void Sec() { CpuAddCycles(CPU_IO_CYCLES); Interp.Carry = 1; }
 void Clv() { CpuAddCycles(CPU_IO_CYCLES); Interp.Overflow = 0; }
+void Sei() { CpuAddCycles(CPU_IO_CYCLES); Registers.P |= CPU_FLAG_IRQ; }
+void Cld() { CpuAddCycles(CPU_IO_CYCLES); Registers.P &= (uint16)~CPU_FLAG_DECIMAL; }
+void Sed() { CpuAddCycles(CPU_IO_CYCLES); Registers.P |= CPU_FLAG_DECIMAL; }
 
 void Nop() { CpuAddCycles(CPU_IO_CYCLES); }
 void Wdm() {}  // one byte, nothing else
@@ -782,15 +776,15 @@ constexpr CpuOpTable MakeOpTable()
 /* 4x */ CpuOpRti,   Eor<M,DpXInd>, Wdm,        Eor<M,StackRel>, Mvp<X>,     Eor<M,Dp>,  Lsr<M,Dp>,  Eor<M,DpIndLong>,  Pha<M>, Eor<M,Imm>, LsrA<M>, Phk,     JmpAbs,      Eor<M,Abs>,  Lsr<M,Abs>,  Eor<M,Long>,
 /* 5x */ CpuOpBvc,   Eor<M,DpIndY>, Eor<M,DpInd>, Eor<M,StackRelIndY>, Mvn<X>,   Eor<M,DpX>, Lsr<M,DpX>, Eor<M,DpIndLongY>, CpuOpCli, Eor<M,AbsY>, Phy<X>, Tcd,   JmlAbs,      Eor<M,AbsX>, Lsr<M,AbsX>, Eor<M,LongX>,
 /* 6x */ Rts,        Adc<M,DpXInd>, Per,        Adc<M,StackRel>, Stz<M,Dp>,  Adc<M,Dp>,  Ror<M,Dp>,  Adc<M,DpIndLong>,  Pla<M>, Adc<M,Imm>, RorA<M>, Rtl,     JmpInd,      Adc<M,Abs>,  Ror<M,Abs>,  Adc<M,Long>,
-/* 7x */ CpuOpBvs,   Adc<M,DpIndY>, Adc<M,DpInd>, Adc<M,StackRelIndY>, Stz<M,DpX>, Adc<M,DpX>, Ror<M,DpX>, Adc<M,DpIndLongY>, FlagOp<CPU_FLAG_IRQ,true>, Adc<M,AbsY>, Ply<X>, Tdc, JmpIndX, Adc<M,AbsX>, Ror<M,AbsX>, Adc<M,LongX>,
+/* 7x */ CpuOpBvs,   Adc<M,DpIndY>, Adc<M,DpInd>, Adc<M,StackRelIndY>, Stz<M,DpX>, Adc<M,DpX>, Ror<M,DpX>, Adc<M,DpIndLongY>, Sei, Adc<M,AbsY>, Ply<X>, Tdc, JmpIndX, Adc<M,AbsX>, Ror<M,AbsX>, Adc<M,LongX>,
 /* 8x */ Bra,        Sta<M,DpXInd>, Brl,        Sta<M,StackRel>, Sty<X,Dp>,  Sta<M,Dp>,  Stx<X,Dp>,  Sta<M,DpIndLong>,  Dey<X>, Bit<M,Imm>, Txa<M>,  Phb,     Sty<X,Abs>,  Sta<M,Abs>,  Stx<X,Abs>,  Sta<M,Long>,
 /* 9x */ CpuOpBcc,   Sta<M,DpIndY>, Sta<M,DpInd>, Sta<M,StackRelIndY>, Sty<X,DpX>, Sta<M,DpX>, Stx<X,DpY>, Sta<M,DpIndLongY>, Tya<M>, Sta<M,AbsY>, Txs, Txy<X>,  Stz<M,Abs>,  Sta<M,AbsX>, Stz<M,AbsX>, Sta<M,LongX>,
 /* Ax */ Ldy<X,Imm>, Lda<M,DpXInd>, Ldx<X,Imm>, Lda<M,StackRel>, Ldy<X,Dp>,  Lda<M,Dp>,  Ldx<X,Dp>,  Lda<M,DpIndLong>,  Tay<X>, Lda<M,Imm>, Tax<X>,  Plb,     Ldy<X,Abs>,  Lda<M,Abs>,  Ldx<X,Abs>,  Lda<M,Long>,
 /* Bx */ CpuOpBcs,   Lda<M,DpIndY>, Lda<M,DpInd>, Lda<M,StackRelIndY>, Ldy<X,DpX>, Lda<M,DpX>, Ldx<X,DpY>, Lda<M,DpIndLongY>, Clv, Lda<M,AbsY>, Tsx<X>, Tyx<X>, Ldy<X,AbsX>, Lda<M,AbsX>, Ldx<X,AbsY>, Lda<M,LongX>,
 /* Cx */ Cpy<X,Imm>, Cmp<M,DpXInd>, Rep,        Cmp<M,StackRel>, Cpy<X,Dp>,  Cmp<M,Dp>,  Dec<M,Dp>,  Cmp<M,DpIndLong>,  Iny<X>, Cmp<M,Imm>, Dex<X>,  CpuOpWai, Cpy<X,Abs>, Cmp<M,Abs>,  Dec<M,Abs>,  Cmp<M,Long>,
-/* Dx */ CpuOpBne,   Cmp<M,DpIndY>, Cmp<M,DpInd>, Cmp<M,StackRelIndY>, Pei,      Cmp<M,DpX>, Dec<M,DpX>, Cmp<M,DpIndLongY>, FlagOp<CPU_FLAG_DECIMAL,false>, Cmp<M,AbsY>, Phx<X>, CpuOpStp, JmlInd, Cmp<M,AbsX>, Dec<M,AbsX>, Cmp<M,LongX>,
+/* Dx */ CpuOpBne,   Cmp<M,DpIndY>, Cmp<M,DpInd>, Cmp<M,StackRelIndY>, Pei,      Cmp<M,DpX>, Dec<M,DpX>, Cmp<M,DpIndLongY>, Cld, Cmp<M,AbsY>, Phx<X>, CpuOpStp, JmlInd, Cmp<M,AbsX>, Dec<M,AbsX>, Cmp<M,LongX>,
 /* Ex */ Cpx<X,Imm>, Sbc<M,DpXInd>, Sep,        Sbc<M,StackRel>, Cpx<X,Dp>,  Sbc<M,Dp>,  Inc<M,Dp>,  Sbc<M,DpIndLong>,  Inx<X>, Sbc<M,Imm>, Nop,     Xba,     Cpx<X,Abs>,  Sbc<M,Abs>,  Inc<M,Abs>,  Sbc<M,Long>,
-/* Fx */ CpuOpBeq,   Sbc<M,DpIndY>, Sbc<M,DpInd>, Sbc<M,StackRelIndY>, Pea,      Sbc<M,DpX>, Inc<M,DpX>, Sbc<M,DpIndLongY>, FlagOp<CPU_FLAG_DECIMAL,true>, Sbc<M,AbsY>, Plx<X>, Xce, JsrIndX, Sbc<M,AbsX>, Inc<M,AbsX>, Sbc<M,LongX>,
+/* Fx */ CpuOpBeq,   Sbc<M,DpIndY>, Sbc<M,DpInd>, Sbc<M,StackRelIndY>, Pea,      Sbc<M,DpX>, Inc<M,DpX>, Sbc<M,DpIndLongY>, Sed, Sbc<M,AbsY>, Plx<X>, Xce, JsrIndX, Sbc<M,AbsX>, Inc<M,AbsX>, Sbc<M,LongX>,
     }};
 }
 
