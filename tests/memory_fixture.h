@@ -177,6 +177,7 @@ protected:
         CpuState.FastRomCycles = 8;
         Memory.SaveRamMask = 0;
     }
+public:
     // Installs image as the cartridge without the loader.
     static void Install(const std::vector<uint8> &image)
     {

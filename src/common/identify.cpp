@@ -190,7 +190,9 @@ void LoRomCartridge(bool extensionFirst)
 {
     CMemory &m = Memory;
     m.IsHiRom = 0;
-    m.SaveRamSizeCode = m.Rom[0x7FD8];
+    // Seta cartridges keep the 2 KiB save RAM their chip test chose.
+    if (Settings.SetaChip == 0)
+        m.SaveRamSizeCode = m.Rom[0x7FD8];
     ReadHeader(0x7FC0);
     if (High(m.RomType) == 1)
         Settings.SuperFXPresent = 1;
