@@ -144,23 +144,7 @@ constexpr uint64 PPU1_OPEN_BUS_READS =
 
 } // namespace
 
-const uint8 BrightnessLevels[16][32] = {
-#define ROW(b)                                                                                           \
-    {BrightnessLevelsData.v[b][0], BrightnessLevelsData.v[b][1], BrightnessLevelsData.v[b][2],           \
-     BrightnessLevelsData.v[b][3], BrightnessLevelsData.v[b][4], BrightnessLevelsData.v[b][5],           \
-     BrightnessLevelsData.v[b][6], BrightnessLevelsData.v[b][7], BrightnessLevelsData.v[b][8],           \
-     BrightnessLevelsData.v[b][9], BrightnessLevelsData.v[b][10], BrightnessLevelsData.v[b][11],         \
-     BrightnessLevelsData.v[b][12], BrightnessLevelsData.v[b][13], BrightnessLevelsData.v[b][14],        \
-     BrightnessLevelsData.v[b][15], BrightnessLevelsData.v[b][16], BrightnessLevelsData.v[b][17],        \
-     BrightnessLevelsData.v[b][18], BrightnessLevelsData.v[b][19], BrightnessLevelsData.v[b][20],        \
-     BrightnessLevelsData.v[b][21], BrightnessLevelsData.v[b][22], BrightnessLevelsData.v[b][23],        \
-     BrightnessLevelsData.v[b][24], BrightnessLevelsData.v[b][25], BrightnessLevelsData.v[b][26],        \
-     BrightnessLevelsData.v[b][27], BrightnessLevelsData.v[b][28], BrightnessLevelsData.v[b][29],        \
-     BrightnessLevelsData.v[b][30], BrightnessLevelsData.v[b][31]}
-    ROW(0), ROW(1), ROW(2), ROW(3), ROW(4), ROW(5), ROW(6), ROW(7),
-    ROW(8), ROW(9), ROW(10), ROW(11), ROW(12), ROW(13), ROW(14), ROW(15),
-#undef ROW
-};
+const uint8 (&BrightnessLevels)[16][32] = BrightnessLevelsData.v;
 
 void FlushPendingLines()
 {

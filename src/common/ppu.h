@@ -123,7 +123,7 @@ struct PpuState {
 extern PpuState PPU;
 
 // [brightness][channel] = channel * brightness / 15, rounded half up.
-extern const uint8 BrightnessLevels[16][32];
+extern const uint8 (&BrightnessLevels)[16][32];
 
 // Register-page handlers (block kind 0). The bank is ignored.
 void WritePpuRegister(uint8 value, uint16 address);
