@@ -115,8 +115,9 @@ TAMRIKOV_INLINE bool StepEnvelope(SoundVoice &v, int voice)
     case VOICE_ATTACK:
         v.EnvelopeError &= 0xFFFF;
         v.EnvelopeLevel += 2 * k;
-        v.EnvelopeLevelFine = v.EnvelopeLevel << 24;
-        if (v.EnvelopeLevel > 125) {
+        if (v.EnvelopeLevel <= 125) {
+            v.EnvelopeLevelFine = v.EnvelopeLevel << 24;
+        } else {
             v.EnvelopeLevel = 127;
             v.EnvelopeLevelFine = 0x7F000000;
             if (v.SustainLevel == 8) {
@@ -167,15 +168,18 @@ TAMRIKOV_INLINE bool StepEnvelope(SoundVoice &v, int voice)
     case VOICE_INCREASE_LINEAR:
     case VOICE_INCREASE_BENT:
         if (v.State == VOICE_INCREASE_BENT && v.EnvelopeLevel > 94) {
-            while (v.EnvelopeError > 0xFFFF) {
+            // Stops once past the top, so the fine level stays in range.
+            while (v.EnvelopeError > 0xFFFF && v.EnvelopeLevelFine < (126 << 24)) {
                 v.EnvelopeError -= 0x10000;
                 v.EnvelopeLevelFine += 0x7F0000;
             }
+            v.EnvelopeError &= 0xFFFF;
             v.EnvelopeLevel = v.EnvelopeLevelFine >> 24;
         } else {
             v.EnvelopeError &= 0xFFFF;
             v.EnvelopeLevel += 2 * k;
-            v.EnvelopeLevelFine = v.EnvelopeLevel << 24;
+            if (v.EnvelopeLevel <= 125)
+                v.EnvelopeLevelFine = v.EnvelopeLevel << 24;
         }
         if (v.EnvelopeLevel > 125) {
             v.EnvelopeLevel = 127;
