@@ -115,6 +115,54 @@ TEST_F(FrameCore, NtscFrameHas262LineEnds)
     CpuState.Flags &= ~(uint32)CPU_FRAME_DONE;
 }
 
+// Where the NMI enters: the handler of frame_nmi records its return address.
+// The code is a run of INX at $00:1000 (work RAM), the NMI made pending with
+// the given delay.
+uint16 NmiReturnAddress(int32 triggerPoint, uint8 firstOpcode)
+{
+    uint8 *code = Memory.WorkRam + 0x1000;
+    memset(code, 0xE8, 32);           // INX
+    code[0] = firstOpcode;
+    code[32] = 0x80;                  // BRA back to the start
+    code[33] = (uint8)-34;
+    WriteLe16(Memory.WorkRam + 0x10, 0);
+    Memory.WorkRam[0x12] = 0;
+    Registers.PB = 0;
+    Interp.PbShifted = 0;
+    CpuSetPC(0x001000);
+    // Mid-frame: line 1 would drop a pending NMI before WAI's skips reach it.
+    CpuState.VCounter = 100;
+    CpuState.Cycles = 0;
+    CpuState.NextEventKind = EVENT_HBLANK_START;
+    CpuState.NextEvent = Settings.HBlankStart;
+    CpuState.NMITriggerPoint = triggerPoint;
+    CpuState.Flags |= CPU_NMI_PENDING;
+    CpuState.NmiDelay = (uint32)triggerPoint;
+    RunFrame();
+    EXPECT_EQ(Memory.WorkRam[0x12], 1) << "one NMI";
+    return WorkRamWord(0x10);
+}
+
+TEST_F(FrameCore, NmiEntersAfterItsTriggerPoint)
+{
+    const struct {
+        const char *Name;
+        int32 Trigger;
+        uint8 First;
+        uint16 Return;
+    } cases[] = {
+        {"trigger 4: three instructions run first", 4, 0xE8, 0x1003},
+        {"trigger 1: at the next boundary", 1, 0xE8, 0x1000},
+        {"trigger 0 counts as 1", 0, 0xE8, 0x1000},
+        {"WAI is released past its opcode", 4, 0xCB, 0x1001},
+    };
+    for (const auto &c : cases) {
+        ASSERT_TRUE(OpenCartridge(OwnCartridge("frame_nmi")));
+        EXPECT_EQ(NmiReturnAddress(c.Trigger, c.First), c.Return) << c.Name;
+    }
+    CpuState.NMITriggerPoint = 4;
+}
+
 TEST_F(FrameCore, IrqDelayCountsInstructionsAndWaiReleasesAtOnce)
 {
     CpuState.DisableIRQCycleCount = 0;

@@ -1,3 +1,4 @@
 # Test cartridges of the frame area: tamrikov_cartridge(NAME n SOURCE s [CONFIG c])
 tamrikov_cartridge(NAME demo SOURCE ${CMAKE_SOURCE_DIR}/tests/carts/demo.s)
 tamrikov_cartridge(NAME frame_events SOURCE ${CMAKE_SOURCE_DIR}/tests/carts/frame_events.s)
+tamrikov_cartridge(NAME frame_nmi SOURCE ${CMAKE_SOURCE_DIR}/tests/carts/frame_nmi.s)
