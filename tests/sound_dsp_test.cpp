@@ -581,6 +581,38 @@ TEST_F(SoundDsp, MixAndRegisterWritesFromTwoThreads)
     EXPECT_LE(SoundDspState.EchoPosition, SOUND_ECHO_RING);
 }
 
+// Records restored from a damaged snapshot: the restore brings every index
+// back in range, so mixing and timer stepping stay inside their buffers.
+TEST_F(SoundDsp, RestoreFromGarbageRecordsIsSafe)
+{
+    uint32 seed = 12345;
+    auto next = [&] { seed = seed * 1103515245u + 12345u; return (uint8)(seed >> 16); };
+    for (int round = 0; round < 20; round++) {
+        for (SoundVoice &v : SoundDspState.Voices) {
+            uint8 *bytes = (uint8 *)&v;
+            for (size_t i = 0; i < sizeof v; i++)
+                bytes[i] = next();
+        }
+        for (uint8 &r : SoundUnitState.DspRegisters)
+            r = next();
+        SoundDspState.EchoPosition = (uint32)next() << 16;
+        SoundEcho.FirPosition = (uint32)next() << 20;
+        for (int t = 0; t < 3; t++) {
+            SoundUnitState.TimerTarget[t] = (uint16)(next() << 8);
+            SoundUnitState.TimerEnabled[t] = 1;
+        }
+        RestoreSoundAfterLoad();
+        SoundOutputState.Mute = 0;
+        Settings.InterpolatedSound = round & 1;
+        Mix16(4096);
+        StepSoundTimersForLine(1);
+        for (const SoundVoice &v : SoundDspState.Voices) {
+            ASSERT_TRUE(v.EchoTarget == EchoInputBuffer || v.EchoTarget == DiscardBuffer);
+            ASSERT_LT(v.BlockAddress, 0x10000u + 9);
+        }
+    }
+}
+
 TEST(SoundWav, HeaderAndSizes)
 {
     const std::string path = ::testing::TempDir() + "sound_test.wav";
