@@ -498,6 +498,27 @@ TEST_F(FrameCore, RandomImagesRunWithoutFaults)
     std::remove(path.c_str());
 }
 
+TEST_F(FrameCore, FileNamesFollowTheRom)
+{
+    const std::string saved = Memory.RomFileName;
+    const struct {
+        const char *Rom, *Folder, *Name;
+    } cases[] = {
+        {"/a/b/game.sfc", "", "/a/b/game.srm"},
+        {"/a/b/game.sfc", "/saves", "/saves/game.srm"},
+        {"/a.b/game", "", "/a.b/game.srm"},
+        {"game.smc", "", "game.srm"},
+        {"/a.b/game", "/saves", "/saves/game.srm"},
+    };
+    for (const auto &c : cases) {
+        snprintf(Memory.RomFileName, sizeof Memory.RomFileName, "%s", c.Rom);
+        snprintf(SaveFolder, sizeof SaveFolder, "%s", c.Folder);
+        EXPECT_STREQ(BuildFileName(".srm"), c.Name) << c.Rom << " in " << c.Folder;
+    }
+    SaveFolder[0] = 0;
+    snprintf(Memory.RomFileName, sizeof Memory.RomFileName, "%s", saved.c_str());
+}
+
 // ---------------------------------------------------------------------------
 // Console reset
 // ---------------------------------------------------------------------------

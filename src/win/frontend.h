@@ -37,7 +37,9 @@ extern char SaveFolder[SAVE_FOLDER_SIZE];
 // The running ROM's base name plus ext, in SaveFolder when one is set, else
 // beside the ROM. The result lives in a static buffer the next call
 // overwrites. Never fails.
-constexpr uint32 FILE_NAME_BUFFER_SIZE = 4096;
+// Room for the save folder, a full ROM path and an extension, so a name is
+// never cut short into the name of some other file.
+constexpr uint32 FILE_NAME_BUFFER_SIZE = SAVE_FOLDER_SIZE + 4096 + 64;
 const char *BuildFileName(const char *ext);
 
 bool IsJapaneseUi();

@@ -106,6 +106,7 @@ void ShowCoreMessage(int type, int number, const char *text)
 
 const char *BuildFileName(const char *ext)
 {
+    static_assert(FILE_NAME_BUFFER_SIZE >= SAVE_FOLDER_SIZE + ROM_PATH_SIZE + 64, "BuildFileName buffer");
     static char path[FILE_NAME_BUFFER_SIZE];
     const char *rom = Memory.RomFileName;
     const char *slash = strrchr(rom, '/');
@@ -114,12 +115,11 @@ const char *BuildFileName(const char *ext)
     const size_t baseLength = dot ? (size_t)(dot - base) : strlen(base);
     if (!ext)
         ext = "";
-    int n;
+    // Extensions are short literals; the buffer holds any folder and ROM path.
     if (SaveFolder[0])
-        n = snprintf(path, sizeof path, "%s/%.*s%s", SaveFolder, (int)baseLength, base, ext);
+        snprintf(path, sizeof path, "%s/%.*s%s", SaveFolder, (int)baseLength, base, ext);
     else
-        n = snprintf(path, sizeof path, "%.*s%s", (int)(base - rom + baseLength), rom, ext);
-    (void)n;  // an over-long name is cut at the buffer's end
+        snprintf(path, sizeof path, "%.*s%s", (int)(base - rom + baseLength), rom, ext);
     return path;
 }
 
