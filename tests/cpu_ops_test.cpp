@@ -665,3 +665,48 @@ TEST_F(CpuOps, SnapshotHooksRoundTripTheRunningState)
 }
 
 } // namespace
+
+namespace {
+
+// Random programs in every bank: whatever runs, every fetch stays inside the
+// bank that holds it and the handlers keep their invariants (run under the
+// sanitizers this also catches undefined arithmetic).
+TEST_F(CpuOps, RandomProgramsKeepTheInvariants)
+{
+    uint32 seed = 0x1234567u;
+    auto next = [&seed]() {
+        seed = seed * 1103515245u + 12345u;
+        return (uint8)(seed >> 16);
+    };
+    for (uint32 i = 0; i < BUS_SIZE; i += 7) Bus[i] = next();
+    Settings.IdleLoopSkipEnabled = 1;
+    Settings.SoundSkipMethod = 3;
+    for (int run = 0; run < 64; run++) {
+        ResetCpuState();
+        SetWidths((run & 1) != 0, (run & 2) != 0, (run & 4) != 0);
+        Registers.A = (uint16)(next() << 8 | next());
+        Registers.D = (uint16)(next() << 8);
+        Jump(((uint32)next() << 16) | 0x8000);
+        for (int step = 0; step < 4000; step++) {
+            CpuState.BranchSkip = step % 97 == 0;
+            CpuState.NextEvent = CpuState.Cycles + 1000;
+            Run();
+            ASSERT_GE((uintptr_t)CpuState.PcPtr, (uintptr_t)Bus.data());
+            ASSERT_LE((uintptr_t)CpuState.PcPtr, (uintptr_t)Bus.data() + BUS_SIZE);
+            ASSERT_EQ(CpuState.PcBase, Bus.data() + Interp.PbShifted) << "run " << run << " step " << step;
+            ASSERT_EQ(Interp.PbShifted, (uint32)Registers.PB << 16);
+            ASSERT_EQ(Interp.DbShifted, (uint32)Registers.DB << 16);
+            ASSERT_LE(Interp.Carry, 1);
+            ASSERT_LE(Interp.Overflow, 1);
+            if (Registers.P & CPU_FLAG_EMULATION) {
+                ASSERT_EQ(Interp.OpTable, &CpuOpTableM8X8);
+            }
+            if (Registers.P & CPU_FLAG_INDEX) {
+                ASSERT_LT(Registers.X, 0x100);
+                ASSERT_LT(Registers.Y, 0x100);
+            }
+        }
+    }
+}
+
+} // namespace
