@@ -2,3 +2,4 @@
 tamrikov_test(sound_spc700_test sound_spc700_test.cpp)
 tamrikov_test(sound_dsp_test sound_dsp_test.cpp)
 tamrikov_test(sound_carts_test sound_carts_test.cpp)
+add_dependencies(sound_carts_test tamrikov-headless)

@@ -6,7 +6,9 @@
 #include "apu.h"
 #include "frame_harness.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -220,5 +222,46 @@ INSTANTIATE_TEST_SUITE_P(Table, SoundOutputFormat, ::testing::ValuesIn(AllFormat
                              return std::to_string(info.param.Rate) + (info.param.Sixteen ? "_16bit" : "_8bit") +
                                     (info.param.Stereo ? "_stereo" : "_mono");
                          });
+
+} // namespace
+
+namespace {
+
+// The runner's --wav output: a standard WAVE file of each frame's samples at
+// the chosen rate, 16-bit stereo, with the demo's sound in it.
+TEST(SoundRunner, WritesTheFramesSoundAsWave)
+{
+    for (uint32 rate : {32000u, 22050u}) {
+        const std::string wav = std::string(TAMRIKOV_BINARY_DIR) + "/sound_runner_" + std::to_string(rate) + ".wav";
+        const std::string command = std::string(TAMRIKOV_BINARY_DIR) + "/tamrikov-headless --frames 300 --wav " + wav +
+                                    " --sound-rate " + std::to_string(rate) +
+                                    " ../shared/testroms/SPC700/PlayNoise/PlayNoise.sfc >/dev/null 2>&1";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        std::FILE *f = std::fopen(wav.c_str(), "rb");
+        ASSERT_NE(f, nullptr);
+        std::vector<uint8> data;
+        uint8 chunk[4096];
+        size_t n;
+        while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0)
+            data.insert(data.end(), chunk, chunk + n);
+        std::fclose(f);
+        std::remove(wav.c_str());
+        ASSERT_GE(data.size(), 44u);
+        EXPECT_EQ(0, std::memcmp(data.data(), "RIFF", 4));
+        EXPECT_EQ(ReadLe32(&data[24]), rate);
+        EXPECT_EQ(ReadLe16(&data[22]), 2);
+        EXPECT_EQ(ReadLe16(&data[34]), 16);
+        const uint32 bytes = ReadLe32(&data[40]);
+        EXPECT_EQ(bytes + 44, data.size());
+        // 300 NTSC frames are 5.006 seconds.
+        const double seconds = bytes / 4.0 / rate;
+        EXPECT_NEAR(seconds, 300 * 1368.0 * 262 / 21477272.0, 0.01);
+        int peak = 0;
+        for (uint32 i = 44; i + 1 < data.size(); i += 2)
+            peak = std::max(peak, std::abs((int)(int16)ReadLe16(&data[i])));
+        EXPECT_GT(peak, 1000);
+    }
+    EXPECT_NE(std::system((std::string(TAMRIKOV_BINARY_DIR) + "/tamrikov-headless --sound-rate 12345 x.sfc >/dev/null 2>&1").c_str()), 0);
+}
 
 } // namespace
