@@ -132,8 +132,7 @@ bool IsJapaneseUi() { return false; }
 void SyncSpeed()
 {
     // No clock to wait for; every frame is drawn unless the runner asks
-    // for speed only.
-    PPU.FrameCounter++;
+    // for speed only. The frame finish counts the frames.
     PPU.RenderThisFrame = HeadlessOptions.RenderFrames ? 1 : 0;
     if (!PPU.RenderThisFrame)
         PPU.SkippedFrames++;
