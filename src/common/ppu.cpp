@@ -67,6 +67,11 @@ TAMRIKOV_INLINE uint16 ReadVramWord(uint16 wordAddress)
     return (uint16)(Memory.VideoRam[b] | (Memory.VideoRam[b + 1] << 8));
 }
 
+TAMRIKOV_INLINE void StorePalettePixel(uint32 i)
+{
+    PPU.ScreenPalette[i] = (uint16)BuildPixel(PPU.PaletteRed[i], PPU.PaletteGreen[i], PPU.PaletteBlue[i]);
+}
+
 // Palette entry i of the brightness-scaled tables and the screen palette.
 TAMRIKOV_INLINE void ConvertColour(uint32 i)
 {
@@ -75,7 +80,7 @@ TAMRIKOV_INLINE void ConvertColour(uint32 i)
     PPU.PaletteRed[i] = t[c & 31];
     PPU.PaletteGreen[i] = t[(c >> 5) & 31];
     PPU.PaletteBlue[i] = t[(c >> 10) & 31];
-    PPU.ScreenPalette[i] = (uint16)BuildPixel(PPU.PaletteRed[i], PPU.PaletteGreen[i], PPU.PaletteBlue[i]);
+    StorePalettePixel(i);
 }
 
 void WriteScroll(uint8 value, uint16 address)
@@ -227,7 +232,7 @@ void WritePaletteByte(uint8 value)
             PPU.ColoursChanged = 1;
             PPU.PaletteRed[i] = t[value & 31];
             PPU.PaletteGreen[i] = t[(c >> 5) & 31];
-            PPU.ScreenPalette[i] = (uint16)BuildPixel(PPU.PaletteRed[i], PPU.PaletteGreen[i], PPU.PaletteBlue[i]);
+            StorePalettePixel(i);
         }
     } else {
         const uint8 high = value & 0x7F;
@@ -237,7 +242,7 @@ void WritePaletteByte(uint8 value)
             PPU.ColoursChanged = 1;
             PPU.PaletteBlue[i] = t[(high >> 2) & 31];
             PPU.PaletteGreen[i] = t[(c >> 5) & 31];
-            PPU.ScreenPalette[i] = (uint16)BuildPixel(PPU.PaletteRed[i], PPU.PaletteGreen[i], PPU.PaletteBlue[i]);
+            StorePalettePixel(i);
         }
         PPU.CgramAddress++;
     }
