@@ -78,44 +78,39 @@ TEST_F(CpuInts, RtiInEmulationKeepsProgramBank)
     EXPECT_EQ(Registers.S, 0x1FF);
 }
 
-TEST_F(CpuInts, NmiAndIrqEntriesUseTheirVectors)
+TEST_F(CpuInts, EntriesUseTheirVectors)
 {
+    struct Case { const char *name; bool emulation, sa1, sa1Vector, nmi; uint32 target; };
+    constexpr Case cases[] = {
+        {"native NMI", false, false, false, true, 0x00B000},
+        {"native IRQ", false, false, false, false, 0x00A000},
+        {"emulation NMI", true, false, false, true, 0x00F000},
+        {"emulation IRQ", true, false, false, false, 0x00E000},
+        {"native IRQ from the SA-1", false, true, true, false, 0x004321},
+        {"emulation IRQ ignores the SA-1", true, true, true, false, 0x00E000},
+        {"native IRQ, SA-1 vector off", false, true, false, false, 0x00A000},
+        {"native NMI ignores the SA-1", false, true, true, true, 0x00B000},
+    };
     Vectors();
-    SetWidths(false, true, true);
-    Code(0x018000, {0xEA});
-    CpuEnterNmi();
-    EXPECT_EQ(Pc24(), 0x00B000u);
-    EXPECT_EQ(Peek16(0x0001FD), 0x8000) << "returns to the next instruction";
-    SetWidths(true, true, true);
-    Jump(0x008000);
-    CpuEnterIrq();
-    EXPECT_EQ(Pc24(), 0x00E000u);
-    SetWidths(true, true, true);
-    Jump(0x008000);
-    CpuEnterNmi();
-    EXPECT_EQ(Pc24(), 0x00F000u);
-}
-
-TEST_F(CpuInts, Sa1SuppliesTheNativeIrqVector)
-{
-    Vectors();
-    Settings.SA1Present = 1;
-    Mirror[0x2209] = 0x40;
     Mirror[0x220E] = 0x21;
     Mirror[0x220F] = 0x43;
-    SetWidths(false, true, true);
-    Jump(0x008000);
-    CpuEnterIrq();
-    EXPECT_EQ(Pc24(), 0x004321u);
-    SetWidths(true, true, true);
-    Jump(0x008000);
-    CpuEnterIrq();
-    EXPECT_EQ(Pc24(), 0x00E000u) << "emulation mode reads $FFFE";
-    Mirror[0x2209] = 0;
-    SetWidths(false, true, true);
-    Jump(0x008000);
-    CpuEnterIrq();
-    EXPECT_EQ(Pc24(), 0x00A000u);
+    for (const Case &c : cases) {
+        ResetCpuState();
+        Settings.SA1Present = c.sa1;
+        Mirror[0x2209] = c.sa1Vector ? 0x40 : 0;
+        SetWidths(c.emulation, true, true);
+        Jump(0x018000);
+        if (c.nmi)
+            CpuEnterNmi();
+        else
+            CpuEnterIrq();
+        EXPECT_EQ(Pc24(), c.target) << c.name;
+        // Returns to the next instruction; native mode also pushes the bank.
+        EXPECT_EQ(Peek16(c.emulation ? 0x0001FE : 0x0001FD), 0x8000) << c.name;
+        if (!c.emulation) {
+            EXPECT_EQ(Peek(0x0001FF), 0x01) << c.name;
+        }
+    }
 }
 
 TEST_F(CpuInts, CliTakesAVBlankIrqAtOnce)
