@@ -9,6 +9,7 @@
 #include "apu.h"
 #include "dma.h"
 #include "gamefix.h"
+#include "gfx.h"
 
 namespace {
 
@@ -544,7 +545,9 @@ TEST_F(FrameCore, ResetsKeepOrRefillWorkRam)
     EXPECT_EQ(CpuState.NextEvent, Settings.HBlankStart);
     EXPECT_EQ(CpuState.NextEventKind, EVENT_HBLANK_START);
 
+    TileCache.Status[0][5] = 1;  // a tile converted before the reset
     ResetConsole();
+    EXPECT_EQ(TileCache.Status[0][5], TILE_STALE) << "the tile cache follows the cleared video RAM";
     for (uint32 i = 0; i < 0x20000; i++)
         if (Memory.WorkRam[i] != RAMInitialValue) {
             ADD_FAILURE() << "work RAM " << i << " not refilled";

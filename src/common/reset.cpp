@@ -13,6 +13,7 @@
 #include "chips/spc7110.h"
 #include "chips/srtc.h"
 #include "dma.h"
+#include "gfx.h"
 #include "memmap.h"
 #include "ppu.h"
 #include "settings.h"
@@ -93,6 +94,8 @@ static void ResetMachine(bool keepWorkRam)
     }
     memset(Memory.RegisterMirror, 0, 0x8000);
     memset(Memory.VideoRam, 0, 0x10000);
+    // The cached tiles were converted from the old video RAM.
+    ClearTileCache();
     if (!keepWorkRam)
         memset(Memory.WorkRam, RAMInitialValue, 0x20000);
     if (Settings.SPC7110Present)
