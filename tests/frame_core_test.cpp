@@ -164,6 +164,32 @@ TEST_F(FrameCore, NmiEntersAfterItsTriggerPoint)
     CpuState.NMITriggerPoint = 4;
 }
 
+// An IRQ raised while I is set waits for CLI and enters one instruction later.
+TEST_F(FrameCore, IrqWaitsForCli)
+{
+    ASSERT_TRUE(OpenCartridge(OwnCartridge("frame_nmi")));
+    uint8 *code = Memory.WorkRam + 0x1000;
+    memset(code, 0xE8, 32);  // INX
+    code[4] = 0x58;          // CLI
+    code[32] = 0x80;         // BRA back
+    code[33] = (uint8)-34;
+    WriteLe16(Memory.WorkRam + 0x14, 0);
+    Memory.WorkRam[0x16] = 0;
+    Registers.PB = 0;
+    Interp.PbShifted = 0;
+    CpuSetPC(0x001000);
+    ASSERT_TRUE(Registers.P & CPU_FLAG_IRQ);
+    CpuState.VCounter = 100;
+    CpuState.Cycles = 0;
+    CpuState.NextEventKind = EVENT_HBLANK_START;
+    CpuState.NextEvent = Settings.HBlankStart;
+    CpuState.DisableIRQCycleCount = 0;
+    SetIrqSource(IRQ_SOURCE_VTIMER);
+    RunFrame();
+    EXPECT_EQ(Memory.WorkRam[0x16], 1) << "one IRQ";
+    EXPECT_EQ(WorkRamWord(0x14), 0x1006) << "CLI at $1004, one more instruction, then the IRQ";
+}
+
 TEST_F(FrameCore, IrqDelayCountsInstructionsAndWaiReleasesAtOnce)
 {
     CpuState.DisableIRQCycleCount = 0;

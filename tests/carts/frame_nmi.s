@@ -1,6 +1,7 @@
 ; A cartridge for interrupt-entry tests: the NMI handler records the return
 ; address it was entered with at $0010 (work RAM) and counts itself at $0012;
-; the IRQ handler returns at once. The tests place their own code in work RAM.
+; the IRQ handler does the same at $0014 and $0016 and acknowledges the timer.
+; The tests place their own code in work RAM.
 .include "header.inc"
 
 .p816
@@ -25,7 +26,20 @@ nmi:
     inc $12
     plx
     pla
+    rti
+
 irq:
+    pha
+    phx
+    tsx
+    lda $0104, x
+    sta $14
+    lda $0105, x
+    sta $15
+    inc $16
+    lda $4211
+    plx
+    pla
     rti
 
 CART_HEADER "FRAME NMI", reset, nmi, irq
