@@ -171,6 +171,38 @@ TEST_F(Gfx, SixteenPixelTilesAddOnlyToTheTileNumber)
     EXPECT_EQ(Pixel(0, 8), PPU.ScreenPalette[17]);
 }
 
+TEST_F(Gfx, InterlacedHiResRowsShowTheirFieldPositions)
+{
+    // Tiles 0 and 1 (one 16x8 map entry) whose pixel row r has colour r + 1,
+    // so every output row names the vertical position it shows (mod 8).
+    PPU.BGMode = 5;
+    PPU.BG[0].MapBase = 0x0400;
+    PPU.BG[0].TileBase = 0x0000;
+    for (uint32 t = 0; t < 2; t++)
+        for (uint32 r = 0; r < 8; r++)
+            for (uint32 q = 0; q < 4; q++)
+                WriteVram(32 * t + 16 * (q >> 1) + 2 * r + (q & 1), (((r + 1) >> q) & 1) ? 0xFF : 0x00);
+    for (uint32 r = 0; r < 8; r++)
+        SetColour(r + 1, 3 * r + 2, 31 - 3 * r, r);
+    Reg(0x212C, 0x01);
+    // Row R of a single-height frame shows position R + 1 + scroll (the first
+    // shown line is line 1); interlaced row 2y + f shows 2 (y + 1) + f + scroll.
+    struct Case { uint8 interlace; uint16 scroll; };
+    const Case cases[] = {{0, 0}, {0, 62}, {1, 0}, {1, 5}, {1, 62}};
+    for (const Case &c : cases) {
+        PPU.Interlace = c.interlace;
+        Reg(0x2133, c.interlace);
+        PPU.BG[0].VScroll = c.scroll;
+        DrawFrame();
+        ASSERT_EQ(PPU.RenderedHeight, c.interlace ? 448 : 224);
+        for (uint32 row = 0; row < (uint32)PPU.RenderedHeight; row++) {
+            const uint32 position = row + c.scroll + (c.interlace ? 2 : 1);
+            ASSERT_EQ(Pixel(37, row), PPU.ScreenPalette[(position & 7) + 1])
+                << "interlace " << int(c.interlace) << " scroll " << c.scroll << " row " << row;
+        }
+    }
+}
+
 TEST_F(Gfx, DirectColourAndBuildTable)
 {
     BuildDirectColourTable();

@@ -392,7 +392,10 @@ static void HiResWalk(uint32 layer, uint8 low, uint8 high, TileDrawerFn whole)
     for (uint32 r = first; r <= last;) {
         const uint32 line = interlace ? r >> 1 : r;
         const uint32 vs = ScrollV(line, layer), hs = ScrollH(line, layer);
-        const uint32 v = r + vs;
+        // The record holds the offset of the first shown line (line 1). With
+        // interlace that line is field positions 2 and 3, so row 2y + f shows
+        // position 2 (y + 1) + f + offset: one more than the row plus the record.
+        const uint32 v = r + vs + (interlace ? 1 : 0);
         const uint32 align = v & 7;
         uint32 lines = 1;
         if (!RendererOptions.ForceSingleLines)
