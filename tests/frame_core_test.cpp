@@ -101,19 +101,42 @@ TEST_F(FrameCore, HTimerIsPlannedBeforeOrAfterHBlank)
     PPU.HTimerEnabled = PPU.VTimerEnabled = 0;
 }
 
-TEST_F(FrameCore, NtscFrameHas262LineEnds)
+TEST_F(FrameCore, FrameHasItsRegionsLineEnds)
 {
-    RunFrame();
-    int lineEnds = 0;
-    while (!(CpuState.Flags & CPU_FRAME_DONE) && lineEnds < 400) {
-        CpuState.Cycles = CpuState.NextEvent;
-        if (CpuState.NextEventKind == EVENT_HBLANK_END)
-            lineEnds++;
-        ProcessLineEvent();
+    const struct {
+        uint8 Pal;
+        int LineEnds;
+    } cases[] = {{0, 262}, {1, 312}};
+    for (const auto &c : cases) {
+        Settings.IsPal = c.Pal;
+        RunFrame();
+        int lineEnds = 0;
+        while (!(CpuState.Flags & CPU_FRAME_DONE) && lineEnds < 400) {
+            CpuState.Cycles = CpuState.NextEvent;
+            if (CpuState.NextEventKind == EVENT_HBLANK_END)
+                lineEnds++;
+            ProcessLineEvent();
+        }
+        EXPECT_EQ(lineEnds, c.LineEnds) << (c.Pal ? "PAL" : "NTSC");
+        EXPECT_EQ(CpuState.VCounter, 0u);
+        CpuState.Flags &= ~(uint32)CPU_FRAME_DONE;
     }
-    EXPECT_EQ(lineEnds, 262);
-    EXPECT_EQ(CpuState.VCounter, 0u);
-    CpuState.Flags &= ~(uint32)CPU_FRAME_DONE;
+}
+
+TEST_F(FrameCore, BrkOnSuperFXCartridgeRetriesOnce)
+{
+    Settings.SuperFXPresent = 1;
+    CpuState.TriedInterleavedMode2 = 0;
+    CpuState.BrkSeen = 1;
+    RunFrame();
+    EXPECT_EQ(CpuState.TriedInterleavedMode2, 1);
+    EXPECT_EQ(CpuState.BrkSeen, 0);
+
+    Settings.SuperFXPresent = 1;
+    CpuState.BrkSeen = 1;
+    RunFrame();
+    EXPECT_EQ(CpuState.BrkSeen, 1) << "no second retry for the same image";
+    Settings.SuperFXPresent = 0;
 }
 
 // Where the NMI enters: the handler of frame_nmi records its return address.
