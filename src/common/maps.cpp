@@ -123,6 +123,8 @@ void SystemBank(uint32 bank, const Window &w6, RomOffsetFn w8)
 }
 
 TAMRIKOV_INLINE bool IsSystemBank(uint32 b) { return (b & 0x40) == 0; }
+// Banks 40-6F, 78-7D and C0-FF (asked only of banks that are no system banks).
+TAMRIKOV_INLINE bool IsUpperRomBank(uint32 b) { return b < 0x70 || (b >= 0x78 && b <= 0x7D) || b >= 0xC0; }
 
 // Every builder starts from an empty bus.
 void ClearMaps()
@@ -193,7 +195,7 @@ void CMemory::MapLoRom()
             SystemBank(b, w6, Lo);
             if (Settings.SetaChip == 3)
                 PutKind(b, 3, 3, BLOCK_ST018);
-        } else if (b < 0x70 || (b >= 0x78 && b <= 0x7D) || b >= 0xC0) {
+        } else if (IsUpperRomBank(b)) {
             PutRom(b, 0, BLOCKS - 1, LoOrUp);
         }
     }
@@ -216,7 +218,7 @@ void CMemory::MapHiRom()
     for (uint32 b = 0; b < 0x100; b++) {
         if (IsSystemBank(b))
             SystemBank(b, (b & 0x3F) >= 0x30 ? save : other, HiMirrored);
-        else if (b < 0x70 || (b >= 0x78 && b <= 0x7D) || b >= 0xC0)
+        else if (IsUpperRomBank(b))
             PutRom(b, 0, BLOCKS - 1, HiMirrored);
     }
     MapWorkRam();
@@ -390,7 +392,7 @@ void CMemory::MapMode22()
     for (uint32 b = 0; b < 0x100; b++) {
         if (IsSystemBank(b))
             SystemBank(b, KindWindow(BLOCK_DSP), Lo);
-        else if (b < 0x70 || (b >= 0x78 && b <= 0x7D) || b >= 0xC0)
+        else if (IsUpperRomBank(b))
             PutRom(b, 0, BLOCKS - 1, HiMirrored);
     }
     MapWorkRam();
@@ -424,22 +426,30 @@ void CMemory::MapSetaDsp()
     WriteProtectRom();
 }
 
-void CMemory::MapLoRomAllBanks()
+namespace {
+
+// The system-bank template with LoROM halves in every bank but 70 up to
+// lastSaveBank and the work RAM banks.
+void LoRomEverywhere(uint32 lastSaveBank)
 {
     ClearMaps();
     for (uint32 b = 0; b < 0x100; b++)
-        if (!(b >= 0x70 && b <= 0x77) && b != 0x7E && b != 0x7F)
+        if (!(b >= 0x70 && b <= lastSaveBank) && b != 0x7E && b != 0x7F)
             SystemBank(b, KindWindow(BLOCK_OPEN_BUS), Lo);
+}
+
+} // namespace
+
+void CMemory::MapLoRomAllBanks()
+{
+    LoRomEverywhere(0x77);
     MapWorkRam();
     WriteProtectRom();
 }
 
 void CMemory::MapSramBanksLoRom()
 {
-    ClearMaps();
-    for (uint32 b = 0; b < 0x100; b++)
-        if (!(b >= 0x70 && b <= 0x73) && b != 0x7E && b != 0x7F)
-            SystemBank(b, KindWindow(BLOCK_OPEN_BUS), Lo);
+    LoRomEverywhere(0x73);
     MapWorkRamAndSramBanks();
     WriteProtectRom();
 }
@@ -472,7 +482,7 @@ void CMemory::MapSameGame()
     for (uint32 b = 0; b < 0x100; b++) {
         if (IsSystemBank(b))
             SystemBank(b, (b & 0x3F) >= 0x30 ? save : open, Hi);
-        else if (b < 0x70 || (b >= 0x78 && b <= 0x7D) || b >= 0xC0)
+        else if (IsUpperRomBank(b))
             PutRom(b, 0, BLOCKS - 1, Hi);
     }
     MapWorkRam();
