@@ -400,4 +400,49 @@ TEST_F(LoadTest, RandomBytesNeverCrash)
     }
 }
 
+TEST_F(LoadTest, DamagedLaterPartEndsTheSetKeepingTheCount)
+{
+    TempDir dir;
+    const std::vector<uint8> image = MakeImage(0x20000, HeaderSpec{});
+    dir.Write("cut.1", WithHeader(image, 0, image.size()));
+    dir.Write("cut.2", {0x1F, 0x8B, 8, 0, 0, 0, 0, 0, 0, 3, 0xFF, 0xFF, 0xFF, 0xFF});
+    ASSERT_TRUE(Memory.LoadROM(dir.File("cut.1").c_str()));
+    EXPECT_EQ(Memory.CalculatedSize, 0x20000u);
+    EXPECT_EQ(Memory.CopierHeaderCount, 1u);
+    EXPECT_EQ(Memory.ImageCrc32, Crc(image));
+}
+
+TEST_F(LoadTest, RetryRestoresTheSecondInterleaveScheme)
+{
+    std::vector<uint8> image(0x100000);
+    for (size_t i = 0; i < image.size(); i++)
+        image[i] = (uint8)(i / 0x8000);
+    // Bits 1-2 and 3-4 of the block number exchanged: its own inverse.
+    std::vector<uint8> mixed(image.size());
+    for (uint32 i = 0; i < 32; i++) {
+        const uint32 t = (i & 0xE1) | ((i & 0x06) << 2) | ((i & 0x18) >> 2);
+        std::memcpy(&mixed[i * 0x8000], &image[t * 0x8000], 0x8000);
+    }
+    Install(mixed);
+    Memory.IsLoRom = 1;
+    Memory.IsHiRom = 0;
+    Memory.RetryDeinterleaved();
+    EXPECT_EQ(std::memcmp(Memory.Rom, image.data(), image.size()), 0);
+}
+
+TEST_F(LoadTest, FiveMegabyteImageWithItsLastMegabyteFirstIsRotated)
+{
+    TempDir dir;
+    std::vector<uint8> file(0x500000);
+    for (size_t i = 0; i < file.size(); i++)
+        file[i] = (uint8)(i >> 20);
+    std::memcpy(&file[0x40FFC0], "DAIKAIJYUMONOGATARI2", 20);
+    std::memcpy(&file[0x40FFB0], "18AE6J", 6);
+    ASSERT_TRUE(Memory.LoadROM(dir.Write("five.sfc", file).c_str()));
+    EXPECT_EQ(Memory.Rom[0], 4);          // the old last megabyte
+    EXPECT_EQ(Memory.Rom[0x100000], 0);   // then the first
+    EXPECT_EQ(Memory.Rom[0x4FFFFF], 3);
+    EXPECT_EQ(Memory.Rom[0x500000], 0);   // nothing after the image
+}
+
 } // namespace
