@@ -271,6 +271,32 @@ TEST_F(FrameCore, NmiFlagClearsOnRead)
     EXPECT_FALSE(ReadCpuRegister(0x4210) & 0x80);
 }
 
+TEST_F(FrameCore, StatusFlagsFollowTheBeam)
+{
+    const uint32 h = PPU.ScreenHeight;
+    const struct {
+        uint32 Line;
+        int32 Cycle;
+        uint32 Fix;
+        uint8 Expected;  // bits 7 V-blank, 6 H-blank, 0 auto-read busy
+    } cases[] = {
+        {10, 0, 0, 0x00},
+        {10, 1024, 0, 0x40},
+        {h, 0, 0, 0x00},
+        {h + 1, 0, 0, 0x81},
+        {h + 3, 1100, 0, 0xC1},
+        {h + 4, 0, 0, 0x80},
+        {h - 15, 0, FIX_EARLY_VBLANK_FLAG, 0x80},
+        {h - 16, 0, FIX_EARLY_VBLANK_FLAG, 0x00},
+    };
+    for (const auto &c : cases) {
+        GameFixWord = c.Fix;
+        CpuState.VCounter = c.Line;
+        CpuState.Cycles = c.Cycle;
+        EXPECT_EQ(ReadCpuRegister(0x4212) & 0xC1, c.Expected) << "line " << c.Line << " cycle " << c.Cycle;
+    }
+}
+
 TEST_F(FrameCore, HTimerDotBecomesCycle)
 {
     const struct {
