@@ -47,12 +47,27 @@ const char *ExpectedFailure(const std::string &rom)
 {
     if (rom.rfind("CHIP/GSU", 0) == 0)
         return "needs the SuperFX co-processor";
+    // The brightness table scales a channel by b / 15; this reference scales
+    // by (b + 1) / 16, which puts line 120 (colour 28 at brightness 4) two
+    // steps above ours. Every other line is within one step.
+    if (rom == "PPU/HDMA/RedSpace9BitHDMA/RedSpace9BitHDMA.sfc")
+        return "the reference scales brightness by (b + 1) / 16, the table by b / 15";
     return nullptr;
 }
 
 // Some references are Windows bitmaps despite their .png name: uncompressed
 // 24- or 32-bit rows, bottom-up unless the height is negative. Every field is
 // checked against the file's size before a pixel is read.
+// References holding finer shades than a 5-bit channel, so that several of
+// their colours fall on one colour of ours: only the step rule applies. The
+// program sets colour and brightness per line (nine bits of red) and its
+// picture was captured with brightness applied at 8-bit precision: 125
+// shades of red, where a 5-bit picture has at most 32.
+bool FinerShadesThanOurs(const std::string &rom)
+{
+    return rom == "PPU/HDMA/RedSpace9BitHDMA/RedSpace9BitHDMA.sfc";
+}
+
 bool ReadBmp(const std::string &path, uint32 &width, uint32 &height, std::vector<uint8> &rgb)
 {
     std::ifstream in(path, std::ios::binary);
@@ -148,8 +163,8 @@ bool ReadPicture(const std::string &path, uint32 &width, uint32 &height, std::ve
 }
 
 // Channel by channel png >> 3 against our 5-bit colour within one step, and
-// one PNG colour for each of our colours.
-std::string ComparePicture(const std::vector<uint8> &rgb, uint32 width, uint32 height)
+// (when `sameMapping`) one PNG colour for each of our colours.
+std::string ComparePicture(const std::vector<uint8> &rgb, uint32 width, uint32 height, bool sameMapping)
 {
     if ((int32)width != PPU.RenderedWidth || (int32)height != PPU.RenderedHeight)
         return "size " + std::to_string(PPU.RenderedWidth) + "x" + std::to_string(PPU.RenderedHeight) +
@@ -169,7 +184,7 @@ std::string ComparePicture(const std::vector<uint8> &rgb, uint32 width, uint32 h
             }
             const uint32 theirs = (uint32)p[0] << 16 | (uint32)p[1] << 8 | p[2];
             auto [it, fresh] = mapping.emplace(ours, theirs);
-            if (!fresh && it->second != theirs)
+            if (sameMapping && !fresh && it->second != theirs)
                 return "colour mapping not consistent at " + std::to_string(x) + "," + std::to_string(y);
         }
     return "";
@@ -242,7 +257,10 @@ TEST(RendererCartridges, StillPicturesMatchTheirScreenshots)
                 why = "no readable picture " + png;
                 ok = false;
             } else {
-                why = ComparePicture(rgb, w, h);
+                const bool finer = FinerShadesThanOurs(e.Rom);
+                if (finer)
+                    std::printf("note: %s compared by the step rule only (finer shades than 5 bits)\n", e.Rom.c_str());
+                why = ComparePicture(rgb, w, h, !finer);
                 ok = why.empty();
             }
             if (!ok)
