@@ -139,26 +139,30 @@ TEST_F(FrameCore, BrkOnSuperFXCartridgeRetriesOnce)
     Settings.SuperFXPresent = 0;
 }
 
-// Where the NMI enters: the handler of frame_nmi records its return address.
-// The code is a run of INX at $00:1000 (work RAM), the NMI made pending with
-// the given delay.
-uint16 NmiReturnAddress(int32 triggerPoint, uint8 firstOpcode)
+// Code for the interrupt tests: a looping run of INX at $00:1000 (work RAM)
+// with one opcode replaced, to be run from the start of line 100 (mid-frame:
+// line 1 would drop a pending NMI before WAI's skips reach it).
+void PrepareInxLoop(uint32 offset, uint8 opcode)
 {
     uint8 *code = Memory.WorkRam + 0x1000;
     memset(code, 0xE8, 32);           // INX
-    code[0] = firstOpcode;
+    code[offset] = opcode;
     code[32] = 0x80;                  // BRA back to the start
     code[33] = (uint8)-34;
-    WriteLe16(Memory.WorkRam + 0x10, 0);
-    Memory.WorkRam[0x12] = 0;
+    memset(Memory.WorkRam + 0x10, 0, 8);  // the handlers' records
     Registers.PB = 0;
     Interp.PbShifted = 0;
     CpuSetPC(0x001000);
-    // Mid-frame: line 1 would drop a pending NMI before WAI's skips reach it.
     CpuState.VCounter = 100;
     CpuState.Cycles = 0;
     CpuState.NextEventKind = EVENT_HBLANK_START;
     CpuState.NextEvent = Settings.HBlankStart;
+}
+
+// Where the NMI enters: the handler of frame_nmi records its return address.
+uint16 NmiReturnAddress(int32 triggerPoint, uint8 firstOpcode)
+{
+    PrepareInxLoop(0, firstOpcode);
     CpuState.NMITriggerPoint = triggerPoint;
     CpuState.Flags |= CPU_NMI_PENDING;
     CpuState.NmiDelay = (uint32)triggerPoint;
@@ -191,21 +195,8 @@ TEST_F(FrameCore, NmiEntersAfterItsTriggerPoint)
 TEST_F(FrameCore, IrqWaitsForCli)
 {
     ASSERT_TRUE(OpenCartridge(OwnCartridge("frame_nmi")));
-    uint8 *code = Memory.WorkRam + 0x1000;
-    memset(code, 0xE8, 32);  // INX
-    code[4] = 0x58;          // CLI
-    code[32] = 0x80;         // BRA back
-    code[33] = (uint8)-34;
-    WriteLe16(Memory.WorkRam + 0x14, 0);
-    Memory.WorkRam[0x16] = 0;
-    Registers.PB = 0;
-    Interp.PbShifted = 0;
-    CpuSetPC(0x001000);
+    PrepareInxLoop(4, 0x58);  // CLI at $1004
     ASSERT_TRUE(Registers.P & CPU_FLAG_IRQ);
-    CpuState.VCounter = 100;
-    CpuState.Cycles = 0;
-    CpuState.NextEventKind = EVENT_HBLANK_START;
-    CpuState.NextEvent = Settings.HBlankStart;
     CpuState.DisableIRQCycleCount = 0;
     SetIrqSource(IRQ_SOURCE_VTIMER);
     RunFrame();
