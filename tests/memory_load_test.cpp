@@ -445,4 +445,32 @@ TEST_F(LoadTest, FiveMegabyteImageWithItsLastMegabyteFirstIsRotated)
     EXPECT_EQ(Memory.Rom[0x500000], 0);   // nothing after the image
 }
 
+TEST_F(LoadTest, LargeImagesChooseTheirPartOrderByHeaderScore)
+{
+    TempDir dir;
+    HeaderSpec spec;
+    spec.HiRom = true;
+    spec.MapMode = 0x25;
+    spec.SizeCode = 0x0D;
+    const std::vector<uint8> header = MakeImage(0x10000, spec);
+    struct Case { const char *Name; uint32 HeaderAt; uint8 Layout; uint32 FirstBankOffset; };
+    const Case cases[] = {
+        {"header at 4 MiB: the first 4 MiB come first", 0x400000, 2, 0},
+        {"header in the first 4 MiB: the remainder comes first", 0, 3, 0x200000},
+    };
+    for (const Case &c : cases) {
+        // Identification reads the header at $FFC0 of the image; the copy at
+        // 4 MiB is what the layout score sees first.
+        std::vector<uint8> file(0x600000, 0);
+        std::memcpy(&file[0xFFB0], &header[0xFFB0], 0x50);
+        std::memcpy(&file[c.HeaderAt + 0xFFB0], &header[0xFFB0], 0x50);
+        ASSERT_TRUE(Memory.LoadROM(dir.Write("large.sfc", file).c_str())) << c.Name;
+        EXPECT_EQ(Memory.LargeImageLayout, c.Layout) << c.Name;
+        EXPECT_EQ(Memory.IsHiRom, 1) << c.Name;
+        const uintptr_t host = (uintptr_t)MapHostAddress(Memory.ReadMap[0xC00], 0xC00000);
+        EXPECT_EQ(host - (uintptr_t)Memory.Rom, c.FirstBankOffset) << c.Name;
+        EXPECT_EQ(BusReadByte(0x00FFD5), 0x25) << c.Name;
+    }
+}
+
 } // namespace
