@@ -306,13 +306,13 @@ TEST_F(CpuOps, XceSwitchesModeAndForcesStackPage)
     EXPECT_EQ(Interp.OpTable, &CpuOpTableM8X8);
 }
 
-TEST_F(CpuOps, WdmIsOneByte)
+TEST_F(CpuOps, WdmSkipsItsSignatureByte)
 {
     Code(0x008000, {0x42, 0xEA, 0xEA});
-    EXPECT_EQ(Run(), 8);
-    EXPECT_EQ(Pc24(), 0x008001u);
-    EXPECT_EQ(Run(), 8 + 6);  // the NOP runs on its own
+    EXPECT_EQ(Run(), 16);  // opcode and signature byte
     EXPECT_EQ(Pc24(), 0x008002u);
+    EXPECT_EQ(Run(), 8 + 6);  // the second 0xEA runs as a NOP
+    EXPECT_EQ(Pc24(), 0x008003u);
 }
 
 struct CostCase {

@@ -6,35 +6,31 @@ namespace {
 
 struct TestProgramCase {
     const char *Path;
-    // A result row that may read FAIL: WDM here is the one-byte no-operation
-    // the interpreter is built to, while the program expects it to skip a
-    // second byte.
-    const char *ToleratedFailRow;
 };
 
 const TestProgramCase TEST_PROGRAMS[] = {
-    {"BANK/HiROMFastROM/BANKHiROMFastROM.sfc", nullptr},
-    {"BANK/HiROMSlowROM/BANKHiROMSlowROM.sfc", nullptr},
-    {"BANK/LoROMFastROM/BANKLoROMFastROM.sfc", nullptr},
-    {"BANK/LoROMSlowROM/BANKLoROMSlowROM.sfc", nullptr},
-    {"CPUTest/CPU/ADC/CPUADC.sfc", nullptr},
-    {"CPUTest/CPU/ASL/CPUASL.sfc", nullptr},
-    {"CPUTest/CPU/BIT/CPUBIT.sfc", nullptr},
-    {"CPUTest/CPU/BRA/CPUBRA.sfc", nullptr},
-    {"CPUTest/CPU/CMP/CPUCMP.sfc", nullptr},
-    {"CPUTest/CPU/EOR/CPUEOR.sfc", nullptr},
-    {"CPUTest/CPU/INC/CPUINC.sfc", nullptr},
-    {"CPUTest/CPU/JMP/CPUJMP.sfc", nullptr},
-    {"CPUTest/CPU/LDR/CPULDR.sfc", nullptr},
-    {"CPUTest/CPU/MOV/CPUMOV.sfc", nullptr},
-    {"CPUTest/CPU/MSC/CPUMSC.sfc", "WDM"},
-    {"CPUTest/CPU/ORA/CPUORA.sfc", nullptr},
-    {"CPUTest/CPU/PHL/CPUPHL.sfc", nullptr},
-    {"CPUTest/CPU/RET/CPURET.sfc", nullptr},
-    {"CPUTest/CPU/ROL/CPUROL.sfc", nullptr},
-    {"CPUTest/CPU/ROR/CPUROR.sfc", nullptr},
-    {"CPUTest/CPU/SBC/CPUSBC.sfc", nullptr},
-    {"CPUTest/CPU/TRN/CPUTRN.sfc", nullptr},
+    {"BANK/HiROMFastROM/BANKHiROMFastROM.sfc"},
+    {"BANK/HiROMSlowROM/BANKHiROMSlowROM.sfc"},
+    {"BANK/LoROMFastROM/BANKLoROMFastROM.sfc"},
+    {"BANK/LoROMSlowROM/BANKLoROMSlowROM.sfc"},
+    {"CPUTest/CPU/ADC/CPUADC.sfc"},
+    {"CPUTest/CPU/ASL/CPUASL.sfc"},
+    {"CPUTest/CPU/BIT/CPUBIT.sfc"},
+    {"CPUTest/CPU/BRA/CPUBRA.sfc"},
+    {"CPUTest/CPU/CMP/CPUCMP.sfc"},
+    {"CPUTest/CPU/EOR/CPUEOR.sfc"},
+    {"CPUTest/CPU/INC/CPUINC.sfc"},
+    {"CPUTest/CPU/JMP/CPUJMP.sfc"},
+    {"CPUTest/CPU/LDR/CPULDR.sfc"},
+    {"CPUTest/CPU/MOV/CPUMOV.sfc"},
+    {"CPUTest/CPU/MSC/CPUMSC.sfc"},
+    {"CPUTest/CPU/ORA/CPUORA.sfc"},
+    {"CPUTest/CPU/PHL/CPUPHL.sfc"},
+    {"CPUTest/CPU/RET/CPURET.sfc"},
+    {"CPUTest/CPU/ROL/CPUROL.sfc"},
+    {"CPUTest/CPU/ROR/CPUROR.sfc"},
+    {"CPUTest/CPU/SBC/CPUSBC.sfc"},
+    {"CPUTest/CPU/TRN/CPUTRN.sfc"},
 };
 
 // The video RAM read as tile-map entries: the low byte of each word.
@@ -58,12 +54,8 @@ TEST_P(TestProgram, PrintsPassAndNoFail)
     RunFrames(600);
     const std::string text = TileMapText();
     EXPECT_NE(text.find("PASS"), std::string::npos) << c.Path << " never printed PASS";
-    // Each FAIL is judged by the 32-entry map row it stands in.
-    for (size_t at = text.find("FAIL"); at != std::string::npos; at = text.find("FAIL", at + 4)) {
-        const std::string row = text.substr(at & ~size_t(31), 32);
-        const bool tolerated = c.ToleratedFailRow && row.find(c.ToleratedFailRow) != std::string::npos;
-        EXPECT_TRUE(tolerated) << c.Path << " printed FAIL: " << row;
-    }
+    const size_t fail = text.find("FAIL");
+    EXPECT_EQ(fail, std::string::npos) << c.Path << " printed FAIL: " << text.substr(fail & ~size_t(31), 32);
 }
 
 std::string ProgramName(const ::testing::TestParamInfo<TestProgramCase> &info)

@@ -661,7 +661,8 @@ void Cld() { CpuAddCycles(CPU_IO_CYCLES); Registers.P &= (uint16)~CPU_FLAG_DECIM
 void Sed() { CpuAddCycles(CPU_IO_CYCLES); Registers.P |= CPU_FLAG_DECIMAL; }
 
 void Nop() { CpuAddCycles(CPU_IO_CYCLES); }
-void Wdm() {}  // one byte, nothing else
+// WDM carries a signature byte like BRK and COP; the processor skips it.
+void Wdm() { (void)CpuFetch8(); }
 
 // ---------------------------------------------------------------------------
 // Jumps, calls, returns and block moves
