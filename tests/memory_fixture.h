@@ -19,7 +19,7 @@
 
 namespace memtest {
 
-struct HeaderSpec {
+struct HeaderFields {
     const char *Title = "TEST CARTRIDGE";
     uint8 MapMode = 0x20;
     uint8 RomType = 0x00;
@@ -31,7 +31,7 @@ struct HeaderSpec {
 };
 
 // An image of size bytes with one valid header for its layout.
-inline std::vector<uint8> MakeImage(uint32 size, const HeaderSpec &h)
+inline std::vector<uint8> MakeImage(uint32 size, const HeaderFields &h)
 {
     std::vector<uint8> rom(size);
     for (uint32 i = 0; i < size; i++)

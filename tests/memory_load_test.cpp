@@ -61,8 +61,8 @@ TEST_F(LoadTest, EveryTestCartridgeLoadsWithItsLayoutSizeAndCrc)
 TEST_F(LoadTest, GzipSplitAndHeaderedCopiesGiveTheSameImage)
 {
     TempDir dir;
-    HeaderSpec spec;
-    const std::vector<uint8> image = MakeImage(0x60000, spec);
+    HeaderFields fields;
+    const std::vector<uint8> image = MakeImage(0x60000, fields);
     const uint32 crc = Crc(image);
 
     const std::vector<uint8> headered = WithHeader(image, 0, image.size());
@@ -95,7 +95,7 @@ TEST_F(LoadTest, SplitSetEndsAtPartNine)
 {
     TempDir dir;
     const std::vector<uint8> chunk(0x8000, 0x11);
-    dir.Write("set.9", MakeImage(0x8000, HeaderSpec{}));
+    dir.Write("set.9", MakeImage(0x8000, HeaderFields{}));
     dir.Write("set.10", chunk);
     ASSERT_TRUE(Memory.LoadROM(dir.File("set.9").c_str()));
     EXPECT_EQ(Memory.CalculatedSize, 0x8000u);
@@ -105,7 +105,7 @@ TEST_F(LoadTest, CopierHeaderDetectionAndForceNoHeader)
 {
     TempDir dir;
     std::vector<uint8> file(0x100200, 0);
-    const std::vector<uint8> image = MakeImage(0x100000, HeaderSpec{});
+    const std::vector<uint8> image = MakeImage(0x100000, HeaderFields{});
     std::memcpy(file.data() + 0x200, image.data(), image.size());
     file[0] = 0xAB;
     const std::string path = dir.Write("big.smc", file);
@@ -127,9 +127,9 @@ TEST_F(LoadTest, FullSizeImageWithHeaderFitsAndOneByteMoreIsRefused)
 {
     TempDir dir;
     std::vector<uint8> file(MAX_ROM_SIZE + 0x200, 0);
-    HeaderSpec spec;
-    spec.SizeCode = 0x0D;
-    const std::vector<uint8> image = MakeImage(MAX_ROM_SIZE, spec);
+    HeaderFields fields;
+    fields.SizeCode = 0x0D;
+    const std::vector<uint8> image = MakeImage(MAX_ROM_SIZE, fields);
     std::memcpy(file.data() + 0x200, image.data(), image.size());
     ASSERT_TRUE(Memory.LoadROM(dir.Write("full.smc", file).c_str()));
     EXPECT_EQ(Memory.CalculatedSize, MAX_ROM_SIZE);
@@ -145,18 +145,18 @@ TEST_F(LoadTest, FullSizeImageWithHeaderFitsAndOneByteMoreIsRefused)
 TEST_F(LoadTest, FailedLoadsNameTheirCauseAndKeepTheRunningGame)
 {
     TempDir dir;
-    const std::string good = dir.Write("good.sfc", MakeImage(0x40000, HeaderSpec{}));
+    const std::string good = dir.Write("good.sfc", MakeImage(0x40000, HeaderFields{}));
     ASSERT_TRUE(Memory.LoadROM(good.c_str()));
     const uint32 crc = Crc(Memory.Rom, MAX_ROM_SIZE);
     const std::string name = Memory.RomFileName;
 
     std::vector<uint8> badGzip = {0x1F, 0x8B, 8, 0, 0, 0, 0, 0, 0, 3, 0xFF, 0xFF, 0xFF, 0xFF};
     std::vector<uint8> truncatedPatch = {'P', 'A', 'T', 'C', 'H', 0x00, 0x10, 0x00, 0x00, 0x08, 1, 2};
-    dir.Write("patched.sfc", MakeImage(0x40000, HeaderSpec{}));
+    dir.Write("patched.sfc", MakeImage(0x40000, HeaderFields{}));
     dir.Write("patched.ips", truncatedPatch);
     std::vector<uint8> farPatch = {'P', 'A', 'T', 'C', 'H', 0xFF, 0xFF, 0xF0, 0x00, 0x20};
     farPatch.resize(farPatch.size() + 0x20, 0x55);
-    dir.Write("far.sfc", MakeImage(0x40000, HeaderSpec{}));
+    dir.Write("far.sfc", MakeImage(0x40000, HeaderFields{}));
     dir.Write("far.ips", farPatch);
 
     struct Case { std::string Path; LoadError Error; };
@@ -193,7 +193,7 @@ std::vector<uint8> Patch(std::initializer_list<std::vector<uint8>> records, bool
 TEST_F(LoadTest, IpsRecordsRunsGrowthAndTruncation)
 {
     TempDir dir;
-    const std::vector<uint8> image = MakeImage(0x40000, HeaderSpec{});
+    const std::vector<uint8> image = MakeImage(0x40000, HeaderFields{});
 
     struct Case {
         const char *Name;
@@ -244,10 +244,10 @@ std::vector<uint8> Interleave(const std::vector<uint8> &image)
 TEST_F(LoadTest, InterleavedHiRomDumpIsRestored)
 {
     TempDir dir;
-    HeaderSpec spec;
-    spec.HiRom = true;
-    spec.MapMode = 0x21;
-    const std::vector<uint8> image = MakeImage(0x100000, spec);
+    HeaderFields fields;
+    fields.HiRom = true;
+    fields.MapMode = 0x21;
+    const std::vector<uint8> image = MakeImage(0x100000, fields);
     ASSERT_TRUE(Memory.LoadROM(dir.Write("inter.sfc", Interleave(image)).c_str()));
     EXPECT_EQ(Memory.IsHiRom, 1);
     EXPECT_EQ(Memory.ImageCrc32, Crc(image));
@@ -312,17 +312,17 @@ TEST_F(LoadTest, LayoutRules)
     TempDir dir;
     struct Case {
         const char *Name;
-        HeaderSpec Spec;
+        HeaderFields Header;
         uint8 ForceLoROM, ForceHiROM;
         uint8 HiRom;
     };
-    HeaderSpec lo;
-    HeaderSpec hi;
+    HeaderFields lo;
+    HeaderFields hi;
     hi.HiRom = true;
     hi.MapMode = 0x21;
-    HeaderSpec mode32 = lo;
+    HeaderFields mode32 = lo;
     mode32.MapMode = 0x32;
-    HeaderSpec soccer = mode32;
+    HeaderFields soccer = mode32;
     soccer.Title = "SUPER FORMATION SOCCER";
     const Case cases[] = {
         {"LoROM", lo, 0, 0, 0},
@@ -334,7 +334,7 @@ TEST_F(LoadTest, LayoutRules)
     };
     for (const Case &c : cases) {
         const std::string path = dir.Write(std::string("l") + std::to_string(&c - cases) + ".sfc",
-                                           MakeImage(0x100000, c.Spec));
+                                           MakeImage(0x100000, c.Header));
         Settings.ForceLoROM = c.ForceLoROM;
         Settings.ForceHiROM = c.ForceHiROM;
         ASSERT_TRUE(Memory.LoadROM(path.c_str())) << c.Name;
@@ -403,7 +403,7 @@ TEST_F(LoadTest, RandomBytesNeverCrash)
 TEST_F(LoadTest, DamagedLaterPartEndsTheSetKeepingTheCount)
 {
     TempDir dir;
-    const std::vector<uint8> image = MakeImage(0x20000, HeaderSpec{});
+    const std::vector<uint8> image = MakeImage(0x20000, HeaderFields{});
     dir.Write("cut.1", WithHeader(image, 0, image.size()));
     dir.Write("cut.2", {0x1F, 0x8B, 8, 0, 0, 0, 0, 0, 0, 3, 0xFF, 0xFF, 0xFF, 0xFF});
     ASSERT_TRUE(Memory.LoadROM(dir.File("cut.1").c_str()));
@@ -448,11 +448,11 @@ TEST_F(LoadTest, FiveMegabyteImageWithItsLastMegabyteFirstIsRotated)
 TEST_F(LoadTest, LargeImagesChooseTheirPartOrderByHeaderScore)
 {
     TempDir dir;
-    HeaderSpec spec;
-    spec.HiRom = true;
-    spec.MapMode = 0x25;
-    spec.SizeCode = 0x0D;
-    const std::vector<uint8> header = MakeImage(0x10000, spec);
+    HeaderFields fields;
+    fields.HiRom = true;
+    fields.MapMode = 0x25;
+    fields.SizeCode = 0x0D;
+    const std::vector<uint8> header = MakeImage(0x10000, fields);
     struct Case { const char *Name; uint32 HeaderAt; uint8 Layout; uint32 FirstBankOffset; };
     const Case cases[] = {
         {"header at 4 MiB: the first 4 MiB come first", 0x400000, 2, 0},

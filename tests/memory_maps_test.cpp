@@ -233,11 +233,11 @@ struct Identified {
     uint32 Fps;
 };
 
-Identified Identify(const HeaderSpec &spec, uint32 size = 0x80000)
+Identified Identify(const HeaderFields &fields, uint32 size = 0x80000)
 {
-    MemoryTest::Install(MakeImage(size, spec));
-    Memory.IsHiRom = spec.HiRom;
-    Memory.IsLoRom = !spec.HiRom;
+    MemoryTest::Install(MakeImage(size, fields));
+    Memory.IsHiRom = fields.HiRom;
+    Memory.IsLoRom = !fields.HiRom;
     Memory.IdentifyCartridge(false);
     return {Memory.IsHiRom, Settings.IsPal, Settings.SetaChip, Memory.RomFramesPerSecond};
 }
@@ -257,50 +257,50 @@ TEST_F(MapsTest, RegionsAndSetaChips)
         {"ST-018", 0xF5, 0x0A, 0x00, false, 0, 3},
     };
     for (const Case &c : cases) {
-        HeaderSpec spec;
-        spec.RomType = c.Type;
-        spec.SizeCode = c.SizeCode;
-        spec.Region = c.Region;
-        spec.HiRom = c.Hi;
-        spec.MapMode = c.Hi ? 0x21 : 0x20;
-        const Identified r = Identify(spec);
+        HeaderFields fields;
+        fields.RomType = c.Type;
+        fields.SizeCode = c.SizeCode;
+        fields.Region = c.Region;
+        fields.HiRom = c.Hi;
+        fields.MapMode = c.Hi ? 0x21 : 0x20;
+        const Identified r = Identify(fields);
         EXPECT_EQ(r.Pal, c.Pal) << c.Name;
         EXPECT_EQ(r.Fps, c.Pal ? 50u : 60u) << c.Name;
         EXPECT_EQ(r.Seta, c.Seta) << c.Name;
         EXPECT_EQ(FirstStrayBlock(Memory.ReadMap), -1) << c.Name;
     }
     // ST-011 and ST-010 use the Seta map; ST-018 keeps LoROM with its window.
-    HeaderSpec spec;
-    spec.RomType = 0xF5;
-    Identify(spec);
+    HeaderFields fields;
+    fields.RomType = 0xF5;
+    Identify(fields);
     EXPECT_EQ(Kind(0x003000), BLOCK_ST018);
-    spec.RomType = 0xF6;
-    Identify(spec);
+    fields.RomType = 0xF6;
+    Identify(fields);
     EXPECT_EQ(Kind(0x600000), BLOCK_SETA_DSP);
     EXPECT_EQ(Memory.SaveRamSizeCode, 2);
 }
 
 TEST_F(MapsTest, TitlesGameCodesAndSaveRamMasks)
 {
-    HeaderSpec spec;
-    spec.Title = "SUPER MARIOWORLD";
-    spec.SramCode = 1;
-    Identify(spec);
+    HeaderFields fields;
+    fields.Title = "SUPER MARIOWORLD";
+    fields.SramCode = 1;
+    Identify(fields);
     EXPECT_STREQ(Memory.RomName, "SUPER MARIOWORLD");
     EXPECT_EQ(Memory.SaveRamMask, 0x7FFu);
     EXPECT_STREQ(Memory.GameCode, "ATST");
 
-    spec.Title = "ABCDEFGHIJKLMNOPQRSTU";  // 21 characters and map mode 0x20
-    spec.SramCode = 0x0C;                   // larger than the save-RAM buffer
-    spec.Extended = false;
-    Identify(spec);
+    fields.Title = "ABCDEFGHIJKLMNOPQRSTU";  // 21 characters and map mode 0x20
+    fields.SramCode = 0x0C;                   // larger than the save-RAM buffer
+    fields.Extended = false;
+    Identify(fields);
     EXPECT_STREQ(Memory.RomName, "ABCDEFGHIJKLMNOPQRSTU");
     EXPECT_EQ(Memory.SaveRamMask, SAVE_RAM_SIZE - 1);
     EXPECT_STREQ(Memory.GameCode, "----");
 
-    spec.RomType = 0x13;  // SuperFX
-    spec.Extended = true;
-    Identify(spec);
+    fields.RomType = 0x13;  // SuperFX
+    fields.Extended = true;
+    Identify(fields);
     EXPECT_EQ(Settings.SuperFXPresent, 1);
     EXPECT_EQ(Memory.SaveRamMask, 0xFFFFu);
     EXPECT_EQ(Memory.SaveRamSizeCode, 16);
@@ -309,9 +309,9 @@ TEST_F(MapsTest, TitlesGameCodesAndSaveRamMasks)
 
 TEST_F(MapsTest, LoadLineAndCrc)
 {
-    HeaderSpec spec;
-    const std::vector<uint8> image = MakeImage(0x80000, spec);
-    Identify(spec);
+    HeaderFields fields;
+    const std::vector<uint8> image = MakeImage(0x80000, fields);
+    Identify(fields);
     EXPECT_EQ(Memory.ImageCrc32, Crc(image));
     EXPECT_EQ(RomNameInfo.Crc32, Crc(image));
     EXPECT_EQ(RomNameInfo.ChecksumValid, 1);
@@ -324,7 +324,7 @@ TEST_F(MapsTest, LoadLineAndCrc)
     EXPECT_NE(line.find(crc), std::string::npos) << line;
 
     ExtraSettings.SkipRomLoadInfo = 1;
-    Identify(spec);
+    Identify(fields);
     ExtraSettings.SkipRomLoadInfo = 0;
     EXPECT_STREQ(CoreMessageText, "");
 }
