@@ -337,8 +337,6 @@ void CMemory::ApplyFastRomSpeed()
 
 bool CMemory::Init()
 {
-    if (SharedBlock || WorkRam)
-        Deinit();  // a second start-up replaces the first
     WorkRam = Allocate(WORK_RAM_SIZE);
     SaveRam = Allocate(SAVE_RAM_SIZE);
     VideoRam = Allocate(VIDEO_RAM_SIZE);
