@@ -98,6 +98,13 @@ TEST(ColourMaths, TablesAndFreeAreSafe)
     EXPECT_EQ(Renderer.AddTable, nullptr);
     ASSERT_TRUE(InitRenderer());
     EXPECT_NE(Renderer.SubTable, nullptr);
+    // A start in another format refills the tables in place (no second pair).
+    const uint16 *add = Renderer.AddTable, *sub = Renderer.SubTable;
+    SetPixelFormat(0);
+    ASSERT_TRUE(InitRenderer());
+    EXPECT_EQ(Renderer.AddTable, add);
+    EXPECT_EQ(Renderer.SubTable, sub);
+    EXPECT_EQ(Renderer.AddTable[BuildPixelNative(10, 20, 31)], BuildPixelNative(20, 40, 31));
 }
 
 // Every operation on every format against a per-channel reference.

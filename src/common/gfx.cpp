@@ -172,10 +172,13 @@ bool InitRenderer()
     Renderer.LinePixels = Renderer.LineBytes / 2;
     RebuildPalette();
 
-    Renderer.AddTable = (uint16 *)std::malloc(65536 * sizeof(uint16));
+    // A second start (a new pixel format) refills the tables it already has.
+    if (!Renderer.AddTable)
+        Renderer.AddTable = (uint16 *)std::malloc(65536 * sizeof(uint16));
     if (!Renderer.AddTable)
         return false;
-    Renderer.SubTable = (uint16 *)std::malloc(65536 * sizeof(uint16));
+    if (!Renderer.SubTable)
+        Renderer.SubTable = (uint16 *)std::malloc(65536 * sizeof(uint16));
     if (!Renderer.SubTable) {
         FreeRenderer();
         return false;
