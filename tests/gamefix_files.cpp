@@ -176,7 +176,9 @@ class TwoSlot : public CartFiles {
 protected:
     void SetUp() override {
         CartFiles::SetUp();
-        std::string folder = Temp("twoslot");
+        // One folder per test: ctest runs the cases as parallel processes.
+        std::string folder = Temp(std::string("twoslot-") +
+                                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
         mkdir(folder.c_str(), 0700);
         mkdir((folder + "/BIOS").c_str(), 0700);
         CopyPathField(SaveFolder, folder.c_str());
