@@ -2,6 +2,8 @@
 // per-game overrides from "TOV_USER.ini".
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <unistd.h>
 
 #include <cstdio>
@@ -32,10 +34,17 @@ protected:
     static void SetUpTestSuite() { ASSERT_TRUE(Memory.Init()); }
     static void TearDownTestSuite() { Memory.Deinit(); }
 
+    // One database folder per test: ctest runs the cases as parallel processes.
+    static std::string Folder() {
+        return ::testing::TempDir() + "gamefix-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name() + "/";
+    }
+
     void SetUp() override {
-        snprintf(GameDatabaseFolder, sizeof GameDatabaseFolder, "%s", ::testing::TempDir().c_str());
-        remove((::testing::TempDir() + "TOV_USER.ini").c_str());
-        remove((::testing::TempDir() + "TOV_CHT.ini").c_str());
+        mkdir(Folder().c_str(), 0700);
+        snprintf(GameDatabaseFolder, sizeof GameDatabaseFolder, "%s", Folder().c_str());
+        remove((Folder() + "TOV_USER.ini").c_str());
+        remove((Folder() + "TOV_CHT.ini").c_str());
     }
     void TearDown() override { GameDatabaseFolder[0] = 0; }
 
@@ -74,7 +83,7 @@ protected:
     }
 
     void WriteUserIni(const std::string &body) {
-        FILE *f = fopen((::testing::TempDir() + "TOV_USER.ini").c_str(), "wb");
+        FILE *f = fopen((Folder() + "TOV_USER.ini").c_str(), "wb");
         ASSERT_NE(f, nullptr);
         fputs(body.c_str(), f);
         fclose(f);
