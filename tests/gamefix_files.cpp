@@ -217,6 +217,26 @@ TEST_F(TwoSlot, SlotGameMovesBehindTheBios) {
     EXPECT_EQ(TwoSlotState.SlotBSram, Memory.SaveRam + 0x10000);
 }
 
+TEST_F(TwoSlot, LongSlotPathsNameTheirFilesWhole) {
+    // Paths the loader accepts (up to its 4 KiB limit) must reach the battery
+    // and cheat file names uncut, for both slots.
+    std::string deep = Temp("");
+    for (int i = 0; i < 12; i++)
+        deep += std::string(60, (char)('a' + i)) + "/";
+    const std::string longA = deep.substr(0, 5 * 61) + "gameA.st", longB = deep + "gameB.st";
+    struct Case { const char *name; bool slotB; const std::string &path; };
+    const Case cases[] = {{"slot A", false, longA}, {"slot B", true, longB}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ClearTwoSlotState();
+        memcpy(Memory.Rom, "BANDAI SFC-ADX  POYON", 21);
+        (c.slotB ? TwoSlotState.SlotBSize : TwoSlotState.SlotASize) = 0x80000;
+        ASSERT_TRUE(Memory.ReadTwoSlotImages(c.slotB ? "" : c.path.c_str(), c.slotB ? c.path.c_str() : ""));
+        EXPECT_EQ(std::string(c.slotB ? TwoSlotState.SlotBPath : TwoSlotState.SlotAPath), c.path);
+        EXPECT_EQ(std::string(Memory.RomFileName), c.path);
+    }
+}
+
 TEST_F(TwoSlot, OversizedSlotImagesStayInsideTheImageBuffer) {
     TwoSlotState.SlotASize = MAX_ROM_SIZE;
     ASSERT_TRUE(Memory.ReadTwoSlotImages(Temp("huge.st").c_str(), ""));

@@ -72,6 +72,9 @@ enum : uint32 {
     TWO_SLOT_B_OFFSET = 0x200000,
     TWO_SLOT_SRAM_AREA = 0x10000,
     TWO_SLOT_BIOS_SIZE = 0x40000,
+    // As long as the loader's image path: a shorter copy would name the
+    // slot game's battery and cheat files after a cut-off path.
+    TWO_SLOT_PATH_SIZE = 4096,
 };
 
 struct TwoSlotStateRecord {
@@ -81,7 +84,7 @@ struct TwoSlotStateRecord {
     uint32 SlotASramMask, SlotBSramMask;   // 0 = no save area
     uint32 SlotAOffset, SlotBOffset;
     uint8 *SlotASram, *SlotBSram;
-    char SlotAPath[261], SlotBPath[261];
+    char SlotAPath[TWO_SLOT_PATH_SIZE], SlotBPath[TWO_SLOT_PATH_SIZE];
 };
 extern TwoSlotStateRecord TwoSlotState;
 

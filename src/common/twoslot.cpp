@@ -14,6 +14,8 @@
 
 TwoSlotStateRecord TwoSlotState;
 
+static_assert(TWO_SLOT_PATH_SIZE == ROM_PATH_SIZE, "a slot path names the game as RomFileName does");
+
 namespace {
 
 const char kAdapterMagic[] = "BANDAI SFC-ADX";   // 14 bytes at the image start
