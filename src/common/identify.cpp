@@ -323,11 +323,19 @@ void ShowLoadLine(uint32 checksum)
         const char *mapMode = m.MapModeText();
         const char *video = m.VideoSystemText();
         const char *sram = m.SaveRamSizeText();
+        // The line is cut to the message buffer on purpose when the names are long.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-truncation"
+#endif
         std::snprintf(CoreMessageText, CORE_MESSAGE_TEXT_SIZE,
                       "\"%s\" \"%s\" [%s] %s, %s, Type: %s, Mode: %s, TV: %s, S-RAM: %s, ROMId: %s "
                       "Company: %2.2s CRC32: %08X",
                       RomNameInfo.EnglishName, m.RomName, ok ? "sum ok" : "sum ng", mapType, romSize,
                       chips, mapMode, video, sram, m.GameCode, m.MakerCode, (unsigned)m.ImageCrc32);
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
     }
     ShowCoreMessage(3, 0, CoreMessageText);
 }
