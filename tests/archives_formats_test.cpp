@@ -329,4 +329,227 @@ TEST_F(FormatsTest, CopierHeader)
     });
 }
 
+// The running game as far as a failed load could disturb it.
+struct GameState {
+    uint32 RomCrc, ImageCrc, Size, Headers;
+    uint8 Hi, Lo;
+    std::string Name;
+};
+
+GameState RunningGame()
+{
+    return {mt::Crc(Memory.Rom, MAX_ROM_SIZE), Memory.ImageCrc32, Memory.CalculatedSize, Memory.CopierHeaderCount,
+            Memory.IsHiRom, Memory.IsLoRom, Memory.RomFileName};
+}
+
+std::string Changes(const GameState &a, const GameState &b)
+{
+    std::string d;
+    if (a.RomCrc != b.RomCrc) d += "image buffer changed; ";
+    if (a.ImageCrc != b.ImageCrc) d += "CRC-32 changed; ";
+    if (a.Size != b.Size) d += "size changed; ";
+    if (a.Headers != b.Headers) d += "copier header count changed; ";
+    if (a.Hi != b.Hi || a.Lo != b.Lo) d += "layout changed; ";
+    if (a.Name != b.Name) d += "file name changed to " + b.Name;
+    return d;
+}
+
+struct Hostile {
+    std::string Name, Path;
+    LoadError Error;   // LOAD_OK: any cause, as long as the load fails
+    bool ZipMessage;   // the ZIP reader refused it: the system's own message
+    bool Runner;       // also run through the headless runner
+};
+
+std::vector<uint8> Cut(std::vector<uint8> v, size_t size)
+{
+    v.resize(std::min(size, v.size()));
+    return v;
+}
+
+std::vector<uint8> Flip(std::vector<uint8> v, size_t at, uint8 bits)
+{
+    if (at < v.size()) v[at] ^= bits;
+    return v;
+}
+
+// The LZH archive with its first extended header claiming size bytes.
+std::vector<uint8> ExtendedSize(std::vector<uint8> v, size_t at, uint8 size)
+{
+    if (at + 1 < v.size()) {
+        v[at] = size;
+        v[at + 1] = 0;
+    }
+    return v;
+}
+
+std::vector<uint8> Ips(std::initializer_list<uint8> body)
+{
+    std::vector<uint8> v = {'P', 'A', 'T', 'C', 'H'};
+    v.insert(v.end(), body);
+    return v;
+}
+
+// The hostile files, all built from the bytes of game.
+std::vector<Hostile> HostileFiles(const Cart &game, bool haveZip)
+{
+    const std::string dir = Folder("hostile");
+    auto file = [&](const std::string &name) { return dir + "/" + name; };
+    auto write = [&](const std::string &name, const std::vector<uint8> &data) { return Write(file(name), data); };
+    const std::vector<uint8> gz = at::ReadFile(WriteGzip(file("whole.gz"), game.Bytes));
+    const size_t n = gz.size();
+    std::vector<Hostile> cases = {
+        {"missing file", file("missing.sfc"), LOAD_NOT_FOUND, false, true},
+        {"missing archive", file("missing.zip"), LOAD_NOT_FOUND, false, false},
+        {"a folder", Folder("hostile/folder.sfc"), LOAD_OK, false, false},
+        {"a folder named as an archive", Folder("hostile/folder.zip"), LOAD_OK, false, false},
+        {"empty file", write("empty.sfc", {}), LOAD_EMPTY, false, true},
+        {"empty archive file", write("empty.zip", {}), LOAD_EMPTY, false, false},
+        {"empty gzip stream", WriteGzip(file("nothing.gz"), {}), LOAD_EMPTY, false, false},
+        {"no cartridge: 100 bytes", write("tiny.sfc", std::vector<uint8>(100, 0x42)), LOAD_NOT_CARTRIDGE, false, true},
+        {"gzip cut in half", write("half.gz", Cut(gz, n / 2)), LOAD_CORRUPT_ARCHIVE, false, true},
+        {"gzip without its trailer", write("notrailer.gz", Cut(gz, n - 8)), LOAD_CORRUPT_ARCHIVE, false, false},
+        {"gzip with a wrong CRC", write("badcrc.gz", Flip(gz, n - 8, 0xFF)), LOAD_CORRUPT_ARCHIVE, false, false},
+        {"gzip with damaged data", write("damaged.gz", Flip(gz, n / 2, 0x5A)), LOAD_CORRUPT_ARCHIVE, false, false},
+        {"gzip over the size limit", WriteGzip(file("over.gz"), std::vector<uint8>(MAX_ROM_SIZE + 0x201, 0)),
+         LOAD_TOO_LARGE, false, false},
+        {"file over the size limit", write("over.sfc", std::vector<uint8>(MAX_ROM_SIZE + 0x201, 0)), LOAD_TOO_LARGE,
+         false, true},
+    };
+    // Two parts that are together more than the image buffer holds.
+    write("bigset.2", std::vector<uint8>(0x500000, 2));
+    cases.push_back({"split parts over the size limit", write("bigset.1", std::vector<uint8>(0x500000, 1)),
+                     LOAD_TOO_LARGE, false, false});
+
+    // ZIP archives: the tool's own output damaged, and built ones that lie.
+    at::ZipMember wrongCrc{"game.sfc", game.Bytes, true};
+    wrongCrc.CrcOverride = mt::Crc(game.Bytes) ^ 1;
+    at::ZipMember longer{"game.sfc", game.Bytes, true};
+    longer.SizeOverride = (int64)game.Bytes.size() * 2;
+    cases.push_back({"zip with a wrong recorded CRC", write("wrongcrc.zip", at::BuildZip({wrongCrc})),
+                     LOAD_CORRUPT_ARCHIVE, true, false});
+    cases.push_back({"zip member larger than its data", write("longer.zip", at::BuildZip({longer})),
+                     LOAD_CORRUPT_ARCHIVE, true, false});
+    cases.push_back({"zip whose only member is over the size limit",
+                     write("huge.zip", at::BuildZip({{"huge.sfc", std::vector<uint8>(MAX_ROM_SIZE + 0x201, 0), true}})),
+                     LOAD_CORRUPT_ARCHIVE, true, false});
+    cases.push_back({"zip of random bytes", write("random.zip", at::Pattern(5000, 3)), LOAD_CORRUPT_ARCHIVE, true, false});
+    if (haveZip) {
+        const std::string rom = write("game.sfc", game.Bytes);
+        const std::vector<uint8> deflated = at::ReadFile(Zip(file("deflated.zip"), {rom}, "-9"));
+        const std::vector<uint8> stored = at::ReadFile(Zip(file("stored.zip"), {rom}, "-0"));
+        cases.push_back({"zip cut in half", write("half.zip", Cut(deflated, deflated.size() / 2)),
+                         LOAD_CORRUPT_ARCHIVE, true, true});
+        cases.push_back({"zip without the end of its directory", write("noend.zip", Cut(deflated, deflated.size() - 10)),
+                         LOAD_CORRUPT_ARCHIVE, true, false});
+        cases.push_back({"stored zip with a changed byte (bad CRC)",
+                         write("flipped.zip", Flip(stored, stored.size() / 2, 0x01)), LOAD_CORRUPT_ARCHIVE, true, true});
+        cases.push_back({"deflated zip with damaged data",
+                         write("damaged.zip", Flip(deflated, deflated.size() / 2, 0x5A)), LOAD_CORRUPT_ARCHIVE, true,
+                         false});
+    }
+
+    // LZH archives whose first extended header is too short to hold its own
+    // size field, at levels 1 and 2; a cut archive; an entry too large.
+    const std::string lzh = "../shared/testdata/archives/lzh/";
+    const std::vector<uint8> level1 = at::ReadFile(lzh + "gen_h1_lh5.lzh"), level2 = at::ReadFile(lzh + "gen_h2_lh5.lzh");
+    EXPECT_GT(level1.size(), 100u);
+    EXPECT_GT(level2.size(), 100u);
+    const size_t ext1 = level1.empty() ? 0 : level1[0];  // the base header's last field
+    for (uint8 size : {1, 2}) {
+        const std::string k = std::to_string(size);
+        cases.push_back({"lzh level 1, extended header of size " + k,
+                         write("ext1_" + k + ".lzh", ExtendedSize(level1, ext1, size)), LOAD_CORRUPT_ARCHIVE, false,
+                         size == 1});
+        cases.push_back({"lzh level 2, extended header of size " + k,
+                         write("ext2_" + k + ".lzh", ExtendedSize(level2, 24, size)), LOAD_CORRUPT_ARCHIVE, false,
+                         false});
+    }
+    cases.push_back({"lzh cut in half", write("half.lzh", Cut(level1, level1.size() / 2)), LOAD_CORRUPT_ARCHIVE,
+                     false, false});
+    cases.push_back({"lzh entry larger than the image buffer", lzh + "morphos2717_h2_huge.lzh", LOAD_CORRUPT_ARCHIVE,
+                     false, false});
+
+    // IPS patches beside an otherwise good image.
+    const struct {
+        const char *Name, *Base, *Image;
+        std::vector<uint8> Patch;
+    } patches[] = {
+        {"IPS cut inside a record's bytes", "ipscut", ".sfc", Ips({0x00, 0x10, 0x00, 0x00, 0x08, 1, 2})},
+        {"IPS cut inside an offset", "ipsoffset", ".sfc", Ips({0x00, 0x10})},
+        {"IPS cut inside a run", "ipsrun", ".sfc", Ips({0x00, 0x10, 0x00, 0x00, 0x00, 0x01})},
+        {"IPS writing one byte past 8 MiB", "ipsfar", ".sfc", Ips({0x7F, 0xFF, 0xFF, 0x00, 0x02, 1, 2, 'E', 'O', 'F'})},
+        {"IPS run past 8 MiB", "ipsfarrun", ".sfc",
+         Ips({0xFF, 0xFF, 0xF0, 0x00, 0x00, 0x00, 0x20, 0x55, 'E', 'O', 'F'})},
+        {"IPS past 8 MiB beside a gzip image", "ipsgz", ".gz", Ips({0x80, 0x00, 0x00, 0x00, 0x01, 9, 'E', 'O', 'F'})},
+        {"IPS cut beside a zip", "ipszip", ".zip", Ips({0x00, 0x10, 0x00, 0x00, 0x08, 1, 2})},
+    };
+    for (const auto &p : patches) {
+        write(std::string(p.Base) + ".ips", p.Patch);
+        std::string image = file(std::string(p.Base) + p.Image);
+        if (std::strcmp(p.Image, ".gz") == 0)
+            WriteGzip(image, game.Bytes);
+        else if (std::strcmp(p.Image, ".zip") == 0)
+            image = Write(image, at::BuildZip({{"game.sfc", game.Bytes, true}}));
+        else
+            Write(image, game.Bytes);
+        cases.push_back({p.Name, image, LOAD_BAD_PATCH, false, p.Image[1] == 's' && p.Patch.size() > 10});
+    }
+    return cases;
+}
+
+// Runs the headless runner on path: its exit status and what it wrote on
+// standard error.
+std::pair<int, std::string> RunRunner(const std::string &runner, const std::string &path)
+{
+    const std::string err = at::ScratchDir() + "/runner.err";
+    const int rc = std::system((Quote(runner) + " --frames 1 " + Quote(path) + " >/dev/null 2>" + Quote(err)).c_str());
+    const std::vector<uint8> text = at::ReadFile(err);
+    return {WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, std::string(text.begin(), text.end())};
+}
+
+TEST_F(FormatsTest, HostileFilesFailWithTheirCauseAndChangeNothing)
+{
+    const std::vector<Cart> &carts = Carts();
+    ASSERT_FALSE(carts.empty());
+    // The running game: a HiROM cartridge behind a copier header, so that a
+    // failed load that forgot to restore the header count or the layout shows.
+    const Cart *game = &carts[0];
+    for (const Cart &c : carts)
+        if (c.Plain.Hi) {
+            game = &c;
+            break;
+        }
+    const std::string running = Write(Folder("running") + "/running.smc", Headered(game->Bytes));
+    ASSERT_TRUE(Memory.LoadROM(running.c_str())) << LoadErrorText(LastLoadError);
+    ASSERT_EQ(Memory.CopierHeaderCount, 1u);
+    const GameState before = RunningGame();
+    ASSERT_EQ(before.ImageCrc, game->Plain.Crc);
+
+    const std::vector<Hostile> cases = HostileFiles(*game, at::HaveTool("zip"));
+    for (const Hostile &c : cases) {
+        CoreMessageText[0] = 0;
+        EXPECT_FALSE(Memory.LoadROM(c.Path.c_str())) << c.Name;
+        if (c.Error != LOAD_OK) {
+            EXPECT_EQ(LastLoadError, c.Error) << c.Name << ": " << LoadErrorText(LastLoadError);
+        }
+        if (c.ZipMessage) {
+            EXPECT_STREQ(CoreMessageText, "Invalid Zip archive.") << c.Name;
+        }
+        const std::string d = Changes(before, RunningGame());
+        EXPECT_EQ(d, "") << c.Name;
+    }
+
+    const std::string runner = std::string(TAMRIKOV_BINARY_DIR) + "/tamrikov-headless";
+    if (access(runner.c_str(), X_OK) != 0)
+        GTEST_SKIP() << "no headless runner in " << TAMRIKOV_BINARY_DIR;
+    for (const Hostile &c : cases) {
+        if (!c.Runner)
+            continue;
+        auto [status, err] = RunRunner(runner, c.Path);
+        EXPECT_EQ(status, 1) << c.Name;
+        EXPECT_EQ(err, c.Path + ": " + LoadErrorText(c.Error) + "\n") << c.Name;
+    }
+}
+
 } // namespace
