@@ -7,32 +7,13 @@
 #include <cstring>
 #include <string>
 
+#include "fuzz_scratch.h"
 #include "memmap.h"
 #include "settings.h"
 #include "win/frontend.h"
 
 namespace {
 
-struct ScratchFiles {
-    std::string Base = "/tmp/tamrikov-fuzz-loadrom-" + std::to_string(getpid());
-    std::string Image = Base + ".sfc";
-    std::string Patch = Base + ".ips";
-    ~ScratchFiles()
-    {
-        unlink(Image.c_str());
-        unlink(Patch.c_str());
-    }
-};
-
-void WriteFile(const std::string &path, const uint8_t *data, size_t size)
-{
-    FILE *f = std::fopen(path.c_str(), "wb");
-    if (!f)
-        return;
-    if (size)
-        std::fwrite(data, 1, size, f);
-    std::fclose(f);
-}
 
 // Every host entry of a map lies inside the buffers the loader owns.
 void CheckMap(uint8 *const *map)
@@ -53,7 +34,8 @@ void CheckMap(uint8 *const *map)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     static bool started = false;
-    static ScratchFiles files;
+    // The patch lies beside the image under the same base name.
+    static const FuzzScratchFile image("-loadrom.sfc"), patch("-loadrom.ips");
     if (!started) {
         SetDefaultSettings();
         if (!Memory.Init())
@@ -62,16 +44,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         SaveFolder[0] = 0;
         started = true;
     }
-    unlink(files.Patch.c_str());
+    unlink(patch.Path.c_str());
     if (size >= 5 && std::memcmp(data, "PATCH", 5) == 0) {
         static uint8 base[0x20000];
         std::memset(base, 0x42, sizeof base);
-        WriteFile(files.Image, base, sizeof base);
-        WriteFile(files.Patch, data, size);
+        image.Write(base, sizeof base);
+        patch.Write(data, size);
     } else {
-        WriteFile(files.Image, data, size);
+        image.Write(data, size);
     }
-    if (Memory.LoadROM(files.Image.c_str())) {
+    if (Memory.LoadROM(image.Path.c_str())) {
         if (Memory.CalculatedSize > MAX_ROM_SIZE || Memory.SaveRamMask >= SAVE_RAM_SIZE)
             __builtin_trap();
         CheckMap(Memory.ReadMap);

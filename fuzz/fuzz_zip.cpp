@@ -1,27 +1,18 @@
 // Fuzzes the ZIP cartridge reader and the member reader with every method.
-#include <unistd.h>
 #include <unzip.h>
 #include <cstdio>
 #include <string>
 #include <vector>
+#include "fuzz_scratch.h"
 #include "loadzip.h"
 
-// The readers take a path: each input goes through one scratch file,
-// removed when the fuzzer exits.
-struct ScratchFile {
-    std::string Path = "/tmp/tamrikov-fuzz-zip-" + std::to_string(getpid()) + ".zip";
-    ~ScratchFile() { unlink(Path.c_str()); }
-};
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     static std::vector<uint8> image(ZIP_IMAGE_LIMIT);
     static std::vector<uint8> member(1 << 20);
-    static ScratchFile scratch;
+    static const FuzzScratchFile scratch("-zip.zip");
     const std::string &path = scratch.Path;
-    FILE *f = fopen(path.c_str(), "wb");
-    if (!f) return 0;
-    if (size) fwrite(data, 1, size, f);
-    fclose(f);
+    if (!scratch.Write(data, size)) return 0;
 
     uint32 total = 0, headers = 0;
     if (LoadZipRom(image.data(), path.c_str(), &total, &headers, false, false) && total > ZIP_IMAGE_LIMIT)

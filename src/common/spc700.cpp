@@ -581,7 +581,6 @@ void OpMovAIndXInc() { C.A = C.Zero = Read((uint16)(DpBase() + C.X)); C.X++; Adv
 constexpr auto A = &SoundCpuStateRecord::A;
 constexpr auto X = &SoundCpuStateRecord::X;
 constexpr auto Y = &SoundCpuStateRecord::Y;
-constexpr auto SP = &SoundCpuStateRecord::S;
 
 // One row of the eight ALU families: column 4-9 of rows 0-F, even rows
 // (dp, !abs, (X), [dp+X], #imm, dp,dp) and odd rows (dp+X, !abs+X, !abs+Y,
