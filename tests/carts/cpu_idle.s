@@ -6,15 +6,9 @@
 
 .segment "CODE"
 reset:
-    sei
-    clc
-    xce
-    rep #$10
-    .i16
+    START_NATIVE
     sep #$20
     .a8
-    ldx #$1FFF
-    txs
     stz $10
     stz $11
     stz $12

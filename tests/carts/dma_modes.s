@@ -35,14 +35,7 @@ NMI_COUNT = $1002
 .segment "CODE"
 
 reset:
-    sei
-    clc
-    xce
-    rep #$38
-    ldx #$1FFF
-    txs
-    lda #$0000
-    tcd
+    START_NATIVE
     sep #$20
 .a8
 .i16

@@ -38,14 +38,7 @@ IRQ_TARGET = $1016          ; address the IRQ handler stores its V, H pair at
 .segment "CODE"
 
 reset:
-    sei
-    clc
-    xce
-    rep #$38
-    ldx #$1FFF
-    txs
-    lda #$0000
-    tcd
+    START_NATIVE
     ldx #$0000
 @clear:
     stz $1000, x

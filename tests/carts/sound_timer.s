@@ -7,15 +7,9 @@
 
 .segment "CODE"
 reset:
-    sei
-    clc
-    xce
-    rep #$10
-    .i16
+    START_NATIVE
     sep #$20
     .a8
-    ldx #$1FFF
-    txs
     lda #$00
     pha
     plb
