@@ -524,6 +524,10 @@ bool CMemory::LoadROM(const char *path)
     uint32 size = ReadRomFile(scratch, path, MAX_ROM_SIZE);
     if (size == 0)
         return fail(LastLoadError == LOAD_OK ? LOAD_EMPTY : LastLoadError);
+    // A dropped copier header leaves the image's last 512 bytes a second time
+    // behind its end; a patch that grows the image must find zeros there.
+    if (size < ROM_BUFFER_SIZE)
+        std::memset(scratch + size, 0, ROM_BUFFER_SIZE - size);
     if (PatchImage(scratch, path, CopierHeaderCount != 0, size) == PATCH_BAD)
         return fail(LOAD_BAD_PATCH);
     if (size > MAX_ROM_SIZE)
