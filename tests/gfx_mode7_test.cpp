@@ -158,3 +158,44 @@ TEST_F(Mode7, ExtBgUsesBitSevenAsPriorityAndHidesIndex0x80)
     DrawFrame();
     EXPECT_EQ(Pixel(5, 5), PPU.ScreenPalette[0]);
 }
+
+TEST_F(Mode7, ColourMathsTakeTheSubScreenPixelOfTheSameLine)
+{
+    // A sub-screen sprite covers lines 50-57 at columns 0-7; every other line of
+    // the sub screen shows the (black) fixed colour.
+    PPU.SpriteNameBase = 0x8000;
+    for (uint32 r = 0; r < 8; r++)
+        for (uint32 q = 0; q < 4; q++)
+            Vram[0x8000 + 16 * (q >> 1) + 2 * r + (q & 1)] = ((5 >> q) & 1) ? 0xFF : 0x00;
+    ClearTileCache();
+    SetColour(128 + 5, 20, 9, 30);
+    for (uint32 i = 0; i < 128; i++)
+        PPU.Sprites[i].Y = 240;
+    PPU.Sprites[0].X = 0;
+    PPU.Sprites[0].Y = 50;
+    PPU.SpritesChanged = 1;
+    Reg(0x212C, 0x01);
+    Reg(0x212D, 0x10);
+    Reg(0x2130, 0x02);
+    struct Case { uint8 Cgadsub; const char *Name; uint32 (*Op)(uint32, uint32); };
+    const Case Cases[] = {
+        {0x01, "add", ColourAdd},
+        {0x41, "add half", ColourAverage},
+        {0x81, "subtract", ColourSub},
+        {0xC1, "subtract half", ColourHalfSub},
+    };
+    const uint16 sprite = PPU.ScreenPalette[128 + 5];
+    for (int smooth = 0; smooth < 2; smooth++)
+        for (const Case &c : Cases) {
+            Settings.Mode7Interpolate = (uint8)smooth;
+            Reg(0x2131, c.Cgadsub);
+            DrawFrame();
+            for (uint32 y = 48; y < 60; y++)
+                for (uint32 x = 0; x < 12; x++) {
+                    const uint16 main = Colour(LayerIndex((int32)x, (int32)y + 1));
+                    const bool under = y >= 50 && y < 58 && x < 8;
+                    const uint16 want = under ? (uint16)c.Op(main, sprite) : main;
+                    ASSERT_EQ(Pixel(x, y), want) << c.Name << " smoothed " << smooth << " at " << x << "," << y;
+                }
+        }
+}

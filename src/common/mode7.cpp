@@ -97,8 +97,8 @@ void DrawMode7Lines(uint16 *target, uint32 layer)
     m.PriorityBit = Renderer.Mode7PriorityBit & 0x80;
     m.Depth[0] = Mode7LayerDepth[0];
     m.Depth[1] = Mode7LayerDepth[1];
-    m.SubBuffer = Renderer.SubBuffer;
-    m.SubDepth = Renderer.SubDepth;
+    m.SubBuffer = nullptr;
+    m.SubDepth = nullptr;
     m.Fixed = Renderer.FixedColourPixel;
     const uint8 cgwsel = Memory.RegisterMirror[0x2130];
     const uint8 halfMask = Maths == M7_ADD_HALF ? 0xC0 : 0x30;
@@ -118,6 +118,11 @@ void DrawMode7Lines(uint16 *target, uint32 layer)
         const LineMode7Record &r = PerLineMode7[y];
         uint16 *line = target + y * Renderer.LinePixels;
         uint8 *depth = Renderer.DepthTarget + y * Renderer.LinePixels;
+        // The operand is the sub-screen pixel of this line, not of line 0.
+        if (Maths != M7_NONE) {
+            m.SubBuffer = Renderer.SubBuffer + y * Renderer.LinePixels;
+            m.SubDepth = Renderer.SubDepth + y * Renderer.LinePixels;
+        }
         const int32 hs = S13(PerLineScroll[y].Values[1]);
         const int32 vs = S13(PerLineScroll[y].Values[0]);
         const int32 cx = S13((uint16)r.CentreX), cy = S13((uint16)r.CentreY);
