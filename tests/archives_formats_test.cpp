@@ -146,6 +146,14 @@ std::pair<std::vector<uint8>, std::vector<uint8>> Halves(const std::vector<uint8
             std::vector<uint8>(data.begin() + (long)cut, data.end())};
 }
 
+// The image as the two parts base.1 and base.2; the path of the first.
+std::string SplitOf(const std::string &base, const Cart &c, bool headered)
+{
+    auto [first, second] = Halves(c.Bytes);
+    Write(base + ".2", headered ? Headered(second) : second);
+    return Write(base + ".1", headered ? Headered(first) : first);
+}
+
 // A ZIP archive made by the zip tool from the given files (stored "-0" or
 // deflated "-9"), without folder names.
 std::string Zip(const std::string &archive, const std::vector<std::string> &files, const char *level)
@@ -283,11 +291,7 @@ TEST_F(FormatsTest, LzhLh5Lh6Lh7)
 TEST_F(FormatsTest, SplitPartsNumberedByExtension)
 {
     const std::string dir = Folder("split");
-    ExpectSameAsPlain("parts .1 .2", 0, [&](const Cart &c) {
-        auto [first, second] = Halves(c.Bytes);
-        Write(dir + "/" + Base(c) + ".2", second);
-        return Write(dir + "/" + Base(c) + ".1", first);
-    });
+    ExpectSameAsPlain("parts .1 .2", 0, [&](const Cart &c) { return SplitOf(dir + "/" + Base(c), c, false); });
 }
 
 TEST_F(FormatsTest, SplitPartsNumberedByCopierName)
@@ -323,11 +327,8 @@ TEST_F(FormatsTest, CopierHeader)
                       [&](const Cart &c) { return Write(dir + "/" + Base(c) + ".smc", Headered(c.Bytes)); });
     ExpectSameAsPlain("512-byte header in gzip", 1,
                       [&](const Cart &c) { return WriteGzip(dir + "/" + Base(c) + ".gz", Headered(c.Bytes)); });
-    ExpectSameAsPlain("512-byte header on each part", 2, [&](const Cart &c) {
-        auto [first, second] = Halves(c.Bytes);
-        Write(dir + "/" + Base(c) + ".2", Headered(second));
-        return Write(dir + "/" + Base(c) + ".1", Headered(first));
-    });
+    ExpectSameAsPlain("512-byte header on each part", 2,
+                      [&](const Cart &c) { return SplitOf(dir + "/" + Base(c), c, true); });
     if (HaveTools({"zip"})) {
         ExpectSameAsPlain("512-byte header in zip", 1, [&](const Cart &c) {
             const std::string rom = Write(dir + "/" + Base(c) + ".smc", Headered(c.Bytes));
@@ -382,13 +383,6 @@ std::string LzhOf(const std::string &path, const char *name, const std::vector<u
     at::AppendLzhEntry(v, name, data);
     v.push_back(0);
     return Write(path, v);
-}
-
-std::string SplitOf(const std::string &base, const Cart &c, bool headered)
-{
-    auto [first, second] = Halves(c.Bytes);
-    Write(base + ".2", headered ? Headered(second) : second);
-    return Write(base + ".1", headered ? Headered(first) : first);
 }
 
 // Every cartridge with GrowingPatch beside its plain file and beside each
