@@ -431,7 +431,7 @@ TEST_F(FormatsTest, APatchBesideEveryFormAppliesAlike)
 
 // Disabled while dropping a copier header leaves the image's last 512 bytes
 // a second time behind its end, where a growing patch then shows them.
-TEST_F(FormatsTest, DISABLED_APatchBesideEveryHeaderedFormAppliesAlike)
+TEST_F(FormatsTest, APatchBesideEveryHeaderedFormAppliesAlike)
 {
     ExpectPatchedAlike("ipsh", {
         {"512-byte header", 1, [](const Cart &c, const std::string &b) { return Write(b + ".smc", Headered(c.Bytes)); }},
@@ -518,8 +518,8 @@ std::vector<Hostile> HostileFiles(const Cart &game, bool haveZip)
     std::vector<Hostile> cases = {
         {"missing file", file("missing.sfc"), LOAD_NOT_FOUND, false, true},
         {"missing archive", file("missing.zip"), LOAD_NOT_FOUND, false, false},
-        {"a folder", Folder("hostile/folder.sfc"), LOAD_OK, false, false},
-        {"a folder named as an archive", Folder("hostile/folder.zip"), LOAD_OK, false, false},
+        {"a folder", Folder("hostile/folder.sfc"), LOAD_NOT_FOUND, false, false},
+        {"a folder named as an archive", Folder("hostile/folder.zip"), LOAD_NOT_FOUND, false, false},
         {"empty file", write("empty.sfc", {}), LOAD_EMPTY, false, true},
         {"empty archive file", write("empty.zip", {}), LOAD_EMPTY, false, false},
         {"empty gzip stream", WriteGzip(file("nothing.gz"), {}), LOAD_EMPTY, false, false},

@@ -367,9 +367,11 @@ uint32 CMemory::ReadRomFile(uint8 *buffer, const char *path, uint32 maxSize)
         return 0;
     }
     const bool empty = std::fgetc(probe) == EOF;
+    // A folder opens on this system but cannot be read: not a cartridge file.
+    const bool unreadable = empty && std::ferror(probe);
     std::fclose(probe);
     if (empty) {
-        LastLoadError = LOAD_EMPTY;
+        LastLoadError = unreadable ? LOAD_NOT_FOUND : LOAD_EMPTY;
         return 0;
     }
 
