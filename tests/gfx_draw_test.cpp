@@ -362,3 +362,61 @@ TEST_F(Gfx, FontCoversTheListedCodes)
     EXPECT_FALSE(inked(0x80));
     EXPECT_EQ(std::strlen(OverlayFontRow(1, 160)), 96u);
 }
+
+TEST_F(Gfx, MosaicBlocksTakeTheirTopLeftSourcePixel)
+{
+    // Tiles 0 and 1 (one 16x8 entry in the 512-pixel modes): pixel (c, r) of
+    // tile t has colour ((c + r) & 7) + 1 + 8t, so every pixel names its source.
+    PPU.BG[0].MapBase = 0x0400;
+    PPU.BG[0].TileBase = 0x0000;
+    for (uint32 t = 0; t < 2; t++)
+        for (uint32 r = 0; r < 8; r++)
+            for (uint32 q = 0; q < 4; q++) {
+                uint8 plane = 0;
+                for (uint32 c = 0; c < 8; c++)
+                    if (((((c + r) & 7) + 1 + 8 * t) >> q) & 1)
+                        plane |= (uint8)(0x80 >> c);
+                WriteVram(32 * t + 16 * (q >> 1) + 2 * r + (q & 1), plane);
+            }
+    for (uint32 i = 1; i < 16; i++)
+        SetColour(i, 2 * i, 31 - 2 * i, i);
+    Reg(0x212C, 0x01);
+    PPU.BGMosaic[0] = 1;
+    struct Case { uint8 Mode, Interlace, Size; uint16 HScroll, VScroll; };
+    const Case cases[] = {{1, 0, 4, 0, 0}, {1, 0, 3, 5, 7}, {1, 0, 16, 9, 2}, {5, 0, 4, 0, 0},
+                          {5, 0, 3, 5, 7}, {5, 1, 4, 0, 0}, {5, 1, 3, 5, 7}};
+    for (int transparency = 0; transparency < 2; transparency++)
+        for (const Case &c : cases) {
+            Settings.Transparency = (uint8)transparency;
+            PPU.BGMode = c.Mode;
+            PPU.Interlace = c.Interlace;
+            Reg(0x2133, c.Interlace);
+            PPU.MosaicSize = c.Size;
+            PPU.BG[0].HScroll = c.HScroll;
+            PPU.BG[0].VScroll = c.VScroll;
+            DrawFrame();
+            const bool hires = c.Mode == 5;
+            const uint32 width = hires ? 512 : 256, block = hires ? 2u * c.Size : c.Size;
+            ASSERT_EQ(PPU.RenderedWidth, (int32)width);
+            ASSERT_EQ(PPU.RenderedHeight, c.Interlace ? 448 : 224);
+            for (uint32 y = 0; y < 224; y++)
+                for (uint32 x = 0; x < width; x += 3) {
+                    const uint32 v = y - y % c.Size + c.VScroll + 1;
+                    const uint32 bx = x - x % block;
+                    uint32 index;
+                    if (!hires) {
+                        const uint32 h = bx + c.HScroll;
+                        index = ((h + v) & 7) + 1;
+                    } else {
+                        const uint32 h = (bx + 2u * c.HScroll) & 0x3FF;
+                        index = ((h + v) & 7) + 1 + 8 * ((h >> 3) & 1);
+                    }
+                    const uint32 rows = c.Interlace ? 2 : 1;
+                    for (uint32 f = 0; f < rows; f++)
+                        ASSERT_EQ(Pixel(x, rows * y + f), PPU.ScreenPalette[index])
+                            << "mode " << int(c.Mode) << " interlace " << int(c.Interlace) << " size "
+                            << int(c.Size) << " transparency " << transparency << " at " << x << ","
+                            << rows * y + f;
+                }
+        }
+}

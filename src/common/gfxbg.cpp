@@ -256,6 +256,12 @@ void DrawBackgroundMosaic(uint32 mode, uint32 layer, uint8 low, uint8 high)
         PPU.RenderedWidth = 512;
     const uint32 size = PPU.MosaicSize ? PPU.MosaicSize : 1;
     TileContext.PaletteBase = mode == 0 ? layer * 32 : 0;
+    // Interlaced 512-pixel frames get no row copy afterwards, so each block
+    // covers both frame rows of its lines itself.
+    const uint32 linePixels = Renderer.LinePixels;
+    const uint32 rowsPerLine = hires && PPU.Interlace ? 2 : 1;
+    if (rowsPerLine == 2)
+        Renderer.LinePixels = Renderer.RowBytes / 2;
     for (uint32 y = Renderer.FirstLine; y <= Renderer.LastLine;) {
         const uint32 mosaicOffset = y % size;
         const uint32 lines = size - mosaicOffset <= 1 ? 1 : RunLength(y, layer, size - mosaicOffset);
@@ -268,7 +274,7 @@ void DrawBackgroundMosaic(uint32 mode, uint32 layer, uint8 low, uint8 high)
         // source is addressed in the hi-res layout.
         const uint32 block = size * wide;
         ForEachSpan(layer, wide, [&](uint32 left, uint32 right) {
-            int32 s = (int32)(left + y * Renderer.LinePixels);
+            int32 s = (int32)(left + y * linePixels);
             uint32 bw = block - (left % block);
             for (uint32 x = left; x < right;) {
                 if (bw > right - x)
@@ -288,7 +294,7 @@ void DrawBackgroundMosaic(uint32 mode, uint32 layer, uint8 low, uint8 high)
                     column = h & 7;
                 }
                 SetDepth(t, low, high);
-                TileDrawers.LargePixel(t, s, column, bw, startRow, lines);
+                TileDrawers.LargePixel(t, s, column, bw, startRow, lines * rowsPerLine);
                 x += bw;
                 s += (int32)bw;
                 bw = block;
@@ -296,6 +302,7 @@ void DrawBackgroundMosaic(uint32 mode, uint32 layer, uint8 low, uint8 high)
         });
         y += lines;
     }
+    Renderer.LinePixels = linePixels;
 }
 
 void DrawBackgroundOffsetPerTile(uint32 mode, uint32 layer, uint8 low, uint8 high)
