@@ -242,6 +242,75 @@ Identified Identify(const HeaderFields &fields, uint32 size = 0x80000)
     return {Memory.IsHiRom, Settings.IsPal, Settings.SetaChip, Memory.RomFramesPerSecond};
 }
 
+// Each header and chip combination reaches its own wiring: one bus address
+// per case that only the chosen builder maps that way.
+TEST_F(MapsTest, EachHeaderChoosesItsBuilder)
+{
+    struct Case {
+        const char *Name;
+        bool Hi;
+        uint8 Mode, Type;
+        const char *Title;
+        uint32 Size;
+        uint8 Large;
+        uint32 Address;
+        long Kind;           // the block kind, or -1
+        long Offset;         // else the image offset, or -1
+        const uint8 *Host;   // else this host byte
+    };
+    const uint8 *sram = Memory.SaveRam;
+    const Case cases[] = {
+        {"LoROM", false, 0x20, 0x02, "GAME", 0x100000, 0, 0x408000, -1, 0x200000, nullptr},
+        {"LoROM with DSP", false, 0x20, 0x03, "GAME", 0x100000, 0, 0x308000, BLOCK_DSP, -1, nullptr},
+        {"SuperFX", false, 0x20, 0x13, "GAME", 0x100000, 0, 0x006000, -1, -1, sram},
+        {"SA-1", false, 0x23, 0x35, "GAME", 0x100000, 0, 0x006000, BLOCK_BWRAM, -1, nullptr},
+        {"SA-1 type 0x32", false, 0x23, 0x32, "GAME", 0x100000, 0, 0x006000, BLOCK_BWRAM, -1, nullptr},
+        {"map 0x23 with type 0x31 is plain LoROM", false, 0x23, 0x31, "GAME", 0x100000, 0, 0x006000, -1, -1,
+         ExpansionWindowRam},
+        {"SA-1 by title", false, 0x20, 0x02, "SFC SDGUNDAMGNEXT", 0x100000, 0, 0x500000, BLOCK_PPU_REGISTERS, -1,
+         nullptr},
+        {"LoROM header with map 0x25", false, 0x25, 0x02, "GAME", 0x100000, 0, 0x400000, -1, 0x400000, nullptr},
+        {"large LoROM", false, 0x20, 0x02, "GAME", 0x600000, 2, 0x808000, -1, 0, nullptr},
+        {"satellite BIOS", false, 0x20, 0xE5, "GAME", 0x100000, 0, 0x105000, -1, -1, sram},
+        {"save banks split", false, 0x20, 0x02, "DERBY STALLION 96", 0x400000, 0, 0xA08000, -1, 0x100000, nullptr},
+        {"save banks", false, 0x20, 0x02, "RPG-TCOOL 2", 0x400000, 0, 0x710000, -1, -1, sram + 0x8000},
+        {"save banks LoROM", false, 0x20, 0x02, "DEZAEMON  ", 0x100000, 0, 0x748000, -1, 0x1A0000, nullptr},
+        {"LoROM in all banks", false, 0x20, 0x02, "demon's crest", 0x100000, 0, 0x408000, -1, 0, nullptr},
+        {"LoROM map 0x22", false, 0x22, 0x02, "GAME", 0x100000, 0, 0x006000, BLOCK_DSP, -1, nullptr},
+        {"LoROM map 0x32", false, 0x32, 0x43, "GAME", 0x100000, 0, 0x006000, BLOCK_DSP, -1, nullptr},
+        {"map 0x22 of the listed title", false, 0x22, 0x02, "Super Street Fighter", 0x100000, 0, 0x006000, -1, -1,
+         ExpansionWindowRam},
+        {"C4", false, 0x20, 0xF3, "MEGAMAN X3", 0x100000, 0, 0x006000, BLOCK_C4, -1, nullptr},
+        {"OBC1", false, 0x30, 0x25, "GAME", 0x100000, 0, 0x006000, BLOCK_OBC1, -1, nullptr},
+        {"HiROM", true, 0x21, 0x02, "GAME", 0x100000, 0, 0x306000, BLOCK_HIROM_SAVE_RAM, -1, nullptr},
+        {"HiROM with DSP", true, 0x21, 0x03, "GAME", 0x100000, 0, 0x006000, BLOCK_DSP, -1, nullptr},
+        {"SPC7110", true, 0x3A, 0xF5, "GAME", 0x100000, 0, 0x500000, BLOCK_SPC7110_DECOMPRESSED, -1, nullptr},
+        {"extended HiROM", true, 0x25, 0x02, "GAME", 0x600000, 0, 0x400000, -1, 0x400000, nullptr},
+        {"HiROM map 0x22", true, 0x22, 0x02, "GAME", 0x100000, 0, 0x006000, BLOCK_DSP, -1, nullptr},
+    };
+    for (const Case &c : cases) {
+        HeaderFields fields;
+        fields.HiRom = c.Hi;
+        fields.MapMode = c.Mode;
+        fields.RomType = c.Type;
+        fields.Title = c.Title;
+        Install(MakeImage(c.Size, fields));
+        Memory.LargeImageLayout = c.Large;
+        Memory.IsHiRom = c.Hi;
+        Memory.IsLoRom = !c.Hi;
+        Memory.IdentifyCartridge(false);
+        if (c.Kind >= 0)
+            EXPECT_EQ(Kind(c.Address), c.Kind) << c.Name;
+        else if (c.Offset >= 0)
+            EXPECT_EQ(ImageOffset(c.Address), c.Offset) << c.Name;
+        else
+            EXPECT_EQ(MapHostAddress(Memory.ReadMap[c.Address >> 12], c.Address), c.Host) << c.Name;
+        EXPECT_EQ(FirstStrayBlock(Memory.ReadMap), -1) << c.Name;
+    }
+    Settings.SuperFXPresent = Settings.SA1Present = Settings.SPC7110Present = Settings.SDD1Present = 0;
+    Memory.LargeImageLayout = 0;
+}
+
 TEST_F(MapsTest, RegionsAndSetaChips)
 {
     struct Case { const char *Name; uint8 Type, SizeCode, Region; bool Hi; uint8 Pal, Seta; };
