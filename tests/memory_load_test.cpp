@@ -1,5 +1,6 @@
 // Image loading: the public test cartridges, gzip, split sets, copier
 // headers, IPS patches, interleaved dumps, layout scores and hostile files.
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -114,6 +115,10 @@ TEST_F(LoadTest, CopierHeaderDetectionAndForceNoHeader)
     EXPECT_EQ(Memory.CopierHeaderCount, 1u);
     EXPECT_EQ(Memory.CalculatedSize, 0x100000u);
     EXPECT_EQ(Memory.ImageCrc32, Crc(image));
+    // Whoever reads a file, the bytes the dropped header made room for are zero.
+    std::vector<uint8> buffer(ROM_BUFFER_SIZE, 0);
+    ASSERT_EQ(Memory.ReadRomFile(buffer.data(), path.c_str(), MAX_ROM_SIZE), 0x100000u);
+    EXPECT_EQ(std::count(buffer.begin() + 0x100000, buffer.end(), 0), (long)(ROM_BUFFER_SIZE - 0x100000));
 
     Settings.ForceNoHeader = 1;
     ASSERT_TRUE(Memory.LoadROM(path.c_str()));

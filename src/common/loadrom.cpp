@@ -431,6 +431,7 @@ uint32 CMemory::ReadRomFile(uint8 *buffer, const char *path, uint32 maxSize)
         uint32 n = (uint32)got;
         if (((n % 0x2000) == 0x200 && !Settings.ForceNoHeader) || (Settings.ForceHeader && n >= 0x200)) {
             std::memmove(buffer + position, buffer + position + 0x200, n - 0x200);
+            std::memset(buffer + position + n - 0x200, 0, 0x200);  // no second copy of the tail
             CopierHeaderCount++;
             n -= 0x200;
         }
