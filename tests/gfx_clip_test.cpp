@@ -147,3 +147,95 @@ TEST_F(Clip, DesignationMaskingAndForcedResults)
     EXPECT_EQ(MainClip.SpanCount[5], 1u);
     Settings.DisableGraphicWindows = 0;
 }
+
+// The composition of main screen, sub screen, fixed colour and backdrop under
+// the colour window, pixel by pixel against the rules evaluated directly from
+// the spans the windows give.
+TEST_F(Clip, ColourMathsCompositionFollowsTheColourWindow)
+{
+    // BG1 (main) covers columns 0-127 with colour 1; BG2 (sub) covers the whole
+    // line with colour 19.
+    PPU.BGMode = 1;
+    PPU.BG[0].MapBase = 0x0400;
+    PPU.BG[0].TileBase = 0x1000;
+    PPU.BG[1].MapBase = 0x0C00;
+    PPU.BG[1].TileBase = 0x1000;
+    SolidTile(0x2020, 4, 1);
+    SolidTile(0x2040, 4, 3);
+    for (uint32 e = 0; e < 32 * 32; e++) {
+        Vram[0x800 + 2 * e] = (e & 31) < 16 ? 1 : 0;
+        Vram[0x1800 + 2 * e] = 2;
+        Vram[0x1800 + 2 * e + 1] = 1 << 2;   // palette 1
+    }
+    SetColour(1, 20, 10, 5);
+    SetColour(19, 8, 25, 12);
+    PPU.FixedRed = 3;
+    PPU.FixedGreen = 7;
+    PPU.FixedBlue = 9;
+    PPU.Window1Left = 64;
+    PPU.Window1Right = 191;
+    PPU.ClipWindow1Enable[5] = 1;
+    Reg(0x212C, 0x01);
+    Reg(0x212D, 0x02);
+
+    struct Case { uint8 Cgwsel, Cgadsub, Inside, BlackBackdrop; };
+    const Case cases[] = {
+        {0x02, 0x21, 1, 0}, {0x02, 0x61, 1, 0}, {0x02, 0xA1, 1, 0}, {0x02, 0xE1, 1, 0},
+        {0x00, 0x21, 1, 0}, {0x00, 0x61, 1, 0}, {0x00, 0xA1, 1, 0}, {0x00, 0xE1, 1, 0},
+        {0x12, 0x21, 1, 0}, {0x22, 0x61, 0, 0}, {0x52, 0xA1, 1, 0}, {0x92, 0x61, 0, 0},
+        {0x42, 0x21, 0, 0}, {0x80, 0x21, 1, 1}, {0x02, 0x20, 1, 1}, {0x40, 0x20, 0, 1},
+        {0xC2, 0x61, 1, 0}, {0x32, 0x21, 1, 0}, {0x10, 0x21, 0, 1}, {0x82, 0xE1, 1, 0},
+    };
+    for (const Case &c : cases) {
+        Reg(0x2130, c.Cgwsel);
+        Reg(0x2131, c.Cgadsub);
+        PPU.ClipWindow1Inside[5] = c.Inside;
+        SetColour(0, c.BlackBackdrop ? 0 : 6, c.BlackBackdrop ? 0 : 6, c.BlackBackdrop ? 0 : 20);
+        PPU.ClipWindowsDirty = 1;
+        DrawFrame();
+        const uint32 bd = PPU.ScreenPalette[0], main = PPU.ScreenPalette[1], sub = PPU.ScreenPalette[19];
+        const uint32 fixed = Renderer.FixedColourPixel;
+        const bool subtract = c.Cgadsub & 0x80, half = c.Cgadsub & 0x40, withSub = c.Cgwsel & 2;
+        const bool maths = (c.Cgadsub & 0x3F) && (c.Cgwsel & 0x30) != 0x30 &&
+                           !((c.Cgwsel & 0x30) == 0x10 && SubClip.SpanCount[5] == 0);
+        for (uint32 x = 0; x < 256; x++) {
+            const bool keep = SpanVisible(MainClip, 5, x), allowed = SpanVisible(SubClip, 5, x);
+            const bool mainLayer = x < 128 && keep;
+            uint32 want;
+            if (!maths) {
+                want = mainLayer ? main : keep ? bd : 0;
+            } else {
+                const uint8 s = !allowed ? 0 : withSub ? 2 : 1;
+                const uint32 op = s == 1 ? fixed : sub;
+                auto combine = [&](uint32 a, bool halfWithFixed) -> uint32 {
+                    if (s == 0)
+                        return a;
+                    if (s == 1 && !halfWithFixed)
+                        return subtract ? ColourSub(a, fixed) : ColourAdd(a, fixed);
+                    if (half)
+                        return subtract ? ColourHalfSub(a, op) : ColourAverage(a, op);
+                    return subtract ? ColourSub(a, op) : ColourAdd(a, op);
+                };
+                if (mainLayer) {
+                    // The layer's half forms halve with the fixed colour only
+                    // when the fixed colour is the chosen operand.
+                    want = (c.Cgadsub & 1) ? (half && s == 1 ? combine(main, !withSub) : combine(main, false)) : main;
+                } else if (!keep) {
+                    want = MainClip.SpanCount[5] && s > 1 ? sub : 0;
+                } else if (!(c.Cgadsub & 0x20)) {
+                    want = bd;
+                } else if (!subtract && !half && bd == 0 && MainClip.SpanCount[5]) {
+                    want = s > 1 ? sub : 0;   // nothing written: the forced-black result stays
+                } else if (!subtract && !half && bd == 0) {
+                    want = s == 0 ? 0 : op;
+                } else {
+                    const bool fixedHalves = PortOptions.GFXengine2 && !withSub &&
+                                             (subtract || (c.Cgwsel & 0xC0) != 0xC0);
+                    want = combine(bd, fixedHalves);
+                }
+            }
+            ASSERT_EQ(Pixel(x, 10), want) << "cgwsel " << std::hex << int(c.Cgwsel) << " cgadsub " << int(c.Cgadsub)
+                                          << " inside " << int(c.Inside) << std::dec << " x " << x;
+        }
+    }
+}
