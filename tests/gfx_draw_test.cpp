@@ -420,3 +420,44 @@ TEST_F(Gfx, MosaicBlocksTakeTheirTopLeftSourcePixel)
                 }
         }
 }
+
+TEST_F(Gfx, SpriteTileLimitDropsTheFirstListedTilesAndTheFirstListedIsInFront)
+{
+    // Five 64-pixel sprites on one line (40 tiles), each in its own palette.
+    PPU.BGMode = 1;
+    PPU.SpriteNameBase = 0x4000;
+    PPU.SpriteSizeSelect = 2;
+    for (uint32 t = 0; t < 256; t++)
+        SolidTile(0x4000 + 32 * t, 4, 1);
+    for (uint32 i = 0; i < 128; i++)
+        PPU.Sprites[i].Y = 240;
+    for (uint32 i = 0; i < 5; i++) {
+        PPU.Sprites[i].X = (int16)(48 * i);
+        PPU.Sprites[i].Y = 50;
+        PPU.Sprites[i].Large = 1;
+        PPU.Sprites[i].Palette = (uint8)i;
+        PPU.Sprites[i].Priority = (uint8)(3 - (i & 3));
+        SetColour(128 + 16 * i + 1, 4 + 5 * i, 30 - 5 * i, 3 * i);
+    }
+    Reg(0x212C, 0x10);
+    // Column ranges [from, to) and the sprite shown there; -1 the backdrop.
+    struct Span { uint32 From, To; int Sprite; };
+    struct Case { uint8 AllTiles; std::vector<Span> Spans; };
+    const Case cases[] = {
+        {0, {{0, 16, 0}, {16, 48, -1}, {48, 112, 1}, {112, 160, 2}, {160, 208, 3}, {208, 256, 4}}},
+        {1, {{0, 64, 0}, {64, 112, 1}, {112, 160, 2}, {160, 208, 3}, {208, 256, 4}}},
+    };
+    for (int transparency = 0; transparency < 2; transparency++)
+        for (const Case &c : cases) {
+            Settings.Transparency = (uint8)transparency;
+            PortOptions.OBJengine2 = c.AllTiles;
+            PPU.SpritesChanged = 1;
+            DrawFrame();
+            for (const Span &s : c.Spans)
+                for (uint32 x = s.From; x < s.To; x++) {
+                    const uint16 want = s.Sprite < 0 ? PPU.ScreenPalette[0] : PPU.ScreenPalette[128 + 16 * s.Sprite + 1];
+                    ASSERT_EQ(Pixel(x, 60), want) << "all tiles " << int(c.AllTiles) << " transparency "
+                                                  << transparency << " x " << x;
+                }
+        }
+}
