@@ -43,3 +43,15 @@ inline void RunFrames(int count)
 }
 
 inline uint16 WorkRamWord(uint32 address) { return ReadLe16(Memory.WorkRam + address); }
+
+// The video RAM read as tile-map text: one 16-bit entry per character, the
+// ASCII code in its low byte; anything else reads as a blank.
+inline std::string TileMapText()
+{
+    std::string text(0x8000, ' ');
+    for (uint32 i = 0; i < 0x8000; i++) {
+        const uint8 c = Memory.VideoRam[i * 2];
+        text[i] = (c >= 0x20 && c < 0x7F) ? (char)c : ' ';
+    }
+    return text;
+}

@@ -33,17 +33,6 @@ const TestProgramCase TEST_PROGRAMS[] = {
     {"CPUTest/CPU/TRN/CPUTRN.sfc"},
 };
 
-// The video RAM read as tile-map entries: the low byte of each word.
-std::string TileMapText()
-{
-    std::string text(0x8000, ' ');
-    for (uint32 i = 0; i < 0x8000; i++) {
-        const uint8 c = Memory.VideoRam[i * 2];
-        text[i] = (c >= 0x20 && c < 0x7F) ? (char)c : ' ';
-    }
-    return text;
-}
-
 class TestProgram : public ::testing::TestWithParam<TestProgramCase> {};
 
 TEST_P(TestProgram, PrintsPassAndNoFail)

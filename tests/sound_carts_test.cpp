@@ -15,22 +15,6 @@
 
 namespace {
 
-// Text in the video RAM tile maps: one 16-bit entry per character, the
-// ASCII code in its low byte.
-bool VideoRamShows(const char *text)
-{
-    const size_t n = std::strlen(text);
-    const uint8 *vram = Memory.VideoRam;
-    for (size_t w = 0; w + n <= 0x8000; w++) {
-        size_t i = 0;
-        while (i < n && vram[2 * (w + i)] == (uint8)text[i])
-            i++;
-        if (i == n)
-            return true;
-    }
-    return false;
-}
-
 // Our own cartridge: the boot program receives a sound program that counts
 // timer 0 at 500 Hz; 60 frames (262 lines each) give about 500 ticks.
 TEST(SoundTimerCartridge, CountsAtTheTimerRate)
@@ -60,8 +44,9 @@ TEST_P(SoundCpuCartridge, ShowsPassAndNeverFail)
     bool passSeen = false;
     for (int frame = 0; frame < 1800; frame++) {
         RunFrame();
-        ASSERT_FALSE(VideoRamShows("FAIL")) << GetParam() << " shows FAIL at frame " << frame;
-        passSeen = passSeen || VideoRamShows("PASS");
+        const std::string text = TileMapText();
+        ASSERT_EQ(text.find("FAIL"), std::string::npos) << GetParam() << " shows FAIL at frame " << frame;
+        passSeen = passSeen || text.find("PASS") != std::string::npos;
     }
     EXPECT_TRUE(passSeen) << GetParam() << " never showed PASS";
 }
