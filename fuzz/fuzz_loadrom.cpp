@@ -10,7 +10,7 @@
 #include "fuzz_scratch.h"
 #include "memmap.h"
 #include "settings.h"
-#include "win/frontend.h"
+#include "headless.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "ppu.h"
 #include "settings.h"
 #include "wavout.h"
-#include "win/frontend.h"
+#include "headless.h"
 
 #include <cerrno>
 #include <chrono>

@@ -3,7 +3,7 @@
 // The file is read whole and kept while its path, size and modification time
 // stay the same, because the database readers ask for thousands of keys of
 // one file in a row.
-#include "host/profile.h"
+#include "profile.h"
 
 #include <sys/stat.h>
 

@@ -1,5 +1,0 @@
-# Tests of the frame area: tamrikov_test(name sources...)
-tamrikov_test(frame_testroms_test ${CMAKE_CURRENT_SOURCE_DIR}/frame_testroms_test.cpp)
-tamrikov_test(frame_core_test ${CMAKE_CURRENT_SOURCE_DIR}/frame_core_test.cpp)
-tamrikov_test(frame_runner_test ${CMAKE_CURRENT_SOURCE_DIR}/frame_runner_test.cpp)
-add_dependencies(frame_runner_test tamrikov-headless)

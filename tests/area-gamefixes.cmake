@@ -1,5 +1,0 @@
-# Tests of the gamefixes area: tamrikov_test(name sources...)
-tamrikov_test(gamefix_profile_test ${CMAKE_CURRENT_SOURCE_DIR}/gamefix_profile.cpp)
-tamrikov_test(gamefix_romname_test ${CMAKE_CURRENT_SOURCE_DIR}/gamefix_romname.cpp)
-tamrikov_test(gamefix_rules_test ${CMAKE_CURRENT_SOURCE_DIR}/gamefix_rules.cpp)
-tamrikov_test(gamefix_files_test ${CMAKE_CURRENT_SOURCE_DIR}/gamefix_files.cpp)

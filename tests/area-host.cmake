@@ -1,1 +1,0 @@
-# Tests of the host area: tamrikov_test(name sources...)

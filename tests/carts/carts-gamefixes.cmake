@@ -1,1 +1,0 @@
-# Test cartridges of the gamefixes area: tamrikov_cartridge(NAME n SOURCE s [CONFIG c])

@@ -1,1 +1,0 @@
-# Test cartridges of the host area: tamrikov_cartridge(NAME n SOURCE s [CONFIG c])

@@ -1,0 +1,375 @@
+// Battery RAM files, two-slot image assembly, cartridge information texts and
+// the cheat file.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "cheats.h"
+#include "gamefix.h"
+#include "memmap.h"
+#include "settings.h"
+#include "frontend.h"
+
+namespace {
+
+std::string Temp(const std::string &name) { return ::testing::TempDir() + name; }
+
+long FileSize(const std::string &path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 ? (long)st.st_size : -1;
+}
+
+std::vector<uint8> ReadAll(const std::string &path) {
+    std::vector<uint8> data;
+    FILE *f = fopen(path.c_str(), "rb");
+    if (!f)
+        return data;
+    int c;
+    while ((c = fgetc(f)) != EOF)
+        data.push_back((uint8)c);
+    fclose(f);
+    return data;
+}
+
+void WriteAll(const std::string &path, const std::vector<uint8> &data) {
+    FILE *f = fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    fwrite(data.data(), 1, data.size(), f);
+    fclose(f);
+}
+
+class CartFiles : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(Memory.Init()); }
+    static void TearDownTestSuite() { Memory.Deinit(); }
+
+    void SetUp() override {
+        ClearTwoSlotState();
+        ExtraSettings.DisableOutputSram = 0;
+        ExtraSettings.SkipSramLoad = 0;
+        Settings.SRTCPresent = 0;
+        Settings.SDD1Present = 0;
+        Settings.SPC7110RtcPresent = 0;
+        Settings.SatellitePresent = 0;
+        SaveFolder[0] = 0;
+        memset(Memory.Rom, 0, 0x10000);
+        Memory.IsLoRom = 1;
+        Memory.IsHiRom = 0;
+        Memory.Rom[0x7FD4] = 0x20;  // not a broadcast header
+        SRAMInitialValue = 0xAA;
+    }
+
+    // A game with save size code `code` whose battery file is `srm`.
+    std::string Game(const std::string &name, uint8 code) {
+        std::string rom = Temp(name + ".sfc");
+        CopyPathField(Memory.RomFileName, rom.c_str());
+        Memory.SaveRamSizeCode = code;
+        std::string srm = Temp(name + ".srm");
+        remove(srm.c_str());
+        return srm;
+    }
+
+    static void Pattern(uint32 bytes, uint8 seed) {
+        for (uint32 i = 0; i < bytes; i++)
+            Memory.SaveRam[i] = (uint8)(i * 7 + seed);
+    }
+};
+
+TEST_F(CartFiles, SaveRamRoundTrip) {
+    std::string srm = Game("roundtrip", 3);
+    EXPECT_EQ(Memory.LoadBatteryRam(srm.c_str()), 0);  // no file yet: fill byte
+    EXPECT_EQ(Memory.SaveRam[0], 0xAA);
+    EXPECT_EQ(Memory.SaveRam[0x7FFFF], 0xAA);
+    Pattern(8192, 3);
+    ASSERT_EQ(Memory.SaveBatteryRam(srm.c_str()), 1);
+    EXPECT_EQ(FileSize(srm), 8192);
+    EXPECT_EQ(FileSize(srm + ".tmp"), -1);
+    Pattern(8192, 99);
+    EXPECT_EQ(Memory.LoadBatteryRam(srm.c_str()), 1);
+    for (uint32 i = 0; i < 8192; i++)
+        ASSERT_EQ(Memory.SaveRam[i], (uint8)(i * 7 + 3)) << i;
+    EXPECT_EQ(Memory.SaveRam[8192], 0xAA);
+}
+
+TEST_F(CartFiles, CopierHeaderInFrontIsSkipped) {
+    std::string srm = Game("header", 3);
+    std::vector<uint8> data(8192 + 512, 0xEE);
+    for (uint32 i = 0; i < 8192; i++)
+        data[512 + i] = (uint8)i;
+    WriteAll(srm, data);
+    EXPECT_EQ(Memory.LoadBatteryRam(srm.c_str()), 1);
+    for (uint32 i = 0; i < 8192; i++)
+        ASSERT_EQ(Memory.SaveRam[i], (uint8)i) << i;
+}
+
+TEST_F(CartFiles, FileSizesByCodeAndClockBlock) {
+    struct Case { uint8 code; bool srtc; long size; };
+    // Codes past 9 (16 marks SuperFX cartridges) stay within the buffer and the file cap.
+    const Case cases[] = {{1, true, 2048 + 25}, {3, false, 8192}, {7, true, 131072},
+                          {9, false, 131072},   {16, true, 131072}, {30, true, 131072}};
+    for (const Case &c : cases) {
+        std::string srm = Game("sizes", c.code);
+        Settings.SRTCPresent = c.srtc;
+        Memory.LoadBatteryRam(srm.c_str());
+        ASSERT_EQ(Memory.SaveBatteryRam(srm.c_str()), 1) << (int)c.code;
+        EXPECT_EQ(FileSize(srm), c.size) << (int)c.code;
+    }
+}
+
+TEST_F(CartFiles, AtMost128KiBIsRead) {
+    std::string srm = Game("big", 9);
+    WriteAll(srm, std::vector<uint8>(0x30000, 0x11));
+    EXPECT_EQ(Memory.LoadBatteryRam(srm.c_str()), 1);
+    EXPECT_EQ(Memory.SaveRam[0x1FFFF], 0x11);
+    EXPECT_EQ(Memory.SaveRam[0x20000], 0xAA);
+}
+
+TEST_F(CartFiles, NothingWrittenWithoutSaveRamOrWhenDisabled) {
+    std::string srm = Game("none", 0);
+    Memory.LoadBatteryRam(srm.c_str());
+    EXPECT_EQ(Memory.SaveBatteryRam(srm.c_str()), 0);
+    EXPECT_EQ(FileSize(srm), -1);
+    srm = Game("disabled", 3);
+    Memory.LoadBatteryRam(srm.c_str());
+    ExtraSettings.DisableOutputSram = 1;
+    EXPECT_EQ(Memory.SaveBatteryRam(srm.c_str()), 0);
+    EXPECT_EQ(FileSize(srm), -1);
+}
+
+TEST_F(CartFiles, PreviousGamesSaveRamNeverReachesTheNextGamesFile) {
+    std::string first = Game("first", 3);
+    Memory.LoadBatteryRam(first.c_str());
+    Pattern(8192, 1);
+    // The next game is loaded but its battery RAM is not (a failed or partial load).
+    std::string second = Game("second", 3);
+    WriteAll(second, std::vector<uint8>(8192, 0x42));
+    EXPECT_EQ(Memory.SaveBatteryRam(second.c_str()), 0);
+    EXPECT_EQ(ReadAll(second), std::vector<uint8>(8192, 0x42));
+    // Skipping the load starts this game from the fill byte instead.
+    ExtraSettings.SkipSramLoad = 1;
+    EXPECT_EQ(Memory.LoadBatteryRam(second.c_str()), 1);
+    EXPECT_EQ(Memory.SaveRam[0], 0xAA);
+}
+
+TEST_F(CartFiles, FailedSaveLeavesTheOldFileWhole) {
+    std::string srm = Game("atomic", 3);
+    WriteAll(srm, std::vector<uint8>(8192, 0x5A));
+    Memory.LoadBatteryRam(srm.c_str());
+    Pattern(8192, 9);
+    // The temporary file cannot be made: a directory stands in its way.
+    ASSERT_EQ(mkdir((srm + ".tmp").c_str(), 0700), 0);
+    EXPECT_EQ(Memory.SaveBatteryRam(srm.c_str()), 0);
+    EXPECT_EQ(ReadAll(srm), std::vector<uint8>(8192, 0x5A));
+    rmdir((srm + ".tmp").c_str());
+    EXPECT_EQ(Memory.SaveBatteryRam(srm.c_str()), 1);
+    EXPECT_EQ(ReadAll(srm)[1], (uint8)(7 + 9));
+}
+
+// ---------------------------------------------------------------------------
+
+class TwoSlot : public CartFiles {
+protected:
+    void SetUp() override {
+        CartFiles::SetUp();
+        // One folder per test: ctest runs the cases as parallel processes.
+        std::string folder = Temp(std::string("twoslot-") +
+                                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        mkdir(folder.c_str(), 0700);
+        mkdir((folder + "/BIOS").c_str(), 0700);
+        CopyPathField(SaveFolder, folder.c_str());
+        biosPath = folder + "/BIOS/SFMTBIOS.BIN";
+        std::vector<uint8> bios(0x40000, 0xB1);
+        memcpy(bios.data(), "BANDAI SFC-ADX", 14);
+        memcpy(bios.data() + 16, "SFC-ADX BACKUP", 14);
+        WriteAll(biosPath, bios);
+        memset(Memory.Rom, 0, MAX_ROM_SIZE);
+    }
+    std::string biosPath;
+};
+
+TEST_F(TwoSlot, BiosAloneAndMissingBios) {
+    ASSERT_TRUE(Memory.ReadTwoSlotImages("", ""));
+    EXPECT_EQ(Memory.CalculatedSize, 0x40000u);
+    EXPECT_EQ(Memory.AddOnImageOffset, 0u);
+    EXPECT_EQ(Memory.IsLoRom, 1);
+    remove(biosPath.c_str());
+    EXPECT_FALSE(Memory.ReadTwoSlotImages("", ""));
+}
+
+TEST_F(TwoSlot, SlotGameMovesBehindTheBios) {
+    memcpy(Memory.Rom, "BANDAI SFC-ADX  POYON", 21);
+    Memory.Rom[0x7FFFF] = 0x77;
+    TwoSlotState.SlotASize = 0x80000;
+    std::string slotA = Temp("slota.st");
+    ASSERT_TRUE(Memory.ReadTwoSlotImages(slotA.c_str(), ""));
+    EXPECT_EQ(memcmp(Memory.Rom + 0x100000, "BANDAI SFC-ADX  POYON", 21), 0);
+    EXPECT_EQ(Memory.Rom[0x100000 + 0x7FFFF], 0x77);
+    EXPECT_EQ(memcmp(Memory.Rom + 16, "SFC-ADX BACKUP", 14), 0);
+    EXPECT_EQ(Memory.CalculatedSize, 0x80000u);
+    EXPECT_EQ(Memory.AddOnImageOffset, 0x100000u);
+    EXPECT_STREQ(Memory.RomFileName, slotA.c_str());
+    EXPECT_EQ(TwoSlotState.SlotASramMask, 0x1FFFu);
+    EXPECT_EQ(TwoSlotState.SlotBSram, Memory.SaveRam + 0x10000);
+}
+
+TEST_F(TwoSlot, LongSlotPathsNameTheirFilesWhole) {
+    // Paths the loader accepts (up to its 4 KiB limit) must reach the battery
+    // and cheat file names uncut, for both slots.
+    std::string deep = Temp("");
+    for (int i = 0; i < 12; i++)
+        deep += std::string(60, (char)('a' + i)) + "/";
+    const std::string longA = deep.substr(0, 5 * 61) + "gameA.st", longB = deep + "gameB.st";
+    struct Case { const char *name; bool slotB; const std::string &path; };
+    const Case cases[] = {{"slot A", false, longA}, {"slot B", true, longB}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ClearTwoSlotState();
+        memcpy(Memory.Rom, "BANDAI SFC-ADX  POYON", 21);
+        (c.slotB ? TwoSlotState.SlotBSize : TwoSlotState.SlotASize) = 0x80000;
+        ASSERT_TRUE(Memory.ReadTwoSlotImages(c.slotB ? "" : c.path.c_str(), c.slotB ? c.path.c_str() : ""));
+        EXPECT_EQ(std::string(c.slotB ? TwoSlotState.SlotBPath : TwoSlotState.SlotAPath), c.path);
+        EXPECT_EQ(std::string(Memory.RomFileName), c.path);
+    }
+}
+
+TEST_F(TwoSlot, OversizedSlotImagesStayInsideTheImageBuffer) {
+    TwoSlotState.SlotASize = MAX_ROM_SIZE;
+    ASSERT_TRUE(Memory.ReadTwoSlotImages(Temp("huge.st").c_str(), ""));
+    EXPECT_EQ(TwoSlotState.SlotASize, MAX_ROM_SIZE - 0x100000);
+    ClearTwoSlotState();
+    TwoSlotState.SlotBSize = MAX_ROM_SIZE;
+    ASSERT_TRUE(Memory.ReadTwoSlotImages("", Temp("huge.st").c_str()));
+    EXPECT_EQ(TwoSlotState.SlotBSize, MAX_ROM_SIZE - 0x200000);
+    EXPECT_EQ(Memory.AddOnImageOffset, 0x200000u);
+}
+
+TEST_F(TwoSlot, OneFilePerSlotGame) {
+    TwoSlotState.TwoSlotLoadMode = TWO_SLOT_LOAD_ACTIVE;
+    TwoSlotState.SlotASramCode = 3;
+    TwoSlotState.SlotASram = Memory.SaveRam;
+    TwoSlotState.SlotBSramCode = 3;
+    TwoSlotState.SlotBSram = Memory.SaveRam + 0x10000;
+    std::string a = Temp("twoslot/gameA.st"), b = Temp("twoslot/gameB.st");
+    CopyPathField(TwoSlotState.SlotAPath, a.c_str());
+    CopyPathField(TwoSlotState.SlotBPath, b.c_str());
+    CopyPathField(Memory.RomFileName, a.c_str());
+    Memory.LoadBatteryRam("");
+    memset(Memory.SaveRam, 0x1A, 8192);
+    memset(Memory.SaveRam + 0x10000, 0x1B, 8192);
+    EXPECT_EQ(Memory.SaveBatteryRam(""), 0);  // two-slot saves report 0 all the same
+    std::string folder = Temp("twoslot");
+    EXPECT_EQ(ReadAll(folder + "/gameA.srm"), std::vector<uint8>(8192, 0x1A));
+    EXPECT_EQ(ReadAll(folder + "/gameB.srm"), std::vector<uint8>(8192, 0x1B));
+    EXPECT_STREQ(Memory.RomFileName, a.c_str());
+    memset(Memory.SaveRam, 0, 0x20000);
+    Memory.LoadBatteryRam("");
+    EXPECT_EQ(Memory.SaveRam[8191], 0x1A);
+    EXPECT_EQ(Memory.SaveRam[0x10000 + 8191], 0x1B);
+    EXPECT_EQ(Memory.SaveRam[8192], 0);
+}
+
+// ---------------------------------------------------------------------------
+
+TEST_F(CartFiles, ChipTexts) {
+    struct Case { uint8 romType; const char *text; };
+    const Case cases[] = {{0x00, "ROM only"},         {0x55, "ROM+RAM+BAT+S-RTC"}, {0x35, "ROM+RAM+BAT+SA-1"},
+                          {0x02, "ROM+RAM+BAT"},      {0x03, "ROM+DSP1"},          {0x13, "ROM+SuperFX"},
+                          {0xF5, "ROM+RAM+BAT+CoPro-Custom"}, {0x93, "ROM+CoPro#9"}};
+    Settings.SPC7110Present = Settings.TwoSlotCartridge = Settings.C4Present = Settings.SetaChip = 0;
+    for (const Case &c : cases) {
+        Memory.RomType = c.romType;
+        EXPECT_STREQ(Memory.ChipText(), c.text) << std::hex << (int)c.romType;
+    }
+    Memory.RomType = 0x02;
+    Settings.SetaChip = 2;
+    EXPECT_STREQ(Memory.ChipText(), "ROM+RAM+BAT+ST-011");
+    Settings.SetaChip = 0;
+}
+
+TEST_F(CartFiles, BroadcastChipText) {
+    Memory.RomType = 0x00;
+    Memory.Rom[0x7FD4] = 0;
+    Memory.Rom[0x7FD9] = 0x10;
+    Settings.SatellitePresent = 1;
+    ExtraSettings.SatelliteMonth = 4;
+    ExtraSettings.SatelliteDay = 15;
+    EXPECT_STREQ(Memory.ChipText(), "ROM+BSXBIOS+BSX (Full-Size/Normal) [Date] 4/15");
+    ExtraSettings.SatelliteDay = 0;
+    Settings.SatellitePresent = 0;
+    EXPECT_STREQ(Memory.ChipText(), "ROM+BSX (Full-Size/Normal) [Date] Unknown");
+}
+
+TEST_F(CartFiles, SizeAndLayoutTexts) {
+    struct Case { uint8 code; const char *text; };
+    for (const Case &c : {Case{12, "32Mbits"}, Case{7, "1Mbits"}, Case{6, "Corrupt"}, Case{31, "Corrupt"}}) {
+        Memory.RomSizeCode = c.code;
+        EXPECT_STREQ(Memory.RomSizeText(), c.text) << (int)c.code;
+    }
+    Memory.SaveRamSizeCode = 16;
+    Memory.SaveRamMask = 0xFFFF;
+    EXPECT_STREQ(Memory.SaveRamSizeText(), "64Kb");
+    Memory.SaveRamSizeCode = 17;
+    EXPECT_STREQ(Memory.SaveRamSizeText(), "Corrupt");
+    Memory.MapMode = 0x31;
+    EXPECT_STREQ(Memory.MapModeText(), "21");
+    EXPECT_STREQ(Memory.MapTypeText(), "LoROM");
+    const char *kept = Memory.StoreInfoString("first text");
+    EXPECT_STREQ(kept, "first text");
+    EXPECT_STREQ(Memory.StoreInfoString("a much longer second text"), "a much longer second text");
+    EXPECT_EQ(Memory.StoreInfoString(nullptr), nullptr);
+}
+
+// ---------------------------------------------------------------------------
+
+TEST_F(CartFiles, CheatFileRoundTripAndApply) {
+    DeleteAllCheats();
+    Memory.ReadMap[0x7E0] = Memory.WorkRam;
+    Memory.WorkRam[0x10] = 0x33;
+    AddCheat(false, 0x7E0010, 0x99);
+    snprintf(CheatData.Cheats[0].Name, sizeof CheatData.Cheats[0].Name, "%s", "ABCDEFGHIJKLMNOPQRST");
+    AddCheat(true, 0x7E0011, 0x01);
+    CheatData.Cheats[1].Enabled = 0;
+    Settings.ApplyCheats = 1;
+    ApplyCheats();
+    EXPECT_EQ(Memory.WorkRam[0x10], 0x99);
+    EXPECT_EQ(CheatData.Cheats[0].SavedByte, 0x33);
+    std::string cht = Temp("cheats.cht");
+    ASSERT_EQ(SaveCheatFile(cht.c_str()), 1);
+    std::vector<uint8> data = ReadAll(cht);
+    ASSERT_EQ(data.size(), 56u);
+    EXPECT_EQ(data[6], 254);
+    EXPECT_EQ(data[7], 252);
+    EXPECT_EQ(data[28 + 6], 0);
+    EXPECT_EQ(data[0], 0x08);        // saved byte valid
+    EXPECT_EQ(data[28], 0x04 | 0x08);// disabled, saved byte valid
+    EXPECT_EQ(data[8 + 18], 'S');    // 19 characters of the name
+    EXPECT_EQ(data[8 + 19], 0);
+    DisableCheat(0);
+    EXPECT_EQ(Memory.WorkRam[0x10], 0x33);
+    ASSERT_EQ(LoadCheatFile(cht.c_str()), 1);
+    ASSERT_EQ(CheatData.Count, 2u);
+    EXPECT_EQ(CheatData.Cheats[0].Address, 0x7E0010u);
+    EXPECT_EQ(CheatData.Cheats[0].Enabled, 1);
+    EXPECT_EQ(CheatData.Cheats[1].Enabled, 0);
+    EXPECT_STREQ(CheatData.Cheats[0].Name, "ABCDEFGHIJKLMNOPQRS");
+    Settings.ApplyCheats = 0;
+    Memory.WorkRam[0x10] = 0x44;
+    ApplyCheats();
+    EXPECT_EQ(Memory.WorkRam[0x10], 0x44);
+    // A partial record at the end is ignored; an empty list deletes the file.
+    data.resize(28 + 10);
+    WriteAll(cht, data);
+    ASSERT_EQ(LoadCheatFile(cht.c_str()), 1);
+    EXPECT_EQ(CheatData.Count, 1u);
+    DeleteAllCheats();
+    EXPECT_EQ(SaveCheatFile(cht.c_str()), 1);
+    EXPECT_EQ(FileSize(cht), -1);
+    EXPECT_EQ(LoadCheatFile(cht.c_str()), 0);
+}
+
+}  // namespace
