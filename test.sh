@@ -6,7 +6,7 @@
 set -uo pipefail
 cd "$(dirname "$0")"
 ./scripts/install-deps.sh || { echo "SUMMARY: FAILED (could not install packages)"; exit 1; }
-jobs=$(nproc)
+jobs=${TAMRIKOV_JOBS:-$(nproc)}
 builds=(release asan)
 [ "${1:-}" = "--release" ] && builds=(release)
 status=0
