@@ -9,7 +9,6 @@
 #include "dma.h"
 
 #include "apu.h"
-#include "obc1.h"
 #include "sa1.h"
 #include "sdd1.h"
 #include "spc7110.h"
@@ -42,51 +41,16 @@ constexpr int32 HdmaUnitCycles[8] = {8, 16, 16, 32, 32, 32, 16, 32};
 TAMRIKOV_INLINE uint8 &Mirror(uint16 address) { return Memory.RegisterMirror[address & 0x7FFF]; }
 
 // Address of the byte at bus address a for DMA and HDMA sources, or null when
-// the block has no memory behind it. Each special kind is masked to its own
-// buffer.
+// the block has no memory behind it.
 const uint8 *SourceByte(uint32 a, bool hdma)
 {
     a &= 0xFFFFFF;
-    const uint32 o = a & 0xFFFF;
     if (Settings.SPC7110Present && (a & 0x7FFFFF) == 0x004800)
-        return SPC7110State.Output + o;
+        return SPC7110State.Output + (a & 0xFFFF);
     const uint8 *entry = Memory.ReadMap[a >> 12];
     if (!MapIsKind(entry))
-        return MapHostAddress(entry, o);
-    switch ((uintptr_t)entry) {
-    case BLOCK_PPU_REGISTERS:
-    case BLOCK_CPU_REGISTERS:
-        return Memory.RegisterMirror + (o & 0x7FFF);
-    case BLOCK_DSP:
-        return Memory.RegisterMirror + ((o - 0x6000) & 0x7FFF);
-    case BLOCK_LOROM_SAVE_RAM:
-    case BLOCK_RESERVED_11:
-        return Memory.SaveRam + o;
-    case BLOCK_HIROM_SAVE_RAM:
-        return Memory.SaveRam + ((o - 0x6000) & 0x7FFFF);
-    case BLOCK_C4:
-        return Memory.C4Ram + ((o - 0x6000) & 0x1FFF);
-    case BLOCK_BWRAM:
-        return Memory.BwRam ? Memory.BwRam + ((o - 0x6000) & 0x1FFF) : nullptr;
-    case BLOCK_SPC7110_DATA_ROM: {
-        if (hdma)
-            return nullptr;
-        const uint8 *bank = SPC7110BankPointer(a);
-        return bank ? bank + o : nullptr;
-    }
-    case BLOCK_SPC7110_DECOMPRESSED:
-        return SPC7110State.Output + o;
-    case BLOCK_OBC1: {
-        const uint8 *base = hdma ? OBC1RamPointer(a) : OBC1BasePointer(a);
-        return base ? base + (o & 0x7FFF) : nullptr;
-    }
-    case BLOCK_SETA_DSP:
-        return Memory.SaveRam + (hdma ? (a & Memory.SaveRamMask & 0xFFFF) : o);
-    case BLOCK_SECOND_SLOT:
-        return TwoSlotState.SlotBSram ? TwoSlotState.SlotBSram + (o & TwoSlotState.SlotBSramMask) : nullptr;
-    default:
-        return nullptr;
-    }
+        return MapHostAddress(entry, a);
+    return KindOf(entry).DmaSource(a, hdma);
 }
 
 // Runs the sound CPU up to the main CPU and then every line event the

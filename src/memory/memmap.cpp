@@ -105,45 +105,100 @@ void WriteSecondSlot(uint8 v, uint32 a)
     }
 }
 
-using KindReadFn = uint8 (*)(uint32 a);
-using KindWriteFn = void (*)(uint8 v, uint32 a);
+// Code-fetch bases: a linear view of the memory behind a kind.
+uint8 *FetchRegisters() { return Memory.RegisterMirror; }
+uint8 *FetchSaveRam() { return Memory.SaveRam; }
+uint8 *FetchHiRomSave() { return MapEntryFor(Memory.SaveRam, 0x6000); }
+uint8 *FetchC4() { return MapEntryFor(Memory.C4Ram, 0x6000); }
+uint8 *FetchBwRam() { return MapEntryFor(Memory.BwRam, 0x6000); }
+uint8 *FetchSatellite() { return SatelliteBasePointer ? SatelliteBasePointer : Memory.SaveRam; }
+uint8 *FetchSecondSlot() { return TwoSlotState.SlotBSram ? TwoSlotState.SlotBSram : Memory.SaveRam; }
 
-constexpr KindReadFn KindRead[BLOCK_KIND_COUNT] = {
-    ReadPpuKind,        ReadCpuKind,      DSPRead,     ReadLoRomSave, ReadHiRomSave,
-    ReadOpenBus,        ReadOpenBus,      C4Read,      ReadBwRam,     ReadOpenBus,
-    ReadOpenBus,        ReadOpenBus,      SPC7110ReadDataRom, ReadSpc7110Port, ReadHiRomSave,
-    OBC1Read,           SetaRead,         ST018Read,   BSXRead,       ReadSecondSlot,
-};
+// DMA and HDMA sources, each masked to its own buffer.
+const uint8 *NoSource(uint32, bool) { return nullptr; }
+const uint8 *SourceRegisters(uint32 a, bool) { return Memory.RegisterMirror + (a & 0x7FFF); }
+const uint8 *SourceDsp(uint32 a, bool) { return Memory.RegisterMirror + (((a & 0xFFFF) - 0x6000) & 0x7FFF); }
+const uint8 *SourceLoRomSave(uint32 a, bool) { return Memory.SaveRam + (a & 0xFFFF); }
+const uint8 *SourceHiRomSave(uint32 a, bool) { return Memory.SaveRam + (((a & 0xFFFF) - 0x6000) & 0x7FFFF); }
+const uint8 *SourceC4(uint32 a, bool) { return Memory.C4Ram + (((a & 0xFFFF) - 0x6000) & 0x1FFF); }
 
-constexpr KindWriteFn KindWrite[BLOCK_KIND_COUNT] = {
-    WritePpuKind,       WriteCpuKind,     DSPWrite,     WriteLoRomSave, WriteHiRomSave,
-    WriteIgnored,       WriteIgnored,     C4Write,      WriteBwRam,     WriteIgnored,
-    WriteIgnored,       WriteIgnored,     WriteIgnored, WriteIgnored,   WriteIgnored,
-    OBC1Write,          SetaWrite,        ST018Write,   BSXWrite,       WriteSecondSlot,
-};
-
-// Code-fetch base of each kind: a linear view of the memory behind it.
-uint8 *FetchBase(uint32 kind)
+const uint8 *SourceBwRam(uint32 a, bool)
 {
-    switch (kind) {
-    case BLOCK_PPU_REGISTERS:
-    case BLOCK_CPU_REGISTERS:
-    case BLOCK_DSP:
-        return Memory.RegisterMirror;
-    case BLOCK_HIROM_SAVE_RAM:
-        return MapEntryFor(Memory.SaveRam, 0x6000);
-    case BLOCK_C4:
-        return MapEntryFor(Memory.C4Ram, 0x6000);
-    case BLOCK_BWRAM:
-        return MapEntryFor(Memory.BwRam, 0x6000);
-    case BLOCK_SATELLAVIEW:
-        return SatelliteBasePointer ? SatelliteBasePointer : Memory.SaveRam;
-    case BLOCK_SECOND_SLOT:
-        return TwoSlotState.SlotBSram ? TwoSlotState.SlotBSram : Memory.SaveRam;
-    default:
-        return Memory.SaveRam;
-    }
+    return Memory.BwRam ? Memory.BwRam + (((a & 0xFFFF) - 0x6000) & 0x1FFF) : nullptr;
 }
+
+const uint8 *SourceSpc7110DataRom(uint32 a, bool hdma)
+{
+    if (hdma)
+        return nullptr;
+    const uint8 *bank = SPC7110BankPointer(a);
+    return bank ? bank + (a & 0xFFFF) : nullptr;
+}
+
+const uint8 *SourceSpc7110Output(uint32 a, bool) { return SPC7110State.Output + (a & 0xFFFF); }
+
+const uint8 *SourceObc1(uint32 a, bool hdma)
+{
+    const uint8 *base = hdma ? OBC1RamPointer(a) : OBC1BasePointer(a);
+    return base ? base + (a & 0x7FFF) : nullptr;
+}
+
+const uint8 *SourceSeta(uint32 a, bool hdma)
+{
+    return Memory.SaveRam + (hdma ? (a & Memory.SaveRamMask & 0xFFFF) : (a & 0xFFFF));
+}
+
+const uint8 *SourceSecondSlot(uint32 a, bool)
+{
+    const TwoSlotStateRecord &t = TwoSlotState;
+    return t.SlotBSram ? t.SlotBSram + ((a & 0xFFFF) & t.SlotBSramMask) : nullptr;
+}
+
+// DMA-path stores into blocks the processor may not write.
+void DmaStoreSaveRam(uint8 v, uint32 a)
+{
+    Memory.SaveRam[a & 0xFFFF] = v;
+    SA1State.SA1Executing = !SA1State.SA1Halted;
+}
+
+void DmaStoreSpc7110Output(uint8 v, uint32 a) { SPC7110State.Output[a & 0xFFFF] = v; }
+
+} // namespace
+
+// One row per kind, in BlockKind order.
+constexpr BlockKindInfo BlockKinds[BLOCK_KIND_COUNT] = {
+    // kind                       read                 write           fetch base       DMA source            DMA read       DMA write
+    {BLOCK_PPU_REGISTERS,         ReadPpuKind,         WritePpuKind,   FetchRegisters,  SourceRegisters,      nullptr,       nullptr},
+    {BLOCK_CPU_REGISTERS,         ReadCpuKind,         WriteCpuKind,   FetchRegisters,  SourceRegisters,      nullptr,       nullptr},
+    {BLOCK_DSP,                   DSPRead,             DSPWrite,       FetchRegisters,  SourceDsp,            nullptr,       nullptr},
+    {BLOCK_LOROM_SAVE_RAM,        ReadLoRomSave,       WriteLoRomSave, FetchSaveRam,    SourceLoRomSave,      nullptr,       nullptr},
+    {BLOCK_HIROM_SAVE_RAM,        ReadHiRomSave,       WriteHiRomSave, FetchHiRomSave,  SourceHiRomSave,      nullptr,       nullptr},
+    {BLOCK_OPEN_BUS,              ReadOpenBus,         WriteIgnored,   FetchSaveRam,    NoSource,             nullptr,       nullptr},
+    {BLOCK_OPEN_BUS_2,            ReadOpenBus,         WriteIgnored,   FetchSaveRam,    NoSource,             nullptr,       DmaStoreSaveRam},
+    {BLOCK_C4,                    C4Read,              C4Write,        FetchC4,         SourceC4,             nullptr,       nullptr},
+    {BLOCK_BWRAM,                 ReadBwRam,           WriteBwRam,     FetchBwRam,      SourceBwRam,          nullptr,       nullptr},
+    {BLOCK_BWRAM_BITMAP,          ReadOpenBus,         WriteIgnored,   FetchSaveRam,    NoSource,             nullptr,       nullptr},
+    {BLOCK_BWRAM_BITMAP_WINDOW,   ReadOpenBus,         WriteIgnored,   FetchSaveRam,    NoSource,             nullptr,       nullptr},
+    {BLOCK_RESERVED_11,           ReadOpenBus,         WriteIgnored,   FetchSaveRam,    SourceLoRomSave,      ReadLoRomSave, DmaStoreSaveRam},
+    {BLOCK_SPC7110_DATA_ROM,      SPC7110ReadDataRom,  WriteIgnored,   FetchSaveRam,    SourceSpc7110DataRom, nullptr,       nullptr},
+    {BLOCK_SPC7110_DECOMPRESSED,  ReadSpc7110Port,     WriteIgnored,   FetchSaveRam,    SourceSpc7110Output,  nullptr,       DmaStoreSpc7110Output},
+    {BLOCK_READ_ONLY_SAVE_RAM,    ReadHiRomSave,       WriteIgnored,   FetchSaveRam,    NoSource,             nullptr,       nullptr},
+    {BLOCK_OBC1,                  OBC1Read,            OBC1Write,      FetchSaveRam,    SourceObc1,           nullptr,       nullptr},
+    {BLOCK_SETA_DSP,              SetaRead,            SetaWrite,      FetchSaveRam,    SourceSeta,           nullptr,       nullptr},
+    {BLOCK_ST018,                 ST018Read,           ST018Write,     FetchSaveRam,    NoSource,             nullptr,       nullptr},
+    {BLOCK_SATELLAVIEW,           BSXRead,             BSXWrite,       FetchSatellite,  NoSource,             nullptr,       nullptr},
+    {BLOCK_SECOND_SLOT,           ReadSecondSlot,      WriteSecondSlot, FetchSecondSlot, SourceSecondSlot,    nullptr,       nullptr},
+};
+
+// A missing row would be all zeros, kind 0 and null handlers.
+static_assert([] {
+    for (uint32 k = 0; k < BLOCK_KIND_COUNT; k++)
+        if (BlockKinds[k].Kind != k)
+            return false;
+    return true;
+}(), "every block kind has its own row in BlockKinds, in order");
+
+namespace {
 
 TAMRIKOV_INLINE void AddCost(uint32 block, bool kind, int32 times)
 {
@@ -186,7 +241,7 @@ uint8 BusReadByte(uint32 a)
         return *MapHostAddress(entry, a);
     }
     AddCost(block, true, 1);
-    return KindRead[(uintptr_t)entry](a & 0xFFFFFF);
+    return KindOf(entry).Read(a & 0xFFFFFF);
 }
 
 uint16 BusReadWord(uint32 a)
@@ -205,7 +260,7 @@ uint16 BusReadWord(uint32 a)
         return ReadLe16(MapHostAddress(entry, a));
     }
     AddCost(block, true, 2);
-    const KindReadFn read = KindRead[(uintptr_t)entry];
+    const auto read = KindOf(entry).Read;
     const uint8 low = read(a & 0xFFFFFF);
     return (uint16)(low | (read((a + 1) & 0xFFFFFF) << 8));
 }
@@ -223,7 +278,7 @@ void BusWriteByte(uint8 value, uint32 a)
         return;
     }
     AddCost(block, true, 1);
-    KindWrite[(uintptr_t)entry](value, a & 0xFFFFFF);
+    KindOf(entry).Write(value, a & 0xFFFFFF);
 }
 
 void BusWriteWord(uint16 value, uint32 a)
@@ -245,7 +300,7 @@ void BusWriteWord(uint16 value, uint32 a)
         return;
     }
     AddCost(block, true, 2);
-    const KindWriteFn write = KindWrite[(uintptr_t)entry];
+    const auto write = KindOf(entry).Write;
     write((uint8)value, a & 0xFFFFFF);
     write((uint8)(value >> 8), (a + 1) & 0xFFFFFF);
 }
@@ -256,7 +311,7 @@ void CpuSetPC(uint32 a)
     CpuState.FetchCycles = Memory.BlockCycles[block];
     CpuState.FetchCycles2 = 2 * CpuState.FetchCycles;
     uint8 *entry = Memory.ReadMap[block];
-    uint8 *base = MapIsKind(entry) ? FetchBase((uint32)(uintptr_t)entry) : entry;
+    uint8 *base = MapIsKind(entry) ? KindOf(entry).FetchBase() : entry;
     CpuState.PcBase = base;
     CpuState.PcPtr = MapHostAddress(base, a);
 }
@@ -266,45 +321,48 @@ void CpuSetPC(uint32 a)
 
 void DmaPathWriteByte(uint8 value, uint32 a)
 {
-    const uint32 block = (a >> 12) & 0xFFF;
-    switch ((uintptr_t)Memory.WriteMap[block]) {
-    case BLOCK_OPEN_BUS_2:
-    case BLOCK_RESERVED_11:
+    const uint8 *entry = Memory.WriteMap[(a >> 12) & 0xFFF];
+    if (MapIsKind(entry) && KindOf(entry).DmaWrite) {
         CpuState.WaitAddress = nullptr;
-        Memory.SaveRam[a & 0xFFFF] = value;
-        SA1State.SA1Executing = !SA1State.SA1Halted;
+        KindOf(entry).DmaWrite(value, a);
         return;
-    case BLOCK_SPC7110_DECOMPRESSED:
-        CpuState.WaitAddress = nullptr;
-        SPC7110State.Output[a & 0xFFFF] = value;
-        return;
-    default:
-        BusWriteByte(value, a);
     }
+    BusWriteByte(value, a);
 }
+
+namespace {
+
+// The DMA path's own read of a block, or null when it reads as the bus.
+TAMRIKOV_INLINE uint8 (*DmaReadOf(uint32 block))(uint32)
+{
+    const uint8 *entry = Memory.ReadMap[block];
+    return MapIsKind(entry) ? KindOf(entry).DmaRead : nullptr;
+}
+
+} // namespace
 
 uint8 DmaPathReadByte(uint32 a)
 {
     const uint32 block = (a >> 12) & 0xFFF;
-    if ((uintptr_t)Memory.ReadMap[block] == BLOCK_RESERVED_11) {
+    if (const auto read = DmaReadOf(block)) {
         AddCost(block, true, 1);
-        return ReadLoRomSave(a);
+        return read(a);
     }
     return BusReadByte(a);
 }
 
 uint16 DmaPathReadWord(uint32 a)
 {
-    const uint32 block = (a >> 12) & 0xFFF;
-    if ((uintptr_t)Memory.ReadMap[block] != BLOCK_RESERVED_11 || (a & 0xFFF) == 0xFFF) {
-        if ((a & 0xFFF) == 0xFFF) {
-            OpenBus = DmaPathReadByte(a);
-            return (uint16)(OpenBus | (DmaPathReadByte((a + 1) & 0xFFFFFF) << 8));
-        }
-        return BusReadWord(a);
+    if ((a & 0xFFF) == 0xFFF) {
+        OpenBus = DmaPathReadByte(a);
+        return (uint16)(OpenBus | (DmaPathReadByte((a + 1) & 0xFFFFFF) << 8));
     }
+    const uint32 block = (a >> 12) & 0xFFF;
+    const auto read = DmaReadOf(block);
+    if (!read)
+        return BusReadWord(a);
     AddCost(block, true, 2);
-    return (uint16)(ReadLoRomSave(a) | (ReadLoRomSave(a + 1) << 8));
+    return (uint16)(read(a) | (read(a + 1) << 8));
 }
 
 // ---------------------------------------------------------------------------

@@ -64,6 +64,24 @@ TAMRIKOV_INLINE uint8 *MapHostAddress(const uint8 *entry, uint32 address)
     return (uint8 *)((uintptr_t)entry + (address & 0xFFFF));
 }
 
+// What the bus, code fetch and DMA do with a block of one kind: one row per
+// BlockKind in BlockKinds (memmap.cpp), so a new kind is added in one place.
+// a is a 24-bit bus address.
+struct BlockKindInfo {
+    BlockKind Kind;                      // its own index, checked at compile time
+    uint8 (*Read)(uint32 a);             // main-processor read
+    void (*Write)(uint8 value, uint32 a);  // main-processor write
+    uint8 *(*FetchBase)();               // linear view code fetch runs through
+    // DMA and HDMA source byte, or null when no memory lies behind.
+    const uint8 *(*DmaSource)(uint32 a, bool hdma);
+    // The DMA path's own read and write where they differ from the bus
+    // (null: as the bus). DmaWrite is not costed, as a DMA byte is not.
+    uint8 (*DmaRead)(uint32 a);
+    void (*DmaWrite)(uint8 value, uint32 a);
+};
+extern const BlockKindInfo BlockKinds[BLOCK_KIND_COUNT];
+TAMRIKOV_INLINE const BlockKindInfo &KindOf(const uint8 *entry) { return BlockKinds[(uintptr_t)entry]; }
+
 // Why the last CMemory::LoadROM failed (LOAD_OK after a good load).
 enum LoadError : uint8 {
     LOAD_OK = 0,
@@ -238,9 +256,9 @@ void BusWriteByte(uint8 value, uint32 a);
 void BusWriteWord(uint16 value, uint32 a);
 void CpuSetPC(uint32 a);
 
-// DMA path: as the bus, except that kind 11 reads like LoROM save RAM, and
-// writes to kinds 6 and 11 land in SaveRam[a & 0xFFFF] (waking the SA-1) and
-// to kind 13 in the SPC7110 output buffer.
+// DMA path: as the bus, except for the kinds with their own DmaRead or
+// DmaWrite (kind 11 reads like LoROM save RAM, writes to kinds 6 and 11 land
+// in SaveRam[a & 0xFFFF] waking the SA-1, to kind 13 in the SPC7110 output).
 void DmaPathWriteByte(uint8 value, uint32 a);
 uint8 DmaPathReadByte(uint32 a);
 uint16 DmaPathReadWord(uint32 a);
