@@ -262,7 +262,7 @@ TEST_F(TwoSlot, OneFilePerSlotGame) {
     memset(Memory.SaveRam, 0x1A, 8192);
     memset(Memory.SaveRam + 0x10000, 0x1B, 8192);
     EXPECT_EQ(Memory.SaveBatteryRam(""), 0);  // two-slot saves report 0 all the same
-    std::string folder = Temp("twoslot");
+    std::string folder = SaveFolder;  // the fixture saves into a folder of its own
     EXPECT_EQ(ReadAll(folder + "/gameA.srm"), std::vector<uint8>(8192, 0x1A));
     EXPECT_EQ(ReadAll(folder + "/gameB.srm"), std::vector<uint8>(8192, 0x1B));
     EXPECT_STREQ(Memory.RomFileName, a.c_str());
