@@ -13,6 +13,11 @@ void BSXWrite(uint8 value, uint32 address);
 uint8 BSXReadRegister(uint16 address);
 void BSXWriteRegister(uint8 value, uint16 address);
 
+// Satellite-broadcast header test of the 32 header bytes at image offset
+// 0x7FC0 or 0xFFC0: 1 a broadcast header, 0 not, 2 a broadcast-like header
+// whose type and size bytes are both zero (not accepted either).
+int BSXIsBsHeader(const uint8 *header);
+
 void BSXReset();
 void BSXInit();
 void BSXPatchRom();

@@ -246,8 +246,22 @@ void LoRomCartridge(bool extensionFirst)
     }
 }
 
-TAMRIKOV_INLINE bool HiRomBroadcastHeader() { return Memory.IsHiRom && Memory.Rom[0xFFD4] == 0; }
-TAMRIKOV_INLINE bool LoRomBroadcastHeader() { return Memory.IsLoRom && Memory.Rom[0x7FD4] == 0; }
+// A zero last title byte marks the broadcast header form only when one of
+// the two headers passes the broadcast header test: homebrew and test
+// programs often leave the whole title zero and are ordinary cartridges.
+bool BroadcastHeaderAccepted()
+{
+    return BSXIsBsHeader(Memory.Rom + 0x7FC0) == 1 || BSXIsBsHeader(Memory.Rom + 0xFFC0) == 1;
+}
+
+TAMRIKOV_INLINE bool HiRomBroadcastHeader(bool accepted)
+{
+    return accepted && Memory.IsHiRom && Memory.Rom[0xFFD4] == 0;
+}
+TAMRIKOV_INLINE bool LoRomBroadcastHeader(bool accepted)
+{
+    return accepted && Memory.IsLoRom && Memory.Rom[0x7FD4] == 0;
+}
 
 // The name lookup with the over-dump search over shorter prefixes.
 void LookupName(uint32 checksum)
@@ -359,6 +373,7 @@ void CMemory::IdentifyCartridge(bool extensionFirst)
 
     if (IsLoRom)
         SetaChips();
+    const bool broadcast = BroadcastHeaderAccepted();
 
     if (IsTwoSlotBios()) {
         Settings.TwoSlotCartridge = 1;
@@ -371,9 +386,9 @@ void CMemory::IdentifyCartridge(bool extensionFirst)
             SaveRamSizeCode = 3;
             MapTwoSlotBiosOnly();
         }
-    } else if (HiRomBroadcastHeader()) {
+    } else if (HiRomBroadcastHeader(broadcast)) {
         SatelliteCartridge(0xFFC0);
-    } else if (LoRomBroadcastHeader() && Settings.SetaChip == 0 && !RomHas(0x7FC0, "HITOMI3", 7)) {
+    } else if (LoRomBroadcastHeader(broadcast) && Settings.SetaChip == 0 && !RomHas(0x7FC0, "HITOMI3", 7)) {
         IsHiRom = 0;
         SatelliteCartridge(0x7FC0);
     } else if (IsHiRom) {
@@ -396,14 +411,14 @@ void CMemory::IdentifyCartridge(bool extensionFirst)
 
     if (RomHas(0x7FC0, "HITOMI3", 7))
         SaveRamSizeCode = 3;
-    if (HiRomBroadcastHeader()) {
+    if (HiRomBroadcastHeader(broadcast)) {
         SaveRamSizeCode = (Rom[0xD0D6] == 0x89 && !Settings.SatellitePresent) ? 0 : 5;
-    } else if (LoRomBroadcastHeader()) {
+    } else if (LoRomBroadcastHeader(broadcast)) {
         SaveRamSizeCode = RomHas(0x7FC0, TITLE_PRO_MAHJONG, 14) ? 3 : 5;
     }
 
-    if (HiRomBroadcastHeader() ||
-        (LoRomBroadcastHeader() && Settings.SetaChip == 0 && !Settings.TwoSlotCartridge)) {
+    if (HiRomBroadcastHeader(broadcast) ||
+        (LoRomBroadcastHeader(broadcast) && Settings.SetaChip == 0 && !Settings.TwoSlotCartridge)) {
         Settings.IsPal = 0;
         ExtraSettings.SatelliteTitle = ExtraSettings.SatelliteBiosTitle ? 0 : 1;
     } else {

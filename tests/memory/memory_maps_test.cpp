@@ -349,6 +349,59 @@ TEST_F(MapsTest, RegionsAndSetaChips)
     EXPECT_EQ(Memory.SaveRamSizeCode, 2);
 }
 
+// A zero last title byte makes a broadcast title only when the broadcast
+// header test accepts the header; a zero title otherwise is an ordinary
+// cartridge with its own region and save RAM.
+TEST_F(MapsTest, ZeroTitleIsBroadcastOnlyForAnAcceptedHeader)
+{
+    struct Case {
+        const char *Name;
+        bool Hi;
+        uint8 Byte15, Type, Size, Byte18, Region;
+        bool Extended;
+        uint8 Satellite, SizeCode, Pal;
+    };
+    constexpr Case cases[] = {
+        {"LoROM header, zero title", false, 0x20, 0x00, 0x0A, 0x01, 0x02, true, 0, 1, 1},
+        {"HiROM header, zero title", true, 0x21, 0x00, 0x0A, 0x03, 0x02, true, 0, 3, 1},
+        {"type and size both zero", false, 0x00, 0x00, 0x00, 0x20, 0x02, true, 0, 0x20, 1},
+        {"no 0x33 byte", false, 0x80, 0x30, 0x50, 0x20, 0x02, false, 0, 0x20, 1},
+        {"broadcast LoROM header", false, 0x80, 0x30, 0x50, 0x20, 0x02, true, 1, 5, 0},
+        {"broadcast HiROM header", true, 0x00, 0x10, 0x08, 0x21, 0x02, true, 1, 5, 0},
+        {"broadcast HiROM header, type 0xFF", true, 0x00, 0xFF, 0xFF, 0x30, 0x02, true, 1, 5, 0},
+    };
+    ExtraSettings.BsxMode = 1;  // the broadcast titles take the map of their own
+    for (const Case &c : cases) {
+        HeaderFields fields;
+        fields.HiRom = c.Hi;
+        fields.MapMode = c.Byte15;
+        fields.RomType = c.Type;
+        fields.SizeCode = c.Size;
+        fields.SramCode = c.Byte18;
+        fields.Region = c.Region;
+        fields.Extended = c.Extended;
+        std::vector<uint8> image = MakeImage(0x80000, fields);
+        const uint32 base = c.Hi ? 0xFFC0 : 0x7FC0;
+        std::memset(image.data() + base, 0, 21);
+        std::memset(image.data() + (c.Hi ? 0x7FC0 : 0xFFC0), 0, 32);
+        Install(image);
+        Memory.IsHiRom = c.Hi;
+        Memory.IsLoRom = !c.Hi;
+        Memory.IdentifyCartridge(false);
+        EXPECT_EQ(ExtraSettings.SatelliteTitle, c.Satellite) << c.Name;
+        EXPECT_EQ(Memory.SaveRamSizeCode, c.SizeCode) << c.Name;
+        EXPECT_EQ(Settings.IsPal, c.Pal) << c.Name;
+        EXPECT_EQ(Settings.SatellitePresent, 0) << c.Name;
+        EXPECT_EQ(FirstStrayBlock(Memory.ReadMap), -1) << c.Name;
+        if (!c.Satellite) {
+            EXPECT_EQ(Kind(c.Hi ? 0x306000 : 0x700000), c.Hi ? BLOCK_HIROM_SAVE_RAM : BLOCK_LOROM_SAVE_RAM)
+                << c.Name;
+        }
+    }
+    ExtraSettings.BsxMode = 0;
+    ExtraSettings.SatelliteTitle = 0;
+}
+
 TEST_F(MapsTest, TitlesGameCodesAndSaveRamMasks)
 {
     HeaderFields fields;
