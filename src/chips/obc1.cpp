@@ -10,15 +10,21 @@ OBC1StateRecord OBC1State;
 namespace {
 
 constexpr uint32 OBC1_RAM_BYTES = 0x2000;
+constexpr uint32 HIGH_TABLE = 0x200;
 
 TAMRIKOV_INLINE uint8 &RamAt(uint32 offset) { return OBC1State.Ram[offset & (OBC1_RAM_BYTES - 1)]; }
 
+// The derived fields, exactly as writes of the two control bytes set them.
 void LoadControl()
 {
+    const uint8 select = RamAt(0x1FF6);
     OBC1State.Base = (RamAt(0x1FF5) & 1) ? 0x1800 : 0x1C00;
-    OBC1State.Index = RamAt(0x1FF6) & 0x7F;
-    OBC1State.Shift = (uint8)((OBC1State.Index & 3) << 1);
+    OBC1State.Index = select & 0x7F;
+    OBC1State.Shift = (uint8)((select & 3) << 1);
 }
+
+TAMRIKOV_INLINE uint32 RecordByte(uint32 o) { return OBC1State.Base + (OBC1State.Index << 2) + (o & 3); }
+TAMRIKOV_INLINE uint32 HighByte() { return OBC1State.Base + HIGH_TABLE + (OBC1State.Index >> 2); }
 
 } // namespace
 
@@ -29,9 +35,9 @@ uint8 OBC1Read(uint32 address)
         return OpenBus;
     switch (o) {
     case 0x1FF0: case 0x1FF1: case 0x1FF2: case 0x1FF3:
-        return RamAt(OBC1State.Base + (OBC1State.Index << 2) + (o & 3));
+        return RamAt(RecordByte(o));
     case 0x1FF4:
-        return RamAt(OBC1State.Base + (OBC1State.Index >> 2) + 0x200);
+        return RamAt(HighByte());
     default:
         return RamAt(o);
     }
@@ -44,21 +50,19 @@ void OBC1Write(uint8 value, uint32 address)
         return;
     switch (o) {
     case 0x1FF0: case 0x1FF1: case 0x1FF2: case 0x1FF3:
-        RamAt(OBC1State.Base + (OBC1State.Index << 2) + (o & 3)) = value;
-        return;
+        RamAt(RecordByte(o)) = value;
+        break;
     case 0x1FF4: {
-        uint8 &bits = RamAt(OBC1State.Base + (OBC1State.Index >> 2) + 0x200);
+        uint8 &bits = RamAt(HighByte());
         bits = (uint8)((bits & ~(3 << OBC1State.Shift)) | ((value & 3) << OBC1State.Shift));
-        return;
+        break;
     }
-    case 0x1FF5: case 0x1FF6:
-        RamAt(o) = value;
-        LoadControl();
-        return;
     default:
-        RamAt(o) = value;
-        return;
+        break;
     }
+    RamAt(o) = value;
+    if (o == 0x1FF5 || o == 0x1FF6)
+        LoadControl();
 }
 
 uint8 *OBC1BasePointer(uint32) { return Memory.RegisterMirror; }
@@ -73,3 +77,5 @@ void OBC1Reset()
     if (OBC1State.Ram)
         LoadControl();
 }
+
+void OBC1PostLoad() { OBC1Reset(); }
