@@ -10,6 +10,7 @@
 #include "obc1.h"
 #include "sa1.h"
 #include "sdd1.h"
+#include "seta.h"
 #include "spc7110.h"
 #include "srtc.h"
 #include "dma.h"
@@ -114,6 +115,9 @@ static void ResetMachine(bool keepWorkRam)
     InitCheatData();
     if (Settings.OBC1Present)
         OBC1Reset();
+    // The Seta chips only clear their own state, so nothing of one
+    // cartridge's chip survives into the next.
+    SetaReset();
 }
 
 void ResetConsole() { ResetMachine(false); }
