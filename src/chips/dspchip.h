@@ -9,6 +9,8 @@ typedef void (*DspWriteFn)(uint8 value, uint16 address);
 // per-game fixes may store another pair afterwards.
 extern DspReadFn DSPReadHandler;
 extern DspWriteFn DSPWriteHandler;
+// 0 DSP-1, 1 DSP-2, 2 DSP-3, 3 DSP-4: recorded by the per-game fixes, read by no chip.
+extern uint8 DSPVariant;
 
 // The bus window: calls the installed routines with the low 16 bits.
 uint8 DSPRead(uint32 address);
@@ -25,5 +27,15 @@ void DSP4Write(uint8 value, uint16 address);
 
 // DSP-3: data register 0x0080, status 0x0084, next step the command decoder.
 void DSP3Reset();
-// DSP-1 command state and the DSP-4 waiting flag.
+// Console reset: the DSP-1 command record waits for a command and so does
+// the DSP-4; matrices, projection and the DSP-2/DSP-3 state are kept.
 void DSPReset();
+// Cartridge load: every variant as at power-on, so nothing one game left in
+// a chip reaches the next.
+void DSPInitForCartridge();
+
+// Per-variant lifecycle, called by the window above.
+void DSP2ResetAll();
+void DSP3ResetAll();
+void DSP4ResetAll();
+void DSP4WaitForCommand();

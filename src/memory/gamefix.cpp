@@ -29,18 +29,22 @@ bool GameCodeBegins(const char *code) { return memcmp(Memory.GameCode, code, 3) 
 const char kSdGundamGxKana[] = "SD\xB6\xDE\xDD\xC0\xDE\xD1GX";
 
 void ChooseDspVariant() {
+    DSPVariant = 0;
     if (TitleBegins("DUNGEON MASTER")) {
+        DSPVariant = 1;
         DSPWriteHandler = DSP2Write;
         DSPReadHandler = DSP2Read;
     }
     if (TitleBegins(kSdGundamGxKana)) {
         // Later title rules compare against the new title.
         strcpy(Memory.RomName, "SD Gundam GX");
+        DSPVariant = 2;
         DSPWriteHandler = DSP3Write;
         DSPReadHandler = DSP3Read;
         DSP3Reset();
     }
     if (TitleBegins("TOP GEAR 3000") || TitleBegins("PLANETS CHAMP TG3000")) {
+        DSPVariant = 3;
         DSPWriteHandler = DSP4Write;
         DSPReadHandler = DSP4Read;
     }

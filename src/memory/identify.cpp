@@ -448,6 +448,7 @@ void CMemory::IdentifyCartridge(bool extensionFirst)
 
     SoundCpuState.CycleUnit = DEFAULT_SOUND_CYCLE_UNIT;
     Settings.IdleLoopSkipEnabled = Settings.IdleLoopSkipSetting;
+    DSPInitForCartridge();
     DSPWriteHandler = DSP1Write;
     DSPReadHandler = DSP1Read;
     SetBlockCycles();

@@ -1,3 +1,4 @@
 # Test cartridges of the cartridge chips: tamrikov_cartridge(NAME n SOURCE s [CONFIG c])
 tamrikov_cartridge(NAME chips_obc1 SOURCE ${CMAKE_SOURCE_DIR}/tests/carts/chips_obc1.s)
 tamrikov_cartridge(NAME chips_st010 SOURCE ${CMAKE_SOURCE_DIR}/tests/carts/chips_st010.s)
+tamrikov_cartridge(NAME dsp1 SOURCE ${CMAKE_SOURCE_DIR}/tests/carts/dsp1.s)

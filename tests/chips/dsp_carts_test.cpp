@@ -1,0 +1,58 @@
+// Our own DSP-family cartridges: identification picks the variant, the
+// block kinds route the main CPU's accesses, and the reset leaves each chip
+// ready; the results the code stored land in work RAM.
+#include <gtest/gtest.h>
+
+#include "dsp1.h"
+#include "dspchip.h"
+#include "frame_harness.h"
+
+namespace {
+
+void RunUntilDone(const char *name)
+{
+    ASSERT_TRUE(OpenCartridge(OwnCartridge(name)));
+    for (int frame = 0; frame < 30 && Memory.WorkRam[0x180] != 1; frame++)
+        RunFrames(1);
+    ASSERT_EQ(Memory.WorkRam[0x180], 1) << name << " did not finish in 30 frames";
+}
+
+TEST(DspCartridge, Dsp1CommandsFromTheMainCpu)
+{
+    RunUntilDone("dsp1");
+    EXPECT_EQ(Settings.DSPPresent, 1);
+    EXPECT_EQ(DSPVariant, 0);
+    EXPECT_EQ(DSPReadHandler, DSP1Read);
+    EXPECT_EQ(Memory.WorkRam[0x100], 0x80);
+    EXPECT_EQ(Memory.WorkRam[0x101], 0xFF);
+    EXPECT_EQ(WorkRamWord(0x102), 0x2000);
+    EXPECT_EQ(WorkRamWord(0x104), 0x7FFF);
+    EXPECT_EQ(WorkRamWord(0x106), 0x002F);
+    EXPECT_EQ(WorkRamWord(0x108), 0x0000);
+    EXPECT_EQ(WorkRamWord(0x10A), 0x8000);
+    EXPECT_EQ(WorkRamWord(0x10C), 0x0000);
+    EXPECT_EQ(Memory.WorkRam[0x10E], 0xFF);
+    EXPECT_EQ(Memory.WorkRam[0x110], 0x80);
+    EXPECT_EQ(WorkRamWord(0x112), 0x1001);
+    for (uint32 w = 0; w < 1024; w++)
+        ASSERT_EQ(WorkRamWord(0x1000 + 2 * w), DSP1DataRom[w]) << "dump word " << w;
+
+    // The projection and raster lines match the same commands sent directly.
+    DSP1ResetAll();
+    const uint16 projection[] = {0x02, 0, 0, 0, 256, 128, 0, 0x2000};
+    DSP1Write((uint8)projection[0], 0x6000);
+    for (size_t i = 1; i < 8; i++) {
+        DSP1Write((uint8)projection[i], 0x6000);
+        DSP1Write((uint8)(projection[i] >> 8), 0x6000);
+    }
+    for (uint32 i = 0; i < 8; i++)
+        EXPECT_EQ(Memory.WorkRam[0x118 + i], DSP1Read(0x6000)) << "projection byte " << i;
+    DSP1Write(0x0A, 0x6000);
+    DSP1Write(0xE0, 0x6000);
+    DSP1Write(0xFF, 0x6000);
+    for (uint32 i = 0; i < 16; i++)
+        EXPECT_EQ(Memory.WorkRam[0x120 + i], DSP1Read(0x6000)) << "raster byte " << i;
+    DSP1ResetAll();
+}
+
+} // namespace
