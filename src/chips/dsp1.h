@@ -11,7 +11,7 @@ struct DSP1StateRecord {
     uint8 Command;
     uint32 ParametersExpected;
     uint32 ParameterIndex;
-    uint32 OutputRemaining;
+    uint32 OutputRemaining;  // the DSP-2 keeps its output count here
     uint32 OutputIndex;
     uint8 Parameters[DSP_BUFFER_SIZE];
     uint8 Output[DSP_BUFFER_SIZE];

@@ -2,3 +2,4 @@
 tamrikov_cartridge(NAME chips_obc1 SOURCE ${CMAKE_SOURCE_DIR}/tests/carts/chips_obc1.s)
 tamrikov_cartridge(NAME chips_st010 SOURCE ${CMAKE_SOURCE_DIR}/tests/carts/chips_st010.s)
 tamrikov_cartridge(NAME dsp1 SOURCE ${CMAKE_SOURCE_DIR}/tests/carts/dsp1.s)
+tamrikov_cartridge(NAME dsp2 SOURCE ${CMAKE_SOURCE_DIR}/tests/carts/dsp2.s)

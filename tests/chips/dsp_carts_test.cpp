@@ -3,6 +3,8 @@
 // ready; the results the code stored land in work RAM.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "dsp1.h"
 #include "dspchip.h"
 #include "frame_harness.h"
@@ -53,6 +55,32 @@ TEST(DspCartridge, Dsp1CommandsFromTheMainCpu)
     for (uint32 i = 0; i < 16; i++)
         EXPECT_EQ(Memory.WorkRam[0x120 + i], DSP1Read(0x6000)) << "raster byte " << i;
     DSP1ResetAll();
+}
+
+std::vector<uint8> WorkRamBytes(uint32 address, size_t count)
+{
+    return std::vector<uint8>(Memory.WorkRam + address, Memory.WorkRam + address + count);
+}
+
+TEST(DspCartridge, Dsp2ChosenByTitle)
+{
+    RunUntilDone("dsp2");
+    EXPECT_EQ(DSPVariant, 1);
+    EXPECT_EQ(DSPReadHandler, DSP2Read);
+    EXPECT_EQ(DSPWriteHandler, DSP2Write);
+    EXPECT_EQ(WorkRamBytes(0x100, 4), (std::vector<uint8>{0x01, 0x00, 0xFE, 0xFF}));
+    EXPECT_EQ(WorkRamBytes(0x104, 3), (std::vector<uint8>{0x65, 0x43, 0x21}));
+    EXPECT_EQ(WorkRamBytes(0x108, 2), (std::vector<uint8>{0x15, 0x64}));
+    EXPECT_EQ(Memory.WorkRam[0x10C], 0x80);
+    EXPECT_EQ(Memory.WorkRam[0x10D], 0xFF);
+    // The tile matches the same bytes sent directly.
+    DSPInitForCartridge();
+    DSP2Write(0x01, 0x6000);
+    for (int i = 0; i < 32; i++)
+        DSP2Write((uint8)(i * 37 + 11), 0x6000);
+    for (uint32 i = 0; i < 32; i++)
+        EXPECT_EQ(Memory.WorkRam[0x120 + i], DSP2Read(0x6000)) << "tile byte " << i;
+    DSPInitForCartridge();
 }
 
 } // namespace
