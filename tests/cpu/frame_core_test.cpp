@@ -550,7 +550,7 @@ TEST_F(FrameCore, DemoStartsItsTone)
 // frame loop must come back every frame whatever the code does.
 TEST_F(FrameCore, RandomImagesRunWithoutFaults)
 {
-    const std::string path = std::string(TAMRIKOV_BINARY_DIR) + "/frame_random_image.sfc";
+    const std::string path = testfolder::File("random_image.sfc");
     for (uint32 seed = 1; seed <= 6; seed++) {
         std::mt19937 random(seed);
         std::vector<char> image((seed & 1) ? 0x20000 : 0x40000);

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "test_folder.h"
+
 namespace {
 
 struct RunResult {
@@ -25,11 +27,7 @@ std::string ReadFile(const std::string &path)
     return s.str();
 }
 
-// Per process: ctest runs the cases of this file side by side.
-std::string TempPath(const char *name)
-{
-    return std::string(TAMRIKOV_BINARY_DIR) + "/frame_runner_" + std::to_string(getpid()) + "_" + name;
-}
+std::string TempPath(const char *name) { return testfolder::File(name); }
 
 RunResult RunRunner(const std::string &args)
 {

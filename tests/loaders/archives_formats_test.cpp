@@ -168,7 +168,12 @@ std::string Zip(const std::string &archive, const std::vector<std::string> &file
     return archive;
 }
 
-std::string Base(const Cart &c) { return "c" + std::to_string(c.Index); }
+std::string Base(const Cart &c)
+{
+    std::string base = "c";  // g++ 12 warns wrongly on "c" + std::string at -O3
+    base += std::to_string(c.Index);
+    return base;
+}
 
 // Loads every cartridge from the form made by make and compares it with the
 // plain file; headers is the copier-header count the form must report.

@@ -14,10 +14,12 @@
 #include "memmap.h"
 #include "settings.h"
 #include "frontend.h"
+#include "keep_globals.h"
+#include "test_folder.h"
 
 namespace {
 
-std::string Temp(const std::string &name) { return ::testing::TempDir() + name; }
+std::string Temp(const std::string &name) { return testfolder::File(name); }
 
 long FileSize(const std::string &path) {
     struct stat st;
@@ -45,6 +47,12 @@ void WriteAll(const std::string &path, const std::vector<uint8> &data) {
 
 class CartFiles : public ::testing::Test {
 protected:
+    KeepGlobal<SettingsRecord> KeptSettings{Settings};
+    KeepGlobal<ExtraSettingsRecord> KeptExtraSettings{ExtraSettings};
+    KeepGlobal<TwoSlotStateRecord> KeptTwoSlot{TwoSlotState};
+    KeepGlobal<char[SAVE_FOLDER_SIZE]> KeptSaveFolder{SaveFolder};
+    KeepGlobal<uint8> KeptSramValue{SRAMInitialValue};
+
     static void SetUpTestSuite() { ASSERT_TRUE(Memory.Init()); }
     static void TearDownTestSuite() { Memory.Deinit(); }
 
@@ -176,9 +184,7 @@ class TwoSlot : public CartFiles {
 protected:
     void SetUp() override {
         CartFiles::SetUp();
-        // One folder per test: ctest runs the cases as parallel processes.
-        std::string folder = Temp(std::string("twoslot-") +
-                                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::string folder = Temp("twoslot");
         mkdir(folder.c_str(), 0700);
         mkdir((folder + "/BIOS").c_str(), 0700);
         CopyPathField(SaveFolder, folder.c_str());

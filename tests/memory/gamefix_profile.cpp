@@ -5,11 +5,12 @@
 #include <string>
 
 #include "profile.h"
+#include "test_folder.h"
 
 namespace {
 
 std::string WriteTemp(const char *name, const char *text) {
-    std::string path = std::string(::testing::TempDir()) + name;
+    std::string path = testfolder::File(name);
     FILE *f = fopen(path.c_str(), "wb");
     EXPECT_NE(f, nullptr);
     fputs(text, f);
@@ -85,7 +86,7 @@ TEST(Profile, StringRules) {
 
 TEST(Profile, MissingFileAndRewrite) {
     char buf[16];
-    std::string missing = std::string(::testing::TempDir()) + "profile_none.ini";
+    std::string missing = testfolder::File("profile_none.ini");
     remove(missing.c_str());
     EXPECT_FALSE(ProfileFileExists(missing.c_str()));
     EXPECT_EQ(GetPrivateProfileIntA("a", "b", 77, missing.c_str()), 77);

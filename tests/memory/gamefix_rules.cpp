@@ -2,7 +2,6 @@
 // per-game overrides from "TOV_USER.ini".
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
 
 #include <unistd.h>
 
@@ -17,6 +16,8 @@
 #include "memmap.h"
 #include "romname.h"
 #include "settings.h"
+#include "keep_globals.h"
+#include "test_folder.h"
 
 namespace {
 
@@ -34,19 +35,24 @@ protected:
     static void SetUpTestSuite() { ASSERT_TRUE(Memory.Init()); }
     static void TearDownTestSuite() { Memory.Deinit(); }
 
-    // One database folder per test: ctest runs the cases as parallel processes.
-    static std::string Folder() {
-        return ::testing::TempDir() + "gamefix-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name() + "/";
-    }
+    // What the fixture, its tests and the fixes change.
+    KeepGlobal<SettingsRecord> KeptSettings{Settings};
+    KeepGlobal<ExtraSettingsRecord> KeptExtraSettings{ExtraSettings};
+    KeepGlobal<CpuStateRecord> KeptCpuState{CpuState};
+    KeepGlobal<SoundCpuStateRecord> KeptSoundCpu{SoundCpuState};
+    KeepGlobal<SA1StateRecord> KeptSa1{SA1State};
+    KeepGlobal<RomNameInfoRecord> KeptRomName{RomNameInfo};
+    KeepGlobal<uint32> KeptFixWord{GameFixWord};
+    KeepGlobal<char[260]> KeptDatabaseFolder{GameDatabaseFolder};
+    KeepGlobal<uint8> KeptRamValue{RAMInitialValue}, KeptSramValue{SRAMInitialValue},
+        KeptApuRamValue{APURAMInitialValue};
+
+    // The databases sit in the test's own folder.
+    static std::string Folder() { return testfolder::Path() + "/"; }
 
     void SetUp() override {
-        mkdir(Folder().c_str(), 0700);
         snprintf(GameDatabaseFolder, sizeof GameDatabaseFolder, "%s", Folder().c_str());
-        remove((Folder() + "TOV_USER.ini").c_str());
-        remove((Folder() + "TOV_CHT.ini").c_str());
     }
-    void TearDown() override { GameDatabaseFolder[0] = 0; }
 
     // What identification leaves behind before the fixes run.
     void Load(const Image &img) {

@@ -217,7 +217,7 @@ namespace {
 TEST(SoundRunner, WritesTheFramesSoundAsWave)
 {
     for (uint32 rate : {32000u, 22050u}) {
-        const std::string wav = std::string(TAMRIKOV_BINARY_DIR) + "/sound_runner_" + std::to_string(rate) + ".wav";
+        const std::string wav = testfolder::File("runner_" + std::to_string(rate) + ".wav");
         const std::string command = std::string(TAMRIKOV_BINARY_DIR) + "/tamrikov-headless --frames 300 --wav " + wav +
                                     " --sound-rate " + std::to_string(rate) +
                                     " ../shared/testroms/SPC700/PlayNoise/PlayNoise.sfc >/dev/null 2>&1";

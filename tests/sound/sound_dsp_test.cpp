@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "apu.h"
+#include "keep_globals.h"
 #include "settings.h"
+#include "test_folder.h"
 #include "wavout.h"
 
 #include <atomic>
@@ -15,6 +17,9 @@ namespace {
 
 class SoundDsp : public ::testing::Test {
 protected:
+    // The sound memory stays allocated for the binary; the settings return.
+    KeepGlobal<SettingsRecord> KeptSettings{Settings};
+    KeepGlobal<uint8> KeptApuRamValue{APURAMInitialValue};
     void SetUp() override
     {
         SetDefaultSettings();
@@ -615,7 +620,7 @@ TEST_F(SoundDsp, RestoreFromGarbageRecordsIsSafe)
 
 TEST(SoundWav, HeaderAndSizes)
 {
-    const std::string path = ::testing::TempDir() + "sound_test.wav";
+    const std::string path = testfolder::File("sound_test.wav");
     WavWriter w;
     ASSERT_TRUE(WavOpen(w, path.c_str(), 32000, 2, 16));
     int16 samples[6] = {1, -1, 2, -2, 3, -3};

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "apu.h"
+#include "keep_globals.h"
 #include "cpu.h"
 #include "settings.h"
 
@@ -12,6 +13,9 @@ namespace {
 
 class SoundCpu : public ::testing::Test {
 protected:
+    // The sound memory stays allocated for the binary; the settings return.
+    KeepGlobal<SettingsRecord> KeptSettings{Settings};
+    KeepGlobal<uint8> KeptApuRamValue{APURAMInitialValue};
     void SetUp() override
     {
         SetDefaultSettings();

@@ -33,26 +33,12 @@ inline bool WriteFile(const std::string &path, const std::vector<uint8> &data) {
 #include <filesystem>
 #include <system_error>
 
+#include "test_folder.h"
+
 namespace archtest {
 
-// A fresh scratch folder per test process, removed when it ends.
-struct ScratchFolder {
-    std::string Path;
-    ScratchFolder() {
-        char tmpl[] = "/tmp/tamrikov-archives-XXXXXX";
-        const char *d = mkdtemp(tmpl);
-        Path = d ? d : "";
-    }
-    ~ScratchFolder() {
-        std::error_code ec;
-        if (!Path.empty()) std::filesystem::remove_all(Path, ec);
-    }
-};
-
-inline std::string ScratchDir() {
-    static ScratchFolder folder;
-    return folder.Path;
-}
+// The running test's own scratch folder.
+inline std::string ScratchDir() { return testfolder::Path(); }
 
 inline std::vector<uint8> Pattern(uint32 size, uint32 seed) {
     std::vector<uint8> v(size);

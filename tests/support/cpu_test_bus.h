@@ -10,6 +10,7 @@
 #include "apu.h"
 #include "cpu.h"
 #include "cpuaddr.h"
+#include "keep_globals.h"
 #include "memmap.h"
 #include "settings.h"
 
@@ -18,14 +19,21 @@ protected:
     static constexpr uint32 BUS_SIZE = 0x1000000;
     std::vector<uint8> Bus;
     std::vector<uint8> Mirror;
-    uint8 *SavedMirror = nullptr;
+
+    // Every global the fixture or its tests change.
+    KeepGlobal<CMemory> KeptMemory{Memory};
+    KeepGlobal<CpuRegisters> KeptRegisters{Registers};
+    KeepGlobal<CpuInterpreter> KeptInterp{Interp};
+    KeepGlobal<CpuStateRecord> KeptCpuState{CpuState};
+    KeepGlobal<SettingsRecord> KeptSettings{Settings};
+    KeepGlobal<SoundCpuStateRecord> KeptSoundCpu{SoundCpuState};
+    KeepGlobal<uint8> KeptOpenBus{OpenBus};
 
     void SetUp() override
     {
         // Padding past the end so a fetch at $FF:FFFF stays defined.
         Bus.assign(BUS_SIZE + 16, 0);
         Mirror.assign(0x8000, 0);
-        SavedMirror = Memory.RegisterMirror;
         Memory.RegisterMirror = Mirror.data();
         for (uint32 block = 0; block < 4096; block++) {
             uint8 *bank = Bus.data() + ((block >> 4) << 16);
@@ -55,8 +63,6 @@ protected:
         UnpackFlags();
         Registers.S = 0x1FF;
     }
-
-    void TearDown() override { Memory.RegisterMirror = SavedMirror; }
 
     // emulation: E; m8/x8: M and X flags (forced to 1 in emulation mode).
     void SetWidths(bool emulation, bool m8, bool x8)

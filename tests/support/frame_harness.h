@@ -11,6 +11,7 @@
 #include "ppu.h"
 #include "settings.h"
 #include "headless.h"
+#include "test_folder.h"
 
 inline void StartCoreOnce()
 {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "gfx.h"
+#include "keep_globals.h"
 #include "memmap.h"
 #include "ppu.h"
 #include "settings.h"
@@ -14,12 +15,14 @@
 struct GfxFixture : ::testing::Test {
     std::vector<uint8> Vram = std::vector<uint8>(0x10000 + 64, 0);
     std::vector<uint8> Mirror = std::vector<uint8>(0x8000, 0);
-    uint8 *SavedVram = nullptr, *SavedMirror = nullptr;
+    // Taken when the fixture is made, so a second SetUp keeps them.
+    uint8 *const SavedVram = Memory.VideoRam, *const SavedMirror = Memory.RegisterMirror;
+    KeepGlobal<SettingsRecord> KeptSettings{Settings};
+    KeepGlobal<PortOptionsRecord> KeptPortOptions{PortOptions};
+    KeepGlobal<RendererOptionsRecord> KeptRendererOptions{RendererOptions};
 
     void SetUp() override
     {
-        SavedVram = Memory.VideoRam;
-        SavedMirror = Memory.RegisterMirror;
         Memory.VideoRam = Vram.data();
         Memory.RegisterMirror = Mirror.data();
         std::memset(&PPU, 0, sizeof(PPU));

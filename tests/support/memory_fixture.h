@@ -16,6 +16,8 @@
 #include "memmap.h"
 #include "settings.h"
 #include "headless.h"
+#include "keep_globals.h"
+#include "test_folder.h"
 
 namespace memtest {
 
@@ -68,18 +70,11 @@ inline std::vector<uint8> MakeImage(uint32 size, const HeaderFields &h)
 inline uint32 Crc(const uint8 *data, size_t n) { return (uint32)crc32(0, data, (uInt)n); }
 inline uint32 Crc(const std::vector<uint8> &v) { return Crc(v.data(), v.size()); }
 
+// A folder of the test's own, removed when it goes out of scope.
 class TempDir {
 public:
-    TempDir()
-    {
-        const char *name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        Path = std::filesystem::temp_directory_path() /
-               ("tamrikov-memory-" + std::to_string(::getpid()) + "-" + name);
-        std::filesystem::remove_all(Path);
-        std::filesystem::create_directories(Path);
-    }
-    ~TempDir() { std::filesystem::remove_all(Path); }
-    std::string File(const std::string &name) const { return (Path / name).string(); }
+    TempDir() : Path(Owned.Path) {}
+    std::string File(const std::string &name) const { return Owned.File(name); }
     std::string Write(const std::string &name, const std::vector<uint8> &data) const
     {
         const std::string p = File(name);
@@ -101,6 +96,9 @@ public:
         }
         return p;
     }
+private:
+    testfolder::Folder Owned;
+public:
     std::filesystem::path Path;
 };
 
@@ -159,6 +157,11 @@ inline int FirstStrayBlock(uint8 *const *map)
 // Memory started once for the whole binary.
 class MemoryTest : public ::testing::Test {
 protected:
+    // The globals set below; the memory itself stays started for the binary.
+    KeepGlobal<SettingsRecord> KeptSettings{Settings};
+    KeepGlobal<CpuStateRecord> KeptCpuState{CpuState};
+    KeepGlobal<uint32> KeptSaveRamMask{Memory.SaveRamMask};
+
     static void SetUpTestSuite()
     {
         static bool started = false;
@@ -176,6 +179,7 @@ protected:
         CpuState.InDma = 0;
         CpuState.FastRomCycles = 8;
         Memory.SaveRamMask = 0;
+        std::memset(Memory.SaveRam, 0, SAVE_RAM_SIZE);  // no test reads another's save RAM
     }
 public:
     // Installs image as the cartridge without the loader.

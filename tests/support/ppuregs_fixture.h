@@ -15,6 +15,7 @@
 #include "dma.h"
 #include "gamefix.h"
 #include "gfx.h"
+#include "keep_globals.h"
 #include "memmap.h"
 #include "ppu.h"
 #include "settings.h"
@@ -24,6 +25,18 @@ protected:
     static constexpr uint32 IMAGE_BYTES = 0x400000;
     std::vector<uint8> Work, Video, Save, Mirror, Image, C4;
     std::vector<uint8> Status[3];
+
+    // Every global the fixture or its tests change.
+    KeepGlobal<CMemory> KeptMemory{Memory};
+    KeepGlobal<TileCacheRecord> KeptTileCache{TileCache};
+    KeepGlobal<SettingsRecord> KeptSettings{Settings};
+    KeepGlobal<ExtraSettingsRecord> KeptExtraSettings{ExtraSettings};
+    KeepGlobal<uint32> KeptFixWord{GameFixWord};
+    KeepGlobal<CpuStateRecord> KeptCpuState{CpuState};
+    KeepGlobal<SoundCpuStateRecord> KeptSoundCpu{SoundCpuState};
+    KeepGlobal<uint8> KeptOpenBus{OpenBus};
+    KeepGlobal<PpuState> KeptPpu{PPU};
+    KeepGlobal<DmaChannel[8]> KeptDma{DMA};
 
     void SetUp() override
     {
@@ -75,7 +88,6 @@ protected:
         PPU.FirstUndrawnLine = PPU.LatchedLineCount = 0;
     }
 
-    // Each test runs in its own process, so the globals are not restored.
     void Write(uint16 address, uint8 value) { WritePpuRegister(value, address); }
     uint8 Read(uint16 address) { return ReadPpuRegister(address); }
 
