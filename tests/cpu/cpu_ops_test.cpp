@@ -9,6 +9,37 @@ namespace {
 
 class CpuOps : public CpuTestBus {};
 
+// The width table the flags in p call for (emulation mode: M8X8).
+const CpuOpTable *TableFor(uint16 p)
+{
+    if (p & CPU_FLAG_EMULATION)
+        return &CpuOpTableM8X8;
+    static const CpuOpTable *const byWidth[2][2] = {  // [M set][X set]
+        {&CpuOpTableM16X16, &CpuOpTableM16X8},
+        {&CpuOpTableM8X16, &CpuOpTableM8X8},
+    };
+    return byWidth[(p & CPU_FLAG_MEMORY) != 0][(p & CPU_FLAG_INDEX) != 0];
+}
+
+TEST_F(CpuOps, SelectOpTablePicksTheTableOfEachFlagState)
+{
+    constexpr uint16 E = CPU_FLAG_EMULATION, M = CPU_FLAG_MEMORY, X = CPU_FLAG_INDEX;
+    struct Case { uint16 p; const CpuOpTable *table; const char *name; };
+    const Case cases[] = {
+        {0, &CpuOpTableM16X16, "native M16 X16"}, {X, &CpuOpTableM16X8, "native M16 X8"},
+        {M, &CpuOpTableM8X16, "native M8 X16"},   {M | X, &CpuOpTableM8X8, "native M8 X8"},
+        {E, &CpuOpTableM8X8, "emulation"},        {E | X, &CpuOpTableM8X8, "emulation, X"},
+        {E | M, &CpuOpTableM8X8, "emulation, M"}, {E | M | X, &CpuOpTableM8X8, "emulation, M X"},
+    };
+    for (const Case &c : cases) {
+        Registers.P = (uint16)(c.p | CPU_FLAG_CARRY);
+        Interp.OpTable = nullptr;
+        SelectOpTable();
+        EXPECT_EQ(Interp.OpTable, c.table) << c.name;
+        EXPECT_EQ(TableFor(Registers.P), c.table) << c.name;  // the loop below relies on TableFor
+    }
+}
+
 // Every opcode that does not transfer control moves the fetch pointer by the
 // length the shared info table gives, in all four width tables and in
 // emulation mode: the dispatch grid and the info grid agree.
@@ -37,8 +68,9 @@ TEST_F(CpuOps, EveryStraightLineOpcodeHasItsTableLength)
             // REP/SEP/PLP/XCE may change the widths, but not the length just run.
             EXPECT_EQ(Pc24() - start, CpuOpLength((uint8)op, w.m8, w.x8))
                 << w.name << " opcode " << std::hex << op << " " << m;
-            // Handlers never change the table except through width changes.
-            EXPECT_NE(Interp.OpTable, nullptr);
+            // Handlers leave the table of the widths they leave (REP, SEP, PLP, XCE).
+            EXPECT_EQ(Interp.OpTable, TableFor(Registers.P))
+                << w.name << " opcode " << std::hex << op << " " << m << " leaves P " << Registers.P;
         }
     }
 }
