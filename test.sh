@@ -7,6 +7,10 @@ set -uo pipefail
 cd "$(dirname "$0")"
 ./scripts/install-deps.sh || { echo "SUMMARY: FAILED (could not install packages)"; exit 1; }
 jobs=${TAMRIKOV_JOBS:-$(nproc)}
+# Tests write only under a temporary folder of this run's own, removed at the end.
+TMPDIR=$(mktemp -d "${TMPDIR:-/tmp}/tamrikov-test.XXXXXX") || { echo "SUMMARY: FAILED (no temporary folder)"; exit 1; }
+export TMPDIR TEST_TMPDIR=$TMPDIR
+trap 'rm -rf "$TMPDIR"' EXIT
 builds=(release asan)
 [ "${1:-}" = "--release" ] && builds=(release)
 status=0

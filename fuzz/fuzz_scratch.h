@@ -4,13 +4,20 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 struct FuzzScratchFile {
     std::string Path;
     explicit FuzzScratchFile(const char *suffix)
-        : Path("/tmp/tamrikov-fuzz-" + std::to_string(getpid()) + suffix) {}
+        : Path(Folder() + "/tamrikov-fuzz-" + std::to_string(getpid()) + suffix) {}
     ~FuzzScratchFile() { unlink(Path.c_str()); }
+
+    static std::string Folder()
+    {
+        const char *tmp = std::getenv("TMPDIR");
+        return tmp && *tmp ? tmp : "/tmp";
+    }
 
     // Replaces the file's contents with the input; false when it can't be written.
     bool Write(const uint8_t *data, size_t size) const
