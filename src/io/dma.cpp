@@ -230,15 +230,15 @@ void DoDmaTransfer(uint8 c)
         if (d.AFixed && Mirror(0x4801)) {
             step = d.ADecrement ? -1 : 1;
             const uint32 a = ((uint32)d.ABank << 16) | d.AAddress;
+            // The decoder reads the stream up to the end of the image when it
+            // lies there, else up to the end of its 4 KB block; a source with
+            // no memory behind it gives an empty stream.
             const uint8 *src = SourceByte(a, false);
-            if (!src)
-                src = Memory.Rom + d.AAddress;
-            // The decoder may read the compressed stream up to the end of the
-            // image when it lies there, else up to the end of the bank.
-            const uintptr_t romEnd = (uintptr_t)Memory.Rom + Memory.CalculatedSize;
-            const uint32 available = ((uintptr_t)src >= (uintptr_t)Memory.Rom && (uintptr_t)src < romEnd)
-                                         ? (uint32)(romEnd - (uintptr_t)src)
-                                         : 0x10000u - d.AAddress;
+            const uintptr_t p = (uintptr_t)src, rom = (uintptr_t)Memory.Rom;
+            const uint32 available = !src ? 0
+                                     : (p >= rom && p - rom < Memory.CalculatedSize)
+                                         ? (uint32)(Memory.CalculatedSize - (p - rom))
+                                         : 0x1000u - (d.AAddress & 0xFFFu);
             SDD1Decompress(Sdd1DmaBuffer, src, available, d.ByteCount);
             buffer = Sdd1DmaBuffer;
         }

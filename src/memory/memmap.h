@@ -249,6 +249,12 @@ private:
 
 extern CMemory Memory;
 
+// Writes length bytes to a new file beside path and renames it over path, so
+// a crash or a full disk never leaves a cut-off file in place of a good one;
+// false (and the old file untouched) on any failure. Serves the battery RAM
+// and the chips' own files kept beside it (sram.cpp).
+bool WriteFileAtomically(const char *path, const uint8 *data, uint32 length);
+
 // Main-processor bus (a is a 24-bit address).
 uint8 BusReadByte(uint32 a);
 uint16 BusReadWord(uint32 a);

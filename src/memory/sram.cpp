@@ -49,24 +49,6 @@ std::string SharedSatellitePath() {
     return path;
 }
 
-// Writes a new file beside the old one and renames it over it, so a crash
-// or a full disk never leaves a cut-off save in place of a good one.
-bool WriteFileAtomically(const char *path, const uint8 *data, uint32 length) {
-    if (!path || !*path)
-        return false;
-    std::string temp = std::string(path) + ".tmp";
-    FILE *f = fopen(temp.c_str(), "wb");
-    if (!f)
-        return false;
-    bool ok = fwrite(data, 1, length, f) == length;
-    ok = (fflush(f) == 0) && ok;
-    ok = (fclose(f) == 0) && ok;
-    if (ok && rename(temp.c_str(), path) == 0)
-        return true;
-    remove(temp.c_str());
-    return false;
-}
-
 // Reads up to limit bytes; -1 when the file does not open.
 long ReadFileInto(const char *path, uint8 *data, uint32 limit) {
     FILE *f = path ? fopen(path, "rb") : nullptr;
@@ -108,6 +90,24 @@ bool SlotSramBytes(uint32 code, uint32 *bytes) {
 }
 
 }  // namespace
+
+// Writes a new file beside the old one and renames it over it, so a crash
+// or a full disk never leaves a cut-off save in place of a good one.
+bool WriteFileAtomically(const char *path, const uint8 *data, uint32 length) {
+    if (!path || !*path)
+        return false;
+    std::string temp = std::string(path) + ".tmp";
+    FILE *f = fopen(temp.c_str(), "wb");
+    if (!f)
+        return false;
+    bool ok = fwrite(data, 1, length, f) == length;
+    ok = (fflush(f) == 0) && ok;
+    ok = (fclose(f) == 0) && ok;
+    if (ok && rename(temp.c_str(), path) == 0)
+        return true;
+    remove(temp.c_str());
+    return false;
+}
 
 int CMemory::SaveBatteryRam(const char *path) {
     if (ExtraSettings.DisableOutputSram)

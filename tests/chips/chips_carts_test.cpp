@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "frame_harness.h"
+#include "sdd1.h"
 #include "settings.h"
 
 namespace {
@@ -48,6 +49,21 @@ TEST(ChipCartridges, St010Operations)
     EXPECT_EQ(WorkBytes(0x108, 16), sorted);
     EXPECT_EQ(Memory.WorkRam[0x118], 0x80);
     EXPECT_EQ(Memory.WorkRam[0x119], 0x00);
+}
+
+TEST(ChipCartridges, Sdd1WindowsAndDecompressedDma)
+{
+    RunCartridge("chips_sdd1");
+    EXPECT_EQ(Settings.SDD1Present, 1);
+    EXPECT_EQ(WorkBytes(0x100, 6), (std::vector<uint8>{0xB1, 0xB3, 0xC3, 0x0B, 0xB2, 0x00}));
+    // The DMA carried the stream's decoded bytes, not the stream itself.
+    const uint8 *stream = Memory.Rom + 0x8000;
+    std::vector<uint8> decoded(0x10000);
+    SDD1Decompress(decoded.data(), stream, Memory.CalculatedSize - 0x8000, 32);
+    decoded.resize(32);
+    EXPECT_EQ(WorkBytes(0x200, 32), decoded);
+    EXPECT_EQ(Memory.WorkRam[0x200], 0x55);
+    EXPECT_NE(WorkBytes(0x200, 16), std::vector<uint8>(stream, stream + 16));
 }
 
 } // namespace
