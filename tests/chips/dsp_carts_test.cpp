@@ -83,4 +83,29 @@ TEST(DspCartridge, Dsp2ChosenByTitle)
     DSPInitForCartridge();
 }
 
+TEST(DspCartridge, Dsp3ChosenByTitle)
+{
+    RunUntilDone("dsp3");
+    EXPECT_EQ(DSPVariant, 2);
+    EXPECT_EQ(DSPReadHandler, DSP3Read);
+    EXPECT_STREQ(Memory.RomName, "SD Gundam GX");
+    EXPECT_EQ(Memory.WorkRam[0x100], 0x84);
+    EXPECT_EQ(WorkRamWord(0x102), 23);
+    EXPECT_EQ(WorkRamWord(0x104), 0x0304);
+    EXPECT_EQ(WorkRamWord(0x106), 34);
+    // Plane j of bitmap bytes 81 42 24 18 FF 00 F0 0F: bit 7 - i is bit j of byte i.
+    const uint8 bitmap[8] = {0x81, 0x42, 0x24, 0x18, 0xFF, 0x00, 0xF0, 0x0F};
+    for (int j = 0; j < 8; j++) {
+        uint8 plane = 0;
+        for (int i = 0; i < 8; i++)
+            plane |= ((bitmap[i] >> j) & 1) << (7 - i);
+        EXPECT_EQ(Memory.WorkRam[0x108 + j], plane) << "plane " << j;
+    }
+    EXPECT_EQ(Memory.WorkRam[0x110], 0x84);
+    EXPECT_EQ(WorkRamWord(0x1000), 0x001F);
+    for (uint32 i = 0; i < 16; i++)
+        EXPECT_EQ(WorkRamWord(0x1002 + 2 * i), 0x8000 >> i) << "data ROM word " << i;
+    EXPECT_EQ(Memory.WorkRam[0x112], 0x84);
+}
+
 } // namespace
