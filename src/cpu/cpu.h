@@ -134,38 +134,50 @@ extern const CpuOpTable CpuOpTableM8X16;
 extern const CpuOpTable CpuOpTableM16X16;
 extern const CpuOpTable CpuOpTableM16X8;
 
-// Picks the table of the current widths (emulation mode: always M8X8).
+// The table of the widths in p (emulation mode: always M8X8).
+template <class Table>
+inline const Table *TableForWidths(uint16 p, const Table &m8x8, const Table &m8x16, const Table &m16x16,
+                                   const Table &m16x8)
+{
+    if (p & CPU_FLAG_EMULATION)
+        return &m8x8;
+    if (p & CPU_FLAG_MEMORY)
+        return (p & CPU_FLAG_INDEX) ? &m8x8 : &m8x16;
+    return (p & CPU_FLAG_INDEX) ? &m16x8 : &m16x16;
+}
+
+// Picks the table of the current widths.
 inline void SelectOpTable()
 {
-    const uint16 p = Registers.P;
-    if (p & CPU_FLAG_EMULATION) {
-        Interp.OpTable = &CpuOpTableM8X8;
-        return;
-    }
-    if (p & CPU_FLAG_MEMORY)
-        Interp.OpTable = (p & CPU_FLAG_INDEX) ? &CpuOpTableM8X8 : &CpuOpTableM8X16;
-    else
-        Interp.OpTable = (p & CPU_FLAG_INDEX) ? &CpuOpTableM16X8 : &CpuOpTableM16X16;
+    Interp.OpTable = TableForWidths(Registers.P, CpuOpTableM8X8, CpuOpTableM8X16, CpuOpTableM16X16, CpuOpTableM16X8);
+}
+
+// p with the flag bytes of f (a record with Carry, Zero, Negative and
+// Overflow) folded in; E and I, D, X, M as in p.
+template <class Flags>
+inline uint16 PackFlagBytes(uint16 p, const Flags &f)
+{
+    return (uint16)((p & 0x13C) | (f.Negative & 0x80) | (f.Overflow << 6) | (f.Zero == 0 ? 2 : 0) | f.Carry);
+}
+
+// Takes C, Z, N, V out of p into the flag bytes of f.
+template <class Flags>
+inline void UnpackFlagBytes(uint16 p, Flags &f)
+{
+    f.Negative = (uint8)p;
+    f.Zero = (p & CPU_FLAG_ZERO) ? 0 : 1;
+    f.Carry = p & CPU_FLAG_CARRY;
+    f.Overflow = (p >> 6) & 1;
 }
 
 // P with the live C, Z, N, V folded in, without changing anything.
-inline uint16 PackedFlags()
-{
-    return (uint16)((Registers.P & 0x13C) | (Interp.Negative & 0x80) | (Interp.Overflow << 6) |
-                    (Interp.Zero == 0 ? 2 : 0) | Interp.Carry);
-}
+inline uint16 PackedFlags() { return PackFlagBytes(Registers.P, Interp); }
 
 // Folds C, Z, N, V into Registers.P (E and I, D, X, M unchanged).
 inline void PackFlags() { Registers.P = PackedFlags(); }
 
 // Takes C, Z, N, V out of Registers.P.
-inline void UnpackFlags()
-{
-    Interp.Negative = (uint8)Registers.P;
-    Interp.Zero = (Registers.P & CPU_FLAG_ZERO) ? 0 : 1;
-    Interp.Carry = Registers.P & CPU_FLAG_CARRY;
-    Interp.Overflow = (Registers.P >> 6) & 1;
-}
+inline void UnpackFlags() { UnpackFlagBytes(Registers.P, Interp); }
 
 // One instruction: record its start, cost and consume the opcode byte, run its
 // handler. The frame loop's dispatch step; tests use it too.

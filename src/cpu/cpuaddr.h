@@ -4,10 +4,11 @@
 #include <cstdint>
 
 #include "cpu.h"
+#include "cpuopgen.h"
 #include "memmap.h"
 
 // Cost of one internal operation in master cycles.
-constexpr int32 CPU_IO_CYCLES = 6;
+constexpr int32 CPU_IO_CYCLES = cpugen::IO_CYCLES;
 
 TAMRIKOV_INLINE void CpuAddCycles(int32 n) { CpuState.Cycles += n; }
 
@@ -50,42 +51,6 @@ TAMRIKOV_INLINE void CpuSetPcInBank(uint16 pc)
     CpuState.PcPtr = (uint8 *)((uintptr_t)CpuState.PcBase + pc);
 }
 
-// Stack: bank 0; S moves as a 16-bit value in every mode.
-TAMRIKOV_INLINE void CpuPush8(uint8 v)
-{
-    BusWriteByte(v, Registers.S);
-    Registers.S = (uint16)(Registers.S - 1);
-}
-
-TAMRIKOV_INLINE void CpuPush16(uint16 v)
-{
-    BusWriteByte((uint8)(v >> 8), Registers.S);
-    BusWriteByte((uint8)v, (uint16)(Registers.S - 1));
-    Registers.S = (uint16)(Registers.S - 2);
-}
-
-TAMRIKOV_INLINE uint8 CpuPull8()
-{
-    Registers.S = (uint16)(Registers.S + 1);
-    return BusReadByte(Registers.S);
-}
-
-TAMRIKOV_INLINE uint16 CpuPull16()
-{
-    const uint16 v = BusReadWord((uint16)(Registers.S + 1));
-    Registers.S = (uint16)(Registers.S + 2);
-    return v;
-}
-
-// After the widths may have changed: 8-bit index registers have zero high bytes.
-TAMRIKOV_INLINE void CpuFixIndexHighBytes()
-{
-    if (Registers.P & CPU_FLAG_INDEX) {
-        Registers.X &= 0xFF;
-        Registers.Y &= 0xFF;
-    }
-}
-
 TAMRIKOV_INLINE void CpuSetProgramBank(uint8 bank)
 {
     Registers.PB = bank;
@@ -105,6 +70,7 @@ void CpuOpRti();
 void CpuOpCli();
 void CpuOpWai();
 void CpuOpStp();
+void CpuOpWdm();
 void CpuOpBpl();
 void CpuOpBmi();
 void CpuOpBvc();
@@ -113,3 +79,47 @@ void CpuOpBcc();
 void CpuOpBcs();
 void CpuOpBne();
 void CpuOpBeq();
+
+// The main processor as a core of the shared instruction templates: it
+// counts cycles, drives the open bus and the idle-loop candidate, and takes
+// IRQs only in the frame loop.
+struct MainCore {
+    static TAMRIKOV_INLINE CpuRegisters &R() { return Registers; }
+    static TAMRIKOV_INLINE CpuInterpreter &F() { return Interp; }
+    static TAMRIKOV_INLINE uint32 PbShifted() { return Interp.PbShifted; }
+    static TAMRIKOV_INLINE uint32 DbShifted() { return Interp.DbShifted; }
+    static TAMRIKOV_INLINE void SetProgramBank(uint8 bank) { CpuSetProgramBank(bank); }
+    static TAMRIKOV_INLINE void SetDataBank(uint8 bank) { CpuSetDataBank(bank); }
+    static TAMRIKOV_INLINE uint8 Fetch8() { return CpuFetch8(); }
+    static TAMRIKOV_INLINE uint16 Fetch16() { return CpuFetch16(); }
+    static TAMRIKOV_INLINE uint32 Fetch24() { return CpuFetch24(); }
+    static TAMRIKOV_INLINE uint16 CurrentPc() { return CpuCurrentPc(); }
+    static TAMRIKOV_INLINE void SetPcInBank(uint16 pc) { CpuSetPcInBank(pc); }
+    static TAMRIKOV_INLINE void SetPC(uint32 a) { CpuSetPC(a); }
+    static TAMRIKOV_INLINE uint8 Read8(uint32 a) { return BusReadByte(a); }
+    static TAMRIKOV_INLINE uint16 Read16(uint32 a) { return BusReadWord(a); }
+    static TAMRIKOV_INLINE void Write8(uint8 v, uint32 a) { BusWriteByte(v, a); }
+    static TAMRIKOV_INLINE void Write16(uint16 v, uint32 a) { BusWriteWord(v, a); }
+    static TAMRIKOV_INLINE void AddCycles(int32 n) { CpuState.Cycles += n; }
+    static TAMRIKOV_INLINE void SetOpenBus(uint8 v) { OpenBus = v; }
+    static TAMRIKOV_INLINE void ClearWaitAddress() { CpuState.WaitAddress = nullptr; }
+    static TAMRIKOV_INLINE void SelectTable() { SelectOpTable(); }
+    static TAMRIKOV_INLINE void AfterIrqUnmask() {}
+    static TAMRIKOV_INLINE void IdleCheck() {}
+
+    static constexpr bool EmulationDpWrap = true;
+    static constexpr bool RmwHighFirst = true;
+    static constexpr bool ByteWiseDecimal = false;
+    static constexpr bool JmlBankInBank0 = true;
+
+    static constexpr CpuOpHandler Brk = CpuOpBrk, Cop = CpuOpCop, Rti = CpuOpRti, Cli = CpuOpCli,
+                                  Wai = CpuOpWai, Stp = CpuOpStp, Wdm = CpuOpWdm;
+    static constexpr CpuOpHandler Bpl = CpuOpBpl, Bmi = CpuOpBmi, Bvc = CpuOpBvc, Bvs = CpuOpBvs,
+                                  Bcc = CpuOpBcc, Bcs = CpuOpBcs, Bne = CpuOpBne, Beq = CpuOpBeq;
+};
+
+TAMRIKOV_INLINE void CpuPush8(uint8 v) { cpugen::Push8<MainCore>(v); }
+TAMRIKOV_INLINE void CpuPush16(uint16 v) { cpugen::Push16<MainCore>(v); }
+TAMRIKOV_INLINE uint8 CpuPull8() { return cpugen::Pull8<MainCore>(); }
+TAMRIKOV_INLINE uint16 CpuPull16() { return cpugen::Pull16<MainCore>(); }
+TAMRIKOV_INLINE void CpuFixIndexHighBytes() { cpugen::FixIndexHighBytes<MainCore>(); }

@@ -1,4 +1,4 @@
-// Interrupt entries, BRK, COP, RTI, CLI, WAI, STP and the conditional
+// Interrupt entries, BRK, COP, RTI, CLI, WAI, STP, WDM and the conditional
 // branches of the main processor, with the two speed devices the branches
 // carry: the branch skip after a faked sound-port read and the idle-loop skip.
 #include "apu.h"
@@ -47,23 +47,10 @@ void EnterSoftwareInterrupt(InterruptVectors vectors)
     EnterInterrupt((uint16)(CpuCurrentPc() + 1), vectors, false);
 }
 
-enum class Cond { Pl, Mi, Vc, Vs, Cc, Cs, Ne, Eq };
+using cpugen::Cond;
 
 template <Cond K>
-TAMRIKOV_INLINE bool Holds()
-{
-    switch (K) {
-    case Cond::Pl: return !(Interp.Negative & 0x80);
-    case Cond::Mi: return (Interp.Negative & 0x80) != 0;
-    case Cond::Vc: return !Interp.Overflow;
-    case Cond::Vs: return Interp.Overflow != 0;
-    case Cond::Cc: return !Interp.Carry;
-    case Cond::Cs: return Interp.Carry != 0;
-    case Cond::Ne: return Interp.Zero != 0;
-    case Cond::Eq: return Interp.Zero == 0;
-    }
-    return false;
-}
+TAMRIKOV_INLINE bool Holds() { return cpugen::Holds<MainCore, K>(); }
 
 // Runs after a taken BPL, BMI, BVC, BVS, BNE or BEQ. A branch back onto the
 // instruction that last polled work RAM (or a polled register), with no
@@ -149,20 +136,7 @@ void CpuOpBrk()
 
 void CpuOpCop() { EnterSoftwareInterrupt(COP_VECTORS); }
 
-void CpuOpRti()
-{
-    CpuAddCycles(2 * CPU_IO_CYCLES);
-    Registers.P = (uint16)((Registers.P & CPU_FLAG_EMULATION) | CpuPull8());
-    const uint16 pc = CpuPull16();
-    if (Registers.P & CPU_FLAG_EMULATION)
-        Registers.P |= CPU_FLAG_MEMORY | CPU_FLAG_INDEX;
-    else
-        CpuSetProgramBank(CpuPull8());
-    CpuSetPC(Interp.PbShifted | pc);
-    CpuFixIndexHighBytes();
-    UnpackFlags();
-    SelectOpTable();
-}
+void CpuOpRti() { cpugen::Rti<MainCore>(); }
 
 void CpuOpCli()
 {
@@ -188,6 +162,9 @@ void CpuOpWai()
 
 // Stays on its opcode; interrupts are still taken and return to it.
 void CpuOpStp() { CpuState.PcPtr -= 1; }
+
+// WDM carries a signature byte like BRK and COP; the processor skips it.
+void CpuOpWdm() { (void)CpuFetch8(); }
 
 void CpuOpBpl() { Branch<Cond::Pl>(); }
 void CpuOpBmi() { Branch<Cond::Mi>(); }
