@@ -6,3 +6,4 @@ tamrikov_cartridge(NAME dsp2 SOURCE ${CMAKE_SOURCE_DIR}/tests/carts/dsp2.s)
 tamrikov_cartridge(NAME chips_sdd1 SOURCE ${CMAKE_SOURCE_DIR}/tests/carts/chips_sdd1.s
   CONFIG ${CMAKE_SOURCE_DIR}/tests/carts/chips_sdd1.cfg)
 tamrikov_cartridge(NAME dsp3 SOURCE ${CMAKE_SOURCE_DIR}/tests/carts/dsp3.s)
+tamrikov_cartridge(NAME chips_sa1 SOURCE ${CMAKE_SOURCE_DIR}/tests/carts/chips_sa1.s)
