@@ -73,6 +73,7 @@ struct ExtraSettingsRecord {
     uint8 SkipSramLoad;
     uint8 UseAudio;
     uint8 CurrentAudioTrack;
+    uint8 TrackPlaying;         // an audio track is playing
     uint8 TovkeyPage;
     uint8 HelpOverlayMode;      // 0 none, 1 short, 2 full
     uint8 FontType;

@@ -4,6 +4,7 @@
 #include "cpuexec.h"
 
 #include "apu.h"
+#include "bsx.h"
 #include "sa1.h"
 #include "controls.h"
 #include "dma.h"
@@ -234,6 +235,9 @@ void RunFrame()
     PackSoundCpuRegisters();
 
     CpuState.Flags &= ~(uint32)CPU_FRAME_DONE;
+    // A broadcast title's restart asked for during the frame runs between frames.
+    if (TAMRIKOV_UNLIKELY(BSXSession.RestartPending))
+        BSXFrameBoundary();
     SyncSpeed();
 
     if (CpuState.BrkSeen && Settings.SuperFXPresent && !CpuState.TriedInterleavedMode2) {

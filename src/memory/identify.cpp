@@ -127,11 +127,10 @@ void SatelliteCartridge(uint32 base)
     if (ExtraSettings.SatelliteDay > 31)
         ExtraSettings.SatelliteDay = 0;
     if (ExtraSettings.BsxMode == 0 && m.RomChecksum + m.RomComplementChecksum == 0xFFFF &&
-        !RomHas(0x7FC0, "BS DRAGON QUEST", 15) && !RomHas(0x7FC0, TITLE_BS_MARIO, 15)) {
-        BSXInit();
+        !RomHas(0x7FC0, "BS DRAGON QUEST", 15) && !RomHas(0x7FC0, TITLE_BS_MARIO, 15) && BSXInit()) {
+        // The add-on's reset builds the map.
         ExtraSettings.SatelliteBiosTitle = 1;
         m.SaveRamSizeCode = 5;
-        Settings.SatellitePresent = 1;
         Settings.SatelliteBiosBoot = 1;
         return;
     }
@@ -225,7 +224,14 @@ void LoRomCartridge(bool extensionFirst)
     } else if (m.Rom[0x7FD6] == 0xE5) {
         Settings.MultiPlayer5Allowed = Settings.MouseAllowed = Settings.SuperScopeAllowed = 0;
         ClearDspC4Sdd1();
-        m.MapSatelliteBios();
+        // The add-on's own BIOS cartridge needs its memory controller, whose
+        // reset builds the map.
+        if (RomHas(0x7FC0, TITLE_SATELLITE_BIOS, 21) && BSXInit()) {
+            m.SaveRamSizeCode = 5;
+            Settings.SatelliteBiosBoot = 1;
+        } else {
+            m.MapSatelliteBios();
+        }
     } else if (RomHas(0x7FC0, "SOUND NOVEL-TCOOL", 17) || RomHas(0x7FC0, "DERBY STALLION 96", 17)) {
         m.MapSramBanksSplit();
         Settings.DSPPresent = 0;
@@ -364,6 +370,7 @@ void CMemory::IdentifyCartridge(bool extensionFirst)
     Settings.SuperScopeAllowed = Settings.SnesSuperScope;
     Settings.JustifierAllowed = Settings.SnesJustifier;
     ClearChipFlags();
+    BsxRefusal = nullptr;
     std::memset(BlockIsWorkRam, 0, sizeof BlockIsWorkRam);
     std::memset(BlockIsRom, 0, sizeof BlockIsRom);
     FxSaveRam = SaveRam;
@@ -461,6 +468,8 @@ void CMemory::IdentifyCartridge(bool extensionFirst)
         std::memcpy(GameCode, "----", 5);
     CalculatedChecksum = checksum;
     ShowLoadLine(checksum);
+    if (BsxRefusal)
+        ShowCoreMessage(3, 0, BsxRefusal);
 }
 
 uint32 CMemory::ComputeChecksum()

@@ -401,10 +401,14 @@ bool CMemory::Init()
     SharedBlock = Allocate(SHARED_BLOCK_SIZE);
     SatelliteBiosBuffer = Allocate(0x100000);
     SatellitePsramBuffer = Allocate(0x80000);
+    SatelliteImageBuffer = Allocate(0x100000);
+    SatellitePsramFileBuffer = Allocate(0x80000);
     MovieBuffer = Allocate(MOVIE_BUFFER_SIZE);
     RegisterMirror = nullptr;
     const bool caches = AllocateTileCache();
-    if (!WorkRam || !SaveRam || !VideoRam || !SharedBlock || !caches)
+    const bool satellite =
+        SatelliteBiosBuffer && SatellitePsramBuffer && SatelliteImageBuffer && SatellitePsramFileBuffer;
+    if (!WorkRam || !SaveRam || !VideoRam || !SharedBlock || !caches || !satellite)
         return false;
 
     RegisterMirror = SharedBlock;
@@ -452,6 +456,8 @@ void CMemory::Deinit()
     FreeTileCache();
     Release(SatelliteBiosBuffer);
     Release(SatellitePsramBuffer);
+    Release(SatelliteImageBuffer);
+    Release(SatellitePsramFileBuffer);
     Release(MovieBuffer);
     FreeSdd1Tables();
     for (uint32 i = 0; i < 0x1000; i++)

@@ -169,6 +169,8 @@ public:
     uint8 *Sdd1PackedIndex;
     uint8 *SatelliteBiosBuffer;   // 1 MiB
     uint8 *SatellitePsramBuffer;  // 512 KiB
+    uint8 *SatelliteImageBuffer;  // 1 MiB: BIOS image without the add-on, templates
+    uint8 *SatellitePsramFileBuffer;  // 512 KiB: "PSRAM.PSR"
     uint8 *SatellitePackArea;     // Rom + 0x3F8000
     uint8 *SatelliteExtraArea;    // Rom + 0x2F8000
 

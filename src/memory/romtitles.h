@@ -1,6 +1,6 @@
 // Header titles that the loader and identification key on, as the Shift-JIS
 // bytes the cartridges hold, and the byte comparison they are tested with.
-// Private to loadrom.cpp and identify.cpp.
+// Private to loadrom.cpp, identify.cpp and the satellite add-on's files.
 #pragma once
 #include <cstring>
 
@@ -30,6 +30,7 @@ inline bool RomHas(uint32 offset, const char *text, uint32 n)
 #define TITLE_BS_ZELDA_ANCIENT "\x8D\xC4\x42\x53\xBE\xDE\xD9\xC0\xDE\x20\x8C\xC3\x91\xE3"     // 14
 #define TITLE_BS_MIGHTY "\x42\x53\xCF\xB2\xC3\xA8\xCE\xDF\xB9\xAF\xC2"                       // 11
 #define TITLE_BS_MARIO "\x42\x53\xCF\xD8\xB5\xBA\xDA\xB8\xBC\xAE\xDD\x20\x33\x8F\x54"         // 15
+#define TITLE_SATELLITE_BIOS "Satellaview BS-X     "                                   // 21
 #define TITLE_PRO_MAHJONG "\x83\x76\x83\x8D\x96\x83\x90\x9D\x81\x40\x8B\xC9\x82\x52"          // 14
 
 // The broadcast magazines and shopping titles that share one satellite save
