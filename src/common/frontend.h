@@ -39,6 +39,11 @@ const char *BuildFileName(const char *ext);
 
 bool IsJapaneseUi();
 
+// The SPC7110 graphics-pack folder of the running cartridge: the save folder,
+// or the ROM's folder, plus a sub-folder chosen by the header title. Static
+// buffer, valid until the next call.
+const char *GetGraphicsPackFolder();
+
 // ---------------------------------------------------------------------------
 // Per-frame services
 // ---------------------------------------------------------------------------

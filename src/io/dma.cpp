@@ -141,15 +141,7 @@ void ConvertBitmapToTiles(const DmaChannel &d, uint32 n)
 }
 
 // The SPC7110's decompressed output as a linear source of n bytes.
-void CopySpc7110Output(uint32 n)
-{
-    SPC7110StateRecord &s = SPC7110State;
-    const uint32 p = ((uint32)s.DataOffset * s.Step + s.ReadPosition) & 0xFFFF;
-    for (uint32 i = 0; i < n; i++)
-        Spc7110DmaBuffer[i] = s.Output[(p + i) & 0xFFFF];
-    s.RemainingCount = (uint16)(s.RemainingCount - n);
-    s.ReadPosition = (uint16)(s.ReadPosition + n);
-}
+void CopySpc7110Output(uint32 n) { SPC7110CopyOutputForDma(Spc7110DmaBuffer, n); }
 
 // One B-bus byte written by general DMA.
 TAMRIKOV_INLINE void WriteBBus(uint8 reg, uint8 value)

@@ -9,6 +9,7 @@
 
 #include "clock_fixture.h"
 #include "gamefix.h"
+#include "scratch_folder.h"
 #include "memmap.h"
 #include "settings.h"
 #include "srtc.h"
@@ -230,7 +231,8 @@ TEST_F(Srtc, StateBlockRoundTripAndLayout)
 // object: save RAM, then the 25-byte block; the clock keeps counting across.
 class SrtcBattery : public Srtc {
 protected:
-    std::filesystem::path Folder;
+    ScratchFolder Scratch{"tamrikov-srtc-"};
+    const std::filesystem::path Folder = Scratch.Root;
     std::vector<uint8> Save = std::vector<uint8>(SAVE_RAM_SIZE);
     uint8 *SavedSaveRam = nullptr;
     uint8 SavedCode = 0;
@@ -239,11 +241,6 @@ protected:
     void SetUp() override
     {
         Srtc::SetUp();
-        Folder = std::filesystem::temp_directory_path() /
-                 ("tamrikov-srtc-" + std::to_string(::getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(Folder);
-        std::filesystem::create_directories(Folder);
         SavedSaveRam = Memory.SaveRam;
         SavedCode = Memory.SaveRamSizeCode;
         SavedRomName = Memory.RomFileName;
@@ -256,7 +253,6 @@ protected:
         Memory.SaveRam = SavedSaveRam;
         Memory.SaveRamSizeCode = SavedCode;
         CopyPathField(Memory.RomFileName, SavedRomName.c_str());
-        std::filesystem::remove_all(Folder);
         Srtc::TearDown();
     }
     std::string SrmPath() const { return (Folder / "clock.srm").string(); }

@@ -97,6 +97,34 @@ const char *BuildFileName(const char *ext)
 
 bool IsJapaneseUi() { return false; }
 
+const char *GetGraphicsPackFolder()
+{
+    struct PackTitle {
+        const char *Title;   // 21 bytes at image offset 0xFFC0
+        const char *Folder;
+    };
+    static const PackTitle PACKS[] = {
+        {"SUPER POWER LEAG 4   ", "SPL4-SP7"},
+        {"MOMOTETSU HAPPY      ", "SMHT-SP7"},
+        {"HU TENGAI MAKYO ZERO ", "FEOEZSP7"},
+        {"JUMP TENGAIMAKYO ZERO", "SJUMPSP7"},
+    };
+    const char *sub = "MISC-SP7";
+    for (const PackTitle &p : PACKS)
+        if (Memory.Rom && memcmp(Memory.Rom + 0xFFC0, p.Title, 21) == 0)
+            sub = p.Folder;
+    static char path[FILE_NAME_BUFFER_SIZE];
+    if (SaveFolder[0]) {
+        snprintf(path, sizeof path, "%s/%s", SaveFolder, sub);
+    } else {
+        const char *rom = Memory.RomFileName;
+        const char *slash = strrchr(rom, '/');
+        const int folderLength = slash ? (int)(slash - rom) : 1;
+        snprintf(path, sizeof path, "%.*s/%s", folderLength, slash ? rom : ".", sub);
+    }
+    return path;
+}
+
 // ---------------------------------------------------------------------------
 // Per-frame services
 // ---------------------------------------------------------------------------
