@@ -106,37 +106,6 @@ void DecomposePixel(uint32 pixel, uint32 &r, uint32 &g, uint32 &b)
 }
 
 // ---------------------------------------------------------------------------
-// Colour operations. They live here so tests and the backdrop share the
-// drawers' exact formulas.
-uint32 ColourAverage(uint32 a, uint32 b)
-{
-    const uint32 low = PixelConstants.ChannelLowBits;
-    return (((a & ~low) + (b & ~low)) >> 1) + (a & b & low);
-}
-
-uint32 ColourAdd(uint32 a, uint32 b)
-{
-    return Renderer.AddTable[ColourAverage(a, b) & 0xFFFF] | ((a ^ b) & PixelConstants.ChannelLowBits);
-}
-
-uint32 ColourSub(uint32 a, uint32 b)
-{
-    uint32 result = 0;
-    const uint32 fields[3] = {PixelConstants.HighField, PixelConstants.MiddleField, PixelConstants.LowField};
-    for (uint32 f : fields) {
-        const uint32 x = a & f, y = b & f;
-        if (x > y)
-            result += x - y;
-    }
-    return result;
-}
-
-uint32 ColourHalfSub(uint32 a, uint32 b)
-{
-    return Renderer.SubTable[(((a | PixelConstants.ChannelGuardBits) - (b & PixelConstants.ChannelLowBitsClear)) >> 1) & 0xFFFF];
-}
-
-// ---------------------------------------------------------------------------
 void FreeRenderer()
 {
     std::free(Renderer.AddTable);

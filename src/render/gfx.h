@@ -180,11 +180,56 @@ void DrawClippedSpriteTileWide(uint32, int32, uint32, uint32, uint32, uint32);
 void DrawSpriteTileDoubled(uint32, int32, uint32, uint32);
 void DrawClippedSpriteTileDoubled(uint32, int32, uint32, uint32, uint32, uint32);
 
-// Colour operations on two pixels of the current format.
-uint32 ColourAdd(uint32 a, uint32 b);
-uint32 ColourSub(uint32 a, uint32 b);
-uint32 ColourAverage(uint32 a, uint32 b);
-uint32 ColourHalfSub(uint32 a, uint32 b);
+// Colour operations on two pixels of the current format, inline: they run
+// once per blended pixel. A drawer takes the tables and masks they read once
+// (CurrentColourTables) and passes them in; the two-argument forms read the
+// current ones.
+struct ColourTables {
+    const uint16 *Add;  // saturated sum of two halved pixels
+    const uint16 *Sub;  // clamped half difference
+    uint32 LowBits, LowBitsClear, GuardBits;
+    uint32 HighField, MiddleField, LowField;
+};
+
+TAMRIKOV_INLINE ColourTables CurrentColourTables()
+{
+    const PixelFormatConstants &k = PixelConstants;
+    return {Renderer.AddTable, Renderer.SubTable, k.ChannelLowBits, k.ChannelLowBitsClear, k.ChannelGuardBits,
+            k.HighField, k.MiddleField, k.LowField};
+}
+
+TAMRIKOV_INLINE uint32 ColourAverage(const ColourTables &t, uint32 a, uint32 b)
+{
+    return (((a & ~t.LowBits) + (b & ~t.LowBits)) >> 1) + (a & b & t.LowBits);
+}
+
+TAMRIKOV_INLINE uint32 ColourAdd(const ColourTables &t, uint32 a, uint32 b)
+{
+    return t.Add[ColourAverage(t, a, b) & 0xFFFF] | ((a ^ b) & t.LowBits);
+}
+
+// One channel of a - b, clamped at 0.
+TAMRIKOV_INLINE uint32 FieldDifference(uint32 a, uint32 b, uint32 field)
+{
+    const uint32 x = a & field, y = b & field;
+    return x > y ? x - y : 0;
+}
+
+TAMRIKOV_INLINE uint32 ColourSub(const ColourTables &t, uint32 a, uint32 b)
+{
+    return FieldDifference(a, b, t.HighField) + FieldDifference(a, b, t.MiddleField) +
+           FieldDifference(a, b, t.LowField);
+}
+
+TAMRIKOV_INLINE uint32 ColourHalfSub(const ColourTables &t, uint32 a, uint32 b)
+{
+    return t.Sub[(((a | t.GuardBits) - (b & t.LowBitsClear)) >> 1) & 0xFFFF];
+}
+
+TAMRIKOV_INLINE uint32 ColourAdd(uint32 a, uint32 b) { return ColourAdd(CurrentColourTables(), a, b); }
+TAMRIKOV_INLINE uint32 ColourSub(uint32 a, uint32 b) { return ColourSub(CurrentColourTables(), a, b); }
+TAMRIKOV_INLINE uint32 ColourAverage(uint32 a, uint32 b) { return ColourAverage(CurrentColourTables(), a, b); }
+TAMRIKOV_INLINE uint32 ColourHalfSub(uint32 a, uint32 b) { return ColourHalfSub(CurrentColourTables(), a, b); }
 // The Tile, Clipped and LargePixel members for the latched colour-maths mode.
 void SelectColourMathDrawers(TileDrawerFn &tile, ClippedTileDrawerFn &clipped, LargePixelDrawerFn &large);
 

@@ -172,6 +172,7 @@ struct WriteContext {
     int32 RowPixels;     // one frame row, for the 2x2 sprite writer
     uint8 Test, Write;
     bool FixedHalves;    // large-pixel half forms: halve with the fixed colour
+    ColourTables Colour;
 };
 
 static TAMRIKOV_INLINE void MakeContext(WriteContext &w, bool colourMaths)
@@ -186,6 +187,7 @@ static TAMRIKOV_INLINE void MakeContext(WriteContext &w, bool colourMaths)
     w.Test = Renderer.DepthTest;
     w.Write = Renderer.DepthWrite;
     w.FixedHalves = false;
+    w.Colour = CurrentColourTables();
 }
 
 struct PlainWriter {
@@ -240,20 +242,20 @@ struct MathWriter {
         uint32 out = c;
         if (s == 1) {
             switch (Op) {
-            case OP_ADD: case OP_ADD_HALF: out = ColourAdd(c, w.Fixed); break;
-            case OP_SUB: case OP_SUB_HALF: out = ColourSub(c, w.Fixed); break;
-            case OP_ADD_HALF_FIXED: out = ColourAverage(c, w.Fixed); break;
-            case OP_SUB_HALF_FIXED: out = ColourHalfSub(c, w.Fixed); break;
-            case OP_ADD_HALF_LARGE: out = w.FixedHalves ? ColourAverage(c, w.Fixed) : ColourAdd(c, w.Fixed); break;
-            case OP_SUB_HALF_LARGE: out = w.FixedHalves ? ColourHalfSub(c, w.Fixed) : ColourSub(c, w.Fixed); break;
+            case OP_ADD: case OP_ADD_HALF: out = ColourAdd(w.Colour, c, w.Fixed); break;
+            case OP_SUB: case OP_SUB_HALF: out = ColourSub(w.Colour, c, w.Fixed); break;
+            case OP_ADD_HALF_FIXED: out = ColourAverage(w.Colour, c, w.Fixed); break;
+            case OP_SUB_HALF_FIXED: out = ColourHalfSub(w.Colour, c, w.Fixed); break;
+            case OP_ADD_HALF_LARGE: out = w.FixedHalves ? ColourAverage(w.Colour, c, w.Fixed) : ColourAdd(w.Colour, c, w.Fixed); break;
+            case OP_SUB_HALF_LARGE: out = w.FixedHalves ? ColourHalfSub(w.Colour, c, w.Fixed) : ColourSub(w.Colour, c, w.Fixed); break;
             }
         } else if (s >= 2) {
             const uint32 sub = w.Sub[j];
             switch (Op) {
-            case OP_ADD: out = ColourAdd(c, sub); break;
-            case OP_SUB: out = ColourSub(c, sub); break;
-            case OP_ADD_HALF: case OP_ADD_HALF_LARGE: out = ColourAverage(c, sub); break;
-            case OP_SUB_HALF: case OP_SUB_HALF_LARGE: out = ColourHalfSub(c, sub); break;
+            case OP_ADD: out = ColourAdd(w.Colour, c, sub); break;
+            case OP_SUB: out = ColourSub(w.Colour, c, sub); break;
+            case OP_ADD_HALF: case OP_ADD_HALF_LARGE: out = ColourAverage(w.Colour, c, sub); break;
+            case OP_SUB_HALF: case OP_SUB_HALF_LARGE: out = ColourHalfSub(w.Colour, c, sub); break;
             case OP_ADD_HALF_FIXED: case OP_SUB_HALF_FIXED: break;
             }
         }
