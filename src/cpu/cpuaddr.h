@@ -51,6 +51,21 @@ TAMRIKOV_INLINE void CpuSetPcInBank(uint16 pc)
     CpuState.PcPtr = (uint8 *)((uintptr_t)CpuState.PcBase + pc);
 }
 
+// New PC a (24-bit) for a jump, call or return. A target whose block the
+// current code base already maps, at the same cost, moves only the fetch
+// pointer: the block map would give the same base and costs again. Tight
+// loops jump to their own block every few instructions.
+TAMRIKOV_INLINE void CpuJump(uint32 a)
+{
+    const uint32 block = (a >> 12) & 0xFFF;
+    const uint8 *entry = Memory.ReadMap[block];
+    if (entry == CpuState.PcBase && !MapIsKind(entry) && Memory.BlockCycles[block] == CpuState.FetchCycles) {
+        CpuState.PcPtr = MapHostAddress(entry, a);
+        return;
+    }
+    CpuSetPC(a);
+}
+
 TAMRIKOV_INLINE void CpuSetProgramBank(uint8 bank)
 {
     Registers.PB = bank;
@@ -95,7 +110,7 @@ struct MainCore {
     static TAMRIKOV_INLINE uint32 Fetch24() { return CpuFetch24(); }
     static TAMRIKOV_INLINE uint16 CurrentPc() { return CpuCurrentPc(); }
     static TAMRIKOV_INLINE void SetPcInBank(uint16 pc) { CpuSetPcInBank(pc); }
-    static TAMRIKOV_INLINE void SetPC(uint32 a) { CpuSetPC(a); }
+    static TAMRIKOV_INLINE void SetPC(uint32 a) { CpuJump(a); }
     static TAMRIKOV_INLINE uint8 Read8(uint32 a) { return BusReadByte(a); }
     static TAMRIKOV_INLINE uint16 Read16(uint32 a) { return BusReadWord(a); }
     static TAMRIKOV_INLINE void Write8(uint8 v, uint32 a) { BusWriteByte(v, a); }

@@ -741,4 +741,35 @@ TEST_F(CpuOps, RandomProgramsKeepTheInvariants)
     }
 }
 
+// A jump inside the block the fetch pointer already maps only moves the
+// pointer; a block whose cost or mapping changed since is looked up again,
+// so the jump lands where the block map says, at the cost it says.
+TEST_F(CpuOps, JumpsFollowTheBlockMapAsItIsNow)
+{
+    std::vector<uint8> other(0x10000 + 16, 0);
+    other[0x8030] = 0xEA;  // NOP in the remapped copy of $00:8000-$8FFF
+    struct Case { const char *name; uint32 target; uint8 cost; bool remap; uint32 cycles; };
+    const Case cases[] = {
+        {"same block", 0x8010, 8, false, 8 + 16},
+        {"same block, cost changed", 0x8020, 6, false, 8 + 16},
+        {"same block, remapped", 0x8030, 8, true, 8 + 16},
+        {"next block", 0x9000, 8, false, 8 + 16},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        Code(0x008000, {0x4C, (uint8)c.target, (uint8)(c.target >> 8)});  // JMP target
+        Poke(c.target, {0xEA});
+        Memory.BlockCycles[0x008] = c.cost;
+        if (c.remap)
+            Memory.ReadMap[0x008] = other.data();
+        EXPECT_EQ(Run(), (int32)c.cycles);  // opcode and operands at the old cost
+        EXPECT_EQ(Pc24(), c.target);
+        EXPECT_EQ(CpuState.FetchCycles, Memory.BlockCycles[c.target >> 12]);
+        EXPECT_EQ(CpuState.FetchCycles2, 2 * CpuState.FetchCycles);
+        EXPECT_EQ(CpuState.PcPtr, MapHostAddress(Memory.ReadMap[c.target >> 12], c.target));
+        EXPECT_EQ(*CpuState.PcPtr, 0xEA);
+    }
+}
+
 } // namespace
