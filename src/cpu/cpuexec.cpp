@@ -51,7 +51,7 @@ static void RunSuperFXLineStep()
 {
     if (!Settings.SuperFXPresent)
         return;
-    if (Settings.SuperFXCoreChoice == 0) {
+    if (!SuperFXUsesPortableCore()) {
         SuperFXRun();
     } else {
         if (!SuperFXRanThisLine)

@@ -64,12 +64,14 @@ void RunSuperFXForLine()
 {
     if (!Settings.SuperFXPresent)
         return;
-    if (!(RegisterByte(0x3030) & 0x20) || (RegisterByte(0x303A) & 0x18) != 0x18)
+    if (!(RegisterByte(0x3030) & 0x20))
+        return;
+    if ((RegisterByte(0x303A) & 0x18) != 0x18 && !fx_start_in_filled_cache())
         return;
     uint32 count = SuperFXLineBudget;
     if (RegisterByte(0x3039) & 1)
         count *= 2;
-    fx_execute(count);
+    fx_execute((int32)count);
     const uint32 status = RegisterByte(0x3030) | (RegisterByte(0x3031) << 8);
     if ((status & 0x8020) == 0x8000)
         SetIrqSource(IRQ_SOURCE_SUPERFX);

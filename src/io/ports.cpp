@@ -95,7 +95,8 @@ uint8 ReadSuperFXWindow(uint16 address)
     if (!Settings.SuperFXPresent)
         return OpenBus;
     uint8 value;
-    if (Settings.SuperFXCoreChoice == 0 && address <= 0x303F)
+    const bool portable = SuperFXUsesPortableCore();
+    if (!portable && address <= 0x303F)
         value = SuperFXReadRegister(address);
     else
         value = Mirror(address);
@@ -103,7 +104,7 @@ uint8 ReadSuperFXWindow(uint16 address)
         CpuState.WaitAddress = CpuState.OpcodeStart;
     } else if (address == 0x3031) {
         ClearIrqSource(IRQ_SOURCE_SUPERFX);
-        if (Settings.SuperFXCoreChoice == 1)
+        if (portable)
             Mirror(0x3031) &= 0x7F;
     }
     return value;
@@ -168,7 +169,7 @@ void WriteRegisterPagePort(uint8 value, uint16 address)
     if (address >= 0x3000 && address <= 0x32FF) {
         if (!Settings.SuperFXPresent)
             return;
-        if (Settings.SuperFXCoreChoice == 0) {
+        if (!SuperFXUsesPortableCore()) {
             Mirror(address) = value;
             if (address <= 0x303F)
                 SuperFXWriteRegister(value, address);

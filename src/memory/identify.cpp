@@ -14,6 +14,7 @@
 #include "romname.h"
 #include "romtitles.h"
 #include "settings.h"
+#include "superfx.h"
 #include "frontend.h"
 
 uint32 Crc32Update(uint32 crc, const uint8 *data, uint32 size)

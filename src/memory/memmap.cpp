@@ -18,14 +18,10 @@
 #include "gfx.h"
 #include "ppu.h"
 #include "settings.h"
+#include "superfx.h"
 
 CMemory Memory;
 uint8 OpenBus;
-FxInitRecord FxInit;
-uint8 *FxSaveRam;
-uint8 *FxRom;
-uint8 *FxRegisterMirror;
-uint8 *SuperFXScratch;
 uint8 *MovieBuffer;
 uint8 ExpansionWindowRam[EXPANSION_WINDOW_RAM_SIZE + FETCH_SLACK];
 LoadError LastLoadError;

@@ -96,25 +96,8 @@ enum LoadError : uint8 {
 extern LoadError LastLoadError;
 const char *LoadErrorText(LoadError error);  // one short line, never null
 
-// Start-up record of the portable SuperFX core (fx_reset).
-struct FxInitRecord {
-    uint32 Flags;
-    uint8 *RegisterSpace;   // RegisterMirror + 0x3000
-    uint32 RamBanks;
-    uint8 *Ram;
-    uint32 RomBanks;
-    uint8 *Rom;
-};
-extern FxInitRecord FxInit;
-
 // Last byte on the main processor's data bus.
 extern uint8 OpenBus;
-
-// Copies read by the fast SuperFX core.
-extern uint8 *FxSaveRam;
-extern uint8 *FxRom;
-extern uint8 *FxRegisterMirror;
-extern uint8 *SuperFXScratch;      // Rom + 0x400000
 
 // Replay movie image (8 MiB), obtained by CMemory::Init.
 extern uint8 *MovieBuffer;

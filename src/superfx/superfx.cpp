@@ -1,8 +1,15 @@
-// SuperFX entry points. Neither core is emulated yet: the chip never runs,
-// its registers read back from the register mirror and writes are accepted.
+// SuperFX entry points and the records the host shares with the cores. The
+// fast core is not built yet: its entry points are stubs the host does not
+// reach while SuperFXUsesPortableCore() holds.
 #include "superfx.h"
 
 #include "memmap.h"
+
+FxInitRecord FxInit;
+uint8 *FxSaveRam;
+uint8 *FxRom;
+uint8 *FxRegisterMirror;
+uint8 *SuperFXScratch;
 
 void SuperFXInit() {}
 void SuperFXRun() {}
@@ -13,10 +20,3 @@ uint8 SuperFXReadRegister(uint16 address)
 }
 
 void SuperFXWriteRegister(uint8, uint16) {}
-
-void fx_reset(FxInitRecord *) {}
-void fx_execute(uint32) {}
-void fx_clear_cache() {}
-void fx_mark_screen_dirty() {}
-void fx_select_ram_bank(uint8) {}
-void fx_note_cache_write(uint16) {}

@@ -1,8 +1,27 @@
-// SuperFX co-processor: the entry points of its two cores.
+// SuperFX co-processor: the records the host shares with its two cores and
+// the entry points of both.
 #pragma once
 #include "port.h"
+#include "settings.h"
+#include "portable/fx.h"
 
-struct FxInitRecord;
+// Start-up record of the portable core (fx_reset), filled by CMemory::Init
+// and by identification.
+struct FxInitRecord {
+    uint32 Flags;           // bits 0-1 the core variant (only 0 exists)
+    uint8 *RegisterSpace;   // RegisterMirror + 0x3000: $3000-$32FF
+    uint32 RamBanks;        // 64 KiB banks of GSU RAM
+    uint8 *Ram;             // SaveRam
+    uint32 RomBanks;        // image size in 32 KiB units
+    uint8 *Rom;             // the image; the chip's view of it from + 2 MiB
+};
+extern FxInitRecord FxInit;
+
+// Copies read by the fast core.
+extern uint8 *FxSaveRam;
+extern uint8 *FxRom;
+extern uint8 *FxRegisterMirror;
+extern uint8 *SuperFXScratch;      // Rom + 0x400000
 
 // Fast core (SuperFXCoreChoice 0).
 void SuperFXInit();
@@ -10,11 +29,10 @@ void SuperFXRun();
 uint8 SuperFXReadRegister(uint16 address);
 void SuperFXWriteRegister(uint8 value, uint16 address);
 
-// Portable core (SuperFXCoreChoice 1); its registers live in the register
-// mirror at $3000-$303F.
-void fx_reset(FxInitRecord *init);
-void fx_execute(uint32 instructions);
-void fx_clear_cache();
-void fx_mark_screen_dirty();
-void fx_select_ram_bank(uint8 value);
-void fx_note_cache_write(uint16 address);
+// Until the fast core is built, choice 0 runs the portable core too: its
+// reset, its per-line runs, its register window and its IRQ after STOP.
+constexpr bool SUPERFX_FAST_CORE_BUILT = false;
+inline bool SuperFXUsesPortableCore()
+{
+    return Settings.SuperFXCoreChoice == 1 || !SUPERFX_FAST_CORE_BUILT;
+}
