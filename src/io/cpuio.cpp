@@ -191,12 +191,19 @@ static void WriteSystemRegister(uint8 value, uint16 address)
     case 0x420A:
         WriteVIrqLine((uint16)((PPU.VIrqLine & 0xFF) | ((value & 1) << 8)));
         break;
-    case 0x420B:
+    case 0x420B: {
         RegisterByte(0x420B) = value;
-        for (uint8 channel = 0; channel < 8; channel++)
-            if (value & (1u << channel))
-                DoDmaTransfer(channel);
+        // The HDMA set-up of a frame that an earlier transfer ran into takes
+        // its channels: their general DMA no longer starts.
+        const uint32 frame = HdmaFrameCount;
+        for (uint8 channel = 0; channel < 8; channel++) {
+            const uint8 bit = (uint8)(1u << channel);
+            if (!(value & bit) || (HdmaFrameCount != frame && (PPU.HdmaActive & bit)))
+                continue;
+            DoDmaTransfer(channel);
+        }
         return;
+    }
     case 0x420C:
         PPU.HdmaActive = Settings.DisableHDMA ? 0 : value;
         RegisterByte(0x420C) = PPU.HdmaActive;

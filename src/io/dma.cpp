@@ -279,8 +279,11 @@ void DoDmaTransfer(uint8 c)
     FinishDma(c);
 }
 
+uint32 HdmaFrameCount;
+
 void StartHdmaFrame()
 {
+    HdmaFrameCount++;
     if (Settings.DisableHDMA) {
         PPU.HdmaActive = 0;
     } else {

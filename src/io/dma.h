@@ -53,5 +53,8 @@ void ResetDma();
 void DoDmaTransfer(uint8 channel);
 // HDMA set-up for the next frame, at the frame's last line.
 void StartHdmaFrame();
+// Counts StartHdmaFrame calls, so a $420B write can tell that an HDMA set-up
+// ran while its earlier channels were transferring.
+extern uint32 HdmaFrameCount;
 // One line of HDMA for the channels in mask; returns the channels still running.
 uint8 DoHdmaLine(uint8 mask);
