@@ -88,7 +88,7 @@ static void ResetMachine(bool keepWorkRam)
     if (Settings.SatellitePresent)
         BSXReset();
     if (Settings.SuperFXPresent) {
-        if (Settings.SuperFXCoreChoice == 0)
+        if (!SuperFXUsesPortableCore())
             SuperFXInit();
         else
             ResetSuperFX();
@@ -103,6 +103,10 @@ static void ResetMachine(bool keepWorkRam)
         SPC7110Reset();
     ResetCpu();
     SoftResetPpu();
+    // The picture-register reset fills the mirror with page numbers; the
+    // SuperFX's registers and cache RAM read 0 after a reset.
+    if (Settings.SuperFXPresent)
+        memset(Memory.RegisterMirror + 0x3000, 0, FX_REGISTER_SPACE_SIZE);
     SRTCReset();
     if (Settings.SDD1Present)
         SDD1Reset();

@@ -45,8 +45,6 @@ std::vector<Entry> ReadManifest()
 // Cartridges that need a part of the machine not built yet, with the reason.
 const char *ExpectedFailure(const std::string &rom)
 {
-    if (rom.rfind("CHIP/GSU", 0) == 0)
-        return "needs the SuperFX co-processor";
     // The brightness table scales a channel by b / 15; this reference scales
     // by (b + 1) / 16, which puts line 120 (colour 28 at brightness 4) two
     // steps above ours. Every other line is within one step.
