@@ -42,6 +42,7 @@ struct RunnerConfig {
     std::string Wav;
     uint32 SoundRate = 32000;
     bool NoSound = false;
+    uint8 SuperFXCore = 0;          // SuperFXCoreOverride: 0 by the game
 };
 
 RunnerConfig Config;
@@ -178,6 +179,20 @@ bool OptionNoSound(const char *, std::string &)
     return true;
 }
 
+// The fast core is not built yet: both names run the portable core for now.
+bool OptionSuperFXCore(const char *value, std::string &error)
+{
+    if (!strcmp(value, "fast")) {
+        Config.SuperFXCore = 1;
+    } else if (!strcmp(value, "portable")) {
+        Config.SuperFXCore = 2;
+    } else {
+        error = "--superfx-core needs portable or fast";
+        return false;
+    }
+    return true;
+}
+
 // After each frame, that frame's samples (16-bit stereo) go to the WAVE file:
 // the lines of the frame times the samples per line, the fraction carried.
 struct WavCapture {
@@ -214,6 +229,7 @@ const RunnerOption RunnerOptions[] = {
     {"--wav", true, OptionWav, "FILE          write each frame's sound as a 16-bit stereo WAVE file"},
     {"--sound-rate", true, OptionSoundRate, "HZ     output rate of the sound (32000)"},
     {"--no-sound", false, OptionNoSound, "         do not emulate the sound CPU (its ports answer as without it)"},
+    {"--superfx-core", true, OptionSuperFXCore, "C   SuperFX core: portable or fast (by the game)"},
 };
 
 void PrintUsage()
@@ -291,6 +307,7 @@ int main(int argc, char **argv)
     Settings.SoundPlaybackRate = Config.SoundRate;
     if (Config.NoSound)
         Settings.APUEnabled = 0;
+    Settings.SuperFXCoreOverride = Config.SuperFXCore;
     if (!Config.Wav.empty())
         Settings.SoundStereo = Settings.SoundSixteenBit = 1;
     if (!StartCore()) {

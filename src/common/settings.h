@@ -19,6 +19,8 @@ struct SettingsRecord {
     uint32 FrameTimeMs;
     uint8 SoundSync;            // 0-2
     uint8 SuperFXCoreChoice;    // 0 fast core, 1 portable core
+    // The user's choice, over the per-title one: 0 none, 1 fast, 2 portable.
+    uint8 SuperFXCoreOverride;
 
     // Chip-present flags written by identification.
     uint8 DSPPresent, SuperFXPresent, SA1Present, C4Present, SDD1Present, SRTCPresent,

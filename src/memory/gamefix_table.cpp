@@ -464,6 +464,8 @@ void ApplyTitleFixes() {
 
     Settings.SuperFXCoreChoice = 0;
     ApplyRules(kSuperFXCoreRules, [](int32 v) { Settings.SuperFXCoreChoice = (uint8)v; });
+    if (Settings.SuperFXCoreOverride == 1 || Settings.SuperFXCoreOverride == 2)
+        Settings.SuperFXCoreChoice = (uint8)(Settings.SuperFXCoreOverride - 1);
 
     MaxVIrqLine = 0;
     ApplyRules(kMaxVIrqLineRules, [](int32 v) { MaxVIrqLine = (uint16)v; });
