@@ -1,0 +1,2 @@
+# Test cartridges of the SuperFX area: tamrikov_cartridge(NAME n SOURCE s [CONFIG c])
+tamrikov_cartridge(NAME superfx_host SOURCE ${CMAKE_SOURCE_DIR}/tests/carts/superfx_host.s)

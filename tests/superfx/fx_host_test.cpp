@@ -1,0 +1,96 @@
+// The portable SuperFX core inside the machine, through a cartridge of our
+// own: a GSU program that never stops costs one line budget per line while
+// the main CPU and the frames go on; STOP raises the IRQ through the host;
+// the runner chooses the core.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "frame_harness.h"
+#include "superfx.h"
+
+namespace {
+
+const std::string CART = OwnCartridge("superfx_host");
+constexpr uint16 GSU_STOP = 0x8004;
+
+uint16 GsuRegister(uint32 n) { return ReadLe16(Memory.RegisterMirror + 0x3000 + 2 * n); }
+
+} // namespace
+
+TEST(SuperFXHost, AProgramThatNeverStopsCostsItsLineBudgetAndTheFramesGoOn)
+{
+    ASSERT_TRUE(OpenCartridge(CART));
+    ASSERT_TRUE(Settings.SuperFXPresent);
+    // 4378500 instructions a second over 60 frames of 262 lines.
+    EXPECT_EQ(SuperFXLineBudget, 278u);
+    RunFrames(3);
+    for (int frame = 0; frame < 5; frame++) {
+        SCOPED_TRACE(frame);
+        const uint16 nmis = WorkRamWord(0x10), loops = WorkRamWord(0x12), counted = GsuRegister(5);
+        RunFrame();
+        EXPECT_EQ((uint16)(WorkRamWord(0x10) - nmis), 1) << "one NMI per frame";
+        EXPECT_NE(WorkRamWord(0x12), loops) << "the main CPU's loop goes on";
+        EXPECT_TRUE(Memory.RegisterMirror[0x3030] & FX_SFR_GO);
+        // INC, BRA and its NOP per count: every line's budget, no more (to
+        // within the one loop the frame's end may fall in).
+        const int32 instructions = 3 * (uint16)(GsuRegister(5) - counted);
+        const int32 budget = (int32)(SuperFXLineBudget * LinesPerFrame());
+        EXPECT_LE(instructions, budget + 2);
+        EXPECT_GE(instructions, budget - 2);
+    }
+}
+
+TEST(SuperFXHost, StopRaisesTheIrqAndReadingTheHighStatusByteDropsIt)
+{
+    ASSERT_TRUE(OpenCartridge(CART));
+    RunFrames(2);
+    // The main CPU stops the chip, then starts it on a STOP.
+    WriteRegisterPagePort(0x00, 0x3030);
+    EXPECT_FALSE(Memory.RegisterMirror[0x3030] & FX_SFR_GO);
+    EXPECT_EQ(CpuState.IrqSources & IRQ_SOURCE_SUPERFX, 0);
+    SuperFXRanThisLine = 0;
+    WriteRegisterPagePort((uint8)GSU_STOP, 0x301E);
+    WriteRegisterPagePort((uint8)(GSU_STOP >> 8), 0x301F);
+    EXPECT_FALSE(Memory.RegisterMirror[0x3030] & FX_SFR_GO);
+    EXPECT_EQ(CpuState.IrqSources & IRQ_SOURCE_SUPERFX, IRQ_SOURCE_SUPERFX);
+    EXPECT_EQ(ReadRegisterPagePort(0x3031) & 0x80, 0x80);
+    EXPECT_EQ(Memory.RegisterMirror[0x3031] & 0x80, 0);
+    EXPECT_EQ(CpuState.IrqSources & IRQ_SOURCE_SUPERFX, 0);
+
+    // Bank registers keep seven bits; VCR is not written.
+    WriteRegisterPagePort(0x85, 0x3034);
+    EXPECT_EQ(Memory.RegisterMirror[0x3034], 0x05);
+    WriteRegisterPagePort(0x42, 0x303B);
+    EXPECT_EQ(Memory.RegisterMirror[0x303B], 0x00);
+}
+
+TEST(SuperFXHost, TheRunnerChoosesTheCore)
+{
+    struct RunnerCase {
+        const char *Option;
+        int Status;
+        const char *Error;
+    };
+    constexpr RunnerCase CASES[] = {
+        {"--superfx-core portable", 0, ""},
+        {"--superfx-core fast", 0, ""},
+        {"--superfx-core slow", 2, "--superfx-core needs portable or fast\n"},
+    };
+    testfolder::Folder folder;
+    for (const RunnerCase &c : CASES) {
+        SCOPED_TRACE(c.Option);
+        const std::string err = folder.File("stderr.txt");
+        const std::string command = std::string(TAMRIKOV_BINARY_DIR) + "/tamrikov-headless --frames 5 " + c.Option +
+                                    " " + CART + " >/dev/null 2>" + err;
+        const int raw = std::system(command.c_str());
+        EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, c.Status);
+        std::ifstream in(err);
+        std::stringstream text;
+        text << in.rdbuf();
+        EXPECT_EQ(text.str(), c.Error);
+    }
+}
