@@ -21,7 +21,7 @@ peak_kb=0
 peak_cart=
 while IFS=$'\t' read -r cart kind _; do
   [ "$kind" = still ] || continue
-  # The graphics co-processor is not built: those programs show nothing.
+  # The graphics co-processor's programs have a section of their own (superfx.sh).
   case "$cart" in CHIP/GSU/*) continue ;; esac
   if ! line=$(/usr/bin/time -v -o "$timing" "$build/tamrikov-headless" --frames "$frames" "${extra[@]}" \
                 "$roms/$cart" 2>/dev/null | tail -n 1); then

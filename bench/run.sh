@@ -3,10 +3,12 @@
 #   bench/run.sh [FRAMES] [CARTRIDGE...]
 # Without cartridges it runs the demo and a few of the public test programs.
 #   bench/run.sh renderer [FRAMES] [RUNNER OPTION...]   the renderer's section
+#   bench/run.sh superfx [FRAMES] [CORE]   the SuperFX test programs
 # TAMRIKOV_BUILD_DIR chooses the build folder (default build).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 if [ "${1:-}" = renderer ]; then shift; exec bench/renderer.sh "$@"; fi
+if [ "${1:-}" = superfx ]; then shift; exec bench/superfx.sh "$@"; fi
 frames="${1:-1200}"
 [ $# -gt 0 ] && shift
 build="${TAMRIKOV_BUILD_DIR:-build}"
