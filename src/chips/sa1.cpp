@@ -11,7 +11,7 @@
 #include "sa1.h"
 #include "settings.h"
 
-uint8 SA1CharConversionActive;
+uint8 &SA1CharConversionActive = SA1State.CharConversionActive;
 
 namespace {
 
@@ -347,7 +347,6 @@ void SA1Reset()
     s.ShiftedPB = s.ShiftedDB = 0;
     r.P = CPU_FLAG_EMULATION | CPU_FLAG_MEMORY | CPU_FLAG_INDEX | CPU_FLAG_IRQ;
     s.WaitingForInterrupt = 0;
-    s.Flags &= ~(uint32)SA1_STOPPED;
     s.BwRamWindow = Memory.SaveRam;
     SA1LocatePC(r.PC);
     SA1UnpackFlags();

@@ -64,6 +64,7 @@ struct SA1StateRecord {
     uint8 BitmapFormat;            // 2 or 4 bits per pixel of the bitmap views ($223F bit 7)
     uint8 CharDmaState;            // 1 type-1 conversion started; else the next type-2 row pair 0-7
     uint8 BitPosition;             // bit reader position 0-15
+    uint8 CharConversionActive;    // type 1 started and not yet ended ($2231 bit 7)
     uint8 CharStaging[128];        // type-2 conversion: two halves of eight 8-pixel rows
 };
 static_assert(std::is_trivially_copyable_v<SA1StateRecord>);
@@ -71,8 +72,9 @@ static_assert(std::is_trivially_copyable_v<SA1StateRecord>);
 extern CpuRegisters SA1Registers;  // same layout as the main processor's
 extern SA1StateRecord SA1State;
 
-// Type-1 character conversion of DMA to $2118 from banks $40-$4F is on.
-extern uint8 SA1CharConversionActive;
+// Type-1 character conversion of DMA to $2118 from banks $40-$4F is on
+// (SA1State.CharConversionActive, named for the DMA code).
+extern uint8 &SA1CharConversionActive;
 
 extern const CpuOpTable SA1OpTableM8X8;  // also every opcode in emulation mode
 extern const CpuOpTable SA1OpTableM8X16;

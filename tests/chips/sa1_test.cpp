@@ -143,6 +143,10 @@ const ProgramCase PROGRAM_CASES[] = {
     {"BIT #imm leaves N and V", {0xA9, 0x00, 0xE2, 0xC0, 0x89, 0x00, 0x08, 0x68, 0x8D, 0x00, 0x06, 0xDB}, {}, RESULT, 0xC2, 0xC2},
     {"dp,X does not wrap to page 0 in emulation mode",
      {0xA2, 0xF5, 0xB5, 0x10, 0x8D, 0x00, 0x06, 0xDB}, {{0x105, 0xAB}, {0x005, 0xCD}}, RESULT, 0xAB, 0xFF},
+    {"a 16-bit read-modify-write stores its low byte first",
+     {0x9C, 0x50, 0x22, 0xA9, 0x02, 0x8D, 0x51, 0x22, 0x9C, 0x52, 0x22, 0xA9, 0xFF, 0x8D, 0x53, 0x22, 0x9C, 0x54, 0x22,
+      0x18, 0xFB, 0xC2, 0x20, 0xEE, 0x53, 0x22, 0xE2, 0x20, 0xAD, 0x07, 0x23, 0x8D, 0x00, 0x06, 0xDB},
+     {}, RESULT, 0x02, 0xFF},  // INC $2253: 2 x $0100 once the high byte lands
     {"BRK pushes the address past its signature byte",
      {0x18, 0xFB, 0x00, 0xEE, 0xDB}, {}, 0x1FD, 0x04, 0xFF},
 };
@@ -395,6 +399,56 @@ TEST_F(Sa1Test, StatusAndUnknownRegisters)
     Write(0x2200, 0x2F);
     EXPECT_EQ(SA1ReadRegister(0x2301) & 0x0F, 0x0F);
     EXPECT_EQ(SA1ReadRegister(0xFFFF), Mirror[0x7FFF]) << "an address past the mirror stays inside it";
+}
+
+TEST_F(Sa1Test, Type1ConversionStartsAndEndsThroughItsRegisters)
+{
+    Write(0x2201, 0x20);
+    Write(0x2230, 0xB0);
+    Write(0x2236, 0x00);
+    EXPECT_EQ(SA1CharConversionActive, 1);
+    EXPECT_EQ(SA1State.CharDmaState, 1);
+    EXPECT_TRUE(SA1ReadRegister(0x2300) & 0x20);
+    EXPECT_TRUE(CpuState.IrqSources & IRQ_SOURCE_SA1_DMA);
+    Write(0x2231, 0x80);
+    EXPECT_EQ(SA1CharConversionActive, 0);
+    EXPECT_EQ(SA1State.CharDmaState, 0);
+}
+
+TEST_F(Sa1Test, PostLoadRebuildsWhatTheRegistersAndRecordsImply)
+{
+    Mirror[0x2200] = 0x00;
+    Mirror[0x2223] = 0x05;
+    Mirror[0x2224] = 0x02;
+    Mirror[0x2225] = 0x81;
+    Mirror[0x223F] = 0x80;
+    Image[0x500000] = 0x3C;
+    SA1Registers.PB = 0x00;
+    SA1Registers.DB = 0x7E;
+    SA1Registers.PC = PROGRAM;
+    SA1Registers.P = CPU_FLAG_CARRY | CPU_FLAG_NEGATIVE | CPU_FLAG_INDEX;  // native, 16-bit A, 8-bit index
+    SA1Registers.X = 0x1234;
+    SA1PostLoad();
+    EXPECT_EQ(SA1State.SA1Executing, 1);
+    EXPECT_EQ(SA1State.SA1Halted, 0);
+    EXPECT_EQ(SA1State.SA1OpTable, &SA1OpTableM16X8);
+    EXPECT_EQ(SA1State.ShiftedDB, 0x7E0000u);
+    EXPECT_EQ(SA1State.Carry, 1);
+    EXPECT_TRUE(SA1State.Negative & 0x80);
+    EXPECT_EQ(SA1Registers.X, 0x34) << "8-bit index registers have no high byte";
+    EXPECT_EQ(SA1CurrentPc(), PROGRAM);
+    EXPECT_EQ(SA1State.PcPtr, Mirror.data() + 0x3000 + PROGRAM);
+    EXPECT_EQ(SA1State.BitmapFormat, 2);
+    EXPECT_EQ(Memory.BwRam, Save.data() + 0x4000);
+    EXPECT_EQ(SA1State.BwRamWindow, Save.data() + 0x800);
+    EXPECT_EQ(SA1BusReadByte(0xF00000), 0x3C);
+    SA1PreSave();
+    EXPECT_EQ(SA1Registers.P & 0xC3, CPU_FLAG_CARRY | CPU_FLAG_NEGATIVE);
+
+    Mirror[0x2200] = 0x40;  // waiting: restored stopped
+    SA1PostLoad();
+    EXPECT_EQ(SA1State.SA1Halted, 1);
+    EXPECT_EQ(SA1State.SA1Executing, 0);
 }
 
 // ---------------------------------------------------------------------------
