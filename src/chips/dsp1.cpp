@@ -4,6 +4,7 @@
 #include "dsp1.h"
 
 #include "dspchip.h"
+#include "dspfixed.h"
 
 DSP1StateRecord DSP1State;
 
@@ -30,13 +31,8 @@ Dsp1MathsRecord Dsp1Maths;
 
 constexpr uint32 DSP1_DUMP_BYTES = 2 * TAMRIKOV_ARRAY_SIZE(DSP1DataRom);
 
-// Products of two 16-bit values never leave 32 bits; the result is cut back
-// to 16 bits as the chip's registers do.
-TAMRIKOV_INLINE int16 Mul15(int16 a, int16 b) { return (int16)(((int32)a * b) >> 15); }
-
-// Sums of 32-bit products wrap like the chip's accumulator, without signed
-// overflow in the host.
-TAMRIKOV_INLINE int32 Wrap32(int64 v) { return (int32)(uint32)(uint64)v; }
+constexpr auto Mul15 = DSPMul15;
+constexpr auto Wrap32 = DSPWrap32;
 
 TAMRIKOV_INLINE int32 Square(int16 v) { return (int32)v * v; }
 

@@ -9,3 +9,4 @@ tamrikov_cartridge(NAME dsp3 SOURCE ${CMAKE_SOURCE_DIR}/tests/carts/dsp3.s)
 tamrikov_cartridge(NAME chips_sa1 SOURCE ${CMAKE_SOURCE_DIR}/tests/carts/chips_sa1.s)
 tamrikov_cartridge(NAME chips_spc7110 SOURCE ${CMAKE_SOURCE_DIR}/tests/carts/chips_spc7110.s
   CONFIG ${CMAKE_SOURCE_DIR}/tests/carts/chips_spc7110.cfg)
+tamrikov_cartridge(NAME dsp4 SOURCE ${CMAKE_SOURCE_DIR}/tests/carts/dsp4.s)

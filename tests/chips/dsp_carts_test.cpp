@@ -108,4 +108,45 @@ TEST(DspCartridge, Dsp3ChosenByTitle)
     EXPECT_EQ(Memory.WorkRam[0x112], 0x84);
 }
 
+TEST(DspCartridge, Dsp4ChosenByTitle)
+{
+    RunUntilDone("dsp4");
+    EXPECT_EQ(DSPVariant, 3);
+    EXPECT_EQ(DSPReadHandler, DSP4Read);
+    EXPECT_EQ(WorkRamWord(0x100), 0x0000);
+    EXPECT_EQ(WorkRamWord(0x102), 0xC000);
+    const uint16 nibbles[4] = {96, 48, 192, 144};
+    for (uint32 i = 0; i < 4; i++)
+        EXPECT_EQ(WorkRamWord(0x104 + 2 * i), nibbles[i]) << "nibble word " << i;
+    EXPECT_EQ(WorkRamWord(0x10C), 0);
+    EXPECT_EQ(Memory.WorkRam[0x10E], 0x80);
+    EXPECT_EQ(Memory.WorkRam[0x10F], 0xFF);
+    const uint16 road[8] = {5, 2, 0, 0, 1, 0x1000, 33, 133};
+    for (uint32 i = 0; i < 8; i++)
+        EXPECT_EQ(WorkRamWord(0x110 + 2 * i), road[i]) << "road word " << i;
+    EXPECT_EQ(WorkRamWord(0x120), 15);
+    EXPECT_EQ(WorkRamWord(0x122), 0);
+}
+
+TEST(DspCartridge, EachLoadStartsTheChipsAfresh)
+{
+    // The DSP-2 left with an overlay's second phase pending, which no console
+    // reset clears: the next load's first overlay must still be a fresh one.
+    RunUntilDone("dsp2");
+    DSP2Write(0x05, 0x6000);
+    DSP2Write(0x00, 0x6000);
+    RunUntilDone("dsp2");
+    EXPECT_EQ(WorkRamBytes(0x108, 2), (std::vector<uint8>{0x15, 0x64}));
+    // The DSP-4 left in the middle of a road command, then another game.
+    RunUntilDone("dsp4");
+    DSP4Write(0x01, 0x6000);
+    DSP4Write(0x00, 0x6000);
+    DSP4Write(0x12, 0x6000);
+    RunUntilDone("dsp1");
+    EXPECT_EQ(WorkRamWord(0x102), 0x2000);
+    RunUntilDone("dsp4");
+    EXPECT_EQ(WorkRamWord(0x110 + 2 * 7), 133);
+    EXPECT_EQ(WorkRamWord(0x120), 15);
+}
+
 } // namespace
