@@ -10,3 +10,4 @@ tamrikov_cartridge(NAME chips_sa1 SOURCE ${CMAKE_SOURCE_DIR}/tests/carts/chips_s
 tamrikov_cartridge(NAME chips_spc7110 SOURCE ${CMAKE_SOURCE_DIR}/tests/carts/chips_spc7110.s
   CONFIG ${CMAKE_SOURCE_DIR}/tests/carts/chips_spc7110.cfg)
 tamrikov_cartridge(NAME dsp4 SOURCE ${CMAKE_SOURCE_DIR}/tests/carts/dsp4.s)
+tamrikov_cartridge(NAME chips_srtc SOURCE ${CMAKE_SOURCE_DIR}/tests/carts/chips_srtc.s)
