@@ -11,3 +11,4 @@ tamrikov_cartridge(NAME chips_spc7110 SOURCE ${CMAKE_SOURCE_DIR}/tests/carts/chi
   CONFIG ${CMAKE_SOURCE_DIR}/tests/carts/chips_spc7110.cfg)
 tamrikov_cartridge(NAME dsp4 SOURCE ${CMAKE_SOURCE_DIR}/tests/carts/dsp4.s)
 tamrikov_cartridge(NAME chips_srtc SOURCE ${CMAKE_SOURCE_DIR}/tests/carts/chips_srtc.s)
+tamrikov_cartridge(NAME chips_c4 SOURCE ${CMAKE_SOURCE_DIR}/tests/carts/chips_c4.s)

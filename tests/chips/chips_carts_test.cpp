@@ -66,4 +66,16 @@ TEST(ChipCartridges, Sdd1WindowsAndDecompressedDma)
     EXPECT_NE(WorkBytes(0x200, 16), std::vector<uint8>(stream, stream + 16));
 }
 
+TEST(ChipCartridges, C4Commands)
+{
+    RunCartridge("chips_c4");
+    EXPECT_EQ(Settings.C4Present, 1);
+    EXPECT_EQ(WorkBytes(0x100, 3), (std::vector<uint8>{0x36, 0x43, 0x05}));
+    EXPECT_EQ(WorkRamWord(0x103), 5);
+    EXPECT_EQ(WorkRamWord(0x105), 0x180);
+    EXPECT_EQ(WorkBytes(0x107, 3), (std::vector<uint8>{0x00, 0x56, 0x34}));
+    EXPECT_EQ(WorkBytes(0x10A, 4), (std::vector<uint8>{'C', '4', 'O', 'K'}));
+    EXPECT_EQ(Memory.WorkRam[0x10E], 0x00);
+}
+
 } // namespace
