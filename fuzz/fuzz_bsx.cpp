@@ -5,28 +5,16 @@
 #include <cstring>
 
 #include "bsx.h"
+#include "fuzz_maps.h"
 #include "memmap.h"
 #include "settings.h"
 #include "headless.h"
 
 namespace {
 
-void CheckMap(uint8 *const *map)
-{
-    for (uint32 i = 0; i < 0x1000; i++) {
-        if (MapIsKind(map[i]))
-            continue;
-        const uint8 *p = MapHostAddress(map[i], (i & 0xF) << 12);
-        volatile uint8 sink = p[0];
-        sink = p[0xFFF];
-        (void)sink;
-    }
-}
-
 // Addresses the add-on decodes, so most records reach its registers.
 uint32 Address(const uint8 *r)
 {
-    static constexpr uint32 BANKS[4] = {0x00, 0xC0, 0xC0, 0x00};
     const uint32 pick = r[1] & 3;
     if (pick == 0)
         return ((uint32)(r[2] % 16) << 16) | 0x5000;  // controller registers 0-15
@@ -34,7 +22,7 @@ uint32 Address(const uint8 *r)
         return 0x2180 + (r[2] & 0x3F);                // stream registers and around
     static constexpr uint16 FLASH[4] = {0x5555, 0x2AAA, 0x0000, 0x8000};
     const uint32 offset = (r[2] & 0x80) ? FLASH[r[2] & 3] : ((uint32)r[2] << 8 | r[3]);
-    return (BANKS[pick] << 16) | offset;
+    return 0xC00000 | offset;  // the memory pack's bank
 }
 
 } // namespace
@@ -90,8 +78,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             BSXReset();
             break;
         }
-        CheckMap(Memory.ReadMap);
-        CheckMap(Memory.WriteMap);
+        FuzzCheckMap(Memory.ReadMap);
+        FuzzCheckMap(Memory.WriteMap);
     }
     return 0;
 }

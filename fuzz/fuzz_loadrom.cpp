@@ -7,29 +7,11 @@
 #include <cstring>
 #include <string>
 
+#include "fuzz_maps.h"
 #include "fuzz_scratch.h"
 #include "memmap.h"
 #include "settings.h"
 #include "headless.h"
-
-namespace {
-
-
-// Every host entry of a map lies inside the buffers the loader owns.
-void CheckMap(uint8 *const *map)
-{
-    for (uint32 i = 0; i < 0x1000; i++) {
-        if (MapIsKind(map[i]))
-            continue;
-        const uint8 *p = MapHostAddress(map[i], (i & 0xF) << 12);
-        const uint8 *last = p + 0xFFF;
-        volatile uint8 sink = *p;
-        sink = *last;
-        (void)sink;
-    }
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -56,8 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (Memory.LoadROM(image.Path.c_str())) {
         if (Memory.CalculatedSize > MAX_ROM_SIZE || Memory.SaveRamMask >= SAVE_RAM_SIZE)
             __builtin_trap();
-        CheckMap(Memory.ReadMap);
-        CheckMap(Memory.WriteMap);
+        FuzzCheckMap(Memory.ReadMap);
+        FuzzCheckMap(Memory.WriteMap);
     } else if (LastLoadError == LOAD_OK) {
         __builtin_trap();  // a failure must say why
     }

@@ -12,10 +12,9 @@
 .segment "CODE"
 
 reset:
-    sei
-    clc
-    xce
-    sep #$30
+    START_NATIVE
+    sep #$20
+    .a8
     lda #$5A
     sta $700000
     lda $700000

@@ -79,6 +79,15 @@ Bytes MakePack(const PackHeader &h, uint32 size = PACK)
 Bytes Title(std::initializer_list<uint8> b) { return Bytes(b); }
 Bytes Title(const char *ascii) { return Bytes(ascii, ascii + std::strlen(ascii)); }
 
+// Broadcast titles, by the Shift-JIS bytes of their headers.
+const Bytes ZELDA_PART1 = Title("BS ZELDA PART1");
+const Bytes ONIGASHIMA = Title({0x82, 0x61, 0x82, 0x72, 0x90, 0x56, 0x81, 0x45, 0x8B, 0x53, 0x83, 0x96, 0x93, 0x87});
+const Bytes NICHIBUTSU = Title({0xC6, 0xC1, 0xCC, 0xDE, 0xC2, 0xCF, 0xB0, 0xBC, 0xDE, 0xAC, 0xDD});
+const Bytes PALACE = Title({0x83, 0x70, 0x83, 0x8C, 0x83, 0x58, 0x8A, 0xD7, 0x97, 0x8E});
+const Bytes MARIO_USA = Title({0x42, 0x53, 0xCF, 0xD8, 0xB5, 0x55, 0x53, 0x41});
+const Bytes TANTEI_FIRST =
+    Title({0x8D, 0xC4, 0x42, 0x53, 0x92, 0x54, 0x92, 0xE3, 0x8B, 0xE4, 0x8A, 0x79, 0x95, 0x94, 0x91, 0x4F});
+
 class SatelliteTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -293,6 +302,31 @@ TEST_F(SatelliteTest, PackStartsInTheBiosWithTheResetLayout)
     EXPECT_EQ(Memory.WorkRam[0x100], 0x5A);
 }
 
+// Through the loader, as the open command loads a file: the add-on starts,
+// and a title with the shared save RAM reads its file from the save folder.
+TEST_F(SatelliteTest, PackOpenedThroughTheLoaderWithItsSharedSave)
+{
+    WriteBios();
+    PackHeader h;
+    h.Title = MARIO_USA;
+    h.Flags = 0x00;
+    WriteFile("pack.bs", MakePack(h));
+    Bytes shared(0x8000);
+    for (uint32 i = 0; i < shared.size(); i++)
+        shared[i] = (uint8)(i ^ 0xA5);
+    WriteFile("BSL_MUSA.BSX", shared);
+    ExtraSettings.BsxSharingSram = 1;
+    Settings.ForceLoROM = 1;
+    ASSERT_TRUE(OpenCartridge((Folder / "pack.bs").string()));
+    EXPECT_EQ(Settings.SatellitePresent, 1);
+    EXPECT_EQ(Settings.SatelliteSharedSramTitle, 1);
+    EXPECT_STREQ(BSXSaveFileName(), "BSL_MUSA.BSX");
+    EXPECT_EQ(std::memcmp(Memory.SaveRam, shared.data(), shared.size()), 0);
+    Memory.WorkRam[0x100] = 0;
+    RunFrames(2);
+    EXPECT_EQ(Memory.WorkRam[0x100], 0x5A) << "the BIOS runs";
+}
+
 TEST_F(SatelliteTest, ControllerCommitsOnlyWhatChanged)
 {
     StartPack();
@@ -503,15 +537,7 @@ TEST_F(SatelliteTest, SnapshotRestoreKeepsPendingRegisters)
 }
 
 // ---------------------------------------------------------------------------
-// Broadcast titles, by the Shift-JIS bytes of their headers.
-
-const Bytes ZELDA_PART1 = Title("BS ZELDA PART1");
-const Bytes ONIGASHIMA = Title({0x82, 0x61, 0x82, 0x72, 0x90, 0x56, 0x81, 0x45, 0x8B, 0x53, 0x83, 0x96, 0x93, 0x87});
-const Bytes NICHIBUTSU = Title({0xC6, 0xC1, 0xCC, 0xDE, 0xC2, 0xCF, 0xB0, 0xBC, 0xDE, 0xAC, 0xDD});
-const Bytes PALACE = Title({0x83, 0x70, 0x83, 0x8C, 0x83, 0x58, 0x8A, 0xD7, 0x97, 0x8E});
-const Bytes MARIO_USA = Title({0x42, 0x53, 0xCF, 0xD8, 0xB5, 0x55, 0x53, 0x41});
-const Bytes TANTEI_FIRST =
-    Title({0x8D, 0xC4, 0x42, 0x53, 0x92, 0x54, 0x92, 0xE3, 0x8B, 0xE4, 0x8A, 0x79, 0x95, 0x94, 0x91, 0x4F});
+// Broadcast titles.
 
 // The titles run without the BIOS (BsxMode 1): patches, timing and tables.
 TEST_F(SatelliteTest, TitlesWithoutTheBiosArePatched)
