@@ -97,14 +97,7 @@ reset:
     lda $7F5E
     sta $7E010E
 
-    lda #$01
-    sta $7E0180
-done:
-    bra done
-
-nmi:
-irq:
-    rti
+    FINISH_TEST $7E0180
 
 copydata:
     .byte "C4OK"

@@ -65,13 +65,6 @@ copy:
     lda $7A01
     sta $7E0113
 
-    lda #$01
-    sta $7E0180
-done:
-    bra done
-
-nmi:
-irq:
-    rti
+    FINISH_TEST $7E0180
 
 CART_HEADER "OBC1 SPRITE TABLE", reset, nmi, irq, , , $25

@@ -65,14 +65,7 @@ reset:
     lda $4801
     sta $7E0105
 
-    lda #$01
-    sta $7E0180
-done:
-    bra done
-
-nmi:
-irq:
-    rti
+    FINISH_TEST $7E0180
 
 .segment "STREAM"
     ; Type 3 (bit i of each byte from plane i), then bytes to code.

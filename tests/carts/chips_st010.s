@@ -90,14 +90,7 @@ result:
     sta $7E0118
     lda $680020
     sta $7E0119
-    lda #$01
-    sta $7E0180
-done:
-    bra done
-
-nmi:
-irq:
-    rti
+    FINISH_TEST $7E0180
 
 positions:
     .word 3, 9, 1, 9

@@ -6,6 +6,7 @@
 
 #include "frame_harness.h"
 #include "sdd1.h"
+#include "seta.h"
 #include "settings.h"
 
 namespace {
@@ -49,6 +50,21 @@ TEST(ChipCartridges, St010Operations)
     EXPECT_EQ(WorkBytes(0x108, 16), sorted);
     EXPECT_EQ(Memory.WorkRam[0x118], 0x80);
     EXPECT_EQ(Memory.WorkRam[0x119], 0x00);
+}
+
+TEST(ChipCartridges, EachLoadStartsTheSetaChipsAfresh)
+{
+    RunCartridge("chips_st010");
+    EXPECT_EQ(ST010State.ControlEnabled, 1);
+    ST011Write(0x0000, 0x02);   // a command left waiting for its parameters
+    ST011Write(0x0000, 0x10);
+    ST018Write(0x00, 0x003804);
+    ASSERT_TRUE(OpenCartridge(OwnCartridge("chips_obc1")));
+    EXPECT_EQ(ST010State.ControlEnabled, 0);
+    EXPECT_TRUE(ST011State.Waiting);
+    EXPECT_EQ(ST011State.ParameterIndex, 0u);
+    EXPECT_TRUE(ST018State.Waiting);
+    EXPECT_EQ(ST018State.CommandPart, 0);
 }
 
 TEST(ChipCartridges, Sdd1WindowsAndDecompressedDma)
