@@ -105,6 +105,9 @@ void SetKind(uint32 bank, uint32 block, BlockKind kind, bool workRam, bool rom)
 
 void SetRam(uint32 bank, uint32 block, const uint8 *blockStart) { SetHost(bank, block, blockStart, true, false); }
 
+// Banks 00-3F and 80-BF: work RAM, registers and open bus below $8000.
+bool IsSystemBank(uint32 bank) { return (bank & 0x40) == 0; }
+
 // One block of a pack layout, with the pack's flags.
 void SetPackBlock(uint32 bank, uint32 block, const PackView &view, uint32 offset)
 {
@@ -124,14 +127,11 @@ void SetPackBlock(uint32 bank, uint32 block, const PackView &view, uint32 offset
 void MapPackBank(uint32 bank, const PackView &view, bool hirom)
 {
     const uint32 n = bank & 0x3F;
-    const bool system = (bank & 0x40) == 0;
-    for (uint32 block = system ? 8 : 0; block < 16; block++) {
+    for (uint32 block = IsSystemBank(bank) ? 8 : 0; block < 16; block++) {
         const uint32 inBank = hirom ? block * BLOCK_BYTES : (block & 7) * BLOCK_BYTES;
         SetPackBlock(bank, block, view, (hirom ? n * 0x10000 : n * 0x8000) + inBank);
     }
 }
-
-bool IsSystemBank(uint32 bank) { return (bank & 0x40) == 0; }
 
 void MapBiosBanks()
 {
