@@ -27,10 +27,7 @@ STATUS2 = $30C000
 
 .segment "CODE"
 
-reset:
-    START_NATIVE
-    sep #$20
-    .a8
+    DSP_PROGRAM_START
 
     lda STATUS
     sta $7E0100
@@ -88,13 +85,6 @@ reset:
     DSP_WORD DATA, $FFE0
     DSP_READ DATA, $0120, 16
 
-    lda #$01
-    sta $7E0180
-done:
-    bra done
-
-nmi:
-irq:
-    rti
+    DSP_PROGRAM_END
 
 CART_HEADER "DSP1 TEST", reset, nmi, irq, , , $03

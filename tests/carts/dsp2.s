@@ -18,10 +18,7 @@ STATUS = $007000
 
 .segment "CODE"
 
-reset:
-    START_NATIVE
-    sep #$20
-    .a8
+    DSP_PROGRAM_START
 
     DSP_BYTE DATA, $09
     DSP_WORD DATA, $FFFF
@@ -60,14 +57,7 @@ send:
     bne send
     DSP_READ DATA, $0120, 32
 
-    lda #$01
-    sta $7E0180
-done:
-    bra done
-
-nmi:
-irq:
-    rti
+    DSP_PROGRAM_END
 
 .segment "RODATA"
 pixels:

@@ -21,10 +21,7 @@ STATUS = $30C000
 
 .segment "CODE"
 
-reset:
-    START_NATIVE
-    sep #$20
-    .a8
+    DSP_PROGRAM_START
 
     lda STATUS
     sta $7E0100
@@ -55,14 +52,7 @@ reset:
     lda STATUS
     sta $7E0112
 
-    lda #$01
-    sta $7E0180
-done:
-    bra done
-
-nmi:
-irq:
-    rti
+    DSP_PROGRAM_END
 
 ; The title the per-game rules know the DSP-3 game by.
 CART_HEADER "SD\xB6\xDE\xDD\xC0\xDE\xD1GX", reset, nmi, irq, , , $03

@@ -19,10 +19,7 @@ STATUS = $007000
 
 .segment "CODE"
 
-reset:
-    START_NATIVE
-    sep #$20
-    .a8
+    DSP_PROGRAM_START
 
     DSP_WORD DATA, $0000
     DSP_WORD DATA, $8000
@@ -64,14 +61,7 @@ send:
     DSP_WORD DATA, 5
     DSP_READ DATA, $0120, 4
 
-    lda #$01
-    sta $7E0180
-done:
-    bra done
-
-nmi:
-irq:
-    rti
+    DSP_PROGRAM_END
 
 .segment "RODATA"
 road:

@@ -11,27 +11,13 @@
 
 namespace {
 
-std::vector<uint8> WorkBytes(uint32 address, uint32 count)
-{
-    return std::vector<uint8>(Memory.WorkRam + address, Memory.WorkRam + address + count);
-}
-
-// Opens the cartridge and runs it until it marks $7E:0180.
-void RunCartridge(const char *name)
-{
-    ASSERT_TRUE(OpenCartridge(OwnCartridge(name)));
-    for (int frame = 0; frame < 30 && Memory.WorkRam[0x180] != 1; frame++)
-        RunFrames(1);
-    ASSERT_EQ(Memory.WorkRam[0x180], 1) << name << " did not finish in 30 frames";
-}
-
 TEST(ChipCartridges, Obc1SpriteTable)
 {
-    RunCartridge("chips_obc1");
+    RunCartridgeUntilDone("chips_obc1");
     EXPECT_EQ(Settings.OBC1Present, 1);
     const std::vector<uint8> records = {0x00, 0x01, 0x40, 0x30, 0x08, 0x09, 0x41, 0x30,
                                         0x10, 0x11, 0x42, 0x30, 0x18, 0x19, 0x43, 0x30};
-    EXPECT_EQ(WorkBytes(0x100, 16), records);
+    EXPECT_EQ(WorkRamBytes(0x100, 16), records);
     EXPECT_EQ(Memory.WorkRam[0x110], 0xE4) << "high bits 0, 1, 2, 3 of sprites 0-3";
     EXPECT_EQ(Memory.WorkRam[0x111], 0xAB);
     EXPECT_EQ(Memory.WorkRam[0x112], 0xAB);
@@ -40,14 +26,14 @@ TEST(ChipCartridges, Obc1SpriteTable)
 
 TEST(ChipCartridges, St010Operations)
 {
-    RunCartridge("chips_st010");
+    RunCartridgeUntilDone("chips_st010");
     EXPECT_EQ(Settings.SetaChip, 1);
     EXPECT_EQ(WorkRamWord(0x100), 5);
     EXPECT_EQ(WorkRamWord(0x102), 0xC000);
     EXPECT_EQ(WorkRamWord(0x104), 0xB730);
     EXPECT_EQ(WorkRamWord(0x106), 0xFFFF);
     const std::vector<uint8> sorted = {9, 0, 9, 0, 3, 0, 1, 0, 1, 0, 3, 0, 0, 0, 2, 0};
-    EXPECT_EQ(WorkBytes(0x108, 16), sorted);
+    EXPECT_EQ(WorkRamBytes(0x108, 16), sorted);
     EXPECT_EQ(Memory.WorkRam[0x118], 0x80);
     EXPECT_EQ(Memory.WorkRam[0x119], 0x00);
 }
@@ -69,17 +55,17 @@ TEST(ChipCartridges, EachLoadStartsTheSetaChipsAfresh)
 
 TEST(ChipCartridges, Sdd1WindowsAndDecompressedDma)
 {
-    RunCartridge("chips_sdd1");
+    RunCartridgeUntilDone("chips_sdd1");
     EXPECT_EQ(Settings.SDD1Present, 1);
-    EXPECT_EQ(WorkBytes(0x100, 6), (std::vector<uint8>{0xB1, 0xB3, 0xC3, 0x0B, 0xB2, 0x00}));
+    EXPECT_EQ(WorkRamBytes(0x100, 6), (std::vector<uint8>{0xB1, 0xB3, 0xC3, 0x0B, 0xB2, 0x00}));
     // The DMA carried the stream's decoded bytes, not the stream itself.
     const uint8 *stream = Memory.Rom + 0x8000;
     std::vector<uint8> decoded(0x10000);
     SDD1Decompress(decoded.data(), stream, Memory.CalculatedSize - 0x8000, 32);
     decoded.resize(32);
-    EXPECT_EQ(WorkBytes(0x200, 32), decoded);
+    EXPECT_EQ(WorkRamBytes(0x200, 32), decoded);
     EXPECT_EQ(Memory.WorkRam[0x200], 0x55);
-    EXPECT_NE(WorkBytes(0x200, 16), std::vector<uint8>(stream, stream + 16));
+    EXPECT_NE(WorkRamBytes(0x200, 16), std::vector<uint8>(stream, stream + 16));
 }
 
 TEST(ChipCartridges, C4Commands)

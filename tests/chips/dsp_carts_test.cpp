@@ -11,17 +11,9 @@
 
 namespace {
 
-void RunUntilDone(const char *name)
-{
-    ASSERT_TRUE(OpenCartridge(OwnCartridge(name)));
-    for (int frame = 0; frame < 30 && Memory.WorkRam[0x180] != 1; frame++)
-        RunFrames(1);
-    ASSERT_EQ(Memory.WorkRam[0x180], 1) << name << " did not finish in 30 frames";
-}
-
 TEST(DspCartridge, Dsp1CommandsFromTheMainCpu)
 {
-    RunUntilDone("dsp1");
+    RunCartridgeUntilDone("dsp1");
     EXPECT_EQ(Settings.DSPPresent, 1);
     EXPECT_EQ(DSPVariant, 0);
     EXPECT_EQ(DSPReadHandler, DSP1Read);
@@ -57,14 +49,9 @@ TEST(DspCartridge, Dsp1CommandsFromTheMainCpu)
     DSP1ResetAll();
 }
 
-std::vector<uint8> WorkRamBytes(uint32 address, size_t count)
-{
-    return std::vector<uint8>(Memory.WorkRam + address, Memory.WorkRam + address + count);
-}
-
 TEST(DspCartridge, Dsp2ChosenByTitle)
 {
-    RunUntilDone("dsp2");
+    RunCartridgeUntilDone("dsp2");
     EXPECT_EQ(DSPVariant, 1);
     EXPECT_EQ(DSPReadHandler, DSP2Read);
     EXPECT_EQ(DSPWriteHandler, DSP2Write);
@@ -85,7 +72,7 @@ TEST(DspCartridge, Dsp2ChosenByTitle)
 
 TEST(DspCartridge, Dsp3ChosenByTitle)
 {
-    RunUntilDone("dsp3");
+    RunCartridgeUntilDone("dsp3");
     EXPECT_EQ(DSPVariant, 2);
     EXPECT_EQ(DSPReadHandler, DSP3Read);
     EXPECT_STREQ(Memory.RomName, "SD Gundam GX");
@@ -110,7 +97,7 @@ TEST(DspCartridge, Dsp3ChosenByTitle)
 
 TEST(DspCartridge, Dsp4ChosenByTitle)
 {
-    RunUntilDone("dsp4");
+    RunCartridgeUntilDone("dsp4");
     EXPECT_EQ(DSPVariant, 3);
     EXPECT_EQ(DSPReadHandler, DSP4Read);
     EXPECT_EQ(WorkRamWord(0x100), 0x0000);
@@ -132,19 +119,19 @@ TEST(DspCartridge, EachLoadStartsTheChipsAfresh)
 {
     // The DSP-2 left with an overlay's second phase pending, which no console
     // reset clears: the next load's first overlay must still be a fresh one.
-    RunUntilDone("dsp2");
+    RunCartridgeUntilDone("dsp2");
     DSP2Write(0x05, 0x6000);
     DSP2Write(0x00, 0x6000);
-    RunUntilDone("dsp2");
+    RunCartridgeUntilDone("dsp2");
     EXPECT_EQ(WorkRamBytes(0x108, 2), (std::vector<uint8>{0x15, 0x64}));
     // The DSP-4 left in the middle of a road command, then another game.
-    RunUntilDone("dsp4");
+    RunCartridgeUntilDone("dsp4");
     DSP4Write(0x01, 0x6000);
     DSP4Write(0x00, 0x6000);
     DSP4Write(0x12, 0x6000);
-    RunUntilDone("dsp1");
+    RunCartridgeUntilDone("dsp1");
     EXPECT_EQ(WorkRamWord(0x102), 0x2000);
-    RunUntilDone("dsp4");
+    RunCartridgeUntilDone("dsp4");
     EXPECT_EQ(WorkRamWord(0x110 + 2 * 7), 133);
     EXPECT_EQ(WorkRamWord(0x120), 15);
 }

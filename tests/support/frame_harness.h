@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "controls.h"
 #include "cpuexec.h"
@@ -44,6 +45,21 @@ inline void RunFrames(int count)
 }
 
 inline uint16 WorkRamWord(uint32 address) { return ReadLe16(Memory.WorkRam + address); }
+
+inline std::vector<uint8> WorkRamBytes(uint32 address, uint32 count)
+{
+    return std::vector<uint8>(Memory.WorkRam + address, Memory.WorkRam + address + count);
+}
+
+// Opens one of our own cartridges and runs it until its program stores the
+// done marker 1 at $7E:0180; fails the test when 30 frames are not enough.
+inline void RunCartridgeUntilDone(const char *name)
+{
+    ASSERT_TRUE(OpenCartridge(OwnCartridge(name)));
+    for (int frame = 0; frame < 30 && Memory.WorkRam[0x180] != 1; frame++)
+        RunFrames(1);
+    ASSERT_EQ(Memory.WorkRam[0x180], 1) << name << " did not finish in 30 frames";
+}
 
 // The video RAM read as tile-map text: one 16-bit entry per character, the
 // ASCII code in its low byte; anything else reads as a blank.
