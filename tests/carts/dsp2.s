@@ -57,7 +57,7 @@ send:
     bne send
     DSP_READ DATA, $0120, 32
 
-    DSP_PROGRAM_END
+    FINISH_TEST $7E0180
 
 .segment "RODATA"
 pixels:

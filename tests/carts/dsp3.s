@@ -52,7 +52,7 @@ STATUS = $30C000
     lda STATUS
     sta $7E0112
 
-    DSP_PROGRAM_END
+    FINISH_TEST $7E0180
 
 ; The title the per-game rules know the DSP-3 game by.
 CART_HEADER "SD\xB6\xDE\xDD\xC0\xDE\xD1GX", reset, nmi, irq, , , $03

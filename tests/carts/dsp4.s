@@ -61,7 +61,7 @@ send:
     DSP_WORD DATA, 5
     DSP_READ DATA, $0120, 4
 
-    DSP_PROGRAM_END
+    FINISH_TEST $7E0180
 
 .segment "RODATA"
 road:

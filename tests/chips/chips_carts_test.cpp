@@ -40,7 +40,7 @@ TEST(ChipCartridges, St010Operations)
 
 TEST(ChipCartridges, EachLoadStartsTheSetaChipsAfresh)
 {
-    RunCartridge("chips_st010");
+    RunCartridgeUntilDone("chips_st010");
     EXPECT_EQ(ST010State.ControlEnabled, 1);
     ST011Write(0x0000, 0x02);   // a command left waiting for its parameters
     ST011Write(0x0000, 0x10);
@@ -70,13 +70,13 @@ TEST(ChipCartridges, Sdd1WindowsAndDecompressedDma)
 
 TEST(ChipCartridges, C4Commands)
 {
-    RunCartridge("chips_c4");
+    RunCartridgeUntilDone("chips_c4");
     EXPECT_EQ(Settings.C4Present, 1);
-    EXPECT_EQ(WorkBytes(0x100, 3), (std::vector<uint8>{0x36, 0x43, 0x05}));
+    EXPECT_EQ(WorkRamBytes(0x100, 3), (std::vector<uint8>{0x36, 0x43, 0x05}));
     EXPECT_EQ(WorkRamWord(0x103), 5);
     EXPECT_EQ(WorkRamWord(0x105), 0x180);
-    EXPECT_EQ(WorkBytes(0x107, 3), (std::vector<uint8>{0x00, 0x56, 0x34}));
-    EXPECT_EQ(WorkBytes(0x10A, 4), (std::vector<uint8>{'C', '4', 'O', 'K'}));
+    EXPECT_EQ(WorkRamBytes(0x107, 3), (std::vector<uint8>{0x00, 0x56, 0x34}));
+    EXPECT_EQ(WorkRamBytes(0x10A, 4), (std::vector<uint8>{'C', '4', 'O', 'K'}));
     EXPECT_EQ(Memory.WorkRam[0x10E], 0x00);
 }
 
