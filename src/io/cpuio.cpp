@@ -198,7 +198,7 @@ static void WriteSystemRegister(uint8 value, uint16 address)
         const uint32 frame = HdmaFrameCount;
         for (uint8 channel = 0; channel < 8; channel++) {
             const uint8 bit = (uint8)(1u << channel);
-            if (!(value & bit) || (HdmaFrameCount != frame && (PPU.HdmaActive & bit)))
+            if (!(value & bit) || (HdmaFrameCount != frame && (RegisterByte(0x420C) & bit)))
                 continue;
             DoDmaTransfer(channel);
         }

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "dma.h"
 #include "frame_harness.h"
 
 namespace {
@@ -72,3 +73,31 @@ TEST_F(DmaCartridge, WorkRamPortByDmaAndHdma)
 }
 
 } // namespace
+
+// A general DMA long enough to run into the next frame: the HDMA set-up at
+// that frame's start takes the HDMA channels, and their general DMA in the
+// same $420B write no longer starts.
+TEST(DmaAcrossAFrame, TheHdmaSetUpTakesItsChannelsFromAWaitingTransfer)
+{
+    ASSERT_TRUE(OpenCartridge(OwnCartridge("dma_modes")));
+    RunFrames(1);
+    struct Case {
+        uint8 Hdma;
+        uint16 SecondAddressAfter;
+    };
+    constexpr Case CASES[] = {{0x00, 0x1010}, {0x02, 0x1000}};
+    for (const Case &c : CASES) {
+        SCOPED_TRACE(testing::Message() << "HDMA channels " << (int)c.Hdma);
+        WriteCpuRegister(c.Hdma, 0x420C);
+        // Channel 0: 64 KiB from work RAM to $2104, some 384 lines.
+        const uint8 first[] = {0x00, 0x04, 0x00, 0x00, 0x7E, 0x00, 0x00};
+        // Channel 1: 16 bytes from $7E:1000 to $2126.
+        const uint8 second[] = {0x00, 0x26, 0x00, 0x10, 0x7E, 0x10, 0x00};
+        for (uint16 i = 0; i < 7; i++) {
+            WriteCpuRegister(first[i], (uint16)(0x4300 + i));
+            WriteCpuRegister(second[i], (uint16)(0x4310 + i));
+        }
+        WriteCpuRegister(0x03, 0x420B);
+        EXPECT_EQ(DMA[1].AAddress, c.SecondAddressAfter);
+    }
+}
