@@ -2,6 +2,8 @@
 ; program that never stops, then counts its own loop at $0012 (16-bit) while
 ; the NMI counts frames at $0010. The GSU program at $8000 counts in R5 with
 ; a BRA back to itself; a second one at $8004 only stops.
+.include "header.inc"
+
 .p816
 .smart
 
@@ -15,15 +17,9 @@ gsu_stop:
     .byte $00, $01          ; STOP, NOP
 
 reset:
-    sei
-    clc
-    xce
-    rep #$10
+    START_NATIVE
     sep #$20
     .a8
-    .i16
-    ldx #$1FFF
-    txs
     ldx #$0000
     stx $10
     stx $12

@@ -21,6 +21,16 @@ uint16 GsuRegister(uint32 n) { return ReadLe16(Memory.RegisterMirror + 0x3000 + 
 
 } // namespace
 
+TEST(SuperFXHost, TheRegistersAndCacheReadZeroAfterAReset)
+{
+    // The picture-register reset fills the rest of the register page with
+    // its page numbers, not the chip's window.
+    ASSERT_TRUE(OpenCartridge(CART));
+    for (uint32 a = 0x3000; a < 0x3300; a++)
+        ASSERT_EQ(Memory.RegisterMirror[a], 0) << std::hex << a;
+    EXPECT_EQ(Memory.RegisterMirror[0x2F00], 0x2F);
+}
+
 TEST(SuperFXHost, AProgramThatNeverStopsCostsItsLineBudgetAndTheFramesGoOn)
 {
     ASSERT_TRUE(OpenCartridge(CART));

@@ -162,20 +162,37 @@ bool fx_can_start()
     return (scmr & FX_SCMR_RON) != 0;
 }
 
-int32 fx_execute(int32 budget)
+namespace {
+
+// The registers in and the start check; a refused start clears GO (and, for
+// a run, writes that back).
+bool EnterRun(bool storeRefusal)
 {
     if (!Fx.RegisterSpace)
-        return 0;
+        return false;
     fx_load_registers();
-    if (!fx_can_start()) {
-        Fx.Sfr &= ~FX_SFR_GO;
+    if (fx_can_start())
+        return true;
+    Fx.Sfr &= ~FX_SFR_GO;
+    if (storeRefusal)
         fx_store_registers();
-        return 0;
-    }
-    Fx.Sfr &= ~FX_SFR_IRQ;
-    const int32 result = Fx.RunTable[Fx.BreakpointEnabled ? 1 : 0](budget);
+    return false;
+}
+
+int32 LeaveRun(int32 result)
+{
     fx_store_registers();
     return Fx.ErrorCode ? Fx.ErrorCode : result;
+}
+
+} // namespace
+
+int32 fx_execute(int32 budget)
+{
+    if (!EnterRun(true))
+        return 0;
+    Fx.Sfr &= ~FX_SFR_IRQ;
+    return LeaveRun(Fx.RunTable[Fx.BreakpointEnabled ? 1 : 0](budget));
 }
 
 void fx_run_one()
@@ -200,19 +217,13 @@ int32 fx_run(int32 budget)
 int32 fx_run_to_breakpoint(int32 budget) { return RunWatched<false>(budget); }
 int32 fx_step_over(int32 budget) { return RunWatched<true>(budget); }
 
+// One instruction, the IRQ flag left as it is.
 int32 fx_step(int32 budget)
 {
-    if (!Fx.RegisterSpace)
+    if (!EnterRun(false))
         return 0;
-    fx_load_registers();
-    if (!fx_can_start()) {
-        Fx.Sfr &= ~FX_SFR_GO;
-        return 0;
-    }
     Fx.StepOverAddress = (Fx.R[15] + PipeInstructionLength()) & 0xFFFF;
-    const int32 count = fx_step_over(budget);
-    fx_store_registers();
-    return Fx.ErrorCode ? Fx.ErrorCode : count;
+    return LeaveRun(fx_step_over(budget));
 }
 
 // ---------------------------------------------------------------------------
