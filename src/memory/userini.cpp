@@ -25,6 +25,12 @@ void DatabasePath(char (&path)[300], const char *file) {
 
 void SectionName(char (&section)[9]) { snprintf(section, sizeof section, "%08X", RomNameInfo.Crc32); }
 
+// The shortest frame the frame loop can run: V-blank starts on the line after
+// the picture and the joypads are read two lines later, for the taller
+// (overscan) picture a game may switch to at any time.
+constexpr int32 TALLEST_PICTURE_LINES = 239;
+constexpr int32 MIN_LINES_PER_FRAME = TALLEST_PICTURE_LINES + 4;
+
 // One override: the key's value when it is present and not "unset".
 bool ReadOverride(const char *section, const char *key, const char *path, int32 *value) {
     *value = GetPrivateProfileIntA(section, key, USER_SETTING_UNSET, path);
@@ -41,18 +47,19 @@ void LoadUserGameSettings() {
     SectionName(section);
     int32 v;
     // Values that would stall or break the core are refused and the computed
-    // value stays: a line of no cycles, a sound cycle unit that never
-    // advances, a frame without lines, a negative NMI delay.
-    if (ReadOverride(section, "CPU_Speed", path, &v)) {
-        int32 cycles = (int32)((uint32)v * 1368u / 100u);
-        if (v > 0 && cycles > 0)
-            Settings.CyclesPerLine = cycles;
+    // value stays: a line that ends before its H-blank starts, a sound cycle
+    // unit that never advances, a frame too short to reach V-blank, a
+    // negative NMI delay.
+    if (ReadOverride(section, "CPU_Speed", path, &v) && v > 0) {
+        const int64 cycles = (int64)v * 1368 / 100;
+        if (cycles >= Settings.HBlankStart && cycles <= INT32_MAX)
+            Settings.CyclesPerLine = (int32)cycles;
     }
     if (ReadOverride(section, "APU_OneCycle", path, &v) && v > 0)
         SoundCpuState.CycleUnit = (uint32)v;
-    if (ReadOverride(section, "MAX_NTSC_VCOUNTER", path, &v) && v > 0)
+    if (ReadOverride(section, "MAX_NTSC_VCOUNTER", path, &v) && v >= MIN_LINES_PER_FRAME)
         CpuState.LinesPerFrameNtsc = (uint32)v;
-    if (ReadOverride(section, "MAX_PAL_VCOUNTER", path, &v) && v > 0)
+    if (ReadOverride(section, "MAX_PAL_VCOUNTER", path, &v) && v >= MIN_LINES_PER_FRAME)
         CpuState.LinesPerFramePal = (uint32)v;
     if (ReadOverride(section, "NMITriggerPoint", path, &v) && v >= 0)
         CpuState.NMITriggerPoint = v;

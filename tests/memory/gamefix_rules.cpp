@@ -257,11 +257,11 @@ TEST_F(GameFixes, Sa1IdleLoopByGameCode) {
 }
 
 TEST_F(GameFixes, UserOverridesComeLast) {
-    WriteUserIni("[12345678]\nCPU_Speed=50\nTOV_Gamefix=0x800\nShutdown=0\nSRAMInitialValue=0x1FF\n"
+    WriteUserIni("[12345678]\nCPU_Speed=80\nTOV_Gamefix=0x800\nShutdown=0\nSRAMInitialValue=0x1FF\n"
                  "MAX_NTSC_VCOUNTER=270\nDaffyDuck=10000\n[87654321]\nCPU_Speed=200\n");
     Load({false, "ULTIMATE KOMBAT 3"});
     Memory.ApplyGameFixes();
-    EXPECT_EQ(Settings.CyclesPerLine, 684);
+    EXPECT_EQ(Settings.CyclesPerLine, 1094);
     EXPECT_EQ(Settings.HBlankStart, 1024);   // stays as the rules computed it
     EXPECT_EQ(GameFixWord, (uint32)AUDIO_TRACK_FIX_BIT);
     EXPECT_EQ(Settings.IdleLoopSkipEnabled, 0);
@@ -293,6 +293,35 @@ TEST_F(GameFixes, UserValuesThatWouldStallTheCoreAreRefused) {
     EXPECT_EQ(SoundCpuState.CycleUnit, 21u);
     EXPECT_EQ(CpuState.NMITriggerPoint, 0);
     EXPECT_EQ(CpuState.LinesPerFramePal, 313u);
+}
+
+// A frame or line shape the frame loop cannot run keeps the computed value:
+// fewer lines than the taller picture, its V-blank line and the joypad read
+// after it (239 + 4), or a line that ends before its H-blank starts (1024).
+TEST_F(GameFixes, UserFrameShapesAreClampedToWhatTheFrameLoopCanRun) {
+    struct Case { const char *line; int32 cyclesPerLine; uint32 ntscLines, palLines; };
+    const Case cases[] = {
+        {"CPU_Speed=74", 1368, 262, 312},             // 1012 cycles: ends before H-blank
+        {"CPU_Speed=75", 1026, 262, 312},             // the shortest line taken
+        {"CPU_Speed=1", 1368, 262, 312},
+        {"CPU_Speed=200", 2736, 262, 312},
+        {"MAX_NTSC_VCOUNTER=225", 1368, 262, 312},    // V-blank only for the short picture
+        {"MAX_NTSC_VCOUNTER=242", 1368, 262, 312},    // no joypad read in an overscan frame
+        {"MAX_NTSC_VCOUNTER=243", 1368, 243, 312},
+        {"MAX_PAL_VCOUNTER=240", 1368, 262, 312},
+        {"MAX_PAL_VCOUNTER=243", 1368, 262, 243},
+        {"MAX_PAL_VCOUNTER=400", 1368, 262, 400},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.line);
+        WriteUserIni(std::string("[12345678]\n") + c.line + "\n");
+        Load({false, "NOTHING SPECIAL"});
+        Memory.ApplyGameFixes();
+        EXPECT_EQ(Settings.CyclesPerLine, c.cyclesPerLine);
+        EXPECT_EQ(Settings.HBlankStart, 1024);
+        EXPECT_EQ(CpuState.LinesPerFrameNtsc, c.ntscLines);
+        EXPECT_EQ(CpuState.LinesPerFramePal, c.palLines);
+    }
 }
 
 }  // namespace
