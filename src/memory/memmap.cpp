@@ -16,13 +16,13 @@
 #include "cpuexec.h"
 #include "gamefix.h"
 #include "gfx.h"
+#include "movie.h"
 #include "ppu.h"
 #include "settings.h"
 #include "superfx.h"
 
 CMemory Memory;
 uint8 OpenBus;
-uint8 *MovieBuffer;
 uint8 ExpansionWindowRam[EXPANSION_WINDOW_RAM_SIZE + FETCH_SLACK];
 LoadError LastLoadError;
 
@@ -399,7 +399,7 @@ bool CMemory::Init()
     SatellitePsramBuffer = Allocate(0x80000);
     SatelliteImageBuffer = Allocate(0x100000);
     SatellitePsramFileBuffer = Allocate(0x80000);
-    MovieBuffer = Allocate(MOVIE_BUFFER_SIZE);
+    AllocateMovieBuffer();
     RegisterMirror = nullptr;
     const bool caches = AllocateTileCache();
     const bool satellite =
@@ -454,7 +454,7 @@ void CMemory::Deinit()
     Release(SatellitePsramBuffer);
     Release(SatelliteImageBuffer);
     Release(SatellitePsramFileBuffer);
-    Release(MovieBuffer);
+    FreeMovieBuffer();
     FreeSdd1Tables();
     for (uint32 i = 0; i < 0x1000; i++)
         ReadMap[i] = WriteMap[i] = MapKindEntry(BLOCK_OPEN_BUS);

@@ -45,7 +45,6 @@ constexpr uint32 WORK_RAM_SIZE = 0x20000;
 constexpr uint32 VIDEO_RAM_SIZE = 0x10000;
 constexpr uint32 SAVE_RAM_SIZE = 0x80000;
 constexpr uint32 EXPANSION_WINDOW_RAM_SIZE = 0x2000;
-constexpr uint32 MOVIE_BUFFER_SIZE = 0x800000;
 constexpr uint32 ROM_PATH_SIZE = 4096;
 // Bytes after every buffer that code fetch may reach: the fetch pointer runs
 // on linearly past a block end, a few bytes at most per instruction.
@@ -98,9 +97,6 @@ const char *LoadErrorText(LoadError error);  // one short line, never null
 
 // Last byte on the main processor's data bus.
 extern uint8 OpenBus;
-
-// Replay movie image (8 MiB), obtained by CMemory::Init.
-extern uint8 *MovieBuffer;
 
 // 8 KiB scratch memory behind $6000-$7FFF when nothing else sits there.
 extern uint8 ExpansionWindowRam[EXPANSION_WINDOW_RAM_SIZE + FETCH_SLACK];

@@ -3,6 +3,9 @@
 // is started Mode holds no movie and the input passes through untouched.
 #include "movie.h"
 
+#include <cstdlib>
+
+uint8 *MovieBuffer;
 MovieStateRecord MovieState;
 uint8 MovieClockHours, MovieClockMinutes, MovieClockSeconds;
 
@@ -32,4 +35,14 @@ void SplitSecondsToClock(uint32 seconds) {
     MovieClockHours = (uint8)(seconds / 3600);
     MovieClockMinutes = (uint8)(seconds % 3600 / 60);
     MovieClockSeconds = (uint8)(seconds % 60);
+}
+
+void AllocateMovieBuffer() {
+    std::free(MovieBuffer);  // a second start gets a fresh image, not a leak
+    MovieBuffer = (uint8 *)std::calloc(MOVIE_BUFFER_SIZE, 1);
+}
+
+void FreeMovieBuffer() {
+    std::free(MovieBuffer);
+    MovieBuffer = nullptr;
 }

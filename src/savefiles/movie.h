@@ -4,7 +4,14 @@
 #include "port.h"
 
 enum : uint8 { MOVIE_PLAYING = 0x20, MOVIE_RECORDING = 0x21 };
-enum : uint32 { MOVIE_INPUT_AREA_END = 0x770000 };  // MOVIE_BUFFER_SIZE is in memmap.h
+enum : uint32 { MOVIE_BUFFER_SIZE = 0x800000, MOVIE_INPUT_AREA_END = 0x770000 };
+
+// The movie's image in memory (8 MiB, zero-filled), obtained with the
+// console's memories at start-up and released with them; null when the
+// allocation failed, which the core's start does not depend on.
+extern uint8 *MovieBuffer;
+void AllocateMovieBuffer();
+void FreeMovieBuffer();
 
 struct MovieStateRecord {
     uint8 Mode;            // MOVIE_RECORDING, MOVIE_PLAYING, other values: none
