@@ -323,6 +323,19 @@ TEST_F(Dsp1, RotationsKeepTheLength)
     }
 }
 
+TEST_F(Dsp1, GyrateWithoutTiltAddsTheTurns)
+{
+    // With no tilt the attitude rotation adds each rate to its angle.
+    for (uint8 code : {0x14, 0x34}) {
+        for (int16 u : {-300, 40, 1000}) {
+            const std::vector<uint16> r = RunCommand(code, {0x1000, 0, 0, (uint16)u, 77, (uint16)-5}, 3);
+            EXPECT_NEAR(S(r[0]), 0x1000 + u, 2) << "code " << (int)code << " u " << u;
+            EXPECT_NEAR(S(r[1]), 77, 1) << "code " << (int)code << " u " << u;
+            EXPECT_EQ(S(r[2]), -5) << "code " << (int)code << " u " << u;
+        }
+    }
+}
+
 TEST_F(Dsp1, VectorLengthFollowsTheSquareRoot)
 {
     std::srand(7);
