@@ -345,6 +345,8 @@ bool BSXInit()
     CMemory &m = Memory;
     Settings.SatellitePresent = 0;
     BsxRefusal = nullptr;
+    // A source the previous title chose must not lay out this one's banks.
+    BsxPsramSourceByte = BSX_PSRAM_NONE;
     if (RomHas(0x7FC0, TITLE_SATELLITE_BIOS, 21)) {
         // The BIOS cartridge itself: its first megabyte is the add-on's BIOS.
         Settings.SatellitePresent = 1;

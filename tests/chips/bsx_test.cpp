@@ -505,7 +505,9 @@ TEST_F(SatelliteTest, BiosCartridgeStartsTheAddOn)
     image[0x7FD5] = 0x30;
     image[0x7FD6] = 0xE5;
     WriteLe16(image.data() + 0x7FFC, 0x8000);
+    BsxPsramSourceByte = BSX_PSRAM_FILE;  // left by a title loaded before
     Identify(image, false);
+    EXPECT_EQ(BsxPsramSourceByte, BSX_PSRAM_NONE);
     EXPECT_EQ(Settings.SatellitePresent, 1);
     EXPECT_EQ(Settings.SatelliteBiosImage, 1);
     EXPECT_EQ(Memory.SaveRamSizeCode, 5);
