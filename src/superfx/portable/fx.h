@@ -10,6 +10,7 @@
 #include "port.h"
 
 #include <array>
+#include <type_traits>
 
 struct FxInitRecord;
 
@@ -137,7 +138,10 @@ void fx_store_registers();
 bool fx_can_start();
 int32 fx_run(int32 budget);
 // Exactly one instruction on the live state, as the run loop executes it
-// (no register load or store): the step a second core can be compared at.
+// (no register load or store). A second core is compared step by step with
+// fx_execute(1) from the same register space, GSU RAM and image, then
+// fx_get_visible_state, the register space and the RAM; fx_disassemble
+// names the instruction where they part.
 void fx_run_one();
 void fx_build_screen_tables();
 void fx_cache();
@@ -156,6 +160,9 @@ struct FxVisibleState {
     uint8 CacheActive;
     uint16 LastRamAddress;
 };
+// Two cores compare equal byte for byte: no padding, nothing left unset.
+static_assert(std::has_unique_object_representations_v<FxVisibleState>);
+static_assert(sizeof(FxVisibleState) == 48);
 void fx_get_visible_state(FxVisibleState *out);
 
 // ---------------------------------------------------------------------------
