@@ -153,6 +153,28 @@ TEST_F(Dsp3, DecodeASymbolStream)
     EXPECT_EQ(Status(), 0x84);
 }
 
+TEST_F(Dsp3, DecodeCopySymbolsAskForTheirLength)
+{
+    // Table codes 0x100 and 0x101, four one-bit base codes; the data gives
+    // each copy symbol (as 0x7F02 more) and then its 12- or 8-bit length,
+    // the chip asking for input whenever the current word runs out.
+    kDsp3.Byte(0x38);
+    kDsp3.Word(2);
+    kDsp3.Word(2);
+    kDsp3.Word(0x2008);
+    EXPECT_EQ(Status(), 0xC0);
+    kDsp3.Word(0x0006);
+    EXPECT_EQ(kDsp3.ReadWord(), 0x8002);
+    EXPECT_EQ(Status(), 0xC0);
+    kDsp3.Word(0xAA8B);
+    EXPECT_EQ(kDsp3.ReadWord(), 0x0AAA);
+    EXPECT_EQ(kDsp3.ReadWord(), 0x8003);
+    EXPECT_EQ(Status(), 0xC0);
+    kDsp3.Word(0x3000);
+    EXPECT_EQ(kDsp3.ReadWord(), 0x00CC);
+    EXPECT_EQ(Status(), 0x84);
+}
+
 TEST_F(Dsp3, DecodeRequestsPastTheTablesStayInside)
 {
     // 0xFFFF code words of "symbol + 1", eight to a word: far more than the
