@@ -47,11 +47,8 @@ void WriteAll(const std::string &path, const std::vector<uint8> &data) {
 
 class CartFiles : public ::testing::Test {
 protected:
-    KeepGlobal<SettingsRecord> KeptSettings{Settings};
-    KeepGlobal<ExtraSettingsRecord> KeptExtraSettings{ExtraSettings};
-    KeepGlobal<TwoSlotStateRecord> KeptTwoSlot{TwoSlotState};
-    KeepGlobal<char[SAVE_FOLDER_SIZE]> KeptSaveFolder{SaveFolder};
-    KeepGlobal<uint8> KeptSramValue{SRAMInitialValue};
+    KeepGlobals Kept{Keep(Settings), Keep(ExtraSettings), Keep(TwoSlotState), Keep(SaveFolder),
+                     Keep(SRAMInitialValue)};
 
     static void SetUpTestSuite() { ASSERT_TRUE(Memory.Init()); }
     static void TearDownTestSuite() { Memory.Deinit(); }

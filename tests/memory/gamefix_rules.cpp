@@ -36,16 +36,9 @@ protected:
     static void TearDownTestSuite() { Memory.Deinit(); }
 
     // What the fixture, its tests and the fixes change.
-    KeepGlobal<SettingsRecord> KeptSettings{Settings};
-    KeepGlobal<ExtraSettingsRecord> KeptExtraSettings{ExtraSettings};
-    KeepGlobal<CpuStateRecord> KeptCpuState{CpuState};
-    KeepGlobal<SoundCpuStateRecord> KeptSoundCpu{SoundCpuState};
-    KeepGlobal<SA1StateRecord> KeptSa1{SA1State};
-    KeepGlobal<RomNameInfoRecord> KeptRomName{RomNameInfo};
-    KeepGlobal<uint32> KeptFixWord{GameFixWord};
-    KeepGlobal<char[260]> KeptDatabaseFolder{GameDatabaseFolder};
-    KeepGlobal<uint8> KeptRamValue{RAMInitialValue}, KeptSramValue{SRAMInitialValue},
-        KeptApuRamValue{APURAMInitialValue};
+    KeepGlobals Kept{Keep(Settings), Keep(ExtraSettings), Keep(CpuState), Keep(SoundCpuState), Keep(SA1State),
+                     Keep(RomNameInfo), Keep(GameFixWord), Keep(GameDatabaseFolder), Keep(RAMInitialValue),
+                     Keep(SRAMInitialValue), Keep(APURAMInitialValue)};
 
     // The databases sit in the test's own folder.
     static std::string Folder() { return testfolder::Path() + "/"; }

@@ -14,8 +14,7 @@ namespace {
 class SoundCpu : public ::testing::Test {
 protected:
     // The sound memory stays allocated for the binary; the settings return.
-    KeepGlobal<SettingsRecord> KeptSettings{Settings};
-    KeepGlobal<uint8> KeptApuRamValue{APURAMInitialValue};
+    KeepGlobals Kept{Keep(Settings), Keep(APURAMInitialValue)};
     void SetUp() override
     {
         SetDefaultSettings();

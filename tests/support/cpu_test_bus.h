@@ -21,13 +21,8 @@ protected:
     std::vector<uint8> Mirror;
 
     // Every global the fixture or its tests change.
-    KeepGlobal<CMemory> KeptMemory{Memory};
-    KeepGlobal<CpuRegisters> KeptRegisters{Registers};
-    KeepGlobal<CpuInterpreter> KeptInterp{Interp};
-    KeepGlobal<CpuStateRecord> KeptCpuState{CpuState};
-    KeepGlobal<SettingsRecord> KeptSettings{Settings};
-    KeepGlobal<SoundCpuStateRecord> KeptSoundCpu{SoundCpuState};
-    KeepGlobal<uint8> KeptOpenBus{OpenBus};
+    KeepGlobals Kept{Keep(Memory), Keep(Registers), Keep(Interp), Keep(CpuState), Keep(Settings),
+                     Keep(SoundCpuState), Keep(OpenBus)};
 
     void SetUp() override
     {

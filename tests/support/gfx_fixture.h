@@ -17,9 +17,7 @@ struct GfxFixture : ::testing::Test {
     std::vector<uint8> Mirror = std::vector<uint8>(0x8000, 0);
     // Taken when the fixture is made, so a second SetUp keeps them.
     uint8 *const SavedVram = Memory.VideoRam, *const SavedMirror = Memory.RegisterMirror;
-    KeepGlobal<SettingsRecord> KeptSettings{Settings};
-    KeepGlobal<PortOptionsRecord> KeptPortOptions{PortOptions};
-    KeepGlobal<RendererOptionsRecord> KeptRendererOptions{RendererOptions};
+    KeepGlobals Kept{Keep(Settings), Keep(PortOptions), Keep(RendererOptions)};
 
     void SetUp() override
     {

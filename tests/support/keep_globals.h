@@ -1,22 +1,38 @@
-// Fixtures restore every global they change: a KeepGlobal member copies one
-// global when the fixture is made and puts it back when the fixture goes.
-// Being made before SetUp, it also survives a test that calls SetUp again.
+// Fixtures restore every global they change: a KeepGlobals member copies the
+// globals it names when the fixture is made and puts them back when the
+// fixture goes. Being made before SetUp, it also survives a test that calls
+// SetUp again.
+//   KeepGlobals Kept{Keep(Settings), Keep(CpuState), Keep(Memory.SaveRamMask)};
 #pragma once
 #include <cstring>
-#include <memory>
+#include <initializer_list>
 #include <type_traits>
+#include <vector>
+
+struct KeptBytes {
+    void *At;
+    std::vector<unsigned char> Copy;
+};
 
 template <typename T>
-class KeepGlobal {
+KeptBytes Keep(T &global)
+{
     static_assert(std::is_trivially_copyable_v<T>, "kept byte for byte");
+    const unsigned char *bytes = reinterpret_cast<const unsigned char *>(&global);
+    return {&global, std::vector<unsigned char>(bytes, bytes + sizeof(T))};
+}
 
+class KeepGlobals {
 public:
-    explicit KeepGlobal(T &global) : Global(global) { std::memcpy(Copy.get(), &global, sizeof(T)); }
-    ~KeepGlobal() { std::memcpy(&Global, Copy.get(), sizeof(T)); }
-    KeepGlobal(const KeepGlobal &) = delete;
-    KeepGlobal &operator=(const KeepGlobal &) = delete;
+    KeepGlobals(std::initializer_list<KeptBytes> kept) : Kept(kept) {}
+    ~KeepGlobals()
+    {
+        for (const KeptBytes &k : Kept)
+            std::memcpy(k.At, k.Copy.data(), k.Copy.size());
+    }
+    KeepGlobals(const KeepGlobals &) = delete;
+    KeepGlobals &operator=(const KeepGlobals &) = delete;
 
 private:
-    T &Global;
-    std::unique_ptr<unsigned char[]> Copy = std::make_unique<unsigned char[]>(sizeof(T));
+    std::vector<KeptBytes> Kept;
 };

@@ -158,9 +158,7 @@ inline int FirstStrayBlock(uint8 *const *map)
 class MemoryTest : public ::testing::Test {
 protected:
     // The globals set below; the memory itself stays started for the binary.
-    KeepGlobal<SettingsRecord> KeptSettings{Settings};
-    KeepGlobal<CpuStateRecord> KeptCpuState{CpuState};
-    KeepGlobal<uint32> KeptSaveRamMask{Memory.SaveRamMask};
+    KeepGlobals Kept{Keep(Settings), Keep(CpuState), Keep(Memory.SaveRamMask)};
 
     static void SetUpTestSuite()
     {

@@ -27,16 +27,8 @@ protected:
     std::vector<uint8> Status[3];
 
     // Every global the fixture or its tests change.
-    KeepGlobal<CMemory> KeptMemory{Memory};
-    KeepGlobal<TileCacheRecord> KeptTileCache{TileCache};
-    KeepGlobal<SettingsRecord> KeptSettings{Settings};
-    KeepGlobal<ExtraSettingsRecord> KeptExtraSettings{ExtraSettings};
-    KeepGlobal<uint32> KeptFixWord{GameFixWord};
-    KeepGlobal<CpuStateRecord> KeptCpuState{CpuState};
-    KeepGlobal<SoundCpuStateRecord> KeptSoundCpu{SoundCpuState};
-    KeepGlobal<uint8> KeptOpenBus{OpenBus};
-    KeepGlobal<PpuState> KeptPpu{PPU};
-    KeepGlobal<DmaChannel[8]> KeptDma{DMA};
+    KeepGlobals Kept{Keep(Memory), Keep(TileCache), Keep(Settings), Keep(ExtraSettings), Keep(GameFixWord),
+                     Keep(CpuState), Keep(SoundCpuState), Keep(OpenBus), Keep(PPU), Keep(DMA)};
 
     void SetUp() override
     {
