@@ -1,7 +1,7 @@
 // Front-end services the core calls: messages, file naming, frame pacing,
 // controller input, the frame hand-off and the battery-RAM auto-save.
-// Each host backend (headless, SDL2) provides exactly these; a program
-// links one.
+// The desktop program's front end (src/frontend) provides them; every
+// program links it with one backend of the platform layer.
 #pragma once
 #include "port.h"
 
@@ -52,8 +52,9 @@ const char *GetGraphicsPackFolder();
 void SyncSpeed();
 // The per-line sound generator (SoundSync 1 and 2).
 void RenderSoundForLine();
-// Hands the finished frame (Renderer.MainBuffer, RowBytes) to the display.
-void PresentFrame(int width, int height, int flag);
+// Hands the finished frame (Renderer.MainBuffer, RowBytes) to the display;
+// false when it could not be shown (the next frame tries again).
+bool PresentFrame(int width, int height, int flag);
 // Writes the running game's battery RAM to its ".srm" file.
 void AutoSaveBatteryRam();
 
@@ -74,6 +75,9 @@ struct PointerInputRecord {
     int32 X, Y;             // window-relative mouse position (Super Scope: 0-256, 0-ScreenHeight)
     uint32 Buttons;         // bit 0 left, bit 1 right, bit 2 turbo toggle, bit 3 pause
 };
+
+// Where the pointer services read the pointer (the window's mouse).
+extern PointerInputRecord PointerInput;
 
 // True only for port 0.
 bool GetMousePosition(int port, int32 *x, int32 *y, uint32 *buttons);

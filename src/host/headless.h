@@ -1,27 +1,64 @@
 // The headless backend's own records: what the runner and the tests set and
-// read in place of a window, a clock and input devices.
+// read in place of a screen, a clock and a person at the keyboard.
 #pragma once
 #include "frontend.h"
+#include "win32.h"
 
-// Pictures handed over by PresentFrame (counted for the runner).
-extern uint32 PresentedFrames;
-// The pointer the mouse and Super Scope services answer from.
-extern PointerInputRecord HeadlessPointer;
+#include <string>
+#include <vector>
 
 struct HeadlessOptionsRecord {
-    uint8 RenderFrames;     // SyncSpeed marks every frame drawn (else none)
-    uint8 QuietMessages;    // ShowCoreMessage keeps the text without printing it
-    int32 LastWidth;        // size of the last presented frame
-    int32 LastHeight;
+    uint8 QuietMessages;    // debugger output is kept without printing it
 };
 extern HeadlessOptionsRecord HeadlessOptions;
-// The text of the latest ShowCoreMessage call.
+// The latest text sent to the debugger's output (ShowCoreMessage sends every
+// core message there).
 extern char LastCoreMessage[CORE_MESSAGE_TEXT_SIZE];
+// Every debugger output line since the last clear.
+extern std::vector<std::string> HeadlessDebugLines;
+// The pointer the mouse and Super Scope services answer from.
+extern PointerInputRecord &HeadlessPointer;
 
-// Opens a cartridge as the program's open command does: CMemory::LoadROM
-// reads, identifies and resets, then the battery RAM is read when its file
-// exists. The running game's battery RAM is not written first (a headless
-// run writes nothing). On failure, false and one line saying why in reason.
+// The fake clock. It starts at 0 and moves only when a test or a wait lets
+// time pass; the multimedia timers that fall due run on the caller's thread.
+struct HeadlessClockRecord {
+    uint64 Microseconds;
+    int64 CounterFrequency;  // performance-counter ticks per second
+};
+extern HeadlessClockRecord HeadlessClock;
+void HeadlessAdvance(uint32 ms);
+
+// The desktop the windows live on.
+struct HeadlessDesktopRecord {
+    RECT WorkArea;
+    int32 Width, Height;
+};
+extern HeadlessDesktopRecord HeadlessDesktop;
+
+// The client area of a window as the picture shows it (RGB565, width x
+// height); null for a window that does not exist.
+const uint16 *HeadlessClientImage(HWND window, int32 *width, int32 *height);
+// Pictures shown since start.
+extern uint32 HeadlessPresents;
+
+// Message boxes are recorded and answered with HeadlessBoxAnswer.
+struct HeadlessBox {
+    std::string Caption;
+    std::string Text;
+    UINT Type;
+    bool Owned;
+};
+extern std::vector<HeadlessBox> HeadlessBoxes;
+extern int HeadlessBoxAnswer;
+
+// Called when the message loop would wait with nothing due (a script of
+// events); when null, such a wait ends the program as if it were quit.
+extern void (*HeadlessIdleHook)();
+
+// Opens a cartridge as the program's open command does (LoadRomFile), with
+// the checks a runner needs first. The running game's battery RAM is not
+// written first (a headless run writes nothing). On failure, false and one
+// line saying why in reason.
 bool LoadCartridgeFile(const char *path, char *reason, uint32 reasonSize);
 // "key: value" lines for the loaded cartridge: title, layout, ROM size, save
 // RAM size, chips, video, CRC-32.

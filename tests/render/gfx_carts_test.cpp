@@ -214,7 +214,6 @@ bool RunCartridge(const std::string &rom, uint32 frames, std::string &why)
     if (!Started) {
         SetDefaultSettings();
         Settings.AutoSaveDelay = 0;
-        HeadlessOptions.RenderFrames = 1;
         HeadlessOptions.QuietMessages = 1;
         Started = StartCore();
         if (!Started) {

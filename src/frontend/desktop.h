@@ -1,0 +1,128 @@
+// Entry points of the desktop program's own parts: start-up and shutdown,
+// settings, pacing, display, host services and the window procedure.
+#pragma once
+#include "gui.h"
+
+// Start-up, main loop and shutdown.
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int showCommand);
+bool CreateMainWindow(HINSTANCE instance);
+void ApplyCpuAffinity();
+void SetEmulationPriority(DWORD priorityClass, int threadPriority);
+LONG WINAPI SilentExceptionFilter(EXCEPTION_POINTERS *exception);
+void DetectNtPlatform();
+void FatalErrorExit();
+void SaveConfigFileAtExit();
+void ApplyWindowPlacement();
+// The single-instance guard: false when two instances run already (the box
+// is shown). The kept handle goes to *mutex.
+bool ClaimInstance(HANDLE *mutex);
+// The frame semaphore and the two multimedia timers; the box when missing.
+void StartFrameTimers();
+// The exit sequence after WM_QUIT, up to the release of the core.
+void RunExitSequence();
+// Releases what the front end holds after the core (menus, display).
+void ShutdownFrontEnd();
+// Shows a pending fatal-error box and closes the program; the main loop
+// calls it between frames.
+void ServiceFatalError();
+// The first command-line argument (quotes removed) into out; false if none.
+bool FirstCommandLineArgument(const char *commandLine, char *out, uint32 size);
+
+// Records and default settings.
+void LoadStartupSettings();
+void BuildWindowSizeTable();
+void SelectFullscreenMode();
+void DeriveOutputScale();
+
+// Frame timers and pacing.
+void CALLBACK FrameTimerTick(UINT id, UINT message, DWORD_PTR user, DWORD_PTR, DWORD_PTR);
+void CALLBACK SoundTimerTick(UINT id, UINT message, DWORD_PTR user, DWORD_PTR, DWORD_PTR);
+void UpdateFramePeriod();
+void SpinWaitHint();
+// The pacing state of the frame end.
+struct PacingRecord {
+    uint32 SkipRun;
+    uint32 SkipCounter;
+    uint32 DrawnRun;
+    uint8 FrameWaited;
+    uint32 SleepMs;
+    uint32 OldTimerPhase;
+};
+extern PacingRecord Pacing;
+// Frames one frame period was owed when the semaphore held its maximum.
+constexpr LONG FRAME_SEMAPHORE_MAXIMUM = 10;
+
+// Display output.
+bool InitDirectDraw(HWND window, DWORD windowedStyle, DWORD fullScreenStyle);
+bool SetDisplayMode(int32 width, int32 height, int32 depth, bool windowed, bool doubleBuffering);
+void InitDirectDrawWithFallback();
+void ReleaseDirectDraw();
+bool LockSurface(LPDIRECTDRAWSURFACE7 surface, SurfaceDesc *out);
+void ClearSurface(LPDIRECTDRAWSURFACE7 surface);
+void ClearOffScreen();
+int MaskToShift(DWORD mask);
+void BuildColourConversion();
+bool PresentDirect(int width, int height);
+void CentreOutputInWindow(bool forceClipper, int32 width, int32 height);
+void PaintMainWindow(HWND window);
+void RepresentLastFrame();
+void RepaintInactiveWindow();
+void ResetDisplayState();
+// Rows the renderer may write; a surface drawn into must hold them all.
+uint32 RendererRowsNeeded();
+
+// Host services, title and status messages.
+const char *GetFileExtension(const char *path);
+const char *BaseName(const char *path);
+void ShowStatusMessage(const char *text, uint32 ms);
+void ClearStatusMessages();
+void ExpireStatusMessages();
+void UpdateWindowTitle();
+void UpdateAviTitle();
+void SetTrackAudioPaused(bool pause);
+void ControlTrackAudio(int action);
+struct StatusMessageSlot {
+    char Text[256];
+    uint32 DeadlineMs;
+    uint8 Pending;
+};
+struct StatusMessagesRecord {
+    StatusMessageSlot Title, MenuExit, EraseCursor;
+    uint8 StatusTimerOn;
+};
+extern StatusMessagesRecord StatusMessages;
+extern char WindowTitle[512];
+
+// Window procedure and ROM loading.
+LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+bool LoadRomFile(const char *path);
+void SuspendEmulation(int suspend);
+
+// Services of the neighbouring subsystems, in their least form here.
+void LoadConfigFile();
+void SaveConfigFile();
+bool CpuHasMmx();
+void InstallOutputHooks();
+void InitInterpolationFilters(int format);
+void SelectFilterRoutine();
+void SelectColourConverter();
+void ResetOutputRoutines();
+// The filter routine and colour converter: write source into the locked
+// destination at (x, y) and return the rectangle they covered.
+typedef RECT (*FilterRoutine)(const SurfaceDesc &source, const SurfaceDesc &destination, int32 x, int32 y);
+extern FilterRoutine CurrentFilter;
+extern FilterRoutine CurrentConverter;
+void StopAviRecording();
+void StopMovie();
+void InitMovieSlotSuffixes();
+void OpenCdTracks();
+void CloseCdTracks();
+void CloseAllWaveTracks();
+void StopCdTrack();
+void StopWaveTrack();
+void PauseCdTrack();
+void ResumeCdTrack();
+void PauseWaveTrack();
+void ResumeWaveTrack();
+void UpdateTurboMasks();
+void ReleaseDirectInputJoysticks();

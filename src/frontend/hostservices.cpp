@@ -1,0 +1,367 @@
+// Host services for the cores and the save files: per-game file names,
+// message sinks, snapshot streams, numbered screenshot and sound-dump names,
+// the graphics-pack folder; and the window title with its timed status texts.
+// Every name service returns its own static buffer, valid until its next call.
+#include "desktop.h"
+
+#include "frontend.h"
+#include "gfx.h"
+#include "memmap.h"
+#include "romname.h"
+#include "settings.h"
+
+#include <cctype>
+#include <cstdio>
+#include <zlib.h>
+
+char CoreMessageText[CORE_MESSAGE_TEXT_SIZE];
+char SaveFolder[SAVE_FOLDER_SIZE];
+StatusMessagesRecord StatusMessages;
+char WindowTitle[512] = "Tamrikov VL' for Windows";
+// Folders of the numbered screenshots and sound dumps; empty: beside the ROM.
+char ScreenshotFolder[SAVE_FOLDER_SIZE];
+char SpcFolder[SAVE_FOLDER_SIZE];
+int32 ScreenshotCounter, SpcCounter;
+char ScreenshotExtension[256] = ".bmp";
+
+namespace {
+
+constexpr const char *MENU_EXIT_TEXT = "DuvoDeriZivi";
+constexpr const char *ERASE_CURSOR_TEXT = "EraseMouseCursor";
+
+// The text shown on the picture outlives the core's formatting buffer.
+char ShownCoreMessage[CORE_MESSAGE_TEXT_SIZE];
+
+// The ROM's base name without extension, and the length of its folder part.
+void SplitRomName(const char **base, size_t *baseLength, size_t *folderLength)
+{
+    const char *rom = Memory.RomFileName;
+    const char *slash = strrchr(rom, '/');
+    const char *b = slash ? slash + 1 : rom;
+    const char *dot = strrchr(b, '.');
+    *base = b;
+    *baseLength = dot ? (size_t)(dot - b) : strlen(b);
+    *folderLength = (size_t)(b - rom);
+}
+
+bool FileExists(const char *path)
+{
+    FILE *f = fopen(path, "rb");
+    if (!f)
+        return false;
+    fclose(f);
+    return true;
+}
+
+// ROM name + "_NNN" + extension in folder (else beside the ROM); the first
+// number from 0 whose file does not exist, 999 at most.
+const char *NextNumberedName(char *path, size_t size, const char *folder, const char *ext, int32 *counter)
+{
+    const char *base;
+    size_t baseLength, folderLength;
+    SplitRomName(&base, &baseLength, &folderLength);
+    for (*counter = 0;; (*counter)++) {
+        if (folder[0])
+            snprintf(path, size, "%s/%.*s_%03d%s", folder, (int)baseLength, base, (int)*counter, ext);
+        else
+            snprintf(path, size, "%.*s_%03d%s", (int)(folderLength + baseLength), Memory.RomFileName,
+                     (int)*counter, ext);
+        if (*counter >= 999 || !FileExists(path))
+            return path;
+    }
+}
+
+void SetTitleNow(const char *text)
+{
+    if (DisplayState.Windowed && GuiState.MainWindow)
+        SetWindowTextA(GuiState.MainWindow, text);
+}
+
+void StartStatusTimer()
+{
+    if (!StatusMessages.StatusTimerOn && GuiState.MainWindow) {
+        SetTimer(GuiState.MainWindow, STATUS_TIMER_ID, 100, nullptr);
+        StatusMessages.StatusTimerOn = 1;
+    }
+}
+
+void SetSlot(StatusMessageSlot &slot, const char *text, uint32 ms)
+{
+    snprintf(slot.Text, sizeof slot.Text, "%s", text);
+    slot.DeadlineMs = timeGetTime() + ms;
+    slot.Pending = 1;
+}
+
+bool SlotExpired(const StatusMessageSlot &slot, DWORD now)
+{
+    return slot.Pending && (int32)(now - slot.DeadlineMs) >= 0;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Names
+// ---------------------------------------------------------------------------
+
+const char *BuildFileName(const char *ext)
+{
+    static_assert(FILE_NAME_BUFFER_SIZE >= SAVE_FOLDER_SIZE + ROM_PATH_SIZE + 64, "BuildFileName buffer");
+    static char path[FILE_NAME_BUFFER_SIZE];
+    const char *base;
+    size_t baseLength, folderLength;
+    SplitRomName(&base, &baseLength, &folderLength);
+    if (!ext)
+        ext = "";
+    if (SaveFolder[0])
+        snprintf(path, sizeof path, "%s/%.*s%s", SaveFolder, (int)baseLength, base, ext);
+    else
+        snprintf(path, sizeof path, "%.*s%s", (int)(folderLength + baseLength), Memory.RomFileName, ext);
+    return path;
+}
+
+const char *GetFileExtension(const char *path)
+{
+    static char ext[256];
+    if (!path)
+        return nullptr;
+    const char *slash = strrchr(path, '/');
+    const char *name = slash ? slash + 1 : path;
+    // Looked for in the last component only: a dot in a folder name is not
+    // an extension.
+    const char *dot = strrchr(name, '.');
+    if (!dot || strlen(dot) >= sizeof ext)
+        return nullptr;
+    size_t i = 0;
+    for (; dot[i]; i++)
+        ext[i] = (char)tolower((unsigned char)dot[i]);
+    ext[i] = 0;
+    return ext;
+}
+
+const char *BaseName(const char *path)
+{
+    if (!path)
+        return nullptr;
+    const char *base = path;
+    for (const unsigned char *p = (const unsigned char *)path; *p; p++) {
+        const bool lead = (*p >= 0x81 && *p <= 0x9F) || (*p >= 0xE0 && *p <= 0xFC);
+        if (lead && ((p[1] >= 0x40 && p[1] <= 0x7E) || (p[1] >= 0x80 && p[1] <= 0xFC))) {
+            p++;  // a two-byte character: its trail byte is no separator
+            continue;
+        }
+        if (*p == '/' || *p == '\\')
+            base = (const char *)p + 1;
+    }
+    return base;
+}
+
+const char *NextScreenshotName(const char *extension)
+{
+    static char path[FILE_NAME_BUFFER_SIZE];
+    snprintf(ScreenshotExtension, sizeof ScreenshotExtension, "%s", extension ? extension : "");
+    for (char *c = ScreenshotExtension; *c; c++)
+        *c = (char)tolower((unsigned char)*c);
+    return NextNumberedName(path, sizeof path, ScreenshotFolder, ScreenshotExtension, &ScreenshotCounter);
+}
+
+const char *NextSpcName()
+{
+    static char path[FILE_NAME_BUFFER_SIZE];
+    return NextNumberedName(path, sizeof path, SpcFolder, ".spc", &SpcCounter);
+}
+
+const char *ScreenshotSuffix()
+{
+    static char text[300];
+    snprintf(text, sizeof text, "_%03d%s", (int)ScreenshotCounter, ScreenshotExtension);
+    return text;
+}
+
+const char *SpcSuffix()
+{
+    static char text[16];
+    snprintf(text, sizeof text, "_%03d.spc", (int)SpcCounter);
+    return text;
+}
+
+const char *GetGraphicsPackFolder()
+{
+    static char path[FILE_NAME_BUFFER_SIZE];
+    struct PackFolder {
+        const char *Title;
+        const char *Folder;
+    };
+    static constexpr PackFolder FOLDERS[] = {
+        {"SUPER POWER LEAG 4   ", "SPL4-SP7"},
+        {"MOMOTETSU HAPPY      ", "SMHT-SP7"},
+        {"HU TENGAI MAKYO ZERO ", "FEOEZSP7"},
+        {"JUMP TENGAIMAKYO ZERO", "SJUMPSP7"},
+    };
+    const char *folder = "MISC-SP7";
+    if (Memory.Rom)
+        for (const PackFolder &f : FOLDERS)
+            if (memcmp(Memory.Rom + 0xFFC0, f.Title, 21) == 0)
+                folder = f.Folder;
+    if (SaveFolder[0])
+        snprintf(path, sizeof path, "%s/%s", SaveFolder, folder);
+    else {
+        const char *base;
+        size_t baseLength, folderLength;
+        SplitRomName(&base, &baseLength, &folderLength);
+        snprintf(path, sizeof path, "%.*s%s", (int)folderLength, Memory.RomFileName, folder);
+    }
+    return path;
+}
+
+bool OpenSnapshotFile(const char *path, bool reading, gzFile *out)
+{
+    static char name[FILE_NAME_BUFFER_SIZE];
+    *out = nullptr;
+    if (!path)
+        return false;
+    snprintf(name, sizeof name, "%s%s", path, GetFileExtension(path) ? "" : ".000");
+    if (reading) {
+        *out = gzopen(name, "rb");
+        return *out != nullptr;
+    }
+    *out = gzopen(name, "wb");
+    if (*out)
+        return true;
+    if (FileExists(name))
+        snprintf(CoreMessageText, sizeof CoreMessageText, "Freeze file \"%.400s\" exists but is read only", name);
+    else
+        snprintf(CoreMessageText, sizeof CoreMessageText,
+                 "Cannot create freeze file \"%.400s\". Directory is read-only or does not exist.", name);
+    ShowCoreMessage(4, 16, CoreMessageText);
+    return false;
+}
+
+void CloseSnapshotFile(gzFile stream)
+{
+    if (stream)
+        gzclose(stream);
+}
+
+// ---------------------------------------------------------------------------
+// Messages
+// ---------------------------------------------------------------------------
+
+void ShowCoreMessage(int, int, const char *text)
+{
+    if (!text)
+        return;
+    if (text != ShownCoreMessage)
+        snprintf(ShownCoreMessage, sizeof ShownCoreMessage, "%s", text);
+    ShowOnScreenMessage(ShownCoreMessage);
+    // Also to the debugger's output, where a host without a picture sees it.
+    OutputDebugStringA(ShownCoreMessage);
+}
+
+bool IsJapaneseUi() { return GuiState.UiLanguage != 0; }
+
+void AutoSaveBatteryRam() { Memory.SaveBatteryRam(BuildFileName(".srm")); }
+
+void ShowStatusMessage(const char *text, uint32 ms)
+{
+    if (!text)
+        return;
+    if (strcmp(text, MENU_EXIT_TEXT) == 0)
+        SetSlot(StatusMessages.MenuExit, text, ms);
+    else if (strcmp(text, ERASE_CURSOR_TEXT) == 0)
+        SetSlot(StatusMessages.EraseCursor, text, ms);
+    else {
+        SetSlot(StatusMessages.Title, text, ms);
+        SetTitleNow(StatusMessages.Title.Text);
+    }
+    StartStatusTimer();
+}
+
+void ClearStatusMessages()
+{
+    if (StatusMessages.StatusTimerOn) {
+        KillTimer(GuiState.MainWindow, STATUS_TIMER_ID);
+        StatusMessages.StatusTimerOn = 0;
+    }
+    SetTitleNow(WindowTitle);
+    StatusMessages.Title = StatusMessageSlot{};
+    StatusMessages.MenuExit = StatusMessageSlot{};
+    StatusMessages.EraseCursor = StatusMessageSlot{};
+}
+
+void ExpireStatusMessages()
+{
+    const DWORD now = timeGetTime();
+    if (SlotExpired(StatusMessages.Title, now)) {
+        StatusMessages.Title = StatusMessageSlot{};
+        SetTitleNow(WindowTitle);
+    }
+    if (SlotExpired(StatusMessages.MenuExit, now)) {
+        StatusMessages.MenuExit = StatusMessageSlot{};
+        SuspendEmulation(0);
+    }
+    if (SlotExpired(StatusMessages.EraseCursor, now)) {
+        StatusMessages.EraseCursor = StatusMessageSlot{};
+        if (!GuiState.Idle && !GuiState.Paused)
+            SetCursor(nullptr);
+    }
+    if (!StatusMessages.Title.Pending && !StatusMessages.MenuExit.Pending && !StatusMessages.EraseCursor.Pending &&
+        StatusMessages.StatusTimerOn) {
+        KillTimer(GuiState.MainWindow, STATUS_TIMER_ID);
+        StatusMessages.StatusTimerOn = 0;
+    }
+}
+
+void UpdateWindowTitle()
+{
+    if (GuiState.Idle || !RomNameInfo.Found)
+        snprintf(WindowTitle, sizeof WindowTitle, "%s", BASE_TITLE);
+    else
+        snprintf(WindowTitle, sizeof WindowTitle, "%s - %.240s %.200s", BASE_TITLE,
+                 GuiState.UiLanguage == 1 ? RomNameInfo.JapaneseName : RomNameInfo.EnglishName, RomNameInfo.Tag);
+    if (GuiState.MainWindow)
+        SetWindowTextA(GuiState.MainWindow, WindowTitle);
+}
+
+// The recorder's frame counter and title join with the recorder itself.
+void UpdateAviTitle() {}
+
+void SetTrackAudioPaused(bool pause)
+{
+    if (pause) {
+        if (ExtraSettings.UseAudio == 1)
+            PauseCdTrack();
+        else if (ExtraSettings.UseAudio == 2)
+            PauseWaveTrack();
+    } else if (ExtraSettings.UseAudio == 1)
+        ResumeCdTrack();
+    else if (ExtraSettings.UseAudio == 2)
+        ResumeWaveTrack();
+}
+
+void ControlTrackAudio(int action)
+{
+    const bool cd = ExtraSettings.UseAudio == 1, wave = ExtraSettings.UseAudio == 2;
+    switch (action) {
+    case 0:
+        if (cd)
+            CloseCdTracks();
+        else if (wave)
+            CloseAllWaveTracks();
+        break;
+    case 1:
+        if (cd)
+            StopCdTrack();
+        else if (wave)
+            StopWaveTrack();
+        break;
+    case 2:
+        if (cd) {
+            OpenCdTracks();
+            StopCdTrack();
+        } else if (wave)
+            StopWaveTrack();
+        break;
+    default:
+        break;
+    }
+}

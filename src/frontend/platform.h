@@ -1,0 +1,13 @@
+// The one platform header of the desktop program: the system's own headers
+// on Windows, the platform layer's declarations everywhere else.
+#pragma once
+#ifdef _WIN32
+#ifndef CINTERFACE
+#define CINTERFACE
+#endif
+#include <windows.h>
+#include <mmsystem.h>
+#include <ddraw.h>
+#else
+#include "win32.h"
+#endif

@@ -1,0 +1,45 @@
+// What each backend of the platform layer supplies to the layer's core: the
+// clock, the screen, the events and the boxes. The build links exactly one
+// backend (sdl/ or headless/).
+#pragma once
+#include "win32.h"
+
+struct HostWindow;
+
+// Time. A real-time backend runs the multimedia timers on their own thread
+// and waits for real; a fake clock lets time pass only in BackendAdvance.
+bool BackendRealTime();
+uint64_t BackendMicroseconds();
+int64_t BackendCounter();
+int64_t BackendCounterFrequency();
+// Fake clock only: lets ms pass, running the timers that fall due.
+void BackendAdvance(uint32_t ms);
+
+// Waits up to timeoutMs (INFINITE: no limit) for events and queues them as
+// input messages (HostQueueInput); returns early when BackendWake is called.
+void BackendWaitEvents(uint32_t timeoutMs);
+// Ends a BackendWaitEvents early (any thread).
+void BackendWake();
+
+// The desktop: work area in screen coordinates and size of the screen.
+void BackendDesktop(RECT *workArea, int32_t *screenWidth, int32_t *screenHeight);
+
+// Windows. The client rectangle and position are in the HostWindow record.
+bool BackendCreateWindow(HostWindow *window);
+void BackendDestroyWindow(HostWindow *window);
+void BackendWindowChanged(HostWindow *window);  // title, size, position or style
+void BackendSetFullscreen(HostWindow *window, bool fullscreen);
+// Shows source (RGB565, width x height, pitch in bytes) scaled into the
+// rectangle dest of the client area.
+void BackendPresent(HostWindow *window, const RECT &dest, const uint16_t *source, int32_t pitch,
+                    int32_t width, int32_t height);
+// Fills a rectangle of the client area with black.
+void BackendFill(HostWindow *window, const RECT &rect);
+
+int BackendMessageBox(HostWindow *owner, const char *text, const char *caption, UINT type);
+void BackendDebugOutput(const char *text);
+
+// A process-wide name (the single-instance mutex). Returns false when
+// another process holds it; *claim is what BackendReleaseName frees.
+bool BackendClaimName(const char *name, void **claim);
+void BackendReleaseName(void *claim);

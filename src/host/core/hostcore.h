@@ -1,0 +1,42 @@
+// The layer core's own records, shared by its files and the backends.
+#pragma once
+#include "backend.h"
+
+#include <cstdint>
+
+struct HostWindow {
+    WNDPROC Proc;
+    HWND Handle;
+    DWORD Style;
+    DWORD ExStyle;
+    bool HasMenu;
+    bool NeedsPaint;
+    bool Destroyed;
+    bool Fullscreen;
+    RECT Outer;           // window rectangle, screen coordinates
+    RECT SavedOuter;      // before a full-screen switch
+    char Title[512];
+    void *Backend;        // the backend's own data
+};
+
+// The frame around the client area of a window of the given style, as
+// AdjustWindowRect adds it.
+void HostFrameInsets(DWORD style, bool menu, RECT *insets);
+// The client size and origin (screen coordinates) of a window.
+void HostClientArea(const HostWindow *window, RECT *clientScreen);
+HostWindow *HostWindowFromHandle(HWND window);
+
+// Backends report events through these (any thread).
+void HostQueueInput(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+void HostSetFocus(HWND window);
+void HostSetKey(int virtualKey, bool down);
+// The backend moved or resized a window (client size in screen pixels).
+void HostWindowResized(HostWindow *window, int32_t clientWidth, int32_t clientHeight);
+void HostWindowMoved(HostWindow *window, int32_t clientX, int32_t clientY);
+
+// Runs the multimedia timers due at the current time (fake clock backends).
+void HostRunDueTimers();
+// True while any window timer or message is pending.
+bool HostHasWindowTimers();
+// The command line the program was started with (quoted like Windows).
+void HostSetCommandLine(int argc, char **argv);

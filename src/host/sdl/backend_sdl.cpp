@@ -1,0 +1,442 @@
+// The SDL2 backend of the platform layer: real windows, their events turned
+// into messages, the picture shown through a streaming texture scaled to the
+// window, the desktop-sized full screen in place of a display-mode change,
+// and the real clock.
+#include "hostcore.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <string>
+#include <sys/file.h>
+#include <unistd.h>
+#include <vector>
+
+typedef int32_t int32;
+
+namespace {
+
+struct SdlWindow {
+    HostWindow *Host;
+    SDL_Window *Window;
+    SDL_Renderer *Renderer;
+    SDL_Texture *Texture;
+    int32 TextureWidth, TextureHeight;
+};
+
+std::vector<SdlWindow *> SdlWindows;
+Uint32 WakeEvent = (Uint32)-1;
+bool VideoReady;
+const auto ClockStart = std::chrono::steady_clock::now();
+
+bool EnsureVideo()
+{
+    if (VideoReady)
+        return true;
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        fprintf(stderr, "SDL: %s\n", SDL_GetError());
+        return false;
+    }
+    WakeEvent = SDL_RegisterEvents(1);
+    VideoReady = true;
+    return true;
+}
+
+SdlWindow *FromSdlId(Uint32 id)
+{
+    for (SdlWindow *w : SdlWindows)
+        if (SDL_GetWindowID(w->Window) == id)
+            return w;
+    return nullptr;
+}
+
+SdlWindow *FromHost(const HostWindow *host) { return host ? (SdlWindow *)host->Backend : nullptr; }
+
+struct KeyMapping {
+    SDL_Scancode Scancode;
+    int VirtualKey;
+};
+
+// Keys by position, as the configuration stores them (the system's codes).
+constexpr KeyMapping KEY_MAP[] = {
+    {SDL_SCANCODE_BACKSPACE, VK_BACK},   {SDL_SCANCODE_TAB, VK_TAB},         {SDL_SCANCODE_RETURN, VK_RETURN},
+    {SDL_SCANCODE_KP_ENTER, VK_RETURN},  {SDL_SCANCODE_LSHIFT, VK_SHIFT},    {SDL_SCANCODE_RSHIFT, VK_SHIFT},
+    {SDL_SCANCODE_LCTRL, VK_CONTROL},    {SDL_SCANCODE_RCTRL, VK_CONTROL},   {SDL_SCANCODE_LALT, VK_MENU},
+    {SDL_SCANCODE_RALT, VK_MENU},        {SDL_SCANCODE_PAUSE, VK_PAUSE},     {SDL_SCANCODE_CAPSLOCK, VK_CAPITAL},
+    {SDL_SCANCODE_ESCAPE, VK_ESCAPE},    {SDL_SCANCODE_SPACE, VK_SPACE},     {SDL_SCANCODE_PAGEUP, VK_PRIOR},
+    {SDL_SCANCODE_PAGEDOWN, VK_NEXT},    {SDL_SCANCODE_END, VK_END},         {SDL_SCANCODE_HOME, VK_HOME},
+    {SDL_SCANCODE_LEFT, VK_LEFT},        {SDL_SCANCODE_UP, VK_UP},           {SDL_SCANCODE_RIGHT, VK_RIGHT},
+    {SDL_SCANCODE_DOWN, VK_DOWN},        {SDL_SCANCODE_INSERT, VK_INSERT},   {SDL_SCANCODE_DELETE, VK_DELETE},
+    {SDL_SCANCODE_KP_MULTIPLY, VK_MULTIPLY}, {SDL_SCANCODE_KP_PLUS, VK_ADD}, {SDL_SCANCODE_KP_MINUS, VK_SUBTRACT},
+    {SDL_SCANCODE_KP_PERIOD, VK_DECIMAL}, {SDL_SCANCODE_KP_DIVIDE, VK_DIVIDE}, {SDL_SCANCODE_NUMLOCKCLEAR, VK_NUMLOCK},
+    {SDL_SCANCODE_SCROLLLOCK, VK_SCROLL}, {SDL_SCANCODE_SEMICOLON, VK_OEM_1}, {SDL_SCANCODE_EQUALS, VK_OEM_PLUS},
+    {SDL_SCANCODE_COMMA, VK_OEM_COMMA},  {SDL_SCANCODE_MINUS, VK_OEM_MINUS}, {SDL_SCANCODE_PERIOD, VK_OEM_PERIOD},
+    {SDL_SCANCODE_SLASH, VK_OEM_2},      {SDL_SCANCODE_GRAVE, VK_OEM_3},     {SDL_SCANCODE_LEFTBRACKET, VK_OEM_4},
+    {SDL_SCANCODE_BACKSLASH, VK_OEM_5},  {SDL_SCANCODE_RIGHTBRACKET, VK_OEM_6}, {SDL_SCANCODE_APOSTROPHE, VK_OEM_7},
+};
+
+int VirtualKeyOf(SDL_Scancode s)
+{
+    if (s >= SDL_SCANCODE_A && s <= SDL_SCANCODE_Z)
+        return 'A' + (s - SDL_SCANCODE_A);
+    if (s >= SDL_SCANCODE_1 && s <= SDL_SCANCODE_9)
+        return '1' + (s - SDL_SCANCODE_1);
+    if (s == SDL_SCANCODE_0)
+        return '0';
+    if (s >= SDL_SCANCODE_F1 && s <= SDL_SCANCODE_F12)
+        return VK_F1 + (s - SDL_SCANCODE_F1);
+    if (s >= SDL_SCANCODE_KP_1 && s <= SDL_SCANCODE_KP_9)
+        return VK_NUMPAD0 + 1 + (s - SDL_SCANCODE_KP_1);
+    if (s == SDL_SCANCODE_KP_0)
+        return VK_NUMPAD0;
+    for (const KeyMapping &k : KEY_MAP)
+        if (k.Scancode == s)
+            return k.VirtualKey;
+    return 0;
+}
+
+void HandleWindowEvent(const SDL_WindowEvent &e)
+{
+    SdlWindow *w = FromSdlId(e.windowID);
+    if (!w)
+        return;
+    HWND handle = w->Host->Handle;
+    switch (e.event) {
+    case SDL_WINDOWEVENT_CLOSE:
+        HostQueueInput(handle, WM_SYSCOMMAND, SC_CLOSE, 0);
+        break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+        HostSetFocus(handle);
+        break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+        if (GetForegroundWindow() == handle)
+            HostSetFocus(nullptr);
+        break;
+    case SDL_WINDOWEVENT_EXPOSED:
+        InvalidateRect(handle, nullptr, FALSE);
+        break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+        HostWindowResized(w->Host, e.data1, e.data2);
+        break;
+    case SDL_WINDOWEVENT_MOVED:
+        if (!w->Host->Fullscreen)
+            HostWindowMoved(w->Host, e.data1, e.data2);
+        break;
+    default:
+        break;
+    }
+}
+
+void HandleKey(const SDL_KeyboardEvent &e)
+{
+    SdlWindow *w = FromSdlId(e.windowID);
+    const int vk = VirtualKeyOf(e.keysym.scancode);
+    if (!vk)
+        return;
+    const bool down = e.type == SDL_KEYDOWN;
+    HostSetKey(vk, down);
+    if (!w)
+        return;
+    const bool alt = (e.keysym.mod & KMOD_ALT) != 0;
+    UINT message = down ? (alt ? WM_SYSKEYDOWN : WM_KEYDOWN) : (alt ? WM_SYSKEYUP : WM_KEYUP);
+    LPARAM lParam = 1 | ((LPARAM)(e.keysym.scancode & 0xFF) << 16);
+    if (e.repeat)
+        lParam |= (LPARAM)1 << 30;
+    if (!down)
+        lParam |= (LPARAM)0xC0000000u;
+    HostQueueInput(w->Host->Handle, message, (WPARAM)vk, lParam);
+}
+
+void HandleMouse(const SDL_Event &e)
+{
+    if (e.type == SDL_MOUSEMOTION) {
+        if (SdlWindow *w = FromSdlId(e.motion.windowID))
+            HostQueueInput(w->Host->Handle, WM_MOUSEMOVE, 0, MAKELPARAM(e.motion.x, e.motion.y));
+        return;
+    }
+    SdlWindow *w = FromSdlId(e.button.windowID);
+    if (!w)
+        return;
+    const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+    UINT message;
+    switch (e.button.button) {
+    case SDL_BUTTON_LEFT: message = down ? WM_LBUTTONDOWN : WM_LBUTTONUP; break;
+    case SDL_BUTTON_RIGHT: message = down ? WM_RBUTTONDOWN : WM_RBUTTONUP; break;
+    case SDL_BUTTON_MIDDLE: message = down ? WM_MBUTTONDOWN : WM_MBUTTONUP; break;
+    default: return;
+    }
+    HostQueueInput(w->Host->Handle, message, 0, MAKELPARAM(e.button.x, e.button.y));
+}
+
+void HandleEvent(const SDL_Event &e)
+{
+    switch (e.type) {
+    case SDL_WINDOWEVENT:
+        HandleWindowEvent(e.window);
+        break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+        HandleKey(e.key);
+        break;
+    case SDL_MOUSEMOTION:
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        HandleMouse(e);
+        break;
+    case SDL_DROPFILE:
+        // Dropped files are loaded once the window procedure takes them.
+        SDL_free(e.drop.file);
+        break;
+    default:
+        break;
+    }
+}
+
+bool ApplyGeometry(SdlWindow *w)
+{
+    HostWindow *h = w->Host;
+    SDL_SetWindowTitle(w->Window, h->Title);
+    if (h->Style & WS_VISIBLE)
+        SDL_ShowWindow(w->Window);
+    else
+        SDL_HideWindow(w->Window);
+    if (h->Fullscreen)
+        return true;
+    RECT c;
+    HostClientArea(h, &c);
+    const int width = std::max<LONG>(c.right - c.left, 1), height = std::max<LONG>(c.bottom - c.top, 1);
+    int cw, ch, cx, cy;
+    SDL_GetWindowSize(w->Window, &cw, &ch);
+    SDL_GetWindowPosition(w->Window, &cx, &cy);
+    if (cw != width || ch != height)
+        SDL_SetWindowSize(w->Window, width, height);
+    if (cx != c.left || cy != c.top)
+        SDL_SetWindowPosition(w->Window, c.left, c.top);
+    return true;
+}
+
+std::string LockFolder()
+{
+    for (const char *name : {"TMPDIR", "XDG_RUNTIME_DIR"})
+        if (const char *v = getenv(name); v && *v)
+            return v;
+    return "/tmp";
+}
+
+}  // namespace
+
+bool BackendRealTime() { return true; }
+
+uint64_t BackendMicroseconds()
+{
+    return (uint64_t)std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() -
+                                                                          ClockStart)
+        .count();
+}
+
+// The counter runs at 10 MHz, as the system's usually does.
+int64_t BackendCounter()
+{
+    return (int64_t)(std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() -
+                                                                          ClockStart)
+                         .count() /
+                     100);
+}
+
+int64_t BackendCounterFrequency() { return 10000000; }
+
+void BackendAdvance(uint32_t ms) { SDL_Delay(ms); }
+
+void BackendWaitEvents(uint32_t timeoutMs)
+{
+    if (!VideoReady)
+        return;
+    SDL_Event e;
+    const int got = timeoutMs == 0 ? SDL_PollEvent(&e)
+                                   : SDL_WaitEventTimeout(&e, timeoutMs == INFINITE ? 1000 : (int)std::min<uint32_t>(timeoutMs, 1000));
+    if (!got)
+        return;
+    do
+        HandleEvent(e);
+    while (SDL_PollEvent(&e));
+}
+
+void BackendWake()
+{
+    if (!VideoReady)
+        return;
+    SDL_Event e{};
+    e.type = WakeEvent;
+    SDL_PushEvent(&e);
+}
+
+void BackendDesktop(RECT *workArea, int32_t *screenWidth, int32_t *screenHeight)
+{
+    SDL_Rect usable{0, 0, 1024, 768}, bounds{0, 0, 1024, 768};
+    if (EnsureVideo()) {
+        SDL_GetDisplayUsableBounds(0, &usable);
+        SDL_GetDisplayBounds(0, &bounds);
+    }
+    *workArea = RECT{usable.x, usable.y, usable.x + usable.w, usable.y + usable.h};
+    *screenWidth = bounds.w;
+    *screenHeight = bounds.h;
+}
+
+bool BackendCreateWindow(HostWindow *host)
+{
+    if (!EnsureVideo())
+        return false;
+    RECT c;
+    HostClientArea(host, &c);
+    const Uint32 flags = SDL_WINDOW_RESIZABLE | ((host->Style & WS_VISIBLE) ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN);
+    SDL_Window *window = SDL_CreateWindow(host->Title, c.left, c.top, std::max<LONG>(c.right - c.left, 1),
+                                          std::max<LONG>(c.bottom - c.top, 1), flags);
+    if (!window) {
+        fprintf(stderr, "SDL: %s\n", SDL_GetError());
+        return false;
+    }
+    SDL_Renderer *renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+    if (!renderer)
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer) {
+        fprintf(stderr, "SDL: %s\n", SDL_GetError());
+        SDL_DestroyWindow(window);
+        return false;
+    }
+    SdlWindow *w = new SdlWindow{host, window, renderer, nullptr, 0, 0};
+    host->Backend = w;
+    SdlWindows.push_back(w);
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    SDL_RenderPresent(renderer);
+    return true;
+}
+
+void BackendDestroyWindow(HostWindow *host)
+{
+    SdlWindow *w = FromHost(host);
+    if (!w)
+        return;
+    if (w->Texture)
+        SDL_DestroyTexture(w->Texture);
+    SDL_DestroyRenderer(w->Renderer);
+    SDL_DestroyWindow(w->Window);
+    SdlWindows.erase(std::remove(SdlWindows.begin(), SdlWindows.end(), w), SdlWindows.end());
+    host->Backend = nullptr;
+    delete w;
+}
+
+void BackendWindowChanged(HostWindow *host)
+{
+    if (SdlWindow *w = FromHost(host))
+        ApplyGeometry(w);
+}
+
+void BackendSetFullscreen(HostWindow *host, bool fullscreen)
+{
+    SdlWindow *w = FromHost(host);
+    if (!w || host->Fullscreen == fullscreen)
+        return;
+    if (fullscreen)
+        host->SavedOuter = host->Outer;
+    host->Fullscreen = fullscreen;
+    SDL_SetWindowFullscreen(w->Window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    if (fullscreen) {
+        int width, height;
+        SDL_GetWindowSize(w->Window, &width, &height);
+        host->Outer = RECT{0, 0, width, height};
+    } else {
+        host->Outer = host->SavedOuter;
+        ApplyGeometry(w);
+    }
+    host->NeedsPaint = true;
+}
+
+void BackendPresent(HostWindow *host, const RECT &dest, const uint16_t *source, int32_t pitch, int32_t width,
+                    int32_t height)
+{
+    SdlWindow *w = FromHost(host);
+    if (!w || width <= 0 || height <= 0)
+        return;
+    if (!w->Texture || w->TextureWidth < width || w->TextureHeight < height) {
+        if (w->Texture)
+            SDL_DestroyTexture(w->Texture);
+        w->TextureWidth = std::max(width, 512);
+        w->TextureHeight = std::max(height, 482);
+        w->Texture = SDL_CreateTexture(w->Renderer, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING,
+                                       w->TextureWidth, w->TextureHeight);
+        if (!w->Texture)
+            return;
+    }
+    const SDL_Rect from{0, 0, width, height};
+    SDL_UpdateTexture(w->Texture, &from, source, pitch);
+    const SDL_Rect to{dest.left, dest.top, dest.right - dest.left, dest.bottom - dest.top};
+    SDL_SetRenderDrawColor(w->Renderer, 0, 0, 0, 255);
+    SDL_RenderClear(w->Renderer);
+    SDL_RenderCopy(w->Renderer, w->Texture, &from, &to);
+    SDL_RenderPresent(w->Renderer);
+}
+
+void BackendFill(HostWindow *host, const RECT &rect)
+{
+    SdlWindow *w = FromHost(host);
+    if (!w)
+        return;
+    const SDL_Rect r{rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
+    SDL_SetRenderDrawColor(w->Renderer, 0, 0, 0, 255);
+    SDL_RenderFillRect(w->Renderer, &r);
+}
+
+int BackendMessageBox(HostWindow *owner, const char *text, const char *caption, UINT type)
+{
+    fprintf(stderr, "%s: %s\n", caption, text);
+    // Unattended runs (tests, scripts) get the text without a modal box.
+    if (getenv("TAMRIKOV_NO_MESSAGE_BOXES"))
+        return IDOK;
+    const Uint32 flags = (type & MB_ICONERROR) ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION;
+    SdlWindow *w = FromHost(owner);
+    SDL_ShowSimpleMessageBox(flags, caption, text, w ? w->Window : nullptr);
+    return IDOK;
+}
+
+void BackendDebugOutput(const char *text)
+{
+    if (getenv("TAMRIKOV_DEBUG_OUTPUT"))
+        fprintf(stderr, "%s\n", text);
+}
+
+// A process-wide name is an advisory lock on a file of that name, held while
+// the object lives; the system frees it when the process ends.
+bool BackendClaimName(const char *name, void **claim)
+{
+    *claim = nullptr;
+    std::string file = LockFolder() + "/tamrikov-" + std::to_string(getuid()) + "-";
+    for (const char *c = name; *c; c++)
+        file += isalnum((unsigned char)*c) || *c == '-' ? *c : '_';
+    file += ".lock";
+    const int fd = open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return true;  // nowhere to keep the name: count this process alone
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        close(fd);
+        return false;
+    }
+    *claim = new int(fd);
+    return true;
+}
+
+void BackendReleaseName(void *claim)
+{
+    if (!claim)
+        return;
+    int *fd = (int *)claim;
+    close(*fd);
+    delete fd;
+}
