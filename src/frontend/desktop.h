@@ -3,6 +3,10 @@
 #pragma once
 #include "gui.h"
 
+#include "frontend.h"
+
+#include <zlib.h>
+
 // Start-up, main loop and shutdown.
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int showCommand);
 bool CreateMainWindow(HINSTANCE instance);
@@ -27,6 +31,10 @@ void ShutdownFrontEnd();
 void ServiceFatalError();
 // The first command-line argument (quotes removed) into out; false if none.
 bool FirstCommandLineArgument(const char *commandLine, char *out, uint32 size);
+// Every record of the front end back to zero (start-up and tests).
+void ResetFrontEndRecords();
+// The frame clock from the performance counter's frequency and reading.
+void InitFrameClock();
 
 // Records and default settings.
 void LoadStartupSettings();
@@ -92,6 +100,15 @@ struct StatusMessagesRecord {
 };
 extern StatusMessagesRecord StatusMessages;
 extern char WindowTitle[512];
+const char *NextScreenshotName(const char *extension);
+const char *NextSpcName();
+const char *ScreenshotSuffix();
+const char *SpcSuffix();
+bool OpenSnapshotFile(const char *path, bool reading, gzFile *out);
+void CloseSnapshotFile(gzFile stream);
+extern char ScreenshotFolder[SAVE_FOLDER_SIZE];
+extern char SpcFolder[SAVE_FOLDER_SIZE];
+extern int32 ScreenshotCounter, SpcCounter;
 
 // Window procedure and ROM loading.
 LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -113,7 +130,6 @@ typedef RECT (*FilterRoutine)(const SurfaceDesc &source, const SurfaceDesc &dest
 extern FilterRoutine CurrentFilter;
 extern FilterRoutine CurrentConverter;
 void StopAviRecording();
-void StopMovie();
 void InitMovieSlotSuffixes();
 void OpenCdTracks();
 void CloseCdTracks();

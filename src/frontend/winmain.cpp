@@ -30,12 +30,6 @@ void TraceExit(const char *step)
     OutputDebugStringA(text);
 }
 
-void ZeroGuiState()
-{
-    std::destroy_at(&GuiState);
-    std::construct_at(&GuiState);
-}
-
 void CentreInWorkArea(RECT &r, const RECT &work)
 {
     const LONG width = r.right - r.left, height = r.bottom - r.top;
@@ -47,6 +41,35 @@ void CentreInWorkArea(RECT &r, const RECT &work)
 }
 
 }  // namespace
+
+void ResetFrontEndRecords()
+{
+    // The records hold atomics: rebuilt in place rather than copied.
+    std::destroy_at(&GuiState);
+    std::construct_at(&GuiState);
+    std::destroy_at(&FrontSettings);
+    std::construct_at(&FrontSettings);
+    std::destroy_at(&FrameClock);
+    std::construct_at(&FrameClock);
+    GuiSettings = GuiSettingsRecord{};
+    FrontOptions = FrontOptionsRecord{};
+    DisplayState = DisplayStateRecord{};
+    Pacing = PacingRecord{};
+    StatusMessages = StatusMessagesRecord{};
+}
+
+void InitFrameClock()
+{
+    LARGE_INTEGER frequency, counter;
+    QueryPerformanceFrequency(&frequency);
+    QueryPerformanceCounter(&counter);
+    FrameClock.Frequency = frequency.QuadPart;
+    FrameClock.NextDeadline = counter.QuadPart;
+    // Divided in extended precision by the single-precision rate, truncated.
+    FrameClock.TicksPerNtscFrame = (int64)((long double)frequency.QuadPart / (long double)NTSC_FRAMES_PER_SECOND);
+    FrameClock.TicksPerFrame = FrameClock.TicksPerNtscFrame.load();
+    FrameClock.TicksPerPalFrame = frequency.QuadPart / 50;
+}
 
 bool ClaimInstance(HANDLE *mutex)
 {
@@ -300,7 +323,7 @@ void ShutdownFrontEnd()
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
 {
-    ZeroGuiState();
+    ResetFrontEndRecords();
     GuiState.FrameRoutine = RunFrame;
     Settings = SettingsRecord{};
     GuiState.Idle = 1;
@@ -357,15 +380,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
     GuiState.SoundDeadlineMs = now;
     GuiState.FrameDeadlineMs = now + Settings.FrameTimeMs;
 
-    LARGE_INTEGER frequency, counter;
-    QueryPerformanceFrequency(&frequency);
-    QueryPerformanceCounter(&counter);
-    FrameClock.Frequency = frequency.QuadPart;
-    FrameClock.NextDeadline = counter.QuadPart;
-    FrameClock.TicksPerNtscFrame = (int64)((long double)frequency.QuadPart / (long double)NTSC_FRAMES_PER_SECOND);
-    FrameClock.TicksPerFrame = FrameClock.TicksPerNtscFrame.load();
-    FrameClock.TicksPerPalFrame = frequency.QuadPart / 50;
-
+    InitFrameClock();
     StartFrameTimers();
 
     if (!StartCore()) {

@@ -1,0 +1,150 @@
+// Host services: per-game file names, extensions, and the status texts in
+// the title bar with their deadlines on the fake clock.
+#include "desktop_fixture.h"
+
+namespace {
+
+class FileNames : public FrontEndRecords {
+protected:
+    void SetUp() override
+    {
+        FrontEndRecords::SetUp();
+        memcpy(SavedRom, Memory.RomFileName, sizeof SavedRom);
+        memcpy(SavedFolder, SaveFolder, sizeof SavedFolder);
+    }
+    void TearDown() override
+    {
+        memcpy(Memory.RomFileName, SavedRom, sizeof SavedRom);
+        memcpy(SaveFolder, SavedFolder, sizeof SavedFolder);
+        FrontEndRecords::TearDown();
+    }
+    char SavedRom[sizeof Memory.RomFileName];
+    char SavedFolder[sizeof SaveFolder];
+};
+
+TEST_F(FileNames, BuildFileNameBesideTheRomOrInTheSaveFolder)
+{
+    struct Case {
+        const char *Rom, *Folder, *Ext, *Expected;
+    };
+    constexpr Case CASES[] = {
+        {"/roms/game.smc", "", ".srm", "/roms/game.srm"},
+        {"/roms/game.smc", "/saves", ".srm", "/saves/game.srm"},
+        {"/roms/v1.2/game", "", ".cht", "/roms/v1.2/game.cht"},
+        {"/roms/v1.2/game.tar.sfc", "/saves", ".000", "/saves/game.tar.000"},
+        {"game.sfc", "", ".srm", "game.srm"},
+        {"/roms/game.smc", "", nullptr, "/roms/game"},
+    };
+    for (const Case &c : CASES) {
+        snprintf(Memory.RomFileName, sizeof Memory.RomFileName, "%s", c.Rom);
+        snprintf(SaveFolder, sizeof SaveFolder, "%s", c.Folder);
+        EXPECT_STREQ(BuildFileName(c.Ext), c.Expected) << c.Rom << " in " << c.Folder;
+    }
+}
+
+TEST(FileExtension, LastComponentOnlyAndLowerCase)
+{
+    struct Case {
+        const char *Path, *Expected;
+    };
+    constexpr Case CASES[] = {
+        {"archive.ZIP", ".zip"}, {"/roms/Game.Sfc", ".sfc"}, {"name", nullptr},
+        {"/roms.d/name", nullptr}, {"a.b/c.SMC", ".smc"},
+    };
+    for (const Case &c : CASES) {
+        const char *ext = GetFileExtension(c.Path);
+        if (!c.Expected) {
+            EXPECT_EQ(ext, nullptr) << c.Path;
+        } else {
+            EXPECT_STREQ(ext, c.Expected) << c.Path;
+        }
+    }
+    const std::string tooLong = "x." + std::string(300, 'a');
+    EXPECT_EQ(GetFileExtension(tooLong.c_str()), nullptr);
+}
+
+// A Shift-JIS character whose trail byte is 0x5C is not a separator.
+TEST(FileExtension, BaseNameWalksShiftJis)
+{
+    const char path[] = "roms\\\x95\x5C.sfc";
+    EXPECT_STREQ(BaseName(path), "\x95\x5C.sfc");
+    EXPECT_STREQ(BaseName("/roms/game.sfc"), "game.sfc");
+}
+
+// Runs the window's messages until the queue is empty.
+void RunMessages()
+{
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+        DispatchMessageA(&msg);
+}
+
+std::string Title()
+{
+    char title[512];
+    GetWindowTextA(GuiState.MainWindow, title, sizeof title);
+    return title;
+}
+
+TEST_F(DesktopWindow, StatusTextsExpireOnTheirDeadlines)
+{
+    ShowStatusMessage("Saved slot 1", 2000);
+    EXPECT_EQ(Title(), "Saved slot 1");
+    EXPECT_EQ(StatusMessages.StatusTimerOn, 1);
+    ShowStatusMessage("EraseMouseCursor", 1000);
+    ShowStatusMessage("DuvoDeriZivi", 200);
+    EXPECT_EQ(Title(), "Saved slot 1") << "the two named texts never reach the title";
+
+    struct Step {
+        uint32 AdvanceMs;
+        bool TitlePending, MenuExitPending, CursorPending;
+    };
+    constexpr Step STEPS[] = {
+        {150, true, true, true},
+        {100, true, false, true},   // 250 ms: the menu-exit text is gone
+        {800, true, false, false},  // 1050 ms: the cursor text too
+        {1000, false, false, false},
+    };
+    for (const Step &s : STEPS) {
+        HeadlessAdvance(s.AdvanceMs);
+        RunMessages();
+        EXPECT_EQ(StatusMessages.Title.Pending != 0, s.TitlePending) << HeadlessClock.Microseconds;
+        EXPECT_EQ(StatusMessages.MenuExit.Pending != 0, s.MenuExitPending) << HeadlessClock.Microseconds;
+        EXPECT_EQ(StatusMessages.EraseCursor.Pending != 0, s.CursorPending) << HeadlessClock.Microseconds;
+    }
+    EXPECT_EQ(Title(), "Tamrikov VL' for Windows");
+    EXPECT_EQ(StatusMessages.StatusTimerOn, 0) << "the timer stops with the last text";
+}
+
+TEST_F(DesktopWindow, ClearStatusMessagesRestoresTheTitle)
+{
+    ShowStatusMessage("Reset", 2000);
+    ShowStatusMessage("EraseMouseCursor", 1000);
+    ClearStatusMessages();
+    EXPECT_EQ(Title(), "Tamrikov VL' for Windows");
+    EXPECT_EQ(StatusMessages.StatusTimerOn, 0);
+    EXPECT_EQ(StatusMessages.Title.Pending, 0);
+    EXPECT_EQ(StatusMessages.EraseCursor.Pending, 0);
+}
+
+// Closing the window: the rectangle is kept, the window destroyed and the
+// quit message posted with exit code 0.
+TEST_F(DesktopWindow, CloseEndsTheMessageLoopWithZero)
+{
+    RECT before;
+    GetWindowRect(GuiState.MainWindow, &before);
+    PostMessageA(GuiState.MainWindow, WM_CLOSE, 0, 0);
+    MSG msg;
+    int dispatched = 0;
+    while (GetMessageA(&msg, nullptr, 0, 0)) {
+        DispatchMessageA(&msg);
+        ASSERT_LT(++dispatched, 100);
+    }
+    EXPECT_EQ(msg.message, (UINT)WM_QUIT);
+    EXPECT_EQ(msg.wParam, 0u);
+    EXPECT_FALSE(IsWindow(GuiState.MainWindow));
+    EXPECT_EQ(FrontOptions.WindowRect.left, before.left);
+    EXPECT_EQ(FrontOptions.WindowRect.bottom, before.bottom);
+}
+
+}  // namespace
