@@ -174,7 +174,10 @@ protected:
                          {"XDG_RUNTIME_DIR", ""},
                          {"TAMRIKOV_DEBUG_OUTPUT", "1"},
                          {"TAMRIKOV_NO_MESSAGE_BOXES", "1"},
-                         {"SDL_AUDIODRIVER", "dummy"}},
+                         {"SDL_AUDIODRIVER", "dummy"},
+                         // The display libraries keep allocations to the end of
+                         // the process; the headless tests check our leaks.
+                         {"ASAN_OPTIONS", "detect_leaks=0"}},
                         Folder + "/program.log");
         const auto end = Clock::now() + std::chrono::seconds(20);
         while (Clock::now() < end && !(Main = FindWindow(XDisplay, "Tamrikov")))
@@ -270,11 +273,11 @@ TEST_F(WindowOnXvfb, ShowsTheCartridgeAndClosesInOrder)
     int status = 0;
     ASSERT_TRUE(WaitFor(Program, 20000, &status)) << "the program did not end";
     Program = -1;
-    ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    const std::string log = ReadFile(Folder + "/program.log");
+    ASSERT_TRUE(WIFEXITED(status)) << "status " << status << "\n" << log;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << log;
 
     // The exit sequence, in its order.
-    const std::string log = ReadFile(Folder + "/program.log");
     constexpr const char *STEPS[] = {
         "exit: save battery RAM", "exit: save cheats", "exit: close audio tracks", "exit: stop movie",
         "exit: wait for the timer callbacks", "exit: stop timers", "exit: save configuration",
