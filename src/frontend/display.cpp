@@ -86,6 +86,18 @@ RECT CentreIn(const RECT &area, int32 width, int32 height)
     return RECT{x, y, x + width, y + height};
 }
 
+// A filter shows the frame doubled: the width when at most 256, the height
+// when below 240.
+void DoubleForFilter(int32 &w, int32 &h)
+{
+    if (GuiState.FilterType > 0) {
+        if (w <= 256)
+            w *= 2;
+        if (h < 240)
+            h *= 2;
+    }
+}
+
 // Where the picture of the given drawn size goes on the screen.
 RECT ComputeOutputRect(int32 width, int32 height)
 {
@@ -107,12 +119,7 @@ RECT ComputeOutputRect(int32 width, int32 height)
         return CentreIn(client, w, h);
     }
     int32 w = width, h = height;
-    if (GuiState.FilterType > 0) {
-        if (w <= 256)
-            w *= 2;
-        if (h < 240)
-            h *= 2;
-    }
+    DoubleForFilter(w, h);
     return CentreIn(client, w, h);
 }
 
@@ -124,6 +131,27 @@ RECT CentredSource(const SurfaceDesc &destination, int32 width, int32 height)
     r.left = std::max<LONG>(r.left, 0);
     r.top = std::max<LONG>(r.top, 0);
     return r;
+}
+
+// After a 239-line frame a 224-line one leaves the taller frame's rows on
+// the screen: they are cleared to black.
+void ClearRowsOf239LineFrame()
+{
+    DisplayStateRecord &d = DisplayState;
+    if (d.Was239 && !d.Is239) {
+        if (d.Windowed) {
+            RECT client;
+            GetClientRect(GuiState.MainWindow, &client);
+            HDC dc = GetDC(GuiState.MainWindow);
+            FillRect(dc, &client, (HBRUSH)GetStockObject(BLACK_BRUSH));
+            ReleaseDC(GuiState.MainWindow, dc);
+        } else {
+            ClearSurface(d.Primary);
+            if (d.BackBuffer)
+                ClearSurface(d.BackBuffer);
+        }
+    }
+    d.Was239 = d.Is239;
 }
 
 uint8 Scale8(uint32 value5, uint32 fine) { return (uint8)std::min<uint32>(value5 * 8 + fine, 255); }
@@ -608,20 +636,7 @@ bool PresentFrame(int width, int height, int)
     if (locked)
         IDirectDrawSurface7_Unlock(locked, nullptr);
 
-    if (d.Was239 && !d.Is239) {
-        if (d.Windowed) {
-            RECT client;
-            GetClientRect(GuiState.MainWindow, &client);
-            HDC dc = GetDC(GuiState.MainWindow);
-            FillRect(dc, &client, (HBRUSH)GetStockObject(BLACK_BRUSH));
-            ReleaseDC(GuiState.MainWindow, dc);
-        } else {
-            ClearSurface(d.Primary);
-            if (d.BackBuffer)
-                ClearSurface(d.BackBuffer);
-        }
-    }
-    d.Was239 = d.Is239;
+    ClearRowsOf239LineFrame();
 
     if (GetForegroundWindow() != GuiState.MainWindow || !GuiState.MainWindow)
         return true;
@@ -642,34 +657,19 @@ bool PresentFrame(int width, int height, int)
 bool PresentDirect(int width, int height)
 {
     DisplayStateRecord &d = DisplayState;
-    if (d.Was239 && !d.Is239 && d.Windowed) {
-        RECT client;
-        GetClientRect(GuiState.MainWindow, &client);
-        HDC dc = GetDC(GuiState.MainWindow);
-        FillRect(dc, &client, (HBRUSH)GetStockObject(BLACK_BRUSH));
-        ReleaseDC(GuiState.MainWindow, dc);
-    }
-    if (GetForegroundWindow() != GuiState.MainWindow || !GuiState.MainWindow) {
-        d.Was239 = d.Is239;
+    ClearRowsOf239LineFrame();
+    if (GetForegroundWindow() != GuiState.MainWindow || !GuiState.MainWindow)
         return true;
-    }
     SelectColourConverter();
     int32 w = width, h = height;
-    if (GuiState.FilterType > 0) {
-        if (w <= 256)
-            w *= 2;
-        if (h < 240)
-            h *= 2;
-    }
+    DoubleForFilter(w, h);
     RECT client;
     ClientInScreen(&client);
     OutputRect = CentreIn(client, w, h);
     LPDIRECTDRAWSURFACE7 screen = d.Windowed || !d.Flipping ? d.Primary : d.BackBuffer;
     SurfaceDesc target;
-    if (!LockSurface(screen, &target)) {
-        d.Was239 = d.Is239;
+    if (!LockSurface(screen, &target))
         return false;
-    }
     if (d.WaitForVsync)
         IDirectDraw7_WaitForVerticalBlank(d.DirectDraw, DDWAITVB_BLOCKBEGIN, nullptr);
     const SurfaceDesc source{(uint8 *)Renderer.MainBuffer, (int32)Renderer.RowBytes, width, height};
@@ -677,7 +677,6 @@ bool PresentDirect(int width, int height)
     IDirectDrawSurface7_Unlock(screen, nullptr);
     if (!d.Windowed && d.Flipping)
         IDirectDrawSurface7_Flip(d.Primary, nullptr, DDFLIP_WAIT);
-    d.Was239 = d.Is239;
     return true;
 }
 

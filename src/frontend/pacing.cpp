@@ -82,25 +82,28 @@ void FixedCycle(uint32 n)
 }
 
 // Waits for the next period when none is owed; draws.
-void WaitAndDraw(const Probe &p)
+// The start of the waiting modes: ahead of time (the release succeeded with
+// nothing owed) waits for the next period and draws, and true is returned;
+// otherwise the probe's own count is taken back and, when consume is set, one
+// owed count is consumed.
+bool WaitWhenAhead(const Probe &p, bool consume)
 {
     if (p.Released)
         TakeCount(0);
-    TakeCount(FRAME_WAIT_MS);
-    Draw();
+    if (p.Released && p.Pending == 0) {
+        TakeCount(FRAME_WAIT_MS);
+        Draw();
+        return true;
+    }
+    if (consume)
+        TakeCount(0);
+    return false;
 }
 
 void AviPacing()
 {
-    const Probe p = ProbeSemaphore();
-    if (p.Released && p.Pending == 0)
-        WaitAndDraw(p);
-    else {
-        if (p.Released)
-            TakeCount(0);
-        TakeCount(0);
+    if (!WaitWhenAhead(ProbeSemaphore(), true))
         Draw();
-    }
     Pacing.SkipCounter = 0;
     Settings.TurboActive = 0;
     FrontSettings.SpeedChanged = 0;
@@ -110,12 +113,7 @@ void AviPacing()
 void MoviePacing()
 {
     const Probe p = ProbeSemaphore();
-    if (p.Released && p.Pending == 0)
-        WaitAndDraw(p);
-    else {
-        if (p.Released)
-            TakeCount(0);
-        TakeCount(0);
+    if (!WaitWhenAhead(p, true)) {
         Pacing.SkipRun = 0;
         Pacing.FrameWaited = 1;
         PPU.RenderThisFrame = (FrontSettings.SpeedChanged && FrontSettings.AutoMaxSkipFrames != 0 &&
@@ -129,13 +127,9 @@ void MoviePacing()
 void OldAutomaticSkip()
 {
     const Probe p = ProbeSemaphore();
-    if (p.Released && p.Pending == 0) {
-        WaitAndDraw(p);
+    if (WaitWhenAhead(p, true))
         Pacing.DrawnRun = 0;
-    } else {
-        if (p.Released)
-            TakeCount(0);
-        TakeCount(0);
+    else {
         if (Pacing.SkipRun < (uint32)FrontSettings.AutoMaxSkipFrames && p.Pending > 1) {
             Skip();
             Pacing.DrawnRun = 0;
@@ -154,11 +148,7 @@ void OldAutomaticSkip()
 void AutomaticSkip()
 {
     const Probe p = ProbeSemaphore();
-    if (p.Released && p.Pending == 0)
-        WaitAndDraw(p);
-    else {
-        if (p.Released)
-            TakeCount(0);
+    if (!WaitWhenAhead(p, false)) {
         if ((Pacing.SkipRun < (uint32)FrontSettings.AutoMaxSkipFrames && p.Pending > 1) ||
             (Pacing.SkipRun != 0 && p.Pending == 1)) {
             TakeCount(0);

@@ -459,29 +459,22 @@ BOOL GetWindowRect(HWND window, LPRECT rect)
     return TRUE;
 }
 
-BOOL ClientToScreen(HWND window, LPPOINT point)
+// Moves a point by the client area's origin on the screen (sign 1: client
+// to screen, -1: back).
+static BOOL ShiftByClientOrigin(HWND window, LPPOINT point, LONG sign)
 {
     HostWindow *w = HostWindowFromHandle(window);
     if (!w || !point)
         return FALSE;
     RECT c;
     HostClientArea(w, &c);
-    point->x += c.left;
-    point->y += c.top;
+    point->x += sign * c.left;
+    point->y += sign * c.top;
     return TRUE;
 }
 
-BOOL ScreenToClient(HWND window, LPPOINT point)
-{
-    HostWindow *w = HostWindowFromHandle(window);
-    if (!w || !point)
-        return FALSE;
-    RECT c;
-    HostClientArea(w, &c);
-    point->x -= c.left;
-    point->y -= c.top;
-    return TRUE;
-}
+BOOL ClientToScreen(HWND window, LPPOINT point) { return ShiftByClientOrigin(window, point, 1); }
+BOOL ScreenToClient(HWND window, LPPOINT point) { return ShiftByClientOrigin(window, point, -1); }
 
 BOOL AdjustWindowRect(LPRECT rect, DWORD style, BOOL menu)
 {
