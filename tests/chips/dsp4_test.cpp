@@ -152,6 +152,34 @@ TEST_F(Dsp4, RoadSegmentLines)
     ExpectWaiting("after the second road");
 }
 
+TEST_F(Dsp4, LineFormSegments)
+{
+    // Op 07: the shared head, distance, then the line set projY, a, projX,
+    // b, yOffsetEnvelope; each segment adds a x distance and b x distance.
+    const Words start = {0x0007, 0, 0, 2, 0, 50, 20, 0, 5, 128, 0x1000, 10, 0x4000, 0, 0, 4, 0x100, 3};
+    SendAll(start);
+    EXPECT_EQ(kDsp4.ReadWords(9), (Words{132, 0, 2, 0x1000, 33, 133, 0x0FFC, 32, 197}));
+    EXPECT_EQ(kDsp4.ReadByte(), 0xFF);
+    EXPECT_EQ(Send({0x4000}, 0), Words{});
+    EXPECT_EQ(Send({0, 0, 0, 0, 3}, 3), (Words{0, 0, 0}));
+    Send({0x8000}, 0);
+    ExpectWaiting("after op 07");
+
+    // Op 10: an ignored word first; its lines wait for four colour requests.
+    Words start10 = start;
+    start10[0] = 0x0010;
+    start10.insert(start10.begin() + 1, 0xBEEF);
+    SendAll(start10);
+    EXPECT_EQ(kDsp4.ReadWords(3), (Words{132, 0, 2}));
+    for (int i = 0; i < 3; i++)
+        EXPECT_EQ(Send({0x7FFF, 0}, 1), (Words{0})) << "colour request " << i;
+    EXPECT_EQ(Send({0x7FFF, 0}, 7), (Words{0, 0x1000, 33, 133, 0x0FFC, 32, 197}));
+    EXPECT_EQ(Send({0x4000}, 0), Words{});
+    EXPECT_EQ(Send({0, 0, 0, 0, 0x7777}, 3), (Words{0, 0, 0}));
+    Send({0x8000}, 0);
+    ExpectWaiting("after op 10");
+}
+
 TEST_F(Dsp4, RepliesPastTheBufferKeepTheirFirst512Bytes)
 {
     // 200 lines of 6 bytes each would run far past the 512-byte buffer.
