@@ -1,6 +1,7 @@
 // The portable GSU core: reset, the register load and store, the start
 // check, the run loops, the cache state and the debugging surface.
 #include "fx.h"
+#include "fxdecode.h"
 #include "fxinternal.h"
 #include "superfx.h"
 
@@ -14,7 +15,7 @@ const FxRunRoutine RUN_TABLE[3] = {fx_run, fx_run_to_breakpoint, fx_step_over};
 
 // Bank b of the chip's 256: banks 40-7F the raw image by the bank count,
 // 00-3F the host's view of it (each 32 KiB chunk doubled into 64 KiB), the
-// upper half repeating the lower; 70-73 GSU RAM.
+// upper half repeating the lower; then 70-73 (not F0-F3) become GSU RAM.
 void BuildBankTables()
 {
     // An image under 32 KiB has a bank count of 0: it still has one bank.
@@ -47,16 +48,8 @@ TAMRIKOV_INLINE uint32 PackedSfr()
     return sfr & 0xFFFF;
 }
 
-// The length of the instruction in the pipe, judged by its opcode alone.
-uint32 PipeInstructionLength()
-{
-    const uint8 op = Fx.Pipe;
-    if (op >= 0xF0)
-        return 3;
-    if ((op >= 0x05 && op <= 0x0F) || (op >= 0xA0 && op <= 0xAF))
-        return 2;
-    return 1;
-}
+// The length of the instruction in the pipe (the same on every page).
+uint32 PipeInstructionLength() { return FxInfo(FxDecode(0, Fx.Pipe)).Length; }
 
 // The breakpoint runs: instruction by instruction, stopping at the
 // breakpoint (an error) or, for a step, at the step-over address.
@@ -102,8 +95,8 @@ void fx_reset(const FxInitRecord *init)
     Fx.Rom = init->Rom;
     Fx.PrevPlotHeight = Fx.PrevColourMode = 0xFFFFFFFF;
 
+    // Every register reads 0, VCR too.
     std::memset(Fx.RegisterSpace, 0, FX_REGISTER_SPACE_SIZE);
-    Fx.RegisterSpace[FX_REG_VCR] = 0;
     BuildBankTables();
     Fx.Pipe = 0x01;
     fx_load_registers();
