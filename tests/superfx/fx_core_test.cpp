@@ -174,6 +174,34 @@ TEST_F(FxTest, RomBankAndBufferFollowRombAndR14)
     EXPECT_EQ(Registers[FX_REG_ROMBR], 0x45);
 }
 
+TEST_F(FxTest, TheGetbFamilyReadsTheRomBuffer)
+{
+    struct GetCase {
+        const char *Name;
+        const char *Code;  // after R14 was set to 9000 (byte 85)
+        uint16 R0;
+    };
+    constexpr GetCase CASES[] = {
+        {"getb", "ef", 0x0085},
+        {"getbh", "3d ef", 0x8534},
+        {"getbl", "3e ef", 0x1285},
+        {"getbs", "3f ef", 0xFF85},
+        // Any write of R14 reloads the buffer: here ADD with TO R14 makes it 9001.
+        {"to r14 reloads", "1e 51 ef", 0x0042},
+    };
+    for (const GetCase &c : CASES) {
+        SCOPED_TRACE(c.Name);
+        fx_reset(&Init);
+        Rom[ROM_VIEW + 0x9000] = 0x85;
+        Rom[ROM_VIEW + 0x9001] = 0x42;
+        SetReg(14, 0x9000);
+        SetReg(0, 0x1234);
+        SetReg(1, 0x7DCD);  // 1234 + 7DCD = 9001
+        Run(c.Code);
+        EXPECT_EQ(Reg(0), c.R0);
+    }
+}
+
 TEST_F(FxTest, WritesToR15RunTheDelaySlotFirst)
 {
     struct JumpCase {
