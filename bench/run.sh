@@ -3,11 +3,20 @@
 #   bench/run.sh [FRAMES] [CARTRIDGE...]
 # Without cartridges it runs the demo and a few of the public test programs.
 #   bench/run.sh renderer [FRAMES] [RUNNER OPTION...]   the renderer's section
+#   bench/run.sh window [SECONDS] [CARTRIDGE]   the desktop program's share of
+#     one core at the game's frame rate in its window on a virtual X display
 #   bench/run.sh superfx [FRAMES] [CORE]   the SuperFX test programs
 # TAMRIKOV_BUILD_DIR chooses the build folder (default build).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 if [ "${1:-}" = renderer ]; then shift; exec bench/renderer.sh "$@"; fi
+if [ "${1:-}" = window ]; then
+  shift
+  build="${TAMRIKOV_BUILD_DIR:-build}"
+  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+  cmake --build "$build" --target tamrikov window_bench cartridges >/dev/null
+  exec "$build/bench/window_bench" "$build/tamrikov" "${2:-$build/carts/demo.sfc}" "${1:-10}"
+fi
 if [ "${1:-}" = superfx ]; then shift; exec bench/superfx.sh "$@"; fi
 frames="${1:-1200}"
 [ $# -gt 0 ] && shift

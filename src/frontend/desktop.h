@@ -55,6 +55,7 @@ struct PacingRecord {
     uint8 FrameWaited;
     uint32 SleepMs;
     uint32 OldTimerPhase;
+    uint64 FramesRun, FramesDrawn;  // since start, for the debugger's output
 };
 extern PacingRecord Pacing;
 // Frames one frame period was owed when the semaphore held its maximum.

@@ -309,5 +309,7 @@ void SyncSpeed()
         OldAutomaticSkip();
     else
         AutomaticSkip();
+    Pacing.FramesRun++;
+    Pacing.FramesDrawn += PPU.RenderThisFrame;
     CommonTail();
 }

@@ -392,6 +392,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
 
     MSG msg{};
     bool running = true;
+    const DWORD loopStart = timeGetTime();
     while (running) {
         SpinWaitHint();
         while (GuiState.Idle || GuiState.Paused || GuiState.Suspended ||
@@ -415,6 +416,10 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
         }
     }
 
+    char summary[128];
+    snprintf(summary, sizeof summary, "frames: %llu run, %llu drawn in %u ms", (unsigned long long)Pacing.FramesRun,
+             (unsigned long long)Pacing.FramesDrawn, (unsigned)(timeGetTime() - loopStart));
+    OutputDebugStringA(summary);
     RunExitSequence();
     return (int)msg.wParam;
 }

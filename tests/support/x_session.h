@@ -1,0 +1,256 @@
+// A virtual X display of its own with the desktop program in it: starts
+// Xvfb, runs the program in a given folder (working folder, HOME and TMPDIR)
+// on a cartridge, finds its window and gives it the focus (there is no window
+// manager), reads the window's picture and closes it as a close button does.
+// Used by the window tests and the window benchmark.
+#pragma once
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+namespace xsession {
+
+using Clock = std::chrono::steady_clock;
+typedef std::vector<std::pair<std::string, std::string>> Environment;
+
+// Starts a program with its output in logPath; an empty value removes the
+// variable. keepFd stays open in the child.
+inline pid_t Spawn(const std::vector<std::string> &argv, const std::string &folder, const Environment &env,
+                   const std::string &logPath, int keepFd = -1)
+{
+    const pid_t pid = fork();
+    if (pid != 0)
+        return pid;
+    if (!folder.empty() && chdir(folder.c_str()) != 0)
+        _exit(126);
+    for (const auto &[name, value] : env)
+        if (value.empty())
+            unsetenv(name.c_str());
+        else
+            setenv(name.c_str(), value.c_str(), 1);
+    const int log = open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (log >= 0) {
+        dup2(log, 1);
+        dup2(log, 2);
+    }
+    for (int fd = 3; fd < 256; fd++)
+        if (fd != keepFd)
+            close(fd);
+    std::vector<char *> args;
+    for (const std::string &a : argv)
+        args.push_back(const_cast<char *>(a.c_str()));
+    args.push_back(nullptr);
+    execvp(args[0], args.data());
+    _exit(127);
+}
+
+// Waits up to ms for the child; true with its status when it ended.
+inline bool WaitFor(pid_t pid, int ms, int *status)
+{
+    const auto end = Clock::now() + std::chrono::milliseconds(ms);
+    while (Clock::now() < end) {
+        if (waitpid(pid, status, WNOHANG) == pid)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
+inline void Stop(pid_t pid)
+{
+    if (pid <= 0)
+        return;
+    int status;
+    kill(pid, SIGTERM);
+    if (!WaitFor(pid, 2000, &status)) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+    }
+}
+
+inline std::string ReadFile(const std::string &path)
+{
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The first viewable top-level window whose name starts with prefix.
+inline Window FindWindow(Display *display, const char *prefix)
+{
+    Window root = DefaultRootWindow(display), parent, *children = nullptr;
+    unsigned count = 0;
+    Window found = 0;
+    if (!XQueryTree(display, root, &root, &parent, &children, &count))
+        return 0;
+    for (unsigned i = 0; i < count && !found; i++) {
+        char *name = nullptr;
+        XWindowAttributes a;
+        if (XFetchName(display, children[i], &name) && name) {
+            if (strncmp(name, prefix, strlen(prefix)) == 0 && XGetWindowAttributes(display, children[i], &a) &&
+                a.map_state == IsViewable)
+                found = children[i];
+            XFree(name);
+        }
+    }
+    if (children)
+        XFree(children);
+    return found;
+}
+
+struct Session {
+    std::string Folder, DisplayName, Error;
+    pid_t Server = -1, Program = -1;
+    Display *XDisplay = nullptr;
+    Window Main = 0;
+
+    ~Session()
+    {
+        if (Program > 0)
+            Stop(Program);
+        if (XDisplay)
+            XCloseDisplay(XDisplay);
+        Stop(Server);
+    }
+
+    // The display, in folder (which must exist).
+    bool StartDisplay(const std::string &folder)
+    {
+        Folder = folder;
+        int fds[2];
+        if (pipe(fds) != 0)
+            return false;
+        Server = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24", "-nolisten",
+                        "tcp", "-noreset"},
+                       Folder, {}, Folder + "/xvfb.log", fds[1]);
+        close(fds[1]);
+        std::string number;
+        char c;
+        while (read(fds[0], &c, 1) == 1 && c != '\n')
+            number += c;
+        close(fds[0]);
+        if (number.empty()) {
+            Error = "Xvfb did not start: " + ReadFile(Folder + "/xvfb.log");
+            return false;
+        }
+        DisplayName = ":" + number;
+        XDisplay = XOpenDisplay(DisplayName.c_str());
+        if (!XDisplay)
+            Error = "cannot open display " + DisplayName;
+        return XDisplay != nullptr;
+    }
+
+    std::string LogPath() const { return Folder + "/program.log"; }
+
+    // The program on a cartridge already in the folder; true once its
+    // window is shown and has the focus.
+    bool StartProgram(const std::string &program, const std::string &cartridge, Environment env = {})
+    {
+        env.insert(env.begin(), {{"DISPLAY", DisplayName},
+                                 {"HOME", Folder + "/home"},
+                                 {"TMPDIR", Folder + "/tmp"},
+                                 {"XDG_RUNTIME_DIR", ""},
+                                 {"TAMRIKOV_DEBUG_OUTPUT", "1"},
+                                 {"TAMRIKOV_NO_MESSAGE_BOXES", "1"},
+                                 {"SDL_AUDIODRIVER", "dummy"}});
+        mkdir((Folder + "/home").c_str(), 0700);
+        mkdir((Folder + "/tmp").c_str(), 0700);
+        Program = Spawn({program, cartridge}, Folder, env, LogPath());
+        const auto end = Clock::now() + std::chrono::seconds(20);
+        while (Clock::now() < end && !(Main = FindWindow(XDisplay, "Tamrikov")))
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (!Main) {
+            Error = "no window: " + ReadFile(LogPath());
+            return false;
+        }
+        XSetInputFocus(XDisplay, Main, RevertToParent, CurrentTime);
+        XSync(XDisplay, False);
+        return true;
+    }
+
+    // The window's picture as 8-bit RGB.
+    std::vector<uint8_t> Capture(int *width, int *height)
+    {
+        XWindowAttributes a;
+        XGetWindowAttributes(XDisplay, Main, &a);
+        *width = a.width;
+        *height = a.height;
+        XImage *image = XGetImage(XDisplay, Main, 0, 0, a.width, a.height, AllPlanes, ZPixmap);
+        if (!image)
+            return {};
+        std::vector<uint8_t> rgb((size_t)a.width * a.height * 3);
+        for (int y = 0; y < a.height; y++)
+            for (int x = 0; x < a.width; x++) {
+                const unsigned long p = XGetPixel(image, x, y);
+                uint8_t *out = &rgb[3 * ((size_t)y * a.width + x)];
+                out[0] = (uint8_t)((p & image->red_mask) >> __builtin_ctzl(image->red_mask));
+                out[1] = (uint8_t)((p & image->green_mask) >> __builtin_ctzl(image->green_mask));
+                out[2] = (uint8_t)((p & image->blue_mask) >> __builtin_ctzl(image->blue_mask));
+            }
+        XDestroyImage(image);
+        return rgb;
+    }
+
+    // Asks the window to close as a window manager's close button does.
+    void CloseWindow()
+    {
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = Main;
+        e.xclient.message_type = XInternAtom(XDisplay, "WM_PROTOCOLS", False);
+        e.xclient.format = 32;
+        e.xclient.data.l[0] = (long)XInternAtom(XDisplay, "WM_DELETE_WINDOW", False);
+        e.xclient.data.l[1] = CurrentTime;
+        XSendEvent(XDisplay, Main, False, NoEventMask, &e);
+        XSync(XDisplay, False);
+    }
+
+    // Waits for the program to end; true with its status.
+    bool WaitForExit(int ms, int *status)
+    {
+        if (Program <= 0 || !WaitFor(Program, ms, status))
+            return false;
+        Program = -1;
+        return true;
+    }
+
+    // Processor time the program has used, in seconds.
+    double ProgramCpuSeconds() const
+    {
+        std::ifstream in("/proc/" + std::to_string(Program) + "/stat");
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const size_t close = text.rfind(')');
+        if (close == std::string::npos)
+            return 0;
+        std::istringstream fields(text.substr(close + 2));
+        std::string field;
+        unsigned long long utime = 0, stime = 0;
+        for (int i = 3; fields >> field; i++) {
+            if (i == 14)
+                utime = std::stoull(field);
+            if (i == 15) {
+                stime = std::stoull(field);
+                break;
+            }
+        }
+        return (double)(utime + stime) / (double)sysconf(_SC_CLK_TCK);
+    }
+};
+
+}  // namespace xsession
