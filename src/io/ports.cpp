@@ -171,7 +171,7 @@ void WriteRegisterPagePort(uint8 value, uint16 address)
             return;
         if (!SuperFXUsesPortableCore()) {
             Mirror(address) = value;
-            if (address <= 0x303F)
+            if (address <= 0x303F || address >= 0x3100)
                 SuperFXWriteRegister(value, address);
         } else {
             WritePortableSuperFX(value, address);

@@ -376,6 +376,9 @@ void CMemory::IdentifyCartridge(bool extensionFirst)
     std::memset(BlockIsRom, 0, sizeof BlockIsRom);
     FxSaveRam = SaveRam;
     FxInit.Ram = SaveRam;
+    // A new cartridge starts the fast SuperFX core's state afresh; a console
+    // reset keeps it.
+    SuperFXPowerOn();
     std::memset(GameCode, 0, sizeof GameCode);
     std::memset(MakerCode, 0, sizeof MakerCode);
 

@@ -23,15 +23,11 @@ extern uint8 *FxRom;
 extern uint8 *FxRegisterMirror;
 extern uint8 *SuperFXScratch;      // Rom + 0x400000
 
-// Fast core (SuperFXCoreChoice 0).
-void SuperFXInit();
-void SuperFXRun();
-uint8 SuperFXReadRegister(uint16 address);
-void SuperFXWriteRegister(uint8 value, uint16 address);
+// Fast core (SuperFXCoreChoice 0): SuperFXInit, SuperFXRun, the register
+// window and the snapshot block.
+#include "fast/fastcore.h"
 
-// Until the fast core is built, choice 0 runs the portable core too: its
-// reset, its per-line runs, its register window and its IRQ after STOP.
-constexpr bool SUPERFX_FAST_CORE_BUILT = false;
+constexpr bool SUPERFX_FAST_CORE_BUILT = true;
 inline bool SuperFXUsesPortableCore()
 {
     return Settings.SuperFXCoreChoice == 1 || !SUPERFX_FAST_CORE_BUILT;

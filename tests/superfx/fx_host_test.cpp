@@ -1,7 +1,7 @@
-// The portable SuperFX core inside the machine, through a cartridge of our
-// own: a GSU program that never stops costs one line budget per line while
-// the main CPU and the frames go on; STOP raises the IRQ through the host;
-// the runner chooses the core.
+// Both SuperFX cores inside the machine, through a cartridge of our own: a
+// GSU program that never stops costs one line budget per line while the main
+// CPU and the frames go on; STOP raises the IRQ through the host (portable)
+// or shows only in SFR (fast); the runner chooses the core.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -19,9 +19,27 @@ constexpr uint16 GSU_STOP = 0x8004;
 
 uint16 GsuRegister(uint32 n) { return ReadLe16(Memory.RegisterMirror + 0x3000 + 2 * n); }
 
+// The cartridge loads under the core chosen by the runner's override.
+template <uint8 Override>
+class CoreChoice : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        StartCoreOnce();   // the start sets the default settings
+        Saved = Settings.SuperFXCoreOverride;
+        Settings.SuperFXCoreOverride = Override;
+    }
+    void TearDown() override { Settings.SuperFXCoreOverride = Saved; }
+
+private:
+    uint8 Saved = 0;
+};
+using SuperFXHost = CoreChoice<2>;
+using SuperFXFastHost = CoreChoice<0>;
+
 } // namespace
 
-TEST(SuperFXHost, TheRegistersAndCacheReadZeroAfterAReset)
+TEST_F(SuperFXHost, TheRegistersAndCacheReadZeroAfterAReset)
 {
     // The picture-register reset fills the rest of the register page with
     // its page numbers, not the chip's window.
@@ -31,7 +49,7 @@ TEST(SuperFXHost, TheRegistersAndCacheReadZeroAfterAReset)
     EXPECT_EQ(Memory.RegisterMirror[0x2F00], 0x2F);
 }
 
-TEST(SuperFXHost, AProgramThatNeverStopsCostsItsLineBudgetAndTheFramesGoOn)
+TEST_F(SuperFXHost, AProgramThatNeverStopsCostsItsLineBudgetAndTheFramesGoOn)
 {
     ASSERT_TRUE(OpenCartridge(CART));
     ASSERT_TRUE(Settings.SuperFXPresent);
@@ -54,7 +72,7 @@ TEST(SuperFXHost, AProgramThatNeverStopsCostsItsLineBudgetAndTheFramesGoOn)
     }
 }
 
-TEST(SuperFXHost, StopRaisesTheIrqAndReadingTheHighStatusByteDropsIt)
+TEST_F(SuperFXHost, StopRaisesTheIrqAndReadingTheHighStatusByteDropsIt)
 {
     ASSERT_TRUE(OpenCartridge(CART));
     RunFrames(2);
@@ -78,7 +96,43 @@ TEST(SuperFXHost, StopRaisesTheIrqAndReadingTheHighStatusByteDropsIt)
     EXPECT_EQ(Memory.RegisterMirror[0x303B], 0x00);
 }
 
-TEST(SuperFXHost, TheRunnerChoosesTheCore)
+// The default core: a job that never stops runs its class budget at every
+// line end (1575 units at 9 each: 176 instructions); STOP leaves IRQ in SFR
+// for four reads of 3031 and the fifth drops it; the main CPU's interrupt is
+// never raised.
+TEST_F(SuperFXFastHost, AJobThatNeverStopsRunsItsClassBudgetPerLineAndStopIsSeenThroughSfr)
+{
+    ASSERT_TRUE(OpenCartridge(CART));
+    ASSERT_EQ(Settings.SuperFXCoreChoice, 0);
+    ASSERT_FALSE(SuperFXUsesPortableCore());
+    RunFrames(3);
+    for (int frame = 0; frame < 3; frame++) {
+        SCOPED_TRACE(frame);
+        const uint16 nmis = WorkRamWord(0x10), counted = (uint16)SuperFXFast.R[5];
+        RunFrame();
+        EXPECT_EQ((uint16)(WorkRamWord(0x10) - nmis), 1);
+        EXPECT_TRUE(SuperFXFast.Sfr & 0x20);
+        // INC, BRA and its NOP: 9 + 8 units per count.
+        const int32 units = 17 * (uint16)(SuperFXFast.R[5] - counted);
+        const int32 budget = 1575 * (int32)LinesPerFrame();
+        EXPECT_LE(units, budget + 17 * (int32)LinesPerFrame());
+        EXPECT_GE(units, budget - 17 * (int32)LinesPerFrame());
+    }
+
+    WriteRegisterPagePort(0x00, 0x3030);
+    EXPECT_FALSE(ReadRegisterPagePort(0x3030) & FX_SFR_GO);
+    WriteRegisterPagePort((uint8)GSU_STOP, 0x301E);
+    WriteRegisterPagePort((uint8)(GSU_STOP >> 8), 0x301F);
+    EXPECT_TRUE(ReadRegisterPagePort(0x3030) & FX_SFR_GO) << "the job waits for the line end";
+    WriteRegisterPagePort(0x20, 0x3030);
+    EXPECT_FALSE(ReadRegisterPagePort(0x3030) & FX_SFR_GO) << "a GO write runs at once";
+    for (int read = 0; read < 4; read++)
+        EXPECT_EQ(ReadRegisterPagePort(0x3031) & 0x80, 0x80) << read;
+    EXPECT_EQ(ReadRegisterPagePort(0x3031) & 0x80, 0);
+    EXPECT_EQ(CpuState.IrqSources & IRQ_SOURCE_SUPERFX, 0);
+}
+
+TEST_F(SuperFXHost, TheRunnerChoosesTheCore)
 {
     struct RunnerCase {
         const char *Option;
