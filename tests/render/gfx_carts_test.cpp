@@ -99,6 +99,9 @@ bool SavePicture(const std::string &rom)
 
 bool Started;
 
+// The SuperFX core override each load takes (0: by the game, the fast core).
+uint8 SuperFXCore = 0;
+
 bool RunCartridge(const std::string &rom, uint32 frames, std::string &why)
 {
     if (!Started) {
@@ -111,6 +114,7 @@ bool RunCartridge(const std::string &rom, uint32 frames, std::string &why)
             return false;
         }
     }
+    Settings.SuperFXCoreOverride = SuperFXCore;
     char reason[CORE_MESSAGE_TEXT_SIZE];
     if (!LoadCartridgeFile((std::string(TestRoms) + rom).c_str(), reason, sizeof reason)) {
         why = reason;
@@ -124,13 +128,12 @@ bool RunCartridge(const std::string &rom, uint32 frames, std::string &why)
     return true;
 }
 
-} // namespace
-
-TEST(RendererCartridges, StillPicturesMatchTheirScreenshots)
+// Every `still` picture whose path starts with prefix.
+void CheckStillPictures(const std::string &prefix)
 {
     uint32 matched = 0, total = 0, expectedFailures = 0;
     for (const Entry &e : ReadManifest()) {
-        if (e.Kind != "still")
+        if (e.Kind != "still" || e.Rom.compare(0, prefix.size(), prefix) != 0)
             continue;
         total++;
         std::string why;
@@ -166,6 +169,23 @@ TEST(RendererCartridges, StillPicturesMatchTheirScreenshots)
         EXPECT_TRUE(ok) << e.Rom << ": " << why;
     }
     std::printf("%u of %u still pictures match (%u listed as expected to fail)\n", matched, total, expectedFailures);
+}
+
+} // namespace
+
+TEST(RendererCartridges, StillPicturesMatchTheirScreenshots)
+{
+    CheckStillPictures("");
+}
+
+// The default run above takes the fast SuperFX core; the GSU pictures must
+// match under the portable one too.
+TEST(RendererCartridges, GsuStillPicturesMatchUnderThePortableCore)
+{
+    SuperFXCore = 2;
+    CheckStillPictures("CHIP/GSU/");
+    SuperFXCore = 0;
+    Settings.SuperFXCoreOverride = 0;
 }
 
 TEST(RendererCartridges, ChangingPicturesRunWithoutAFault)
