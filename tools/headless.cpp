@@ -13,6 +13,7 @@
 #include "pngout.h"
 #include "ppu.h"
 #include "settings.h"
+#include "spcdump.h"
 #include "wavout.h"
 #include "headless.h"
 
@@ -43,6 +44,7 @@ struct RunnerConfig {
     uint32 SoundRate = 32000;
     bool NoSound = false;
     uint8 SuperFXCore = 0;          // SuperFXCoreOverride: 0 by the game
+    std::string SpcDump;
 };
 
 RunnerConfig Config;
@@ -193,6 +195,12 @@ bool OptionSuperFXCore(const char *value, std::string &error)
     return true;
 }
 
+bool OptionSpcDump(const char *value, std::string &)
+{
+    Config.SpcDump = value;
+    return true;
+}
+
 // After each frame, that frame's samples (16-bit stereo) go to the WAVE file:
 // the lines of the frame times the samples per line, the fraction carried.
 struct WavCapture {
@@ -230,6 +238,7 @@ const RunnerOption RunnerOptions[] = {
     {"--sound-rate", true, OptionSoundRate, "HZ     output rate of the sound (32000)"},
     {"--no-sound", false, OptionNoSound, "         do not emulate the sound CPU (its ports answer as without it)"},
     {"--superfx-core", true, OptionSuperFXCore, "C   SuperFX core: portable or fast (by the game)"},
+    {"--spc-dump", true, OptionSpcDump, "FILE     write the sound unit as an SPC dump after the last frame"},
 };
 
 void PrintUsage()
@@ -362,6 +371,10 @@ int main(int argc, char **argv)
             fprintf(stderr, "cannot write %s\n", Config.Png.c_str());
             status = 1;
         }
+    }
+    if (!Config.SpcDump.empty() && !SaveSpcDump(Config.SpcDump.c_str(), false)) {
+        fprintf(stderr, "cannot write %s\n", Config.SpcDump.c_str());
+        status = 1;
     }
     if (!Config.DumpWram.empty() && !DumpBytes(Config.DumpWram, Memory.WorkRam, 0x20000))
         status = 1;
