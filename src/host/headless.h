@@ -51,9 +51,11 @@ struct HeadlessBox {
 extern std::vector<HeadlessBox> HeadlessBoxes;
 extern int HeadlessBoxAnswer;
 
-// Called when the message loop would wait with nothing due (a script of
-// events); when null, such a wait ends the program as if it were quit.
-extern void (*HeadlessIdleHook)();
+// Called each time the message queue looks for events, with how long it
+// would wait (0: only a look; INFINITE: nothing is due), so a test can script
+// what a person would do. Without a hook, a wait with nothing due ends the
+// program as if it were quit.
+extern void (*HeadlessPumpHook)(uint32 timeoutMs);
 
 // Opens a cartridge as the program's open command does (LoadRomFile), with
 // the checks a runner needs first. The running game's battery RAM is not

@@ -4,6 +4,10 @@
 #include "desktop_fixture.h"
 
 #include <cstdlib>
+#include <filesystem>
+
+#include "hostcore.h"
+#include "test_folder.h"
 
 namespace {
 
@@ -276,6 +280,126 @@ TEST(CommandLine, FirstArgument)
     }
     char small[4];
     EXPECT_FALSE(FirstCommandLineArgument("tamrikov game.sfc", small, sizeof small)) << "too long is refused";
+}
+
+}  // namespace
+
+namespace {
+
+// The whole program on the headless backend: start-up, the command-line
+// cartridge loaded at the first paint, the frames paced by the frame timer
+// on the fake clock, then the close and the exit sequence in its order.
+class WholeProgram : public FrontEndRecords {
+protected:
+    void TearDown() override
+    {
+        HeadlessPumpHook = nullptr;
+        char *argv[] = {(char *)"tamrikov"};
+        HostSetCommandLine(1, argv);
+        UnregisterClassA(WINDOW_CLASS_NAME, GetModuleHandleA(nullptr));
+        FrontEndRecords::TearDown();
+    }
+
+    // Runs the program until fake time reaches closeAtMs; its exit code.
+    int Run(const std::string &cartridge, uint64 closeAtMs)
+    {
+        static uint64 closeAt;
+        static bool closed;
+        closeAt = HeadlessClock.Microseconds + closeAtMs * 1000;
+        closed = false;
+        HeadlessPumpHook = [](uint32) {
+            if (!closed && HeadlessClock.Microseconds >= closeAt && GuiState.MainWindow) {
+                closed = true;
+                PostMessageA(GuiState.MainWindow, WM_CLOSE, 0, 0);
+            }
+        };
+        char *argv[] = {(char *)"tamrikov", (char *)cartridge.c_str()};
+        HostSetCommandLine(cartridge.empty() ? 1 : 2, argv);
+        HeadlessDebugLines.clear();
+        return WinMain(GetModuleHandleA(nullptr), nullptr, GetCommandLineA(), SW_SHOWNORMAL);
+    }
+
+    // The frames line of the debugger's output: run, drawn and milliseconds.
+    bool Frames(unsigned long long *run, unsigned long long *drawn, unsigned *ms)
+    {
+        for (const std::string &line : HeadlessDebugLines)
+            if (sscanf(line.c_str(), "frames: %llu run, %llu drawn in %u ms", run, drawn, ms) == 3)
+                return true;
+        return false;
+    }
+
+    testfolder::Folder Dir;
+};
+
+TEST_F(WholeProgram, RunsTheCommandLineCartridgeAtSixtyFramesASecondAndExitsInOrder)
+{
+    const std::string copy = Dir.File("demo.sfc");
+    std::filesystem::copy_file(std::string(TAMRIKOV_CART_DIR) + "/demo.sfc", copy);
+    ASSERT_EQ(Run(copy, 5000), 0);
+    EXPECT_TRUE(HeadlessBoxes.empty());
+    unsigned long long run = 0, drawn = 0;
+    unsigned ms = 0;
+    ASSERT_TRUE(Frames(&run, &drawn, &ms));
+    ASSERT_GT(ms, 3000u);
+    // The fake clock makes the rate exact but for the period in progress.
+    EXPECT_NEAR(run * 1000.0 / ms, 59.95, 0.5);
+    EXPECT_EQ(drawn, run) << "a machine that keeps up draws every frame";
+
+    constexpr const char *STEPS[] = {
+        "exit: save battery RAM", "exit: save cheats", "exit: close audio tracks", "exit: stop movie",
+        "exit: wait for the timer callbacks", "exit: stop timers", "exit: save configuration",
+        "exit: shut down the core",
+    };
+    size_t at = 0;
+    for (const char *step : STEPS) {
+        size_t found = at;
+        while (found < HeadlessDebugLines.size() && HeadlessDebugLines[found] != step)
+            found++;
+        EXPECT_LT(found, HeadlessDebugLines.size()) << "missing or out of order: " << step;
+        at = found;
+    }
+    EXPECT_EQ(GuiState.FrameTimerId, 0u);
+    EXPECT_EQ(GuiState.FrameSemaphore, nullptr);
+}
+
+// Without a cartridge nothing runs: the loop only waits for messages and the
+// exit sequence has no game to save.
+TEST_F(WholeProgram, WithoutACartridgeTheLoopOnlyWaits)
+{
+    ASSERT_EQ(Run("", 1000), 0);
+    unsigned long long run = 1, drawn = 1;
+    unsigned ms = 0;
+    ASSERT_TRUE(Frames(&run, &drawn, &ms));
+    EXPECT_EQ(run, 0u);
+    for (const std::string &line : HeadlessDebugLines)
+        EXPECT_NE(line, "exit: save battery RAM");
+}
+
+// A cartridge that cannot be read leaves the program idle, and it still
+// closes normally.
+TEST_F(WholeProgram, AMissingCartridgeLeavesTheProgramIdle)
+{
+    ASSERT_EQ(Run(Dir.File("missing.sfc"), 1000), 0);
+    unsigned long long run = 1, drawn = 1;
+    unsigned ms = 0;
+    ASSERT_TRUE(Frames(&run, &drawn, &ms));
+    EXPECT_EQ(run, 0u);
+}
+
+TEST_F(FrontEndRecords, FramePeriodFollowsTheFrameTime)
+{
+    HeadlessClock.CounterFrequency = 3579545;
+    InitFrameClock();
+    struct Period {
+        uint32 FrameTimeMs;
+        int64 Ticks;
+    };
+    constexpr Period PERIODS[] = {{16, 59710}, {20, 71590}, {25, 89488}, {10, 35795}};
+    for (const Period &p : PERIODS) {
+        Settings.FrameTimeMs = p.FrameTimeMs;
+        UpdateFramePeriod();
+        EXPECT_EQ(FrameClock.TicksPerFrame.load(), p.Ticks) << p.FrameTimeMs;
+    }
 }
 
 }  // namespace

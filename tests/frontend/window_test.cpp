@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "reference_picture.h"
+#include "test_folder.h"
 #include "x_session.h"
 
 namespace {
@@ -24,10 +25,8 @@ class WindowOnXvfb : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const char *tmp = getenv("TMPDIR");
-        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/tamrikov-window-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        Folder = pattern;
+        Folder = Dir.Path;
+        ASSERT_FALSE(Folder.empty());
         X.emplace();
         ASSERT_TRUE(X->StartDisplay(Folder)) << X->Error;
     }
@@ -35,8 +34,6 @@ protected:
     void TearDown() override
     {
         X.reset();  // the program and the display end before their folder goes
-        std::error_code ignored;
-        fs::remove_all(Folder, ignored);
     }
 
     // Runs the desktop program on a copy of the cartridge in the test's folder.
@@ -51,6 +48,7 @@ protected:
             << X->Error;
     }
 
+    testfolder::Folder Dir;
     std::string Folder;
     std::optional<xsession::Session> X;
 };

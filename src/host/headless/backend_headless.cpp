@@ -18,7 +18,7 @@ HeadlessDesktopRecord HeadlessDesktop = {{0, 0, 1920, 1040}, 1920, 1080};
 uint32 HeadlessPresents;
 std::vector<HeadlessBox> HeadlessBoxes;
 int HeadlessBoxAnswer = IDOK;
-void (*HeadlessIdleHook)();
+void (*HeadlessPumpHook)(uint32 timeoutMs);
 
 namespace {
 
@@ -80,14 +80,14 @@ void BackendAdvance(uint32_t ms)
 
 void BackendWaitEvents(uint32_t timeoutMs)
 {
+    if (HeadlessPumpHook)
+        HeadlessPumpHook(timeoutMs);
     if (timeoutMs == 0)
         return;
-    if (HeadlessIdleHook) {
-        HeadlessIdleHook();
-        return;
-    }
     if (timeoutMs != INFINITE)
         BackendAdvance(timeoutMs);
+    else if (HeadlessPumpHook)
+        BackendAdvance(10);  // waiting on the script: time passes
     else
         PostQuitMessage(0);
 }
