@@ -1,0 +1,884 @@
+// The fast SuperFX core on memories of its own: the stored layout of its
+// state block, random programs run against the portable core, the threaded
+// handlers against their step twins, resumption across budgets and
+// snapshots, and the places where the fast core differs on purpose.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "superfx.h"
+
+namespace {
+
+constexpr uint16 CODE_START = 0x8000;
+constexpr uint32 ROM_VIEW = 0x200000;
+constexpr uint32 RAM_SIZE = 0x10000 * SUPERFX_RAM_BANKS;
+
+// Both cores over one image (only read) and RAM of their own; every global
+// of either core is put back afterwards.
+class FastFx : public ::testing::Test {
+protected:
+    std::vector<uint8> Rom = std::vector<uint8>(FX_ROM_BUFFER_MIN);
+    std::vector<uint8> Ram = std::vector<uint8>(RAM_SIZE);
+    std::vector<uint8> Mirror = std::vector<uint8>(0x8000);
+    std::vector<uint8> PortableRam = std::vector<uint8>(RAM_SIZE);
+    std::vector<uint8> PortableRegisters = std::vector<uint8>(FX_REGISTER_SPACE_SIZE);
+
+    void SetUp() override
+    {
+        SavedFast = SuperFXFast;
+        SavedLive = SuperFXLive;
+        SavedPortable = Fx;
+        SavedTable = FxOpcodeTable;
+        SuperFXPowerOn();
+        SuperFXInitWith(Rom.data(), Ram.data(), Mirror.data());
+    }
+    void TearDown() override
+    {
+        Fx = SavedPortable;
+        FxOpcodeTable = SavedTable;
+        SuperFXFast = SavedFast;
+        SuperFXLive = SavedLive;
+        SuperFXSelectPlot();
+    }
+
+    void Code(const std::vector<uint8> &bytes, uint16 at = CODE_START)
+    {
+        for (size_t i = 0; i < bytes.size(); i++)
+            Rom[ROM_VIEW + (uint16)(at + i)] = bytes[i];
+    }
+    static std::vector<uint8> Hex(const char *text)
+    {
+        std::vector<uint8> out;
+        unsigned v = 0;
+        int n = 0;
+        while (std::sscanf(text, " %2x%n", &v, &n) == 1) {
+            out.push_back((uint8)v);
+            text += n;
+        }
+        return out;
+    }
+
+    // The fast core set to run from pc: a NOP in the pipe, GO, ROM and RAM
+    // given to the chip.
+    void FastStart(uint16 pc, uint32 scmr = 0x18)
+    {
+        SuperFXFast.R[15] = pc;
+        SuperFXFast.PipeByte = 0x01;
+        SuperFXFast.Sfr |= 0x20;
+        SuperFXFast.Scmr = scmr;
+        SuperFXFast.RomBufferPosition = SuperFXFast.R[14];
+        SuperFXSelectPlot();
+    }
+    // Runs text (a STOP appended) on the fast core until STOP.
+    void FastRun(const char *text)
+    {
+        std::vector<uint8> bytes = Hex(text);
+        bytes.push_back(0x00);
+        bytes.push_back(0x01);
+        Code(bytes);
+        FastStart(CODE_START);
+        SuperFXRunBudget(100000);
+    }
+    uint16 FastFlags() { return SuperFXComposedSfr() & 0x1E; }
+
+private:
+    SuperFXFastState SavedFast{};
+    SuperFXLiveValues SavedLive{};
+    FxState SavedPortable{};
+    std::array<FxOp, 1024> SavedTable{};
+};
+
+// ---------------------------------------------------------------------------
+// The stored layout
+
+TEST_F(FastFx, TheStateBlockKeepsItsStoredOffsets)
+{
+    struct Field {
+        const char *Name;
+        size_t Offset, Expected;
+    };
+    const Field FIELDS[] = {
+        {"R15", offsetof(SuperFXFastState, R) + 15 * 4, 0x03C},
+        {"SFR", offsetof(SuperFXFastState, Sfr), 0x040},
+        {"BRAMR", offsetof(SuperFXFastState, Bramr), 0x044},
+        {"PBR", offsetof(SuperFXFastState, Pbr), 0x048},
+        {"ROMBR", offsetof(SuperFXFastState, Rombr), 0x04C},
+        {"CFGR", offsetof(SuperFXFastState, Cfgr), 0x050},
+        {"SCBR", offsetof(SuperFXFastState, Scbr), 0x054},
+        {"CLSR", offsetof(SuperFXFastState, Clsr), 0x058},
+        {"SCMR", offsetof(SuperFXFastState, Scmr), 0x05C},
+        {"RAMBR", offsetof(SuperFXFastState, Rambr), 0x064},
+        {"CBR", offsetof(SuperFXFastState, Cbr), 0x068},
+        {"COLR", offsetof(SuperFXFastState, Colr), 0x06C},
+        {"POR", offsetof(SuperFXFastState, Por), 0x070},
+        {"RAM address", offsetof(SuperFXFastState, RamAddress), 0x078},
+        {"DestReg", offsetof(SuperFXFastState, DestReg), 0x07C},
+        {"SourceReg", offsetof(SuperFXFastState, SourceReg), 0x080},
+        {"ROM buffer", offsetof(SuperFXFastState, RomBufferPosition), 0x084},
+        {"PipeByte", offsetof(SuperFXFastState, PipeByte), 0x088},
+        {"RAM bank count", offsetof(SuperFXFastState, RamBankCount), 0x090},
+        {"cache flag", offsetof(SuperFXFastState, CacheFlag), 0x0A0},
+        {"carry", offsetof(SuperFXFastState, Carry), 0x0A4},
+        {"result", offsetof(SuperFXFastState, Result), 0x0A8},
+        {"B", offsetof(SuperFXFastState, BFlag), 0x0AC},
+        {"overflow", offsetof(SuperFXFastState, Overflow), 0x0B0},
+        {"reserved", offsetof(SuperFXFastState, Reserved), 0x0B4},
+    };
+    for (const Field &f : FIELDS)
+        EXPECT_EQ(f.Offset, f.Expected) << f.Name;
+    EXPECT_EQ(sizeof(SuperFXFastState), 692u);
+}
+
+TEST_F(FastFx, SaveThenLoadRestoresTheBlockAndLoadClampsEveryIndex)
+{
+    SuperFXFast.R[3] = 0x1234;
+    SuperFXFast.Pbr = 0x01;
+    SuperFXFast.Colr = 0x5A;
+    SuperFXFast.RamAddress = 0x4321;
+    for (uint32 i = 0; i < 512; i++)
+        SuperFXFast.Reserved[i] = (uint8)(i * 7);
+    SuperFXSaveState();
+    const SuperFXFastState before = SuperFXFast;
+    SuperFXFast = SuperFXFastState{};
+    SuperFXLoadState();
+    EXPECT_EQ(std::memcmp(&SuperFXFast, &before, sizeof before), 0);
+    EXPECT_EQ(SuperFXLive.ProgramBankBase, Rom.data() + ROM_VIEW + 0x10000);
+
+    // A damaged block: every word all ones.
+    std::memset(Mirror.data() + SUPERFX_STATE_MIRROR_OFFSET, 0xFF, sizeof(SuperFXFastState));
+    SuperFXLoadState();
+    const SuperFXFastState &s = SuperFXFast;
+    for (uint32 n = 0; n < 16; n++)
+        EXPECT_EQ(s.R[n], 0xFFFFu) << n;
+    EXPECT_EQ(s.Sfr, 0xFFFFu);
+    EXPECT_EQ(s.Cbr, 0xFFFFu);
+    for (uint32 v : {s.Bramr, s.Pbr, s.Rombr, s.Cfgr, s.Scbr, s.Clsr, s.Scmr, s.Colr, s.PipeByte})
+        EXPECT_EQ(v, 0xFFu);
+    EXPECT_EQ(s.Rambr, 3u);
+    EXPECT_EQ(s.DestReg, 15u);
+    EXPECT_EQ(s.SourceReg, 15u);
+    EXPECT_EQ(s.RamAddress, 0xFFFFu);
+    EXPECT_EQ(s.RomBufferPosition, 0xFFFFu);
+    EXPECT_EQ(s.RamBankCount, SUPERFX_RAM_BANKS);
+    EXPECT_EQ(SuperFXLive.ScreenBase, 0xFFu * 1024);
+    // The loaded job runs inside its banks: a plot at the last tile of the
+    // OBJ layout over the top of the RAM, then the byte in the pipe.
+    SuperFXFast.Scmr = 0x18 | 0x03;
+    SuperFXRunBudget(200);
+    SUCCEED();
+}
+
+// ---------------------------------------------------------------------------
+// Random programs against the portable core
+
+struct Item {
+    std::vector<uint8> Bytes;   // prefixes and instruction
+    int Kind = 0;               // 0 plain, 1 branch, 2 loop
+    uint32 Skip = 0;            // branch: items jumped over after the delay slot
+    std::vector<uint8> Delay;   // branch and loop: the delay-slot byte
+    std::vector<std::vector<uint8>> Body;   // loop body, one-byte items
+    uint8 Count = 1;            // loop count
+};
+
+constexpr uint8 DESTS[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 14};
+
+// One-byte page-0 instructions that take Sreg = Dreg = R0 as their plain form.
+constexpr uint8 SIMPLE[] = {0x03, 0x04, 0x4D, 0x4F, 0x95, 0x96, 0x97, 0x9E, 0xC0, 0x51, 0x62, 0x73, 0xC4, 0xD3, 0xE5};
+
+struct Generator {
+    std::mt19937 Random;
+    explicit Generator(uint32 seed) : Random(seed) {}
+    uint32 Below(uint32 n) { return Random() % n; }
+    uint8 Dest() { return DESTS[Below(sizeof DESTS)]; }
+    uint8 AnySource() { return (uint8)Below(15); }
+
+    // Ops by page, register or immediate in the low nibble (15: none).
+    Item Plain()
+    {
+        Item it;
+        std::vector<uint8> &b = it.Bytes;
+        const uint32 pick = Below(22);
+        auto prefixes = [&](bool from, bool to) {
+            if (from && Below(2)) b.push_back((uint8)(0xB0 | AnySource()));
+            if (to && Below(2)) b.push_back((uint8)(0x10 | Dest()));
+        };
+        auto alt = [&](uint32 page) {
+            if (page) b.push_back((uint8)(0x3C + page));
+        };
+        const uint32 page = Below(4);
+        switch (pick) {
+        case 0: case 1: case 2: {   // ADD/ADC/ADD#/ADC#, SUB/SBC/SUB#/CMP
+            prefixes(true, true);
+            alt(page);
+            const uint8 base = pick == 0 ? 0x50 : 0x60;
+            b.push_back((uint8)(base | (page >= 2 && !(base == 0x60 && page == 3) ? Below(16) : AnySource())));
+            break;
+        }
+        case 3: {   // AND/BIC/AND#/BIC#
+            prefixes(true, true);
+            alt(page);
+            b.push_back((uint8)(0x70 | (1 + (page >= 2 ? Below(15) : Below(14)))));
+            break;
+        }
+        case 4: {   // OR/XOR/OR#/XOR#
+            prefixes(true, true);
+            alt(page);
+            b.push_back((uint8)(0xC0 | (1 + Below(14))));
+            break;
+        }
+        case 5: {   // MULT/UMULT/MULT#/UMULT#
+            prefixes(true, true);
+            alt(page);
+            b.push_back((uint8)(0x80 | (page >= 2 ? Below(16) : AnySource())));
+            break;
+        }
+        case 6: case 7: {   // one-byte ops on page 0, and DIV2 and LMULT's neighbours
+            prefixes(true, true);
+            constexpr uint8 OPS[] = {0x03, 0x04, 0x4D, 0x4F, 0x95, 0x96, 0x97, 0x9E, 0x9F, 0xC0};
+            b.push_back(OPS[Below(sizeof OPS)]);
+            break;
+        }
+        case 8: {   // DIV2, LMULT (never into R4)
+            b.push_back((uint8)(0xB0 | AnySource()));
+            uint8 d = Dest();
+            if (d == 4) d = 5;
+            b.push_back((uint8)(0x10 | d));
+            b.push_back(0x3D);
+            b.push_back(Below(2) ? 0x96 : 0x9F);
+            break;
+        }
+        case 9: {   // INC, DEC
+            b.push_back((uint8)((Below(2) ? 0xD0 : 0xE0) | Dest()));
+            break;
+        }
+        case 10: {   // IBT, IWT
+            const uint8 d = Dest();
+            if (Below(2)) {
+                b.insert(b.end(), {(uint8)(0xA0 | d), (uint8)Below(256)});
+            } else {
+                b.insert(b.end(), {(uint8)(0xF0 | d), (uint8)Below(256), (uint8)Below(256)});
+            }
+            break;
+        }
+        case 11: {   // STW, STB through a register; LDW, LDB into one
+            const bool store = Below(2);
+            prefixes(store, !store);
+            if (Below(2)) b.push_back(0x3D);
+            b.push_back((uint8)((store ? 0x30 : 0x40) | Below(12)));
+            break;
+        }
+        case 12: {   // LMS, SMS, LM, SM
+            const uint8 r = Dest();
+            const bool word = Below(2);
+            b.push_back(Below(2) ? 0x3D : 0x3E);
+            if (word)
+                b.insert(b.end(), {(uint8)(0xF0 | r), (uint8)Below(256), (uint8)Below(256)});
+            else
+                b.insert(b.end(), {(uint8)(0xA0 | r), (uint8)Below(256)});
+            break;
+        }
+        case 13: b.push_back(0x90); prefixes(false, false); break;   // SBK
+        case 14: {   // MOVE, MOVES
+            const uint8 d = Dest(), s = AnySource();
+            if (Below(2))
+                b.insert(b.end(), {(uint8)(0x20 | s), (uint8)(0x10 | d)});
+            else
+                b.insert(b.end(), {(uint8)(0x20 | d), (uint8)(0xB0 | s)});
+            break;
+        }
+        case 15: {   // GETB, GETBH, GETBL, GETBS
+            prefixes(true, true);
+            alt(page);
+            b.push_back(0xEF);
+            break;
+        }
+        case 16: {   // COLOR, then plots
+            prefixes(true, false);
+            b.push_back(0x4E);
+            break;
+        }
+        case 17: case 18: {   // PLOT, R1 and R2 from the program
+            b.push_back(0x4C);
+            break;
+        }
+        case 19: {   // CMODE with the plot options both cores read alike
+            constexpr uint8 POR[] = {0x00, 0x01, 0x04, 0x05, 0x08, 0x09, 0x0C};
+            b.insert(b.end(), {0xA0, POR[Below(sizeof POR)], 0x3D, 0x4E});
+            break;
+        }
+        default: {   // WITH and an ALU op: source and destination both Rn
+            b.push_back((uint8)(0x20 | Dest()));
+            b.push_back(SIMPLE[Below(sizeof SIMPLE)]);
+            break;
+        }
+        }
+        return it;
+    }
+
+    Item Any()
+    {
+        const uint32 kind = Below(12);
+        if (kind == 0) {
+            Item it;
+            it.Kind = 1;
+            it.Bytes = {(uint8)(0x05 + Below(11))};
+            it.Delay = {SIMPLE[Below(sizeof SIMPLE)]};
+            it.Skip = Below(4);
+            return it;
+        }
+        if (kind == 1) {
+            Item it;
+            it.Kind = 2;
+            it.Count = (uint8)(1 + Below(4));
+            const uint32 body = 1 + Below(3);
+            for (uint32 i = 0; i < body; i++)
+                it.Body.push_back({SIMPLE[Below(sizeof SIMPLE)]});
+            it.Delay = {SIMPLE[Below(sizeof SIMPLE)]};
+            return it;
+        }
+        return Plain();
+    }
+};
+
+uint32 ItemLength(const Item &it)
+{
+    if (it.Kind == 1) return 3;
+    if (it.Kind == 2) return 2 + 3 + (uint32)it.Body.size() + 2;
+    return (uint32)it.Bytes.size();
+}
+
+// The program from CODE_START: a NOP, the items, STOP and a NOP.
+std::vector<uint8> Layout(const std::vector<Item> &items)
+{
+    std::vector<uint32> at(items.size() + 1);
+    uint32 pc = CODE_START + 1;
+    for (size_t i = 0; i < items.size(); i++) {
+        at[i] = pc;
+        pc += ItemLength(items[i]);
+    }
+    at[items.size()] = pc;
+    std::vector<uint8> out = {0x01};
+    for (size_t i = 0; i < items.size(); i++) {
+        const Item &it = items[i];
+        if (it.Kind == 0) {
+            out.insert(out.end(), it.Bytes.begin(), it.Bytes.end());
+        } else if (it.Kind == 1) {
+            const size_t target = std::min(items.size(), i + 1 + it.Skip);
+            const int32 offset = (int32)at[target] - (int32)(at[i] + 2);
+            out.insert(out.end(), {it.Bytes[0], (uint8)offset, it.Delay[0]});
+        } else {
+            const uint32 start = at[i] + 5;
+            out.insert(out.end(), {0xAC, it.Count, 0xFD, (uint8)start, (uint8)(start >> 8)});
+            for (const auto &b : it.Body)
+                out.push_back(b[0]);
+            out.insert(out.end(), {0x3C, it.Delay[0]});
+        }
+    }
+    out.insert(out.end(), {0x00, 0x01});
+    return out;
+}
+
+struct Outcome {
+    uint16 R[16];
+    uint16 Flags;   // Z, CY, S, OV and GO as each core's SFR read gives them
+    uint8 Pbr, Rombr, Rambr, Colr;
+    std::vector<uint8> RamBytes;
+};
+
+std::string Differences(const Outcome &a, const Outcome &b)
+{
+    std::string out;
+    char line[96];
+    for (uint32 n = 0; n < 16; n++)
+        if (a.R[n] != b.R[n]) {
+            std::snprintf(line, sizeof line, " R%u %04X/%04X", n, a.R[n], b.R[n]);
+            out += line;
+        }
+    auto byte = [&](const char *name, uint32 x, uint32 y) {
+        if (x != y) {
+            std::snprintf(line, sizeof line, " %s %02X/%02X", name, x, y);
+            out += line;
+        }
+    };
+    byte("flags", a.Flags, b.Flags);
+    byte("PBR", a.Pbr, b.Pbr);
+    byte("ROMBR", a.Rombr, b.Rombr);
+    byte("RAMBR", a.Rambr, b.Rambr);
+    byte("COLR", a.Colr, b.Colr);
+    for (size_t i = 0; i < a.RamBytes.size(); i++)
+        if (a.RamBytes[i] != b.RamBytes[i]) {
+            std::snprintf(line, sizeof line, " RAM[%05zX] %02X/%02X", i, a.RamBytes[i], b.RamBytes[i]);
+            out += line;
+            break;
+        }
+    return out;
+}
+
+class FastAgainstPortable : public FastFx {
+protected:
+    uint16 Start[15] = {};
+    std::vector<uint8> RamStart = std::vector<uint8>(RAM_SIZE);
+
+    void Seed(std::mt19937 &random)
+    {
+        for (uint16 &r : Start)
+            r = (uint16)random();
+        Start[12] = Start[13] = 0;
+        for (uint8 &b : RamStart)
+            b = (uint8)random();
+        for (uint32 i = 0; i < 0x10000; i++)
+            Rom[ROM_VIEW + i] = (uint8)random();
+    }
+
+    // 4 bits per pixel, 128 lines, screen at 0: where both cores plot alike.
+    static constexpr uint8 SCMR = 0x18 | 0x01;
+
+    Outcome RunFast(const std::vector<uint8> &program)
+    {
+        SuperFXPowerOn();
+        SuperFXInitWith(Rom.data(), Ram.data(), Mirror.data());
+        std::memcpy(Ram.data(), RamStart.data(), RAM_SIZE);
+        for (uint32 n = 0; n < 15; n++)
+            SuperFXFast.R[n] = Start[n];
+        Code(program);
+        FastStart(CODE_START, SCMR);
+        SuperFXRunBudget(1000000);
+        Outcome o{};
+        for (uint32 n = 0; n < 16; n++)
+            o.R[n] = (uint16)SuperFXFast.R[n];
+        o.Flags = SuperFXComposedSfr() & 0x3E;
+        o.Pbr = (uint8)SuperFXFast.Pbr;
+        o.Rombr = (uint8)SuperFXFast.Rombr;
+        o.Rambr = (uint8)SuperFXFast.Rambr;
+        o.Colr = (uint8)SuperFXFast.Colr;
+        o.RamBytes = Ram;
+        return o;
+    }
+
+    Outcome RunPortable(const std::vector<uint8> &program)
+    {
+        FxInitRecord init{0, PortableRegisters.data(), SUPERFX_RAM_BANKS, PortableRam.data(), FX_MAX_ROM_BANKS,
+                          Rom.data()};
+        fx_reset(&init);
+        std::memcpy(PortableRam.data(), RamStart.data(), RAM_SIZE);
+        Code(program);
+        for (uint32 n = 0; n < 15; n++)
+            WriteLe16(&PortableRegisters[2 * n], Start[n]);
+        WriteLe16(&PortableRegisters[30], CODE_START);
+        WriteLe16(&PortableRegisters[FX_REG_SFR], FX_SFR_GO);
+        PortableRegisters[FX_REG_SCMR] = SCMR;
+        fx_execute(1000000);
+        Outcome o{};
+        for (uint32 n = 0; n < 16; n++)
+            o.R[n] = ReadLe16(&PortableRegisters[2 * n]);
+        o.Flags = ReadLe16(&PortableRegisters[FX_REG_SFR]) & 0x3E;
+        FxVisibleState v{};
+        fx_get_visible_state(&v);
+        o.Pbr = v.Pbr;
+        o.Rombr = v.Rombr;
+        o.Rambr = v.Rambr;
+        o.Colr = v.Colr;
+        o.RamBytes = PortableRam;
+        return o;
+    }
+
+    std::string Mismatch(const std::vector<Item> &items)
+    {
+        const std::vector<uint8> program = Layout(items);
+        return Differences(RunFast(program), RunPortable(program));
+    }
+
+    // The program as the portable disassembler reads it, one line each.
+    static std::string Listing(const std::vector<uint8> &program)
+    {
+        std::string out;
+        uint32 page = 0;
+        bool b = false;
+        for (size_t i = 0; i < program.size();) {
+            FxInstructionView view{};
+            view.Address = CODE_START + (uint32)i;
+            view.OperandAddress = view.Address + 1;
+            view.Page = page;
+            view.Opcode = program[i];
+            view.E = i + 1 < program.size() ? program[i + 1] : 0;
+            view.F = i + 2 < program.size() ? program[i + 2] : 0;
+            view.B = b;
+            char text[FX_DISASSEMBLY_SIZE];
+            fx_disassemble_view(view, text);
+            out += std::string("  ") + text + "\n";
+            const uint8 op = view.Opcode;
+            const bool prefix = (op >= 0x10 && op <= 0x2F) || (op >= 0x3D && op <= 0x3F) || (op >= 0xB0 && op <= 0xBF && !b);
+            b = (op & 0xF0) == 0x20 ? true : (prefix && !(op >= 0x3D && op <= 0x3F) ? b : false);
+            page = op >= 0x3D && op <= 0x3F ? op - 0x3C : (prefix ? page : 0);
+            const uint32 length = op >= 0xF0 ? 3 : ((op >= 0x05 && op <= 0x0F) || (op >= 0xA0 && op <= 0xAF)) ? 2 : 1;
+            i += length;
+        }
+        return out;
+    }
+};
+
+TEST_F(FastAgainstPortable, RandomProgramsEndInTheSameState)
+{
+    constexpr uint32 PROGRAMS = 400;
+    uint32 failures = 0;
+    for (uint32 seed = 1; seed <= PROGRAMS && failures < 3; seed++) {
+        std::mt19937 random(seed * 2654435761u);
+        Seed(random);
+        Generator gen(seed);
+        std::vector<Item> items;
+        const uint32 count = 10 + gen.Below(40);
+        for (uint32 i = 0; i < count; i++)
+            items.push_back(gen.Any());
+        std::string why = Mismatch(items);
+        if (why.empty())
+            continue;
+        failures++;
+        // Shrink: drop every item the mismatch does not need.
+        for (bool shrunk = true; shrunk;) {
+            shrunk = false;
+            for (size_t i = 0; i < items.size(); i++) {
+                std::vector<Item> fewer = items;
+                fewer.erase(fewer.begin() + (long)i);
+                const std::string still = Mismatch(fewer);
+                if (!still.empty()) {
+                    items = fewer;
+                    why = still;
+                    shrunk = true;
+                    break;
+                }
+            }
+        }
+        ADD_FAILURE() << "seed " << seed << ": fast/portable" << why << "\n" << Listing(Layout(items));
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Twins: the threaded handler and its step twin from the same state
+
+TEST_F(FastFx, EveryThreadedHandlerDoesWhatItsStepTwinDoes)
+{
+    std::mt19937 random(12345);
+    std::vector<uint8> ram(RAM_SIZE);
+    for (uint32 round = 0; round < 4; round++) {
+        for (uint32 i = 0; i < 0x10000; i++)
+            Rom[ROM_VIEW + i] = (uint8)random();
+        for (uint8 &b : ram)
+            b = (uint8)random();
+        SuperFXFastState start = SuperFXFast;
+        for (uint32 &r : start.R)
+            r = random() & 0xFFFF;
+        start.Carry = random() & 1;
+        start.Result = random() & 0xFFFF;
+        start.Overflow = random() & 1;
+        start.Colr = random() & 0xFF;
+        start.Scmr = 0x18 | (random() & 0x27);
+        start.Por = random() & 0x1F;
+        start.Scbr = random() & 0x3F;
+        for (uint32 index = 0; index < 1024; index++) {
+            const uint32 page = index >> 8, op = index & 0xFF;
+            if (op == 0x00)
+                continue;   // STOP: the step twin hands 00 back on purpose
+            SuperFXFastState states[2];
+            SuperFXLiveValues lives[2];
+            std::vector<uint8> rams[2];
+            for (int twin = 0; twin < 2; twin++) {
+                SuperFXFast = start;
+                std::memcpy(Ram.data(), ram.data(), RAM_SIZE);
+                SuperFXRefreshModes();
+                SuperFXLiveValues &l = SuperFXLive;
+                l.FetchPointer = 0x8001 + op;
+                l.PipeByte = op;
+                l.AltMode = page;
+                l.SourceReg = l.DestReg = 0;
+                l.RunBudget = 1000;
+                l.ProgramBankBase = l.BankTable[0];
+                l.RamBankBase = l.Ram;
+                if (twin == 0)
+                    SuperFXRunThreadedHandler(page, op);
+                else
+                    SuperFXRunStepHandler(page, op);
+                l.RunBudget = 0;
+                states[twin] = SuperFXFast;
+                lives[twin] = SuperFXLive;
+                rams[twin] = Ram;
+            }
+            const SuperFXLiveValues &a = lives[0], &b = lives[1];
+            SCOPED_TRACE(testing::Message() << "page " << page << " opcode " << std::hex << op);
+            ASSERT_EQ(std::memcmp(&states[0], &states[1], sizeof states[0]), 0);
+            ASSERT_EQ(a.FetchPointer, b.FetchPointer);
+            ASSERT_EQ(a.PipeByte, b.PipeByte);
+            ASSERT_EQ(a.AltMode, b.AltMode);
+            ASSERT_EQ(a.SourceReg, b.SourceReg);
+            ASSERT_EQ(a.DestReg, b.DestReg);
+            ASSERT_EQ(a.ProgramBankBase, b.ProgramBankBase);
+            ASSERT_EQ(a.RamBankBase, b.RamBankBase);
+            ASSERT_EQ(a.RomBufferBank, b.RomBufferBank);
+            ASSERT_EQ(a.RamAddressBank, b.RamAddressBank);
+            ASSERT_EQ(std::memcmp(a.PlaneMask, b.PlaneMask, sizeof a.PlaneMask), 0);
+            ASSERT_EQ(a.TileTable, b.TileTable);
+            ASSERT_TRUE(rams[0] == rams[1]);
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Resumption
+
+TEST_F(FastFx, AJobEndsAlikeInOneBudgetInManyAndAcrossSnapshots)
+{
+    Generator gen(77);
+    std::vector<Item> items;
+    for (uint32 i = 0; i < 300; i++)
+        items.push_back(gen.Any());
+    // A long chain of prefixes too: it pays for itself and can end a run.
+    Item chain;
+    for (uint32 i = 0; i < 40; i++)
+        chain.Bytes.push_back(0x3D);
+    chain.Bytes.push_back(0x51);
+    items.push_back(chain);
+    const std::vector<uint8> program = Layout(items);
+    std::mt19937 random(5);
+    std::vector<uint8> ram(RAM_SIZE);
+    for (uint8 &b : ram)
+        b = (uint8)random();
+    uint16 regs[15];
+    for (uint16 &r : regs)
+        r = (uint16)random();
+    regs[12] = regs[13] = 0;
+
+    struct Result {
+        SuperFXFastState State;
+        std::vector<uint8> RamBytes;
+        uint32 Runs;
+    };
+    auto run = [&](int32 budget, bool snapshots) {
+        SuperFXPowerOn();
+        SuperFXInitWith(Rom.data(), Ram.data(), Mirror.data());
+        std::memcpy(Ram.data(), ram.data(), RAM_SIZE);
+        for (uint32 n = 0; n < 15; n++)
+            SuperFXFast.R[n] = regs[n];
+        Code(program);
+        FastStart(CODE_START, 0x19);
+        uint32 runs = 0;
+        while ((SuperFXFast.Sfr & 0x20) && runs < 1000000) {
+            SuperFXRunBudget(budget);
+            runs++;
+            if (snapshots) {
+                SuperFXSaveState();
+                std::memset(&SuperFXFast, 0xA5, sizeof SuperFXFast);
+                SuperFXLoadState();
+            }
+        }
+        return Result{SuperFXFast, Ram, runs};
+    };
+    const Result one = run(10000000, false);
+    EXPECT_EQ(one.Runs, 1u);
+    for (const int32 budget : {0, 5, 9, 17, 100}) {
+        for (const bool snapshots : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "budget " << budget << (snapshots ? " with snapshots" : ""));
+            const Result many = run(budget, snapshots);
+            EXPECT_GT(many.Runs, 10u);
+            EXPECT_EQ(std::memcmp(&many.State, &one.State, sizeof one.State), 0);
+            EXPECT_TRUE(many.RamBytes == one.RamBytes);
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Where the fast core differs on purpose, and its own rules
+
+TEST_F(FastFx, MergeSignsInBit19AndPageThreeRunsThePageZeroForms)
+{
+    // MERGE of 0x8000 and 0: Z (r AND F0F0 non-zero), CY and OV set, S in
+    // bit 19, which the SFR read and BMI see.
+    SuperFXFast.R[7] = 0x8000;
+    SuperFXFast.R[8] = 0x0000;
+    FastRun("70 0b 02 01 a3 01");
+    EXPECT_EQ(FastFlags(), 0x02 | 0x04 | 0x08 | 0x10);
+    EXPECT_EQ(SuperFXFast.R[3], 0u) << "BMI taken past IBT R3";
+
+    // ALT3 F3 is IWT R3 (the portable core: LM); ALT3 A4 is IBT R4; ALT3 4E
+    // is COLOR; ALT3 40 is LDW.
+    SuperFXFast.R[0] = 0x0077;
+    SuperFXFast.R[5] = 0x0100;
+    Ram[0x100] = 0x34;
+    Ram[0x101] = 0x12;
+    FastRun("3f f3 cd ab 3f a4 80 3f 4e 15 3f 45");
+    EXPECT_EQ(SuperFXFast.R[3], 0xABCDu);
+    EXPECT_EQ(SuperFXFast.R[4], 0xFF80u);
+    EXPECT_EQ(SuperFXFast.Colr, 0x77u);
+    EXPECT_EQ(SuperFXFast.R[5], 0x1234u);
+}
+
+TEST_F(FastFx, StopKeepsTheNextByteAndSbkUsesTheLatchedBank)
+{
+    // STW latches bank 0; RAMB selects bank 2; SBK still writes bank 0.
+    SuperFXFast.R[1] = 0x0040;
+    SuperFXFast.R[0] = 0xBEEF;
+    SuperFXFast.R[2] = 2;
+    FastRun("31 b2 3e df 90");
+    EXPECT_EQ(Ram[0x40], 0xEF);
+    EXPECT_EQ(Ram[0x41], 0xBE);
+    EXPECT_EQ(Ram[0x20040], 0x00);
+    EXPECT_EQ(SuperFXFast.Rambr, 2u);
+    // The byte after STOP waits in the pipe (the portable core leaves a NOP).
+    EXPECT_EQ(SuperFXFast.PipeByte, 0x01u);
+    EXPECT_FALSE(SuperFXFast.Sfr & 0x20);
+    EXPECT_TRUE(SuperFXFast.Sfr & 0x8000);
+    // With CFGR bit 7, STOP leaves IRQ clear.
+    SuperFXFast.Sfr = 0;
+    SuperFXFast.Cfgr = 0x80;
+    FastRun("01");
+    EXPECT_FALSE(SuperFXFast.Sfr & 0x8000);
+}
+
+TEST_F(FastFx, CacheLoadsItsBaseOnceUntilAnLjmp)
+{
+    Code(Hex("02 01 01 01"), 0x1230);
+    Code(Hex("02 00 01"), 0x2340);
+    Code(Hex("ff 40 23 01"), 0x1234);
+    FastStart(0x1230);
+    SuperFXRunBudget(1000);
+    EXPECT_EQ(SuperFXFast.Cbr, 0x1230u);
+    EXPECT_EQ(SuperFXFast.CacheFlag, 1u);
+
+    // LJMP R8 to 0x2340 in bank 0: the flag is cleared and CBR moves.
+    SuperFXFast.R[8] = 0;
+    SuperFXFast.R[0] = 0x2340;
+    SuperFXFast.CacheFlag = 1;
+    Code(Hex("3d 98 01"), 0x1300);
+    FastStart(0x1300);
+    SuperFXRunBudget(1000);
+    EXPECT_EQ(SuperFXFast.Cbr, 0x2340u);
+}
+
+TEST_F(FastFx, BudgetsChargeNinePerInstructionAndTheCapBoundsEveryCall)
+{
+    struct Case {
+        const char *Name;
+        int32 Budget;
+        uint32 Instructions;
+    };
+    // NOPs from 0x1000 on; instructions run = R15 moved.
+    constexpr Case CASES[] = {
+        {"class 0", 1575, 176},
+        {"class 1", 3150, 351},
+        {"class 3", 2700, 301},
+        {"class 4", 2000, 223},
+        {"zero", 0, 1},
+    };
+    std::vector<uint8> nops(0x4000, 0x01);
+    Code(nops, 0x1000);
+    for (const Case &c : CASES) {
+        FastStart(0x1000);
+        SuperFXRunBudget(c.Budget);
+        EXPECT_EQ(SuperFXFast.R[15] - 0x1000, c.Instructions) << c.Name;
+    }
+    // A class-2 job that never stops (BRA to itself, a NOP in the slot)
+    // returns within the cap, GO still set.
+    Code(Hex("05 fe 01"), 0x3000);
+    SuperFXLive.ClassBudget = 0x0FFFFFFF;
+    FastStart(0x3000);
+    SuperFXRun();
+    EXPECT_TRUE(SuperFXFast.Sfr & 0x20);
+    // A page of ALT1 prefixes wraps the bank without growing the stack.
+    std::vector<uint8> alts(0x10000, 0x3D);
+    Code(alts, 0);
+    FastStart(0x0000);
+    SuperFXRunBudget(10000);
+    EXPECT_TRUE(SuperFXFast.Sfr & 0x20);
+    SuperFXRunBudget(10000);
+    EXPECT_TRUE(SuperFXFast.Sfr & 0x20);
+}
+
+TEST_F(FastFx, TheStopCounterDecidesWhenIrqIsAcknowledged)
+{
+    // Class 2: a STOP lowers the counter by the budget used plus 1, so a short
+    // job is acknowledged at the first read.
+    SuperFXLive.ClassBudget = 0x0FFFFFFF;
+    Code(Hex("00 01"), 0x1000);
+    FastStart(0x1000);
+    SuperFXRun();
+    EXPECT_EQ((int32)SuperFXLive.StopCounter, -(9 + 1));
+    EXPECT_EQ(SuperFXReadRegister(0x3031) & 0x80, 0);
+
+    // Class 0: the counter falls about 2^28; four reads climb back.
+    SuperFXLive.StopCounter = 0;
+    SuperFXLive.ClassBudget = 1575;
+    FastStart(0x1000);
+    SuperFXRun();
+    const int32 expected[] = {-336000, -252000, -168000, -84000};
+    for (const int32 e : expected) {
+        EXPECT_EQ(SuperFXReadRegister(0x3031) & 0x80, 0x80);
+        EXPECT_EQ((int32)SuperFXLive.StopCounter, e);
+    }
+    EXPECT_EQ(SuperFXReadRegister(0x3031) & 0x80, 0);
+}
+
+TEST_F(FastFx, RegisterWindowReadsAndWrites)
+{
+    struct Case {
+        uint16 Address;
+        uint8 Written, Read;
+    };
+    constexpr Case CASES[] = {
+        {0x3033, 0xFF, 0xFE}, {0x303C, 0x07, 0x03}, {0x303B, 0x42, 0x20}, {0x3032, 0x55, 0x00},
+        {0x3035, 0x55, 0x00}, {0x303D, 0x55, 0x00}, {0x3037, 0x81, 0x81}, {0x303E, 0x34, 0x34},
+    };
+    for (const Case &c : CASES) {
+        SuperFXWriteRegister(c.Written, c.Address);
+        EXPECT_EQ(SuperFXReadRegister(c.Address), c.Read) << std::hex << c.Address;
+    }
+    // 301E/301F prepare a job at 01:8000 with the byte there in the pipe.
+    SuperFXWriteRegister(0x01, 0x3034);
+    Rom[ROM_VIEW + 0x18000] = 0xD3;
+    SuperFXWriteRegister(0x00, 0x301E);
+    SuperFXWriteRegister(0x80, 0x301F);
+    EXPECT_EQ(SuperFXFast.PipeByte, 0xD3u);
+    EXPECT_EQ(SuperFXFast.R[15], 0x8001u);
+    EXPECT_TRUE(SuperFXReadRegister(0x3030) & 0x20);
+    EXPECT_EQ(SuperFXReadRegister(0x301E), 0x01);
+    EXPECT_EQ(SuperFXReadRegister(0x301F), 0x80);
+    // A write of R14 leaves the ROM buffer where it was.
+    SuperFXFast.RomBufferPosition = 0x1111;
+    SuperFXWriteRegister(0x22, 0x301C);
+    EXPECT_EQ(SuperFXFast.RomBufferPosition, 0x1111u);
+}
+
+TEST_F(FastFx, PlotsLandWhereTheModesSay)
+{
+    // 4 bits, 128 lines, COLR 5, transparency off: (9, 3) is tile 16.
+    SuperFXFast.R[1] = 9;
+    SuperFXFast.R[2] = 3;
+    SuperFXFast.R[0] = 0x05;
+    SuperFXFast.Scmr = 0x18 | 0x01;
+    SuperFXFast.R[3] = 0x01;
+    Code(Hex("b3 3d 4e 4e 4c 00 01"));
+    FastStart(CODE_START, 0x19);
+    SuperFXRunBudget(1000);
+    EXPECT_EQ(Ram[518], 0x40);
+    EXPECT_EQ(Ram[519], 0x00);
+    EXPECT_EQ(Ram[534], 0x40);
+    EXPECT_EQ(Ram[535], 0x00);
+    EXPECT_EQ(SuperFXFast.R[1], 10u);
+
+    // 192 lines: y = 200 plots nothing and still moves R1; RPIX there is FF.
+    std::vector<uint8> before = Ram;
+    SuperFXFast.R[1] = 0;
+    SuperFXFast.R[2] = 200;
+    Code(Hex("4c 3d 4c 00 01"));
+    FastStart(CODE_START, 0x18 | 0x20 | 0x01);
+    SuperFXRunBudget(1000);
+    EXPECT_TRUE(Ram == before);
+    EXPECT_EQ(SuperFXFast.R[1], 1u);
+    EXPECT_EQ(SuperFXFast.R[0], 0xFFu);
+}
+
+} // namespace
