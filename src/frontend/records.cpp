@@ -5,7 +5,6 @@
 #include "frontend.h"
 #include "settings.h"
 
-#include <memory>
 
 GuiStateRecord GuiState;
 GuiSettingsRecord GuiSettings;

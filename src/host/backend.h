@@ -28,6 +28,8 @@ void BackendDesktop(RECT *workArea, int32_t *screenWidth, int32_t *screenHeight)
 bool BackendCreateWindow(HostWindow *window);
 void BackendDestroyWindow(HostWindow *window);
 void BackendWindowChanged(HostWindow *window);  // title, size, position or style
+// The window's Fullscreen flag and rectangle are already set (the whole
+// screen, or the saved rectangle back).
 void BackendSetFullscreen(HostWindow *window, bool fullscreen);
 // Shows source (RGB565, width x height, pitch in bytes) scaled into the
 // rectangle dest of the client area.

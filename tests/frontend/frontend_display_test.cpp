@@ -149,3 +149,32 @@ TEST_F(DesktopWindow, NothingIsShownWhileAnotherWindowIsInFront)
 }
 
 }  // namespace
+
+namespace {
+
+// Full screen is the desktop-sized window without its frame; back in a
+// window it has its rectangle again.
+TEST_F(DesktopWindow, FullScreenCoversTheDesktopAndGivesTheWindowBack)
+{
+    RECT before;
+    GetWindowRect(GuiState.MainWindow, &before);
+    ASSERT_TRUE(SetDisplayMode(640, 480, 16, false, false));
+    EXPECT_EQ(DisplayState.Windowed, 0);
+    EXPECT_EQ(DisplayState.Clipper, nullptr) << "full screen draws without a clipper";
+    RECT client;
+    GetClientRect(GuiState.MainWindow, &client);
+    EXPECT_EQ(client.right, HeadlessDesktop.Width);
+    EXPECT_EQ(client.bottom, HeadlessDesktop.Height);
+
+    ASSERT_TRUE(SetDisplayMode(640, 480, 16, true, false));
+    EXPECT_EQ(DisplayState.Windowed, 1);
+    RECT after;
+    GetWindowRect(GuiState.MainWindow, &after);
+    EXPECT_EQ(after.left, before.left);
+    EXPECT_EQ(after.bottom, before.bottom);
+    GetClientRect(GuiState.MainWindow, &client);
+    EXPECT_EQ(client.right, 512);
+    EXPECT_EQ(client.bottom, 478);
+}
+
+}  // namespace

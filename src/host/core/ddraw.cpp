@@ -190,13 +190,23 @@ HRESULT IDirectDraw7_GetDisplayMode(IDirectDraw7 *dd, DDSURFACEDESC2 *desc)
     return DD_OK;
 }
 
-// A display-mode change becomes the desktop-sized full screen of the window.
+// A display-mode change becomes the desktop-sized full screen of the window:
+// the window covers the screen, and gets its rectangle back afterwards.
 HRESULT IDirectDraw7_SetDisplayMode(IDirectDraw7 *dd, DWORD, DWORD, DWORD, DWORD, DWORD)
 {
     if (!dd)
         return DDERR_INVALIDPARAMS;
-    if (HostWindow *w = HostWindowFromHandle(dd->Window))
+    HostWindow *w = HostWindowFromHandle(dd->Window);
+    if (w && !w->Fullscreen) {
+        RECT work;
+        int32_t width, height;
+        BackendDesktop(&work, &width, &height);
+        w->SavedOuter = w->Outer;
+        w->Outer = RECT{0, 0, width, height};
+        w->Fullscreen = true;
+        w->NeedsPaint = true;
         BackendSetFullscreen(w, true);
+    }
     dd->ModeSet = true;
     return DD_OK;
 }
@@ -205,9 +215,13 @@ HRESULT IDirectDraw7_RestoreDisplayMode(IDirectDraw7 *dd)
 {
     if (!dd)
         return DDERR_INVALIDPARAMS;
-    if (dd->ModeSet)
-        if (HostWindow *w = HostWindowFromHandle(dd->Window))
-            BackendSetFullscreen(w, false);
+    HostWindow *w = HostWindowFromHandle(dd->Window);
+    if (dd->ModeSet && w && w->Fullscreen) {
+        w->Outer = w->SavedOuter;
+        w->Fullscreen = false;
+        w->NeedsPaint = true;
+        BackendSetFullscreen(w, false);
+    }
     dd->ModeSet = false;
     return DD_OK;
 }

@@ -113,11 +113,7 @@ bool BackendCreateWindow(HostWindow *window)
 
 void BackendDestroyWindow(HostWindow *window) { Pictures.erase(window); }
 void BackendWindowChanged(HostWindow *window) { FitPicture(window); }
-void BackendSetFullscreen(HostWindow *window, bool fullscreen)
-{
-    window->Fullscreen = fullscreen;
-    FitPicture(window);
-}
+void BackendSetFullscreen(HostWindow *window, bool) { FitPicture(window); }
 
 void BackendPresent(HostWindow *window, const RECT &dest, const uint16_t *source, int32_t pitch, int32_t width,
                     int32_t height)

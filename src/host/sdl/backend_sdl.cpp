@@ -342,21 +342,11 @@ void BackendWindowChanged(HostWindow *host)
 void BackendSetFullscreen(HostWindow *host, bool fullscreen)
 {
     SdlWindow *w = FromHost(host);
-    if (!w || host->Fullscreen == fullscreen)
+    if (!w)
         return;
-    if (fullscreen)
-        host->SavedOuter = host->Outer;
-    host->Fullscreen = fullscreen;
     SDL_SetWindowFullscreen(w->Window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    if (fullscreen) {
-        int width, height;
-        SDL_GetWindowSize(w->Window, &width, &height);
-        host->Outer = RECT{0, 0, width, height};
-    } else {
-        host->Outer = host->SavedOuter;
+    if (!fullscreen)
         ApplyGeometry(w);
-    }
-    host->NeedsPaint = true;
 }
 
 void BackendPresent(HostWindow *host, const RECT &dest, const uint16_t *source, int32_t pitch, int32_t width,
