@@ -574,7 +574,7 @@ TAMRIKOV_INLINE void RestoreDefaults()
 // Runs the instructions a prefix or branch hands on, one after another, then
 // restores the prefix defaults. False when the chain spent the budget: the run
 // then ends with the prefix state pending, which the next run resumes.
-bool RunChain(uint32 next)
+TAMRIKOV_INLINE bool RunChain(uint32 next)
 {
     uint32 links = 0;
     while (next != DONE) {
