@@ -12,6 +12,7 @@
 #include "memmap.h"
 #include "pngout.h"
 #include "ppu.h"
+#include "screenshot.h"
 #include "settings.h"
 #include "spcdump.h"
 #include "wavout.h"
@@ -22,6 +23,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <strings.h>
 #include <string>
 #include <vector>
 
@@ -45,6 +47,10 @@ struct RunnerConfig {
     bool NoSound = false;
     uint8 SuperFXCore = 0;          // SuperFXCoreOverride: 0 by the game
     std::string SpcDump;
+    std::string Screenshot;
+    // The screenshot options, applied over the defaults.
+    uint8 ScreenshotFormat = 0;
+    int8 Reduce256 = -1, ReduceIfWithin = -1, Rle8 = -1, Stretch = -1;
 };
 
 RunnerConfig Config;
@@ -201,6 +207,55 @@ bool OptionSpcDump(const char *value, std::string &)
     return true;
 }
 
+// FORMAT FILE: the screenshot command's encoder for FORMAT; FILE carries
+// the format's extension, as the program's numbered names do.
+bool OptionScreenshot(const char *format, const char *file, std::string &error)
+{
+    static constexpr const char *FORMATS[] = {"bmp", "pcx", "gif", "png"};
+    for (uint8 i = 0; i < 4; i++) {
+        const char *dot = strrchr(file, '.');
+        if (strcmp(format, FORMATS[i]) != 0)
+            continue;
+        if (!dot || strcasecmp(dot + 1, format) != 0) {
+            error = std::string("--screenshot ") + format + " needs a FILE ending in ." + format;
+            return false;
+        }
+        Config.ScreenshotFormat = i;
+        Config.Screenshot = file;
+        return true;
+    }
+    error = "--screenshot needs a FORMAT of bmp, pcx, gif or png";
+    return false;
+}
+
+// Comma-separated: reduce256 (always try 256 colours), truecolour (never),
+// rle8 (8-bit BMPs compressed), no-stretch (hi-res frames as they are).
+bool OptionScreenshotOptions(const char *value, std::string &error)
+{
+    const std::string text = value;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find(',', start);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string item = text.substr(start, end - start);
+        if (item == "reduce256") {
+            Config.Reduce256 = 1;
+        } else if (item == "truecolour") {
+            Config.Reduce256 = Config.ReduceIfWithin = 0;
+        } else if (item == "rle8") {
+            Config.Rle8 = 1;
+        } else if (item == "no-stretch") {
+            Config.Stretch = 0;
+        } else {
+            error = "--screenshot-options takes reduce256, truecolour, rle8 and no-stretch, got \"" + item + "\"";
+            return false;
+        }
+        start = end + 1;
+    }
+    return true;
+}
+
 // After each frame, that frame's samples (16-bit stereo) go to the WAVE file:
 // the lines of the frame times the samples per line, the fraction carried.
 struct WavCapture {
@@ -225,6 +280,8 @@ struct RunnerOption {
     bool TakesValue;
     bool (*Apply)(const char *value, std::string &error);
     const char *Help;
+    // Set for the options that take two values (Apply is then unused).
+    bool (*ApplyPair)(const char *first, const char *second, std::string &error) = nullptr;
 };
 
 const RunnerOption RunnerOptions[] = {
@@ -239,6 +296,9 @@ const RunnerOption RunnerOptions[] = {
     {"--no-sound", false, OptionNoSound, "         do not emulate the sound CPU (its ports answer as without it)"},
     {"--superfx-core", true, OptionSuperFXCore, "C   SuperFX core: portable or fast (by the game)"},
     {"--spc-dump", true, OptionSpcDump, "FILE     write the sound unit as an SPC dump after the last frame"},
+    {"--screenshot", true, nullptr, "F FILE  screenshot of the last frame: F is bmp, pcx, gif or png", OptionScreenshot},
+    {"--screenshot-options", true, OptionScreenshotOptions,
+     "L  reduce256, truecolour, rle8, no-stretch (comma-separated)"},
 };
 
 void PrintUsage()
@@ -262,15 +322,16 @@ bool ParseArguments(int argc, char **argv)
                 return false;
             }
             const char *value = nullptr;
-            if (option->TakesValue) {
-                if (i + 1 >= argc) {
-                    fprintf(stderr, "%s needs a value\n", arg);
-                    return false;
-                }
-                value = argv[++i];
+            const int values = option->ApplyPair ? 2 : option->TakesValue ? 1 : 0;
+            if (i + values >= argc) {
+                fprintf(stderr, "%s needs %s\n", arg, values == 2 ? "two values" : "a value");
+                return false;
             }
+            if (values)
+                value = argv[++i];
             std::string error;
-            if (!option->Apply(value, error)) {
+            const bool applied = values == 2 ? option->ApplyPair(value, argv[++i], error) : option->Apply(value, error);
+            if (!applied) {
                 fprintf(stderr, "%s\n", error.c_str());
                 return false;
             }
@@ -317,6 +378,12 @@ int main(int argc, char **argv)
     if (Config.NoSound)
         Settings.APUEnabled = 0;
     Settings.SuperFXCoreOverride = Config.SuperFXCore;
+    PortOptions.SaveImagefileFormat = Config.ScreenshotFormat;
+    const auto option = [](int8 value, uint8 &to) { to = value < 0 ? to : (uint8)value; };
+    option(Config.Reduce256, PortOptions.ReduceTheColorTo256);
+    option(Config.ReduceIfWithin, PortOptions.ReduceTheColorTo256IfWithin);
+    option(Config.Rle8, PortOptions.RLEcompression256bitmap);
+    option(Config.Stretch, PortOptions.ImagefileHiresStretch);
     if (!Config.Wav.empty())
         Settings.SoundStereo = Settings.SoundSixteenBit = 1;
     if (!StartCore()) {
@@ -374,6 +441,10 @@ int main(int argc, char **argv)
     }
     if (!Config.SpcDump.empty() && !SaveSpcDump(Config.SpcDump.c_str(), false)) {
         fprintf(stderr, "cannot write %s\n", Config.SpcDump.c_str());
+        status = 1;
+    }
+    if (!Config.Screenshot.empty() && !SaveScreenshot(Config.Screenshot.c_str())) {
+        fprintf(stderr, "cannot write %s\n", Config.Screenshot.c_str());
         status = 1;
     }
     if (!Config.DumpWram.empty() && !DumpBytes(Config.DumpWram, Memory.WorkRam, 0x20000))

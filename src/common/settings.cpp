@@ -37,4 +37,6 @@ void SetDefaultSettings()
     Settings.InterpolatedSound = 1;
     PortOptions.GFXengine2 = 1;
     PortOptions.VolumeLevel = 1;
+    PortOptions.ReduceTheColorTo256IfWithin = 1;
+    PortOptions.ImagefileHiresStretch = 1;
 }

@@ -89,6 +89,14 @@ struct PortOptionsRecord {
     uint8 GFXengine2;
     uint8 OBJengine2;
     int16 VolumeLevel;          // 1-5
+    // Screenshots: 0 BMP, 1 PCX, 2 GIF, 3 PNG (others BMP); the reduction to
+    // 256 colours (always, or when the frame has no more), hi-res frames
+    // stretched to their shape, RLE8 for 8-bit BMPs.
+    uint8 SaveImagefileFormat;
+    uint8 ReduceTheColorTo256;
+    uint8 ReduceTheColorTo256IfWithin;
+    uint8 ImagefileHiresStretch;
+    uint8 RLEcompression256bitmap;
 };
 
 extern SettingsRecord Settings;

@@ -2,6 +2,8 @@
 // written under the next free numbered name, with the result in the title.
 #include "desktop.h"
 
+#include "screenshot.h"
+#include "settings.h"
 #include "spcdump.h"
 
 #include <cstdio>
@@ -40,7 +42,16 @@ bool CaptureToName(const char *path, bool (*write)(const char *path, void *conte
 
 bool WriteSpc(const char *path, void *context) { return SaveSpcDump(path, *(const bool *)context); }
 
+bool WriteScreenshot(const char *path, void *) { return SaveScreenshot(path) != 0; }
+
 }  // namespace
+
+bool ScreenshotToNextName()
+{
+    static constexpr const char *EXTENSIONS[] = {".BMP", ".PCX", ".GIF", ".PNG"};
+    const uint8 format = PortOptions.SaveImagefileFormat;
+    return CaptureToName(NextScreenshotName(format < 4 ? EXTENSIONS[format] : ".BMP"), WriteScreenshot, nullptr);
+}
 
 bool SpcDumpToNextName(bool keepMuted)
 {

@@ -113,6 +113,7 @@ extern int32 ScreenshotCounter, SpcCounter;
 // The capture commands under the next numbered name; false (with the reason
 // in the title) when it failed or all 1000 names are taken.
 bool SpcDumpToNextName(bool keepMuted);
+bool ScreenshotToNextName();
 
 // Window procedure and ROM loading.
 LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

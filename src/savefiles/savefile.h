@@ -1,13 +1,24 @@
-// Writing a finished file image so that a failed write leaves no file.
+// Writing a finished file so that a failed write leaves no file: the bytes
+// go to a temporary file beside the target, which takes the target's name
+// only once everything was written. What stood at the name before stays
+// untouched when the write fails.
 #pragma once
 #include "port.h"
 
 #include <cstdio>
 
-// Writes size bytes to path, replacing a file there; on any failure the file
-// is removed and the result is false.
-bool WriteWholeFile(const char *path, const void *data, size_t size);
+// A file being written in place of `path`.
+struct PendingFile {
+    std::FILE *File;
+    char TempPath[4200];
+    const char *Path;
+};
 
-// Closes f (opened on path) and removes the file when ok is false or the
-// close fails; returns the final result.
-bool FinishFile(std::FILE *f, const char *path, bool ok);
+// Opens the temporary file; false (File null) when it cannot be made.
+bool BeginFile(PendingFile &pending, const char *path);
+// Closes it and, when ok and the close succeeded, moves it to the target's
+// name; otherwise removes it. Returns the final result.
+bool FinishFile(PendingFile &pending, bool ok);
+
+// Writes size bytes in place of path; false (and no file) on any failure.
+bool WriteWholeFile(const char *path, const void *data, size_t size);

@@ -123,9 +123,11 @@ TEST_F(SpcDumpTest, UnwritableFileFailsWithoutAFile)
     const std::string missing = Folder.File("no/such/folder.spc");
     EXPECT_FALSE(SaveSpcDump(missing.c_str(), false));
     EXPECT_FALSE(SoundOutputState.Mute);
-    if (std::filesystem::exists("/dev/full")) {
-        EXPECT_FALSE(SaveSpcDump("/dev/full", false)) << "a short write is a failure";
-    }
+    // The file that had the name stays as it was when the dump fails.
+    std::filesystem::create_directory(Folder.File("taken.spc"));
+    EXPECT_FALSE(SaveSpcDump(Folder.File("taken.spc").c_str(), false));
+    EXPECT_TRUE(std::filesystem::is_directory(Folder.File("taken.spc")));
+    std::filesystem::remove(Folder.File("taken.spc"));
     EXPECT_TRUE(std::filesystem::is_empty(Folder.Path));
 }
 
