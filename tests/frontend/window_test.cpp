@@ -125,3 +125,25 @@ TEST_F(WindowOnXvfb, ShowsTheCartridgeAndClosesInOrder)
 }
 
 }  // namespace
+
+namespace {
+
+// A termination request (as a session's end or a script sends it) closes the
+// window the way its close button does: the exit sequence runs, status 0.
+TEST_F(WindowOnXvfb, TerminationRequestClosesLikeTheCloseButton)
+{
+    StartProgram(std::string(TAMRIKOV_CART_DIR) + "/demo.sfc");
+    if (HasFatalFailure())
+        return;
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    kill(X->Program, SIGTERM);
+    int status = 0;
+    ASSERT_TRUE(X->WaitForExit(20000, &status)) << "the program did not end";
+    const std::string log = ReadFile(X->LogPath());
+    ASSERT_TRUE(WIFEXITED(status)) << "status " << status << "\n" << log;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << log;
+    EXPECT_NE(log.find("exit: save battery RAM"), std::string::npos) << log;
+    EXPECT_NE(log.find("exit: shut down the core"), std::string::npos) << log;
+}
+
+}  // namespace

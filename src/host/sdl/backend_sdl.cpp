@@ -26,6 +26,7 @@ struct SdlWindow {
     SDL_Window *Window;
     SDL_Renderer *Renderer;
     SDL_Texture *Texture;
+    Uint32 TextureFormat;
     int32 TextureWidth, TextureHeight;
 };
 
@@ -178,6 +179,12 @@ void HandleMouse(const SDL_Event &e)
 void HandleEvent(const SDL_Event &e)
 {
     switch (e.type) {
+    case SDL_QUIT:
+        // A termination request (SIGTERM, SIGINT) closes every window the
+        // way its close button does, so the game's save is written.
+        for (SdlWindow *w : SdlWindows)
+            HostQueueInput(w->Host->Handle, WM_SYSCOMMAND, SC_CLOSE, 0);
+        break;
     case SDL_WINDOWEVENT:
         HandleWindowEvent(e.window);
         break;
@@ -310,7 +317,7 @@ bool BackendCreateWindow(HostWindow *host)
         SDL_DestroyWindow(window);
         return false;
     }
-    SdlWindow *w = new SdlWindow{host, window, renderer, nullptr, 0, 0};
+    SdlWindow *w = new SdlWindow{host, window, renderer, nullptr, 0, 0, 0};
     host->Backend = w;
     SdlWindows.push_back(w);
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
@@ -360,13 +367,23 @@ void BackendPresent(HostWindow *host, const RECT &dest, const uint16_t *source, 
             SDL_DestroyTexture(w->Texture);
         w->TextureWidth = std::max(width, 512);
         w->TextureHeight = std::max(height, 482);
-        w->Texture = SDL_CreateTexture(w->Renderer, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING,
-                                       w->TextureWidth, w->TextureHeight);
+        // In the window's own format the scaling needs no conversion per
+        // window pixel; the frame is converted once, at its own size.
+        w->TextureFormat = SDL_GetWindowPixelFormat(w->Window);
+        if (w->TextureFormat == SDL_PIXELFORMAT_UNKNOWN)
+            w->TextureFormat = SDL_PIXELFORMAT_RGB888;
+        w->Texture = SDL_CreateTexture(w->Renderer, w->TextureFormat, SDL_TEXTUREACCESS_STREAMING, w->TextureWidth,
+                                       w->TextureHeight);
         if (!w->Texture)
             return;
     }
     const SDL_Rect from{0, 0, width, height};
-    SDL_UpdateTexture(w->Texture, &from, source, pitch);
+    void *pixels;
+    int texturePitch;
+    if (SDL_LockTexture(w->Texture, &from, &pixels, &texturePitch) != 0)
+        return;
+    SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_RGB565, source, pitch, w->TextureFormat, pixels, texturePitch);
+    SDL_UnlockTexture(w->Texture);
     const SDL_Rect to{dest.left, dest.top, dest.right - dest.left, dest.bottom - dest.top};
     SDL_SetRenderDrawColor(w->Renderer, 0, 0, 0, 255);
     SDL_RenderClear(w->Renderer);
