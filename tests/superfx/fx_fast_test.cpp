@@ -390,6 +390,8 @@ struct Outcome {
     uint16 Flags;   // Z, CY, S, OV and GO as each core's SFR read gives them
     uint8 Pbr, Rombr, Rambr, Colr;
     std::vector<uint8> RamBytes;
+    uint8 Pipe;   // not compared: the cores differ here on purpose
+    uint16 Cbr;
 };
 
 std::string Differences(const Outcome &a, const Outcome &b)
@@ -459,6 +461,8 @@ protected:
         o.Rambr = (uint8)SuperFXFast.Rambr;
         o.Colr = (uint8)SuperFXFast.Colr;
         o.RamBytes = Ram;
+        o.Pipe = (uint8)SuperFXFast.PipeByte;
+        o.Cbr = (uint16)SuperFXFast.Cbr;
         return o;
     }
 
@@ -486,6 +490,8 @@ protected:
         o.Rambr = v.Rambr;
         o.Colr = v.Colr;
         o.RamBytes = PortableRam;
+        o.Pipe = v.Pipe;
+        o.Cbr = v.Cbr;
         return o;
     }
 
@@ -556,6 +562,69 @@ TEST_F(FastAgainstPortable, RandomProgramsEndInTheSameState)
             }
         }
         ADD_FAILURE() << "seed " << seed << ": fast/portable" << why << "\n" << Listing(Layout(items));
+    }
+}
+
+// Where the cores differ on purpose: one program each, and what each core
+// leaves (R3, unless the case names another value).
+TEST_F(FastAgainstPortable, EachCoreKeepsItsOwnFormWhereTheyDiffer)
+{
+    enum Value { R3, PIPE, COLR, CBR, RAM_20040, FLAGS };
+    struct Case {
+        const char *Name;
+        const char *Program;
+        Value Seen;
+        uint32 Fast, Portable;
+    };
+    // R0 = 0x0077, R1 = 0x0040, R2 = 2, R5 = 0x0100, R7 = 0x8000, R8 = 0,
+    // R14 = 0x0010; RAM word 0x0100 = 0x1234, word 0xABCD = 0x5566.
+    constexpr Case CASES[] = {
+        {"ALT3 F3: IWT, portable LM", "3f f3 cd ab", R3, 0xABCD, 0x5566},
+        {"ALT3 A3: IBT, portable LMS", "3f a3 80", R3, 0xFF80, 0x1234},
+        {"ALT3 4E: COLOR, portable CMODE", "3f 4e", COLR, 0x77, 0x00},
+        {"ALT3 45: LDW, portable LDB", "13 3f 45", R3, 0x1234, 0x0034},
+        {"STOP: the next byte waits, portable a NOP", "00 d3", PIPE, 0xD3, 0x01},
+        {"SBK after RAMB: the latched bank, portable the current one", "31 b2 3e df 90", RAM_20040, 0x00, 0x77},
+        {"MERGE: S from bit 19 read as set", "70", FLAGS, 0x1E, 0x1E},
+        {"MERGE: BLT sees S clear, portable S set", "70 07 02 01 a3 01", R3, 0x0000, 0x0001},
+        {"CACHE twice: the first base stays, portable follows", "02 01 01 01 01 01 01 01 01 01 01 01 01 01 01 01 01 01 02",
+         CBR, 0x8000, 0x8010},
+        {"RPIX below the screen: FF, portable leaves Dreg", "a2 90 13 3d 4c", R3, 0x00FF, 0x0000},
+        {"ROM bank past the image: the buffer, portable wraps", "a0 60 3f df ae 10 13 ef", R3, 0x22, 0x11},
+    };
+    Rom[0x10] = 0x11;
+    Rom[ROM_VIEW + 0x10] = 0x22;
+    for (const Case &c : CASES) {
+        SCOPED_TRACE(c.Name);
+        std::fill(std::begin(Start), std::end(Start), 0);
+        Start[0] = 0x0077;
+        Start[1] = 0x0040;
+        Start[2] = 2;
+        Start[5] = 0x0100;
+        Start[7] = 0x8000;
+        Start[14] = 0x0010;
+        std::fill(RamStart.begin(), RamStart.end(), 0);
+        RamStart[0x100] = 0x34;
+        RamStart[0x101] = 0x12;
+        RamStart[0xABCD] = 0x66;
+        RamStart[0xABCC] = 0x55;
+        std::vector<uint8> program = {0x01};
+        const std::vector<uint8> body = Hex(c.Program);
+        program.insert(program.end(), body.begin(), body.end());
+        program.insert(program.end(), {0x00, 0x01});
+        const Outcome fast = RunFast(program), portable = RunPortable(program);
+        auto seen = [&](const Outcome &o) -> uint32 {
+            switch (c.Seen) {
+            case R3: return o.R[3];
+            case PIPE: return o.Pipe;
+            case COLR: return o.Colr;
+            case CBR: return o.Cbr;
+            case RAM_20040: return o.RamBytes[0x20040];
+            default: return o.Flags & 0x1E;
+            }
+        };
+        EXPECT_EQ(seen(fast), c.Fast) << "fast";
+        EXPECT_EQ(seen(portable), c.Portable) << "portable";
     }
 }
 
