@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "fx_fixture.h"
 #include "superfx.h"
 
 namespace {
@@ -53,17 +54,7 @@ protected:
         for (size_t i = 0; i < bytes.size(); i++)
             Rom[ROM_VIEW + (uint16)(at + i)] = bytes[i];
     }
-    static std::vector<uint8> Hex(const char *text)
-    {
-        std::vector<uint8> out;
-        unsigned v = 0;
-        int n = 0;
-        while (std::sscanf(text, " %2x%n", &v, &n) == 1) {
-            out.push_back((uint8)v);
-            text += n;
-        }
-        return out;
-    }
+    static std::vector<uint8> Hex(const char *text) { return HexBytes(text); }
 
     // The fast core set to run from pc: a NOP in the pipe, GO, ROM and RAM
     // given to the chip.

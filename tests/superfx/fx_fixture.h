@@ -13,6 +13,19 @@
 
 #include "superfx.h"
 
+// "3d 51 00" -> bytes.
+inline std::vector<uint8> HexBytes(const char *text)
+{
+    std::vector<uint8> out;
+    unsigned v = 0;
+    int n = 0;
+    while (std::sscanf(text, " %2x%n", &v, &n) == 1) {
+        out.push_back((uint8)v);
+        text += n;
+    }
+    return out;
+}
+
 class FxTest : public ::testing::Test {
 protected:
     static constexpr uint16 CODE_START = 0x8000;
@@ -42,18 +55,7 @@ protected:
         for (size_t i = 0; i < bytes.size(); i++)
             Rom[ROM_VIEW + (uint16)(at + i)] = bytes[i];
     }
-    // "3d 51 00" -> bytes.
-    static std::vector<uint8> Hex(const char *text)
-    {
-        std::vector<uint8> out;
-        unsigned v = 0;
-        int n = 0;
-        while (std::sscanf(text, " %2x%n", &v, &n) == 1) {
-            out.push_back((uint8)v);
-            text += n;
-        }
-        return out;
-    }
+    static std::vector<uint8> Hex(const char *text) { return HexBytes(text); }
 
     void SetReg(uint32 n, uint16 v) { WriteLe16(&Registers[2 * n], v); }
     uint16 Reg(uint32 n) const { return ReadLe16(&Registers[2 * n]); }
