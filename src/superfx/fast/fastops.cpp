@@ -590,6 +590,10 @@ TAMRIKOV_INLINE bool RunChain(uint32 next)
     return true;
 }
 
+// Between threaded handlers the prefix state is the default, so the next
+// handler always comes from page 0. A job that starts with an ALT mode (the
+// host wrote it, or a run ended inside a prefix chain) takes its first
+// instruction through the step tables at the entry.
 TAMRIKOV_INLINE FastNext Continue(int32 cost)
 {
     SuperFXLive.RunBudget -= cost;
