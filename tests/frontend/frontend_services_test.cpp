@@ -2,6 +2,8 @@
 // the title bar with their deadlines on the fake clock.
 #include "desktop_fixture.h"
 
+#include "hostcore.h"
+
 namespace {
 
 class FileNames : public FrontEndRecords {
@@ -145,6 +147,50 @@ TEST_F(DesktopWindow, CloseEndsTheMessageLoopWithZero)
     EXPECT_FALSE(IsWindow(GuiState.MainWindow));
     EXPECT_EQ(FrontOptions.WindowRect.left, before.left);
     EXPECT_EQ(FrontOptions.WindowRect.bottom, before.bottom);
+}
+
+}  // namespace
+
+namespace {
+
+// The core's fatal path only raises a flag inside the frame; between frames
+// the box is shown and the Exit command closes the program normally.
+TEST_F(DesktopWindow, FatalErrorIsShownBetweenFramesAndExitsNormally)
+{
+    FatalErrorExit();
+    EXPECT_TRUE(HeadlessBoxes.empty()) << "nothing is shown from inside the frame";
+    EXPECT_TRUE(IsWindow(GuiState.MainWindow));
+    ServiceFatalError();
+    ASSERT_EQ(HeadlessBoxes.size(), 1u);
+    EXPECT_EQ(HeadlessBoxes[0].Caption, "TamrikW");
+    EXPECT_EQ(HeadlessBoxes[0].Text, "Anything error occured! TamrikW shutdown.");
+    EXPECT_EQ(HeadlessBoxes[0].Type, (UINT)MB_ICONERROR);
+    EXPECT_FALSE(IsWindow(GuiState.MainWindow)) << "the Exit command closed the window";
+    MSG msg;
+    ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.message, (UINT)WM_QUIT);
+    ServiceFatalError();
+    EXPECT_EQ(HeadlessBoxes.size(), 1u) << "shown once";
+}
+
+// When the core could not start (after the window was made), the first
+// paint only skips the command-line cartridge.
+TEST_F(FrontEndRecords, FirstPaintSkipsTheCartridgeWithoutACore)
+{
+    char *argv[] = {(char *)"tamrikov", (char *)"/nowhere/game.sfc"};
+    HostSetCommandLine(2, argv);
+    ASSERT_TRUE(CreateMainWindow(GetModuleHandleA(nullptr)));
+    EXPECT_EQ(GuiState.LoadCommandLineRom, 1);
+    EXPECT_STREQ(GuiSettings.LastROMFileName, "/nowhere/game.sfc");
+    GuiState.StartCoreFailed = 1;
+    SendMessageA(GuiState.MainWindow, WM_PAINT, 0, 0);
+    EXPECT_EQ(GuiState.LoadCommandLineRom, 0);
+    EXPECT_EQ(GuiState.Idle, 1);
+    EXPECT_EQ(GuiState.Suspended, 0);
+    char *plain[] = {(char *)"tamrikov"};
+    HostSetCommandLine(1, plain);
+    DestroyWindow(GuiState.MainWindow);
+    UnregisterClassA(WINDOW_CLASS_NAME, GetModuleHandleA(nullptr));
 }
 
 }  // namespace
