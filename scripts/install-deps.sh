@@ -4,7 +4,8 @@ set -euo pipefail
 PACKAGES=(cmake ninja-build g++ clang libclang-rt-14-dev pkg-config
           zlib1g-dev libminizip-dev libpng-dev libsdl2-dev
           libgtest-dev googletest cc65 zip jlha-utils
-          xvfb libx11-dev file python3-pil imagemagick pngcheck ffmpeg)
+          xvfb libx11-dev file python3-pil imagemagick pngcheck ffmpeg
+          libcdio-dev libcdio-paranoia-dev)
 missing=()
 for p in "${PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

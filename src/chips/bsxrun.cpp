@@ -266,7 +266,7 @@ void BSXResetBroadcastClock()
     BSXSession.SessionStarted = 0;
     BSXSession.TitleModeToggle = 0;
     BSXSession.RestartPending = 0;
-    ExtraSettings.CurrentAudioTrack = 0;
+    ExtraSettings.CurrentTrack = 0;
     BsxBroadcastTimeMirror = 0;
 }
 
@@ -291,7 +291,7 @@ void BSXRestartBroadcastGame()
 
 void BSXSetClockFromHost()
 {
-    ExtraSettings.CurrentAudioTrack = 0;
+    ExtraSettings.CurrentTrack = 0;
     BsxBroadcastTimeMirror = 0;
     BSXSetStreamClockFromHost();
     BSXSession.GameStartMinute = LoTitle(T_MARIO_USA) ? 6 : 0;

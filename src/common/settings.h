@@ -73,9 +73,10 @@ struct ExtraSettingsRecord {
     uint8 BsxSharingSram;
     uint8 DisableOutputSram;
     uint8 SkipSramLoad;
-    uint8 UseAudio;
-    uint8 CurrentAudioTrack;
-    uint8 TrackPlaying;         // an audio track is playing
+    uint8 UseAudio;             // track audio: 0 off, 1 CD, 2 WAVE files
+    uint8 CDDrv;                // CD drive 0-25
+    uint8 CurrentTrack;         // track the game chose last; 0 none
+    uint8 TrackPlaying;         // track audio is meant to sound
     uint8 TovkeyPage;
     uint8 HelpOverlayMode;      // 0 none, 1 short, 2 full
     uint8 FontType;

@@ -4,6 +4,7 @@
 #include "gui.h"
 
 #include "frontend.h"
+#include "trackaudio.h"
 
 #include <zlib.h>
 
@@ -136,14 +137,5 @@ extern FilterRoutine CurrentFilter;
 extern FilterRoutine CurrentConverter;
 void StopAviRecording();
 void InitMovieSlotSuffixes();
-void OpenCdTracks();
-void CloseCdTracks();
-void CloseAllWaveTracks();
-void StopCdTrack();
-void StopWaveTrack();
-void PauseCdTrack();
-void ResumeCdTrack();
-void PauseWaveTrack();
-void ResumeWaveTrack();
 void UpdateTurboMasks();
 void ReleaseDirectInputJoysticks();

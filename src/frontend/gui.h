@@ -92,8 +92,6 @@ struct FrontSettingsRecord {
     int32 SoundBufferLength;    // ring length factor 1-64
     int32 SoundMixInterval;     // block length in ms
     // ExtraSettings of the program.
-    uint8 CDDrv;
-    uint8 TrackPlaying;
     uint8 Speedflag;
     std::atomic<uint8> SpeedChanged;
     std::atomic<uint8> OldFrameTimer;

@@ -325,17 +325,22 @@ void UpdateWindowTitle()
 // The recorder's frame counter and title join with the recorder itself.
 void UpdateAviTitle() {}
 
+// Pauses only a device that plays and resumes only a paused one, and only
+// while a track was chosen (and, for the CD, a disc was read).
 void SetTrackAudioPaused(bool pause)
 {
-    if (pause) {
-        if (ExtraSettings.UseAudio == 1)
+    if (ExtraSettings.UseAudio == 1 && TrackAudio.CdTrackCount && ExtraSettings.CurrentTrack) {
+        if (pause && !TrackAudio.CdPaused)
             PauseCdTrack();
-        else if (ExtraSettings.UseAudio == 2)
+        else if (!pause && TrackAudio.CdPaused)
+            ResumeCdTrack();
+    }
+    if (ExtraSettings.UseAudio == 2 && ExtraSettings.CurrentTrack) {
+        if (pause && !TrackAudio.WavePaused)
             PauseWaveTrack();
-    } else if (ExtraSettings.UseAudio == 1)
-        ResumeCdTrack();
-    else if (ExtraSettings.UseAudio == 2)
-        ResumeWaveTrack();
+        else if (!pause && TrackAudio.WavePaused)
+            ResumeWaveTrack();
+    }
 }
 
 void ControlTrackAudio(int action)

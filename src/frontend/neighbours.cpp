@@ -61,17 +61,6 @@ void ResetOutputRoutines()
     CurrentConverter = PlainCopy;
 }
 
-// Audio tracks: no track device yet; nothing to open, stop or close.
-void OpenCdTracks() {}
-void CloseCdTracks() {}
-void CloseAllWaveTracks() {}
-void StopCdTrack() {}
-void StopWaveTrack() {}
-void PauseCdTrack() {}
-void ResumeCdTrack() {}
-void PauseWaveTrack() {}
-void ResumeWaveTrack() {}
-
 // Controllers: the turbo masks come with the joypad records.
 void UpdateTurboMasks() {}
 // Controllers: no DirectInput devices are opened yet.

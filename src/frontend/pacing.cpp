@@ -296,7 +296,7 @@ void SyncSpeed()
             TurboCycle();
         else
             MoviePacing();
-    } else if ((Settings.TurboActive && !FrontSettings.TrackPlaying) || FrontSettings.SkipFrames != 200) {
+    } else if ((Settings.TurboActive && !ExtraSettings.TrackPlaying) || FrontSettings.SkipFrames != 200) {
         if (avi)
             AviPacing();
         else {

@@ -183,8 +183,11 @@ void LoadStartupSettings()
     Settings.SoundEnvelopeHeightReading = 1;
     GuiState.SoundMode = 21;
 
-    FrontSettings.CDDrv = 0;
-    FrontSettings.TrackPlaying = 0;
+    ExtraSettings.CDDrv = 0;
+    ExtraSettings.TrackPlaying = 0;
+    TrackAudio.WaveDeviceId = 0;
+    TrackAudio.WaveOpen = 0;
+    TrackAudio.WavePaused = 0;
     FrontSettings.Speedflag = 0;
     FrontSettings.SpeedChanged = 0;
     FrontSettings.OldFrameTimer = 0;

@@ -436,3 +436,70 @@ HRESULT IDirectDrawSurface7_Restore(IDirectDrawSurface7 *surface);
 HRESULT IDirectDrawSurface7_PageLock(IDirectDrawSurface7 *surface, DWORD flags);
 HRESULT IDirectDrawSurface7_PageUnlock(IDirectDrawSurface7 *surface, DWORD flags);
 ULONG IDirectDrawSurface7_Release(IDirectDrawSurface7 *surface);
+
+// ---------------------------------------------------------------------------
+// Media control interface (track audio): command messages only
+// ---------------------------------------------------------------------------
+typedef UINT MCIDEVICEID;
+typedef DWORD MCIERROR;
+enum : UINT {
+    MCI_OPEN = 0x0803, MCI_CLOSE = 0x0804, MCI_PLAY = 0x0806, MCI_STOP = 0x0808, MCI_PAUSE = 0x0809,
+    MCI_SET = 0x080D, MCI_STATUS = 0x0814, MCI_RESUME = 0x0855,
+};
+enum : DWORD {
+    MCI_NOTIFY = 0x1, MCI_WAIT = 0x2, MCI_FROM = 0x4, MCI_TO = 0x8,
+    MCI_OPEN_SHAREABLE = 0x100, MCI_OPEN_ELEMENT = 0x200, MCI_OPEN_ALIAS = 0x400,
+    MCI_OPEN_TYPE_ID = 0x1000, MCI_OPEN_TYPE = 0x2000, MCI_WAVE_OPEN_BUFFER = 0x10000,
+    MCI_SET_TIME_FORMAT = 0x400, MCI_SET_AUDIO = 0x800, MCI_SET_ON = 0x2000,
+    MCI_STATUS_ITEM = 0x100, MCI_STATUS_NUMBER_OF_TRACKS = 3,
+    MCI_FORMAT_TMSF = 10, MCI_SET_AUDIO_ALL = 0,
+    MCI_DEVTYPE_CD_AUDIO = 516, MCI_DEVTYPE_WAVEFORM_AUDIO = 522,
+};
+enum : MCIERROR {
+    MMSYSERR_NOERROR = 0, MCIERR_BASE = 256,
+    MCIERR_INVALID_DEVICE_ID = MCIERR_BASE + 1, MCIERR_UNRECOGNIZED_COMMAND = MCIERR_BASE + 5,
+    MCIERR_HARDWARE = MCIERR_BASE + 6, MCIERR_INVALID_DEVICE_NAME = MCIERR_BASE + 7,
+    MCIERR_OUTOFRANGE = MCIERR_BASE + 26, MCIERR_FILE_NOT_FOUND = MCIERR_BASE + 19,
+    MCIERR_MEDIA_INVALID = MCIERR_BASE + 67, MCIERR_UNSUPPORTED_FUNCTION = MCIERR_BASE + 18,
+};
+#define MCI_ALL_DEVICE_ID ((MCIDEVICEID)-1)
+#define MCI_MAKE_TMSF(t, m, s, f) \
+    ((DWORD)(((BYTE)(t) | ((WORD)(m) << 8)) | (((DWORD)(BYTE)(s) | ((WORD)(f) << 8)) << 16)))
+#define MCI_TMSF_TRACK(t) ((BYTE)(t))
+
+struct MCI_GENERIC_PARMS {
+    DWORD_PTR dwCallback;
+};
+struct MCI_OPEN_PARMSA {
+    DWORD_PTR dwCallback;
+    MCIDEVICEID wDeviceID;
+    LPCSTR lpstrDeviceType;
+    LPCSTR lpstrElementName;
+    LPCSTR lpstrAlias;
+};
+struct MCI_WAVE_OPEN_PARMSA {
+    DWORD_PTR dwCallback;
+    MCIDEVICEID wDeviceID;
+    LPCSTR lpstrDeviceType;
+    LPCSTR lpstrElementName;
+    LPCSTR lpstrAlias;
+    DWORD dwBufferSeconds;
+};
+struct MCI_PLAY_PARMS {
+    DWORD_PTR dwCallback;
+    DWORD dwFrom;
+    DWORD dwTo;
+};
+struct MCI_SET_PARMS {
+    DWORD_PTR dwCallback;
+    DWORD dwTimeFormat;
+    DWORD dwAudio;
+};
+struct MCI_STATUS_PARMS {
+    DWORD_PTR dwCallback;
+    DWORD_PTR dwReturn;
+    DWORD dwItem;
+    DWORD dwTrack;
+};
+MCIERROR mciSendCommandA(MCIDEVICEID device, UINT message, DWORD_PTR flags, DWORD_PTR param);
+DWORD GetTickCount();

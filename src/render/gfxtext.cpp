@@ -123,7 +123,7 @@ void DrawStatusLine()
                       SpeedPercent, MovieClockHours, MovieClockMinutes, MovieClockSeconds, 100 - (int)used);
     } else if (MovieState.Mode == MOVIE_PLAYING && !MovieState.LengthKnown) {
         std::snprintf(text, sizeof(text), "(%02u/%02dfps) [M-%01d/%02ums/CD-%02d] [MOV-PLAY]          ", shown, fps,
-                      PPU.BGMode, Settings.FrameTimeMs, ExtraSettings.CurrentAudioTrack);
+                      PPU.BGMode, Settings.FrameTimeMs, ExtraSettings.CurrentTrack);
     } else if (MovieState.Mode == MOVIE_PLAYING) {
         // A movie without frames shows 0 % rather than dividing by zero.
         const uint32 share =
@@ -134,17 +134,17 @@ void DrawStatusLine()
         std::snprintf(text, sizeof(text), "[MOV-PLAY/%s%5d%%\x1F%3u%%\x1F%3d:%02d:%02d/%3d:%02d:%02d]         ", star,
                       SpeedPercent, share, ph, pm, ps, MovieClockHours, MovieClockMinutes, MovieClockSeconds);
     } else if (ExtraSettings.SatelliteTitle || ExtraSettings.SatelliteBiosTitle) {
-        if (ExtraSettings.CurrentAudioTrack)
+        if (ExtraSettings.CurrentTrack)
             std::snprintf(text, sizeof(text), "[%s%5d%% %02u/%02dfps\x1FT-%03d/CD-%02d\x1F%10s]         ", star,
-                          SpeedPercent, shown, fps, BsxBroadcastTimeMirror, ExtraSettings.CurrentAudioTrack,
+                          SpeedPercent, shown, fps, BsxBroadcastTimeMirror, ExtraSettings.CurrentTrack,
                           StatusLabel);
         else
             std::snprintf(text, sizeof(text), "[%s%5d%% %02u/%02dfps\x1FT-%03d/MOV-#%1d\x1F%10s]         ", star,
                           SpeedPercent, shown, fps, BsxBroadcastTimeMirror, MovieState.Slot, StatusLabel);
     } else {
-        if (ExtraSettings.CurrentAudioTrack)
+        if (ExtraSettings.CurrentTrack)
             std::snprintf(text, sizeof(text), "[%s%5d%% %02u/%02dfps\x1FRS.00%1d/CD-%02d\x1F%10s]         ", star,
-                          SpeedPercent, shown, fps, ExtraSettings.CurrentSaveSlot, ExtraSettings.CurrentAudioTrack,
+                          SpeedPercent, shown, fps, ExtraSettings.CurrentSaveSlot, ExtraSettings.CurrentTrack,
                           StatusLabel);
         else
             std::snprintf(text, sizeof(text), "[%s%5d%% %02u/%02dfps\x1FRS.00%1d/MOV-#%1d\x1F%10s]         ", star,

@@ -4,6 +4,7 @@
 #include "apu.h"
 #include "gamefix.h"
 #include "settings.h"
+#include "trackaudio.h"
 
 SoundOutputStateRecord SoundOutputState;
 SoundEchoUnit SoundEcho;
@@ -520,6 +521,10 @@ void MixSoundAt(uint8 *buffer, uint32 count, uint32 byteOffset)
         SoundStateLock();
         MixChunk(out, chunk);
         SoundStateUnlock();
+        // Played audio tracks join the emulated sound at the output rate.
+        if (TrackAudioMixer)
+            TrackAudioMixer(out, chunk, SoundOutputState.SixteenBit != 0, SoundOutputState.Stereo != 0,
+                            SoundOutputState.OutputRate);
         out += (size_t)chunk * bytesPerSample;
         count -= chunk;
     }
