@@ -6,6 +6,8 @@
 // Options are one table (RunnerOptions below); an option that needs a value
 // takes the next argument.
 #include "apu.h"
+#include "avifile.h"
+#include "avirecord.h"
 #include "controls.h"
 #include "cpuexec.h"
 #include "gfx.h"
@@ -17,6 +19,7 @@
 #include "spcdump.h"
 #include "wavout.h"
 #include "headless.h"
+#include "desktop.h"
 
 #include <cerrno>
 #include <chrono>
@@ -47,6 +50,7 @@ struct RunnerConfig {
     bool NoSound = false;
     uint8 SuperFXCore = 0;          // SuperFXCoreOverride: 0 by the game
     std::string SpcDump;
+    std::string Avi;
     std::string Screenshot;
     // The screenshot options, applied over the defaults.
     uint8 ScreenshotFormat = 0;
@@ -201,6 +205,12 @@ bool OptionSuperFXCore(const char *value, std::string &error)
     return true;
 }
 
+bool OptionAvi(const char *value, std::string &)
+{
+    Config.Avi = value;
+    return true;
+}
+
 bool OptionSpcDump(const char *value, std::string &)
 {
     Config.SpcDump = value;
@@ -296,6 +306,7 @@ const RunnerOption RunnerOptions[] = {
     {"--no-sound", false, OptionNoSound, "         do not emulate the sound CPU (its ports answer as without it)"},
     {"--superfx-core", true, OptionSuperFXCore, "C   SuperFX core: portable or fast (by the game)"},
     {"--spc-dump", true, OptionSpcDump, "FILE     write the sound unit as an SPC dump after the last frame"},
+    {"--avi", true, OptionAvi, "FILE          record every frame and its sound as an uncompressed AVI"},
     {"--screenshot", true, nullptr, "F FILE  screenshot of the last frame: F is bmp, pcx, gif or png", OptionScreenshot},
     {"--screenshot-options", true, OptionScreenshotOptions,
      "L  reduce256, truecolour, rle8, no-stretch (comma-separated)"},
@@ -410,6 +421,15 @@ int main(int argc, char **argv)
         return 1;
     }
 
+    // The recording starts as the program's command does, choosing
+    // uncompressed frames without asking.
+    AviSaveOptionsChoice = AviCompressionChoice::Uncompressed;
+    if (!Config.Avi.empty() && !StartAviRecording(Config.Avi.c_str())) {
+        fprintf(stderr, "cannot write %s\n", Config.Avi.c_str());
+        ShutdownCore();
+        return 1;
+    }
+
     const auto start = std::chrono::steady_clock::now();
     for (uint32 frame = 0; frame < Config.Frames; frame++) {
         // A change takes effect from its frame on; a later entry for the
@@ -424,6 +444,14 @@ int main(int argc, char **argv)
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
     int status = 0;
+    if (!Config.Avi.empty()) {
+        const bool recorded = GuiState.AviRecorder && ((const AviRecorder *)GuiState.AviRecorder)->Recording;
+        StopAviRecording();
+        if (!recorded) {
+            fprintf(stderr, "cannot write %s\n", Config.Avi.c_str());
+            status = 1;
+        }
+    }
     if (capture.Writer.File && !WavClose(capture.Writer)) {
         fprintf(stderr, "cannot write %s\n", Config.Wav.c_str());
         status = 1;

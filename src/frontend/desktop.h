@@ -115,6 +115,12 @@ extern int32 ScreenshotCounter, SpcCounter;
 // in the title) when it failed or all 1000 names are taken.
 bool SpcDumpToNextName(bool keepMuted);
 bool ScreenshotToNextName();
+// Starts recording every presented frame and its sound into path (the
+// compression is asked first); false when it could not start.
+bool StartAviRecording(const char *path);
+// The presented frame (Renderer.MainBuffer at that size) to the recording;
+// a change of frame skip or sound format ends the recording instead.
+void RecordAviFrame(int32 width, int32 height);
 
 // Window procedure and ROM loading.
 LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -584,10 +584,8 @@ bool PresentFrame(int width, int height, int)
     d.Tall = height > 240 ? 1 : 0;
     d.Wide = width == 512 ? 1 : 0;
 
-    // The recorder joins with the save files; a recording that cannot be
-    // fed is ended rather than left with missing frames.
     if (GuiState.AviRecorder)
-        StopAviRecording();
+        RecordAviFrame(width, height);
 
     const int32 filter = GuiState.FilterType;
     if ((filter == 0 || filter == 2 || filter == 3) && GuiSettings.DirectScreenRendering && !d.Clipper &&

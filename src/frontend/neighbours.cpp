@@ -34,8 +34,6 @@ RECT PlainCopy(const SurfaceDesc &source, const SurfaceDesc &destination, int32 
 FilterRoutine CurrentFilter = PlainCopy;
 FilterRoutine CurrentConverter = PlainCopy;
 
-// Save files and recordings: no recorder exists yet, so there is none to stop.
-void StopAviRecording() { GuiState.AviRecorder = nullptr; }
 // Save files and recordings: the slot suffixes come with the movie files.
 void InitMovieSlotSuffixes() {}
 
