@@ -4,6 +4,7 @@
 // the menus and the suspend handling.
 #include "desktop.h"
 
+#include "codes.h"
 #include "frontend.h"
 #include "gfx.h"
 #include "memmap.h"
@@ -119,6 +120,9 @@ bool LoadRomFile(const char *path)
         Memory.SaveBatteryRam(BuildFileName(".srm"));
     if (!Memory.LoadROM(path))
         return false;
+    // The new game starts with no code selected and no user set on.
+    RunCodeCommand(CODE_CMD_RESET);
+    RunUserCodeCommand(CODE_CMD_RESET);
     Memory.LoadBatteryRam(BuildFileName(".srm"));
     snprintf(GuiSettings.LastROMFileName, sizeof GuiSettings.LastROMFileName, "%s", path);
     PPU.RenderThisFrame = 1;

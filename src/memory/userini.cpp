@@ -111,13 +111,13 @@ void LoadCheatDatabase() {
         snprintf(key, sizeof key, "CODE%02u-NAME", s + 1);
         GetPrivateProfileStringA(section, key, "There is no code name.", name, sizeof name, path);
         snprintf(set.Name, sizeof set.Name, "\"%.97s\"", name);
-        for (uint32 i = 0; i < MAX_USER_CODE_WRITES; i++) {
+        for (uint32 i = 0; i < MAX_USER_CODES_PER_SET; i++) {
             snprintf(key, sizeof key, "CODE%02u-%02u", s + 1, i);
             uint32 code = (uint32)GetPrivateProfileIntA(section, key, 0, path);
-            if (code < 0x7E000000u || code > 0x7FFFFFFFu || set.Count >= MAX_USER_CODE_WRITES)
+            if (code < 0x7E000000u || code > 0x7FFFFFFFu || set.Count >= MAX_USER_CODES_PER_SET)
                 continue;
-            set.Value[set.Count] = (uint8)code;
-            set.Offset[set.Count] = (code >> 8) - 0x7E0000u;
+            set.Values[set.Count] = (uint8)code;
+            set.Offsets[set.Count] = (code >> 8) - 0x7E0000u;
             set.Count++;
             set.Kind = (uint8)kind;
         }

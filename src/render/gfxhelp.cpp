@@ -205,7 +205,7 @@ void DrawHotKeyHelpPages(int page)
     std::snprintf(text, sizeof(text),
                   jp ? " ｽﾃｰﾄｾｰﾌﾞｽﾛｯﾄ .00%01d / ﾕｰｻﾞｰｺｰﾄﾞ #%02d - %3s   "
                      : " STATE SLOT .00%01d / USER CODE #%02d - %3s     ",
-                  ExtraSettings.CurrentSaveSlot, SelectedUserCodeSet + 1, UserCodeSetOn ? "on" : "off");
+                  ExtraSettings.CurrentSaveSlot, UserCodeState.CurrentSet + 1, UserCodeState.RepeatOn ? "on" : "off");
     DrawRow(100, text);
     std::snprintf(text, sizeof(text),
                   jp ? " ﾘﾌﾟﾚｲﾑｰﾋﾞｰｽﾛｯﾄ #%01d / FIXCODE:%08X      " : " REPLAY MOVIE SLOT #%01d / FIXCODE:%08X   ",
