@@ -153,7 +153,9 @@ void RunUserCodeCommand(int command) {
     case CODE_CMD_END_REPEAT:
         if (set.Kind != USER_CODE_RESTORE)
             break;
-        for (uint32 i = 0; i < count; i++)
+        // Last write first, so an offset the set writes twice gets back what
+        // it held before the apply, not the set's own first value.
+        for (uint32 i = count; i-- > 0;)
             UserWorkRam(set.Offsets[i]) = st.SavedBytes[i];
         st.Applied = count ? 1 : 0;
         break;
