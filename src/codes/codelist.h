@@ -152,12 +152,28 @@ void RunCodeSteps(const CodeStep *steps, uint32 count, uint8 &toggle);
 // Builders the list sources write their steps with.
 // ---------------------------------------------------------------------------
 
-template <size_t N>
-constexpr CodeStep Writes(const CodePair (&pairs)[N]) {
+// A step of the kind on offset with its two values; the builders below fill
+// in the rest.
+constexpr CodeStep Step(uint8 kind, uint32 offset, uint8 value = 0, uint8 other = 0) {
     CodeStep s;
+    s.Kind = kind;
+    s.Offset = offset;
+    s.Value = value;
+    s.Other = other;
+    return s;
+}
+
+template <size_t N>
+constexpr CodeStep PairStep(uint8 kind, const CodePair (&pairs)[N]) {
+    CodeStep s = Step(kind, 0);
     s.Pairs = pairs;
     s.Count = (uint16)N;
     return s;
+}
+
+template <size_t N>
+constexpr CodeStep Writes(const CodePair (&pairs)[N]) {
+    return PairStep(STEP_WRITE, pairs);
 }
 
 template <size_t N>
@@ -170,25 +186,16 @@ constexpr CodeStep RecordWrites(uint32 base, int32 stride, uint16 records, const
 }
 
 constexpr CodeStep Fill(uint32 first, uint32 last, uint8 value) {
-    CodeStep s;
-    s.Kind = STEP_FILL;
-    s.Offset = first;
+    CodeStep s = Step(STEP_FILL, first, value);
     s.Target = last;
-    s.Value = value;
     return s;
 }
 
-constexpr CodeStep IndexFill(uint32 base) {
-    CodeStep s;
-    s.Kind = STEP_INDEX_FILL;
-    s.Offset = base;
-    return s;
-}
+constexpr CodeStep IndexFill(uint32 base) { return Step(STEP_INDEX_FILL, base); }
 
 template <size_t N>
 constexpr CodeStep ToggleWrites(uint8 whenClear, uint8 whenSet, const CodePair (&offsets)[N]) {
-    CodeStep s = Writes(offsets);
-    s.Kind = STEP_TOGGLE_WRITE;
+    CodeStep s = PairStep(STEP_TOGGLE_WRITE, offsets);
     s.Value = whenClear;
     s.Other = whenSet;
     return s;
@@ -196,11 +203,9 @@ constexpr CodeStep ToggleWrites(uint8 whenClear, uint8 whenSet, const CodePair (
 
 template <size_t N>
 constexpr CodeStep RecordCopies(uint32 base, int32 stride, uint16 records, const CodeCopy (&copies)[N]) {
-    CodeStep s;
-    s.Kind = STEP_COPY;
+    CodeStep s = Step(STEP_COPY, base);
     s.Copies = copies;
     s.Count = (uint16)N;
-    s.Offset = base;
     s.Stride = stride;
     s.Records = records;
     return s;
@@ -211,13 +216,7 @@ constexpr CodeStep Copies(const CodeCopy (&copies)[N]) {
     return RecordCopies(0, 0, 1, copies);
 }
 
-constexpr CodeStep Add(uint32 offset, uint8 value) {
-    CodeStep s;
-    s.Kind = STEP_ADD;
-    s.Offset = offset;
-    s.Value = value;
-    return s;
-}
+constexpr CodeStep Add(uint32 offset, uint8 value) { return Step(STEP_ADD, offset, value); }
 
 constexpr CodeStep SaturatingStep(uint32 first, uint32 last, uint8 amount, bool down) {
     CodeStep s = Fill(first, last, amount);
@@ -227,19 +226,14 @@ constexpr CodeStep SaturatingStep(uint32 first, uint32 last, uint8 amount, bool 
 }
 
 constexpr CodeStep Counter(uint32 offset, uint8 limit, uint8 start) {
-    CodeStep s;
-    s.Kind = STEP_COUNTER;
-    s.Offset = offset;
-    s.Other = limit;
+    CodeStep s = Step(STEP_COUNTER, offset, 0, limit);
     s.Start = start;
     return s;
 }
 
 template <size_t N>
 constexpr CodeStep Conditional(uint32 tested, uint32 target, uint8 width, const CodeCase (&cases)[N]) {
-    CodeStep s;
-    s.Kind = STEP_CONDITIONAL;
-    s.Offset = tested;
+    CodeStep s = Step(STEP_CONDITIONAL, tested);
     s.Target = target;
     s.CaseWidth = width;
     s.Cases = cases;
@@ -247,18 +241,11 @@ constexpr CodeStep Conditional(uint32 tested, uint32 target, uint8 width, const 
     return s;
 }
 
-constexpr CodeStep CalendarMonth(uint32 year, bool back) {
-    CodeStep s;
-    s.Kind = STEP_CALENDAR;
-    s.Offset = year;
-    s.Other = back ? 1 : 0;
-    return s;
-}
+constexpr CodeStep CalendarMonth(uint32 year, bool back) { return Step(STEP_CALENDAR, year, 0, back ? 1 : 0); }
 
 template <size_t N>
 constexpr CodeStep ImageWrites(uint32 guard, uint8 expected, uint8 replaced, const CodePair (&pairs)[N]) {
-    CodeStep s = Writes(pairs);
-    s.Kind = STEP_IMAGE_WRITE;
+    CodeStep s = PairStep(STEP_IMAGE_WRITE, pairs);
     s.Offset = guard;
     s.Value = expected;
     s.Other = replaced;
@@ -267,25 +254,19 @@ constexpr CodeStep ImageWrites(uint32 guard, uint8 expected, uint8 replaced, con
 
 template <size_t N>
 constexpr CodeStep SaveRamWrites(const CodePair (&pairs)[N]) {
-    CodeStep s = Writes(pairs);
-    s.Kind = STEP_SAVE_RAM_WRITE;
-    return s;
+    return PairStep(STEP_SAVE_RAM_WRITE, pairs);
 }
 
 template <size_t N>
 constexpr CodeStep MirrorWrites(const CodePair (&pairs)[N]) {
-    CodeStep s = Writes(pairs);
-    s.Kind = STEP_MIRROR_WRITE;
-    return s;
+    return PairStep(STEP_MIRROR_WRITE, pairs);
 }
 
 // bytes holds the compared bytes and one terminator that is not compared.
 template <size_t B, size_t T, size_t E>
 constexpr CodeStep HeaderVariant(uint32 offset, const char (&bytes)[B], const CodeStep (&then)[T],
                                  const CodeStep (&otherwise)[E]) {
-    CodeStep s;
-    s.Kind = STEP_HEADER_VARIANT;
-    s.Offset = offset;
+    CodeStep s = Step(STEP_HEADER_VARIANT, offset);
     s.Bytes = bytes;
     s.Count = (uint16)(B - 1);
     s.Then = then;

@@ -27,6 +27,17 @@ protected:
         LoadCheatDatabase();
     }
 
+    // Set number index (0-based) with one write.
+    UserCodeSet &OneWrite(uint32 index, uint8 kind, uint32 offset, uint8 value) {
+        UserCodeSet &set = UserCodeSets[index];
+        set = UserCodeSet{};
+        set.Kind = kind;
+        set.Count = 1;
+        set.Offsets[0] = offset;
+        set.Values[0] = value;
+        return set;
+    }
+
     std::string Action(uint8 action) {
         const char *text = RunUserCodeAction(action);
         return text ? text : "(none)";
@@ -90,12 +101,7 @@ TEST_F(UserCodes, KindsApplyRepeatAndUndo) {
     };
     for (const Case &c : cases) {
         SetUp();
-        UserCodeSet &set = UserCodeSets[0];
-        set = UserCodeSet{};
-        set.Kind = c.Kind;
-        set.Count = 1;
-        set.Offsets[0] = 0x0100;
-        set.Values[0] = 0x42;
+        UserCodeSet &set = OneWrite(0, c.Kind, 0x0100, 0x42);
         snprintf(set.Name, sizeof set.Name, "\"set\"");
         W(0x0100) = 0x17;
         EXPECT_EQ(Action(USER_CODE_ON_OFF), c.OnStatus) << c.Name;
@@ -129,12 +135,7 @@ TEST_F(UserCodes, RestoreUndoesExactlyWhatTheApplyFound) {
 }
 
 TEST_F(UserCodes, EndRepeatOnlyUndoesRestorableSets) {
-    UserCodeSet &set = UserCodeSets[0];
-    set = UserCodeSet{};
-    set.Kind = USER_CODE_REPEAT;
-    set.Count = 1;
-    set.Offsets[0] = 0x10;
-    set.Values[0] = 1;
+    UserCodeSet &set = OneWrite(0, USER_CODE_REPEAT, 0x10, 1);
     UserCodeState.Applied = 7;
     RunUserCodeCommand(CODE_CMD_END_REPEAT);
     EXPECT_EQ(UserCodeState.Applied, 7);
@@ -145,12 +146,7 @@ TEST_F(UserCodes, EndRepeatOnlyUndoesRestorableSets) {
 }
 
 TEST_F(UserCodes, SelectingEndsTheSetThatIsOnAndWraps) {
-    UserCodeSet &set = UserCodeSets[0];
-    set = UserCodeSet{};
-    set.Kind = USER_CODE_RESTORE;
-    set.Count = 1;
-    set.Offsets[0] = 0x0300;
-    set.Values[0] = 0x42;
+    OneWrite(0, USER_CODE_RESTORE, 0x0300, 0x42);
     W(0x0300) = 0x01;
     Action(USER_CODE_ON_OFF);
     EXPECT_EQ(W(0x0300), 0x42);
@@ -174,12 +170,7 @@ TEST_F(UserCodes, SelectingEndsTheSetThatIsOnAndWraps) {
 // A movie replays exactly its input: no set is written into it, and a set
 // cannot be switched on while one runs.
 TEST_F(UserCodes, MoviesStopTheRepeat) {
-    UserCodeSet &set = UserCodeSets[0];
-    set = UserCodeSet{};
-    set.Kind = USER_CODE_REPEAT;
-    set.Count = 1;
-    set.Offsets[0] = 0x0400;
-    set.Values[0] = 0x42;
+    OneWrite(0, USER_CODE_REPEAT, 0x0400, 0x42);
     Action(USER_CODE_ON_OFF);
     MovieState.Mode = MOVIE_RECORDING;
     W(0x0400) = 0;
@@ -193,12 +184,7 @@ TEST_F(UserCodes, MoviesStopTheRepeat) {
 }
 
 TEST_F(UserCodes, ResetPutsNothingBack) {
-    UserCodeSet &set = UserCodeSets[4];
-    set = UserCodeSet{};
-    set.Kind = USER_CODE_RESTORE;
-    set.Count = 1;
-    set.Offsets[0] = 0x0500;
-    set.Values[0] = 0x42;
+    OneWrite(4, USER_CODE_RESTORE, 0x0500, 0x42);
     UserCodeState.CurrentSet = 4;
     Action(USER_CODE_ON_OFF);
     RunUserCodeCommand(CODE_CMD_RESET);
