@@ -26,6 +26,6 @@ extern bool MciLogOn;
 
 // Open devices, for checks that nothing is left open.
 uint32_t MciOpenDeviceCount();
-// Waits until every playing device has its samples ready to mix, or ended
-// (tests; at most timeoutMs).
+// Waits until every playing device's buffer is full or holds the rest of
+// its source (tests; at most timeoutMs).
 bool MciWaitForStreams(uint32_t timeoutMs);

@@ -52,6 +52,13 @@ void StopTrack()
         StopCdTrack();
 }
 
+// A game's stop command: the track stops and none is chosen.
+void StopChosenTrack()
+{
+    StopTrack();
+    ExtraSettings.CurrentTrack = 0;
+}
+
 // Starts CurrentTrack. Track 0 is no track of a disc nor a file the game
 // has, so it starts nothing.
 void StartCurrentTrack(const char *gameFolder)
@@ -102,8 +109,7 @@ void RunEmitHandling(int volume)
     const uint8 command = Memory.WorkRam[EMIT_COMMAND];
     Settings.CyclesPerLine = CYCLES_PER_LINE_NORMAL;
     if (IsStopCommand(command)) {
-        StopTrack();
-        ExtraSettings.CurrentTrack = 0;
+        StopChosenTrack();
         TrackAudio.StopCommandSeen = 1;
     } else if (command == 1)
         MAP_PASSES[volume - 1][WaveMode()][(selector & 3) == 0]();
@@ -116,10 +122,9 @@ void RunVoiceHandling()
     const uint8 gate = Memory.WorkRam[VOICE_GATE];
     const uint8 command = Memory.WorkRam[VOICE_COMMAND];
     Settings.CyclesPerLine = CYCLES_PER_LINE_NORMAL;
-    if (IsStopCommand(command)) {
-        StopTrack();
-        ExtraSettings.CurrentTrack = 0;
-    } else if (command == 1 && gate == 0)
+    if (IsStopCommand(command))
+        StopChosenTrack();
+    else if (command == 1 && gate == 0)
         PlayTrack(t, VOICE_FOLDER);
 }
 

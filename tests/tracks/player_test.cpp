@@ -186,10 +186,7 @@ TEST_F(Player, WaveTracksAreFoundWhateverTheCaseOfTheirNames)
     WriteFile(Folder.File("WaveImg/voiwave/emit1_1/track_26.wav"), GoodWave());
     std::snprintf(SaveFolder, SAVE_FOLDER_SIZE, "%s", Folder.Path.c_str());
     ExtraSettings.UseAudio = 2;
-    SetEmit(1);
-    Ram[0x214F] = 1;
-    Ram[0x2157] = 25;
-    Ram[0x2159] = 1;
+    SetRequest(1, 0, 25);
     Pass();
     EXPECT_NE(TrackAudio.WaveDeviceId, 0u);
     EXPECT_EQ(Commands(), "CLOSE! OPEN:EMIT1_1\\TRACK_26.WAV PLAY:0");

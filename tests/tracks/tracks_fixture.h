@@ -90,4 +90,14 @@ protected:
     }
 
     void Pass() { UpdateAudioTrackTriggers(); }
+
+    // Sets an EMIT volume's request-map bytes: request on a disc side.
+    void SetRequest(int volume, uint8 side, uint8 request)
+    {
+        SetEmit(volume);
+        Ram[0x214F] = 1;
+        Ram[0x2156] = side;
+        Ram[0x2157] = request;
+        Ram[0x2159] = 1;
+    }
 };

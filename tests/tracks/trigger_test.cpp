@@ -292,10 +292,7 @@ TEST_F(CueCount, OtherCommandsOnlyCountAndResetTheLineLength)
 TEST_F(TriggerPass, TheCurrentTrackSurvivesLoadsAndResets)
 {
     ExtraSettings.UseAudio = 1;
-    SetEmit(2);
-    Ram[0x214F] = 1;
-    Ram[0x2157] = 21;
-    Ram[0x2159] = 1;
+    SetRequest(2, 0, 21);
     Pass();
     EXPECT_EQ(ExtraSettings.CurrentTrack, 22);
     ControlTrackAudio(0);   // before another ROM

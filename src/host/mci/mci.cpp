@@ -10,6 +10,8 @@
 
 #include <cdio/cdio.h>
 #include <cdio/logging.h>
+#include <cdio/paranoia/cdda.h>
+#include <cdio/paranoia/paranoia.h>
 
 #include <dirent.h>
 #include <strings.h>
@@ -45,6 +47,10 @@ struct MciDevice {
     uint64 DataRead = 0;        // bytes of the data chunk the worker has read
     // CD
     CdIo_t *Disc = nullptr;
+    // Verified extraction where the disc allows it; plain reads otherwise.
+    cdrom_drive_t *Drive = nullptr;
+    cdrom_paranoia_t *Paranoia = nullptr;
+    lsn_t ParanoiaSector = -1;  // where the verified reader stands
     std::mutex DiscLock;        // the worker's reads against the main thread's
     lsn_t NextSector = 0;       // where the worker reads on
     lsn_t EndSector = 0;        // one past the disc's last sector
@@ -159,14 +165,33 @@ uint32 ReadCdFrames(void *context, int16 *out, uint32 frames)
                                             d.EndSector - d.NextSector});
     if (sectors <= 0 || !d.Disc)
         return 0;
+    const uint32 samples = (uint32)sectors * CD_FRAMES_PER_SECTOR * 2;
+    if (d.Paranoia) {
+        if (d.ParanoiaSector != d.NextSector)
+            cdio_paranoia_seek(d.Paranoia, d.NextSector, SEEK_SET);
+        for (lsn_t i = 0; i < sectors; i++) {
+            // Samples in the host's order; an unreadable sector plays as silence.
+            const int16_t *sector = cdio_paranoia_read(d.Paranoia, nullptr);
+            int16 *to = out + (size_t)i * CD_FRAMES_PER_SECTOR * 2;
+            if (sector)
+                std::memcpy(to, sector, CDIO_CD_FRAMESIZE_RAW);
+            else
+                std::memset(to, 0, CDIO_CD_FRAMESIZE_RAW);
+        }
+        d.NextSector += sectors;
+        d.ParanoiaSector = d.NextSector;
+        return samples / 2;
+    }
     uint8 raw[CDIO_CD_FRAMESIZE_RAW * READ_SECTORS];
     if (cdio_read_audio_sectors(d.Disc, raw, d.NextSector, (uint32_t)sectors) != DRIVER_OP_SUCCESS)
-        std::memset(raw, 0, sizeof raw);  // an unreadable stretch plays as silence
+        std::memset(raw, 0, sizeof raw);
     d.NextSector += sectors;
-    for (uint32 i = 0; i < (uint32)sectors * CD_FRAMES_PER_SECTOR * 2; i++)
+    for (uint32 i = 0; i < samples; i++)
         out[i] = (int16)(raw[i * 2] | raw[i * 2 + 1] << 8);
-    return (uint32)sectors * CD_FRAMES_PER_SECTOR;
+    return samples / 2;
 }
+
+MCIERROR OpenDrive(MciDevice &d, int wanted);
 
 // "X:" names the X - 'A'th optical drive found, unless an image stands in.
 MCIERROR OpenCd(MciDevice &d, const char *element)
@@ -175,15 +200,31 @@ MCIERROR OpenCd(MciDevice &d, const char *element)
         return MCIERR_INVALID_DEVICE_NAME;
     cdio_loglevel_default = CDIO_LOG_ERROR;
     const char *image = std::getenv(CD_IMAGE_VARIABLE);
-    if (image && *image) {
+    if (image && *image)
         d.Disc = cdio_open(image, DRIVER_BINCUE);
-        return MMSYSERR_NOERROR;
+    else {
+        const MCIERROR found = OpenDrive(d, element[0] - 'A');
+        if (found != MMSYSERR_NOERROR)
+            return found;
     }
+    if (d.Disc) {
+        d.Drive = cdio_cddap_identify_cdio(d.Disc, CDDA_MESSAGE_FORGETIT, nullptr);
+        if (d.Drive && cdio_cddap_open(d.Drive) == 0) {
+            d.Paranoia = cdio_paranoia_init(d.Drive);
+            if (d.Paranoia)
+                cdio_paranoia_modeset(d.Paranoia, PARANOIA_MODE_FULL ^ PARANOIA_MODE_NEVERSKIP);
+        }
+    }
+    return MMSYSERR_NOERROR;
+}
+
+// The wanted'th optical drive found; none is a device name that fails.
+MCIERROR OpenDrive(MciDevice &d, int wanted)
+{
     char **drives = cdio_get_devices(DRIVER_DEVICE);
     int count = 0;
     while (drives && drives[count])
         count++;
-    const int wanted = element[0] - 'A';
     std::string drive = wanted < count ? drives[wanted] : "";
     if (drives)
         cdio_free_device_list(drives);
@@ -252,6 +293,10 @@ void CloseDevice(std::unique_ptr<MciDevice> &d)
     StreamDetach(d->Stream);
     if (d->File)
         fclose(d->File);
+    if (d->Paranoia)
+        cdio_paranoia_free(d->Paranoia);
+    if (d->Drive)
+        cdio_cddap_close_no_free_cdio(d->Drive);
     if (d->Disc)
         cdio_destroy(d->Disc);
     d.reset();

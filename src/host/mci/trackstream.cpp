@@ -168,6 +168,6 @@ void StreamSetPlaying(TrackStream &stream, bool playing) { stream.Playing.store(
 
 bool StreamReady(const TrackStream &stream)
 {
-    return stream.Ended.load(std::memory_order_acquire) ||
-           stream.Head.load(std::memory_order_acquire) != stream.Tail.load(std::memory_order_acquire);
+    const uint32 buffered = stream.Head.load(std::memory_order_acquire) - stream.Tail.load(std::memory_order_acquire);
+    return stream.Ended.load(std::memory_order_acquire) || RING_FRAMES - buffered < READ_FRAMES;
 }

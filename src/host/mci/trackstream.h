@@ -35,5 +35,6 @@ void StreamStart(TrackStream &stream, const TrackSource &source);
 // worker left it).
 void StreamHalt(TrackStream &stream);
 void StreamSetPlaying(TrackStream &stream, bool playing);
-// The stream has samples to mix, or has nothing more to give.
+// The ring holds all the worker will put in it for now: it is full, or the
+// source has ended.
 bool StreamReady(const TrackStream &stream);
