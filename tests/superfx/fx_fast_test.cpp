@@ -788,6 +788,16 @@ TEST_F(FastFx, StopKeepsTheNextByteAndSbkUsesTheLatchedBank)
     EXPECT_EQ(Ram[0x41], 0xBE);
     EXPECT_EQ(Ram[0x20040], 0x00);
     EXPECT_EQ(SuperFXFast.Rambr, 2u);
+    // ROMB, then TO R14 with a NOP: R14 stays, the ROM buffer moves to the
+    // same offset in the new bank; GETB alone kept reading the old one.
+    SuperFXFast.R[14] = 0x0020;
+    SuperFXFast.R[4] = 0x41;
+    Rom[ROM_VIEW + 0x20] = 0x12;
+    Rom[0x10020] = 0x34;
+    FastRun("ae 20 b4 3f df 15 ef 1e 01 16 ef");
+    EXPECT_EQ(SuperFXFast.R[5], 0x12u);
+    EXPECT_EQ(SuperFXFast.R[6], 0x34u);
+    EXPECT_EQ(SuperFXFast.R[14], 0x20u);
     // The byte after STOP waits in the pipe (the portable core leaves a NOP).
     EXPECT_EQ(SuperFXFast.PipeByte, 0x01u);
     EXPECT_FALSE(SuperFXFast.Sfr & 0x20);

@@ -586,6 +586,10 @@ TAMRIKOV_INLINE bool RunChain(uint32 next)
                 return false;
         }
     }
+    // TO R14 and WITH R14 point the ROM buffer at R14 in the current ROM bank
+    // whatever their instruction did.
+    if (SuperFXLive.DestReg == 14)
+        SetRomBuffer();
     RestoreDefaults();
     return true;
 }
