@@ -1,6 +1,7 @@
 // The track player's commands to the media control interface, and the
 // platform's players behind it: WAVE files read from untrusted folders and
 // a CD image, both mixed into the sound output.
+#include "apu.h"
 #include "desktop.h"
 #include "tracks_fixture.h"
 
@@ -324,6 +325,35 @@ TEST_F(Player, NoDriveIsTheNoDevicePath)
     StartCdTrack();
     EXPECT_EQ(Commands(), "PLAY:4!");
     EXPECT_EQ(ExtraSettings.TrackPlaying, 1);
+}
+
+} // namespace
+
+namespace {
+
+class SoundMix : public Player {
+protected:
+    KeepGlobals KeptSound{Keep(SoundOutputState)};
+};
+
+// The emulated sound's mix carries the track: here over muted emulation, at
+// the output's rate and format.
+TEST_F(SoundMix, TheTrackJoinsTheEmulatedSoundInTheMix)
+{
+    WriteFile(Wave("a.wav"), GoodWave(800, 1000));
+    SoundOutputState.Mute = 1;
+    SoundOutputState.SixteenBit = 1;
+    SoundOutputState.Stereo = 1;
+    SoundOutputState.OutputRate = 8000;
+    StartWaveTrack(Wave("a.wav").c_str());
+    ASSERT_TRUE(MciWaitForStreams(5000));
+    std::vector<int16> out(400 * 2, 0);
+    MixSoundAt((uint8 *)out.data(), 400 * 2, 0);
+    EXPECT_EQ(out[100 * 2], 1000);
+    EXPECT_EQ(out[100 * 2 + 1], 1000);
+    StopWaveTrack();
+    MixSoundAt((uint8 *)out.data(), 400 * 2, 0);
+    EXPECT_EQ(std::count(out.begin(), out.end(), 0), 800);
 }
 
 } // namespace

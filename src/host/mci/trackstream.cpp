@@ -117,6 +117,9 @@ void MixTracks(uint8 *out, uint32 count, bool sixteen, bool stereo, uint32 rate)
             MixStream(*s, out, count, sixteen, stereo, rate);
 }
 
+// Installed before any thread runs, so the mix never sees it change.
+const bool MixerInstalled = (TrackAudioMixer = MixTracks, true);
+
 } // namespace
 
 void StreamAttach(TrackStream &stream)
@@ -129,7 +132,6 @@ void StreamAttach(TrackStream &stream)
             slot = &stream;
             break;
         }
-    TrackAudioMixer = MixTracks;
 }
 
 void StreamDetach(TrackStream &stream)
