@@ -29,8 +29,9 @@ bool MoviePlaying() { return MovieState.Mode == MOVIE_PLAYING; }
 
 void RunCodeCommand(int command) {
     // The recorder keeps the toggle and next commands with the state as it
-    // is before they act.
-    RecordMovieEvent((uint8)command, CodeStateBytes(), sizeof CodeState);
+    // is before they act; a number no event can carry is not handed on.
+    if (command >= 0 && command <= 0xFF)
+        RecordMovieEvent((uint8)command, CodeStateBytes(), sizeof CodeState);
     if (command == CODE_CMD_TOGGLE) {
         command = CODE_CMD_APPLY;
         if (CodeState.On == 1) {

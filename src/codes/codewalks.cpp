@@ -247,7 +247,8 @@ void ApplyCode(const CodeList &list) {
         const BuiltinCode *c = CodeNumbered(t, selected);
         if (!c)
             continue;
-        const MessageRoutine format = c->Format < std::size(MessageRoutines) ? MessageRoutines[c->Format] : nullptr;
+        const MessageRoutine format =
+            c->Format < std::size(MessageRoutines) ? MessageRoutines[c->Format] : nullptr;
         if (!format)
             ShowCodeMessage(c->ApplyMessage);
         RunCodeSteps(c->Apply, c->ApplyCount, toggle);

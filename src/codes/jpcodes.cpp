@@ -18,14 +18,18 @@ constexpr CodeStep kJp001c5[] = {Writes(kJp001c5p0)};
 constexpr CodePair kJp001c8p0[] = {{0x07AE, 0x14}};
 constexpr CodeStep kJp001c8[] = {Writes(kJp001c8p0)};
 constexpr BuiltinCode kJp001[] = {
-    {.Name = "All World Select / Super Mario 1", .ApplyMessage = "*All World Select / Super Mario 1", .Apply = kJp001c1, .ApplyCount = 2},
+    {.Name = "All World Select / Super Mario 1", .ApplyMessage = "*All World Select / Super Mario 1",
+     .Apply = kJp001c1, .ApplyCount = 2},
     NamedCode("All World Select / Super Mario 2", "*All World Select / Super Mario 2", false),
     NamedCode("All World Select / Super Mario USA", "*All World Select / Super Mario USA", false),
     NamedCode("All World Select / Super Mario 3", "*All World Select / Super Mario 3", false),
-    {.Name = "Super Mario 1.2 / 128 Players", .ApplyMessage = "*Super Mario 1.2 / 128 Players", .Apply = kJp001c5, .ApplyCount = 1},
+    {.Name = "Super Mario 1.2 / 128 Players", .ApplyMessage = "*Super Mario 1.2 / 128 Players",
+     .Apply = kJp001c5, .ApplyCount = 1},
     NamedCode("Super Mario USA / 99 Players", "*Super Mario USA / 99 Players", false),
     NamedCode("Super Mario 3 / 99 Players", "*Super Mario 3 / 99 Players", false),
-    {.Name = "[R] Super Mario 1.2 / The invincibility", .ApplyMessage = "*[R] Super Mario 1.2 / The invincibility", .Apply = kJp001c8, .Repeat = kJp001c8, .ApplyCount = 1, .RepeatCount = 1, .TurnsRepeatingOn = 1, .Repeats = 1},
+    {.Name = "[R] Super Mario 1.2 / The invincibility",
+     .ApplyMessage = "*[R] Super Mario 1.2 / The invincibility", .Apply = kJp001c8, .Repeat = kJp001c8,
+     .ApplyCount = 1, .RepeatCount = 1, .TurnsRepeatingOn = 1, .Repeats = 1},
     NamedCode("[R] Super Mario 3 / The invincibility", "*[R] Super Mario 3 / The invincibility", true),
     NamedCode("[R] Super Mario USA / The invincibility", "*[R] Super Mario USA / The invincibility", true),
 };
@@ -35,7 +39,8 @@ constexpr BuiltinCode kJp002[] = {
     NamedCode("Player 99", "*Player 99", false),
     NamedCode("[R] Set Box Star", "*[R] Set Box Star", true),
     NamedCode("[R] Stage Clear", "*[R] Stage Clear", true),
-    {.Name = "[R] The invincibility", .ApplyMessage = "*[R] The invincibility", .Apply = kJp002c4, .Repeat = kJp002c4, .ApplyCount = 1, .RepeatCount = 1, .TurnsRepeatingOn = 1, .Repeats = 1},
+    {.Name = "[R] The invincibility", .ApplyMessage = "*[R] The invincibility", .Apply = kJp002c4,
+     .Repeat = kJp002c4, .ApplyCount = 1, .RepeatCount = 1, .TurnsRepeatingOn = 1, .Repeats = 1},
 };
 constexpr BuiltinCode kJp003[] = {
     NamedCode("Exp Max", "*Exp Max", false),
@@ -47,7 +52,8 @@ constexpr BuiltinCode kJp004[] = {
     NamedCode("Gold Max", "*Gold Max", false),
     NamedCode("[R] Ikinone-wo-tomeru", "*[R] Ikinone-wo-tomeru", true),
 };
-constexpr CodePair kJp005c2p0[] = {{0x0000, 0xE7}, {0x0001, 0x03}, {0x0004, 0xE7}, {0x0005, 0x03}, {0x0008, 0xFF}, {0x0009, 0xFF}, {0x000A, 0xFF}, {0x000B, 0xFF}, {0x000C, 0xFF}};
+constexpr CodePair kJp005c2p0[] = {{0x0000, 0xE7}, {0x0001, 0x03}, {0x0004, 0xE7}, {0x0005, 0x03},
+    {0x0008, 0xFF}, {0x0009, 0xFF}, {0x000A, 0xFF}, {0x000B, 0xFF}, {0x000C, 0xFF}};
 constexpr CodeStep kJp005c2[] = {RecordWrites(0x3929, 0x003C, 17, kJp005c2p0)};
 constexpr BuiltinCode kJp005[] = {
     NamedCode("[R] Exp Max (Battle end)", "*[R] Exp Max (Battle end)", true),
@@ -81,25 +87,37 @@ constexpr BuiltinCode kJp008[] = {
     NamedCode("Coin Max", "*Coin Max", false),
     {.Name = "Item Max", .ApplyMessage = "*Item Max", .Apply = kJp008c4, .ApplyCount = 1},
     NamedCode("[R] Test City", "*[R] Test City", true),
-    NamedCode("Item after a battle is taken out & Monster acquisition", "*Item after a battle is taken out & Monster acquisition", false),
-    {.Name = "[R] Kaishin no ichigeki (4Party)", .ApplyMessage = "*[R] Kaishin no ichigeki (4Party)", .Apply = kJp008c7, .Repeat = kJp008c7, .ApplyCount = 1, .RepeatCount = 1, .TurnsRepeatingOn = 1, .Repeats = 1},
+    NamedCode("Item after a battle is taken out & Monster acquisition",
+              "*Item after a battle is taken out & Monster acquisition", false),
+    {.Name = "[R] Kaishin no ichigeki (4Party)", .ApplyMessage = "*[R] Kaishin no ichigeki (4Party)",
+     .Apply = kJp008c7, .Repeat = kJp008c7, .ApplyCount = 1, .RepeatCount = 1, .TurnsRepeatingOn = 1,
+     .Repeats = 1},
     NamedCode("[R] Kaishin no ichigeki (3Party)", "*[R] Kaishin no ichigeki (3Party)", true),
     NamedCode("[R] Kaishin no ichigeki (2Party)", "*[R] Kaishin no ichigeki (2Party)", true),
     NamedCode("[R] Kaishin no ichigeki (Single)", "*[R] Kaishin no ichigeki (Single)", true),
 };
 constexpr CodePair kJp009c4p0[] = {{0x0000, 0x40}};
 constexpr CodeStep kJp009c4[] = {RecordWrites(0x0767, 0x000C, 8, kJp009c4p0)};
-constexpr CodePair kJp009c5p0[] = {{0x138166, 0x00}, {0x138168, 0x00}, {0x13816A, 0x00}, {0x13816C, 0x00}, {0x13816E, 0x00}, {0x138170, 0x00}, {0x138175, 0x00}, {0x138176, 0x00}, {0x138178, 0x00}, {0x13817A, 0x00}, {0x13817C, 0x00}, {0x13817E, 0x00}, {0x138180, 0x00}, {0x138185, 0x00}, {0x138187, 0x00}, {0x138188, 0x00}, {0x13818A, 0x00}, {0x13818C, 0x00}, {0x13818E, 0x00}, {0x138190, 0x00}};
+constexpr CodePair kJp009c5p0[] = {{0x138166, 0x00}, {0x138168, 0x00}, {0x13816A, 0x00}, {0x13816C, 0x00},
+    {0x13816E, 0x00}, {0x138170, 0x00}, {0x138175, 0x00}, {0x138176, 0x00}, {0x138178, 0x00},
+    {0x13817A, 0x00}, {0x13817C, 0x00}, {0x13817E, 0x00}, {0x138180, 0x00}, {0x138185, 0x00},
+    {0x138187, 0x00}, {0x138188, 0x00}, {0x13818A, 0x00}, {0x13818C, 0x00}, {0x13818E, 0x00},
+    {0x138190, 0x00}};
 constexpr CodeStep kJp009c5[] = {ImageWrites(0x138165, 0x01, 0x00, kJp009c5p0)};
-constexpr CodePair kJp009c6p0[] = {{0x138166, 0x00}, {0x138168, 0x00}, {0x13816A, 0x00}, {0x13816C, 0x00}, {0x13816E, 0x00}, {0x138170, 0x00}};
+constexpr CodePair kJp009c6p0[] = {{0x138166, 0x00}, {0x138168, 0x00}, {0x13816A, 0x00}, {0x13816C, 0x00},
+    {0x13816E, 0x00}, {0x138170, 0x00}};
 constexpr CodeStep kJp009c6[] = {ImageWrites(0x138165, 0x01, 0x00, kJp009c6p0)};
 constexpr BuiltinCode kJp009[] = {
     NamedCode("Dq5 Exp Max", "*Dq5 Exp Max", false),
     NamedCode("Gold Max", "*Gold Max", false),
     NamedCode("Coin Max", "*Coin Max", false),
-    {.Name = "[R] Kaishin no ichigeki", .ApplyMessage = "*[R] Kaishin no ichigeki", .Apply = kJp009c4, .Repeat = kJp009c4, .ApplyCount = 1, .RepeatCount = 1, .TurnsRepeatingOn = 1, .Repeats = 1},
-    {.Name = "[R] Monster acquisition", .ApplyMessage = "*[R] Monster acquisition", .Apply = kJp009c5, .Repeat = kJp009c5, .ApplyCount = 1, .RepeatCount = 1, .TurnsRepeatingOn = 1, .Repeats = 1},
-    {.Name = "[R] Monster acquisition [Only one monster]", .ApplyMessage = "*[R] Monster acquisition [Only one monster]", .Apply = kJp009c6, .Repeat = kJp009c6, .ApplyCount = 1, .RepeatCount = 1, .TurnsRepeatingOn = 1, .Repeats = 1},
+    {.Name = "[R] Kaishin no ichigeki", .ApplyMessage = "*[R] Kaishin no ichigeki", .Apply = kJp009c4,
+     .Repeat = kJp009c4, .ApplyCount = 1, .RepeatCount = 1, .TurnsRepeatingOn = 1, .Repeats = 1},
+    {.Name = "[R] Monster acquisition", .ApplyMessage = "*[R] Monster acquisition", .Apply = kJp009c5,
+     .Repeat = kJp009c5, .ApplyCount = 1, .RepeatCount = 1, .TurnsRepeatingOn = 1, .Repeats = 1},
+    {.Name = "[R] Monster acquisition [Only one monster]",
+     .ApplyMessage = "*[R] Monster acquisition [Only one monster]", .Apply = kJp009c6, .Repeat = kJp009c6,
+     .ApplyCount = 1, .RepeatCount = 1, .TurnsRepeatingOn = 1, .Repeats = 1},
 };
 constexpr BuiltinCode kJp010[] = {
     NamedCode("[R] Hp Max & Heart Max", "*[R] Hp Max & Heart Max", true),
@@ -126,9 +144,13 @@ constexpr BuiltinCode kJp015[] = {
     NamedCode("Gold Max", "*Gold Max", false),
     NamedCode("[R] Not Battle", "*[R] Not Battle", true),
 };
-constexpr CodePair kJp016c1p0[] = {{0x0000, 0xE7}, {0x0001, 0x03}, {0x0002, 0xE7}, {0x0003, 0x03}, {0x0004, 0x63}, {0x0005, 0x63}, {0x0006, 0xFA}, {0x0007, 0xFA}, {0x0008, 0xFA}, {0x0009, 0xFA}, {0x0011, 0x32}, {0x0012, 0x32}, {0x0013, 0x32}, {0x0014, 0x32}, {0x0015, 0x32}, {0x0016, 0x32}, {0x0017, 0x32}, {0x0018, 0x32}, {0x0019, 0x32}, {0x001A, 0x32}, {0x001B, 0x32}};
+constexpr CodePair kJp016c1p0[] = {{0x0000, 0xE7}, {0x0001, 0x03}, {0x0002, 0xE7}, {0x0003, 0x03},
+    {0x0004, 0x63}, {0x0005, 0x63}, {0x0006, 0xFA}, {0x0007, 0xFA}, {0x0008, 0xFA}, {0x0009, 0xFA},
+    {0x0011, 0x32}, {0x0012, 0x32}, {0x0013, 0x32}, {0x0014, 0x32}, {0x0015, 0x32}, {0x0016, 0x32},
+    {0x0017, 0x32}, {0x0018, 0x32}, {0x0019, 0x32}, {0x001A, 0x32}, {0x001B, 0x32}};
 constexpr CodeStep kJp016c1[] = {RecordWrites(0xF014, 0x0080, 6, kJp016c1p0)};
-constexpr CodeCopy kJp016c2p0[] = {{0x0000, 0x0002}, {0x0001, 0x0003}, {0x0004, 0x0005}, {0x0006, 0x0007}, {0x0008, 0x0009}};
+constexpr CodeCopy kJp016c2p0[] = {{0x0000, 0x0002}, {0x0001, 0x0003}, {0x0004, 0x0005}, {0x0006, 0x0007},
+    {0x0008, 0x0009}};
 constexpr CodeStep kJp016c2[] = {RecordCopies(0x2294, 0x0080, 6, kJp016c2p0)};
 constexpr CodeStep kJp016c3[] = {Fill(0xF533, 0xF542, 0x00)};
 constexpr CodeStep kJp016c4[] = {SaturatingStep(0xF533, 0xF542, 0x01, false)};
@@ -137,19 +159,30 @@ constexpr CodeStep kJp016c6[] = {SaturatingStep(0xF533, 0xF542, 0x01, true)};
 constexpr CodeStep kJp016c7[] = {SaturatingStep(0xF533, 0xF542, 0x0A, true)};
 constexpr BuiltinCode kJp016[] = {
     {.Name = "Hp Max", .ApplyMessage = "*Hp Max", .Apply = kJp016c1, .ApplyCount = 1},
-    {.Name = "[R] Hp Full (Battle Only)", .ApplyMessage = "*[R] Hp Full (Battle Only)", .Apply = kJp016c2, .Repeat = kJp016c2, .ApplyCount = 1, .RepeatCount = 1, .TurnsRepeatingOn = 1, .Repeats = 1},
-    {.Name = "All Monster Level 0", .ApplyMessage = "*All Monster Level 0", .Apply = kJp016c3, .ApplyCount = 1},
-    {.Name = "All Monster Level +1", .ApplyMessage = "All Monster Level +1 [%2x-%2x-%2x-%2x-%2x-%2x-%2x-%2x-%2x-%2x-%2x-%2x-%2x-%2x-%2x-%2x]", .Apply = kJp016c4, .ApplyCount = 1, .Format = CODE_MESSAGE_HEX_BYTES, .FormatOffset = 0xF533},
-    {.Name = "All Monster Level +10", .ApplyMessage = "All Monster Level +10 [%2x-%2x-%2x-%2x-%2x-%2x-%2x-%2x-%2x-%2x-%2x-%2x-%2x-%2x-%2x-%2x]", .Apply = kJp016c5, .ApplyCount = 1, .Format = CODE_MESSAGE_HEX_BYTES, .FormatOffset = 0xF533},
-    {.Name = "All Monster Level -1", .ApplyMessage = "All Monster Level -1 [%2x-%2x-%2x-%2x-%2x-%2x-%2x-%2x-%2x-%2x-%2x-%2x-%2x-%2x-%2x-%2x]", .Apply = kJp016c6, .ApplyCount = 1, .Format = CODE_MESSAGE_HEX_BYTES, .FormatOffset = 0xF533},
-    {.Name = "All Monster Level -10", .ApplyMessage = "All Monster Level -10 [%2x-%2x-%2x-%2x-%2x-%2x-%2x-%2x-%2x-%2x-%2x-%2x-%2x-%2x-%2x-%2x]", .Apply = kJp016c7, .ApplyCount = 1, .Format = CODE_MESSAGE_HEX_BYTES, .FormatOffset = 0xF533},
+    {.Name = "[R] Hp Full (Battle Only)", .ApplyMessage = "*[R] Hp Full (Battle Only)", .Apply = kJp016c2,
+     .Repeat = kJp016c2, .ApplyCount = 1, .RepeatCount = 1, .TurnsRepeatingOn = 1, .Repeats = 1},
+    {.Name = "All Monster Level 0", .ApplyMessage = "*All Monster Level 0", .Apply = kJp016c3,
+     .ApplyCount = 1},
+    {.Name = "All Monster Level +1",
+     .ApplyMessage = "All Monster Level +1 [%2x-%2x-%2x-%2x-%2x-%2x-%2x-%2x-%2x-%2x-%2x-%2x-%2x-%2x-%2x-%2x]",
+     .Apply = kJp016c4, .ApplyCount = 1, .Format = CODE_MESSAGE_HEX_BYTES, .FormatOffset = 0xF533},
+    {.Name = "All Monster Level +10",
+     .ApplyMessage = "All Monster Level +10 [%2x-%2x-%2x-%2x-%2x-%2x-%2x-%2x-%2x-%2x-%2x-%2x-%2x-%2x-%2x-%2x]",
+     .Apply = kJp016c5, .ApplyCount = 1, .Format = CODE_MESSAGE_HEX_BYTES, .FormatOffset = 0xF533},
+    {.Name = "All Monster Level -1",
+     .ApplyMessage = "All Monster Level -1 [%2x-%2x-%2x-%2x-%2x-%2x-%2x-%2x-%2x-%2x-%2x-%2x-%2x-%2x-%2x-%2x]",
+     .Apply = kJp016c6, .ApplyCount = 1, .Format = CODE_MESSAGE_HEX_BYTES, .FormatOffset = 0xF533},
+    {.Name = "All Monster Level -10",
+     .ApplyMessage = "All Monster Level -10 [%2x-%2x-%2x-%2x-%2x-%2x-%2x-%2x-%2x-%2x-%2x-%2x-%2x-%2x-%2x-%2x]",
+     .Apply = kJp016c7, .ApplyCount = 1, .Format = CODE_MESSAGE_HEX_BYTES, .FormatOffset = 0xF533},
     NamedCode("Money Max", "*Money Max", false),
 };
 constexpr CodeCopy kJp017c2p0[] = {{0x0000, 0x0002}, {0x0001, 0x0003}};
 constexpr CodeStep kJp017c2[] = {RecordCopies(0xAA0E, 0x0100, 5, kJp017c2p0)};
 constexpr BuiltinCode kJp017[] = {
     NamedCode("Hp Max", "*Hp Max", false),
-    {.Name = "[R] Hp Full (Battle Only)", .ApplyMessage = "*[R] Hp Full (Battle Only)", .Apply = kJp017c2, .Repeat = kJp017c2, .ApplyCount = 1, .RepeatCount = 1, .TurnsRepeatingOn = 1, .Repeats = 1},
+    {.Name = "[R] Hp Full (Battle Only)", .ApplyMessage = "*[R] Hp Full (Battle Only)", .Apply = kJp017c2,
+     .Repeat = kJp017c2, .ApplyCount = 1, .RepeatCount = 1, .TurnsRepeatingOn = 1, .Repeats = 1},
     NamedCode("Money Max", "*Money Max", false),
 };
 constexpr BuiltinCode kJp018[] = {
@@ -158,7 +191,9 @@ constexpr BuiltinCode kJp018[] = {
 constexpr BuiltinCode kJp019[] = {
     NamedCode("[R] The invincibility", "*[R] The invincibility", true),
 };
-constexpr CodeCase kJp020c1p0[] = {{0x0A, {0x00, 0x02}}, {0x0B, {0xFF, 0x00}}, {0x0C, {0xE7, 0x00}}, {0x0D, {0xCF, 0x00}}, {0x0E, {0xC0, 0x00}}, {0x0F, {0x9F, 0x00}}, {0x10, {0x7E, 0x00}}, {0x11, {0x5D, 0x00}}, {0x12, {0x4F, 0x00}}};
+constexpr CodeCase kJp020c1p0[] = {{0x0A, {0x00, 0x02}}, {0x0B, {0xFF, 0x00}}, {0x0C, {0xE7, 0x00}},
+    {0x0D, {0xCF, 0x00}}, {0x0E, {0xC0, 0x00}}, {0x0F, {0x9F, 0x00}}, {0x10, {0x7E, 0x00}},
+    {0x11, {0x5D, 0x00}}, {0x12, {0x4F, 0x00}}};
 constexpr CodeStep kJp020c1[] = {Conditional(0x94DE, 0x95BE, 2, kJp020c1p0)};
 constexpr CodePair kJp020c3p1[] = {{0x95BE, 0x00}, {0x95BF, 0x00}};
 constexpr CodeStep kJp020c3[] = {
@@ -169,18 +204,22 @@ constexpr CodeStep kJp020c4[] = {Counter(0x740C, 0x0D, 0x01)};
 constexpr BuiltinCode kJp020[] = {
     {.Name = "Transparent dress", .ApplyMessage = "*Transparent dress", .Apply = kJp020c1, .ApplyCount = 1},
     NamedCode("It has dress on", "*It has dress on", false),
-    {.Name = "One age is raised", .ApplyMessage = "*One age is raised [%2d age]", .Apply = kJp020c3, .ApplyCount = 2, .Format = CODE_MESSAGE_DECIMAL, .FormatOffset = 0x94DE},
-    {.Name = "It advances for one month", .ApplyMessage = "*It advances for one month [%2d month]", .Apply = kJp020c4, .ApplyCount = 1, .Format = CODE_MESSAGE_DECIMAL, .FormatOffset = 0x740C},
+    {.Name = "One age is raised", .ApplyMessage = "*One age is raised [%2d age]", .Apply = kJp020c3,
+     .ApplyCount = 2, .Format = CODE_MESSAGE_DECIMAL, .FormatOffset = 0x94DE},
+    {.Name = "It advances for one month", .ApplyMessage = "*It advances for one month [%2d month]",
+     .Apply = kJp020c4, .ApplyCount = 1, .Format = CODE_MESSAGE_DECIMAL, .FormatOffset = 0x740C},
     NamedCode("Gold Max", "*Gold Max", false),
 };
 constexpr CodeCopy kJp021c1p0[] = {{0x001D, 0x001E}};
-constexpr CodePair kJp021c1p1[] = {{0x0021, 0x10}, {0x001C, 0x02}, {0x00E6, 0x99}, {0x00E7, 0x09}, {0x0282, 0xFF}};
+constexpr CodePair kJp021c1p1[] = {{0x0021, 0x10}, {0x001C, 0x02}, {0x00E6, 0x99}, {0x00E7, 0x09},
+    {0x0282, 0xFF}};
 constexpr CodeStep kJp021c1[] = {
     Copies(kJp021c1p0),
     Writes(kJp021c1p1),
 };
 constexpr BuiltinCode kJp021[] = {
-    {.Name = "[R] Life Full & Mp Full", .ApplyMessage = "*[R] Life Full & Mp Full", .Apply = kJp021c1, .Repeat = kJp021c1, .ApplyCount = 2, .RepeatCount = 2, .TurnsRepeatingOn = 1, .Repeats = 1},
+    {.Name = "[R] Life Full & Mp Full", .ApplyMessage = "*[R] Life Full & Mp Full", .Apply = kJp021c1,
+     .Repeat = kJp021c1, .ApplyCount = 2, .RepeatCount = 2, .TurnsRepeatingOn = 1, .Repeats = 1},
 };
 constexpr BuiltinCode kJp022[] = {
     NamedCode("[R] Life Full & Mp Full", "*[R] Life Full & Mp Full", true),
@@ -195,7 +234,8 @@ constexpr BuiltinCode kJp024[] = {
 constexpr CodeCopy kJp025c1p0[] = {{0x0ACE, 0x0ACA}};
 constexpr CodeStep kJp025c1[] = {Copies(kJp025c1p0)};
 constexpr BuiltinCode kJp025[] = {
-    {.Name = "[R] The invincibility", .ApplyMessage = "*[R] The invincibility", .Apply = kJp025c1, .Repeat = kJp025c1, .ApplyCount = 1, .RepeatCount = 1, .TurnsRepeatingOn = 1, .Repeats = 1},
+    {.Name = "[R] The invincibility", .ApplyMessage = "*[R] The invincibility", .Apply = kJp025c1,
+     .Repeat = kJp025c1, .ApplyCount = 1, .RepeatCount = 1, .TurnsRepeatingOn = 1, .Repeats = 1},
 };
 constexpr BuiltinCode kJp026[] = {
     NamedCode("[R] The invincibility", "*[R] The invincibility", true),
@@ -210,9 +250,12 @@ constexpr CodeStep kJp027c4[] = {
 };
 constexpr BuiltinCode kJp027[] = {
     NamedCode("Player 99", "*Player 99", false),
-    {.Name = "[R] The invincibility", .ApplyMessage = "*[R] The invincibility", .Apply = kJp027c2, .Repeat = kJp027c2, .ApplyCount = 1, .RepeatCount = 1, .TurnsRepeatingOn = 1, .Repeats = 1},
+    {.Name = "[R] The invincibility", .ApplyMessage = "*[R] The invincibility", .Apply = kJp027c2,
+     .Repeat = kJp027c2, .ApplyCount = 1, .RepeatCount = 1, .TurnsRepeatingOn = 1, .Repeats = 1},
     NamedCode("[R] Bomb 9", "*[R] Bomb 9", true),
-    {.Name = "[R] The invincibility + Bomb 9", .ApplyMessage = "*[R] The invincibility + Bomb 9", .Apply = kJp027c4, .Repeat = kJp027c4, .ApplyCount = 2, .RepeatCount = 2, .TurnsRepeatingOn = 1, .Repeats = 1},
+    {.Name = "[R] The invincibility + Bomb 9", .ApplyMessage = "*[R] The invincibility + Bomb 9",
+     .Apply = kJp027c4, .Repeat = kJp027c4, .ApplyCount = 2, .RepeatCount = 2, .TurnsRepeatingOn = 1,
+     .Repeats = 1},
 };
 constexpr BuiltinCode kJp028[] = {
     NamedCode("Money Max", "*Money Max", false),
@@ -230,7 +273,8 @@ constexpr CodeCopy kJp031c2p0[] = {{0x1B88, 0x1B8A}};
 constexpr CodeStep kJp031c2[] = {Copies(kJp031c2p0)};
 constexpr BuiltinCode kJp031[] = {
     NamedCode("Level Max", "*Level Max", false),
-    {.Name = "[R] Life Max", .ApplyMessage = "*[R] Life Max", .Apply = kJp031c2, .Repeat = kJp031c2, .ApplyCount = 1, .RepeatCount = 1, .TurnsRepeatingOn = 1, .Repeats = 1},
+    {.Name = "[R] Life Max", .ApplyMessage = "*[R] Life Max", .Apply = kJp031c2, .Repeat = kJp031c2,
+     .ApplyCount = 1, .RepeatCount = 1, .TurnsRepeatingOn = 1, .Repeats = 1},
 };
 constexpr BuiltinCode kJp032[] = {
     NamedCode("[R] Life Full", "*[R] Life Full", true),
@@ -287,7 +331,8 @@ constexpr BuiltinCode kJp043[] = {
 };
 constexpr BuiltinCode kJp044[] = {
     NamedCode("Money Max", "*Money Max", false),
-    NamedCode("[R] Exp 65535 (It can be given if an enemy is beaten)", "*[R] Exp 65535 (It can be given if an enemy is beaten)", true),
+    NamedCode("[R] Exp 65535 (It can be given if an enemy is beaten)",
+              "*[R] Exp 65535 (It can be given if an enemy is beaten)", true),
 };
 constexpr BuiltinCode kJp045[] = {
     NamedCode("Player 9 / Shot & Magic Max", "*Player 9 / Shot & Magic Max", false),
@@ -306,15 +351,33 @@ constexpr CodeStep kJp046c9[] = {Add(0x1F9FD, 0x0A)};
 constexpr CodeStep kJp046c10[] = {Add(0x1FCFD, 0x0A)};
 constexpr BuiltinCode kJp046[] = {
     {.Name = "Ruku Max", .ApplyMessage = "*Ruku Max", .Apply = kJp046c1, .ApplyCount = 1},
-    {.Name = "First Player Exp +50000 (In the first half of the game)", .ApplyMessage = "*First Player Exp +50000 (In the first half of the game)", .Apply = kJp046c2, .ApplyCount = 1},
-    {.Name = "Second Player Exp +50000 (In the first half of the game)", .ApplyMessage = "*Second Player Exp +50000 (In the first half of the game)", .Apply = kJp046c3, .ApplyCount = 1},
-    {.Name = "Third Player Exp +50000 (In the first half of the game)", .ApplyMessage = "*Third Player Exp +50000 (In the first half of the game)", .Apply = kJp046c4, .ApplyCount = 1},
-    {.Name = "First Player Exp +50000 (In the latter half of the game)", .ApplyMessage = "*First Player Exp +50000 (In the latter half of the game)", .Apply = kJp046c5, .ApplyCount = 1},
-    {.Name = "Second Player Exp +50000 (In the latter half of the game)", .ApplyMessage = "*Second Player Exp +50000 (In the latter half of the game)", .Apply = kJp046c6, .ApplyCount = 1},
-    {.Name = "Third Player Exp +50000 (In the latter half of the game)", .ApplyMessage = "*Third Player Exp +50000 (In the latter half of the game)", .Apply = kJp046c7, .ApplyCount = 1},
-    {.Name = "First Player Exp +500000 (In the latter half of the game)", .ApplyMessage = "*First Player Exp +500000 (In the latter half of the game)", .Apply = kJp046c8, .ApplyCount = 1},
-    {.Name = "Second Player Exp +500000 (In the latter half of the game)", .ApplyMessage = "*Second Player Exp +500000 (In the latter half of the game)", .Apply = kJp046c9, .ApplyCount = 1},
-    {.Name = "Third Player Exp +500000 (In the latter half of the game)", .ApplyMessage = "*Third Player Exp +500000 (In the latter half of the game)", .Apply = kJp046c10, .ApplyCount = 1},
+    {.Name = "First Player Exp +50000 (In the first half of the game)",
+     .ApplyMessage = "*First Player Exp +50000 (In the first half of the game)", .Apply = kJp046c2,
+     .ApplyCount = 1},
+    {.Name = "Second Player Exp +50000 (In the first half of the game)",
+     .ApplyMessage = "*Second Player Exp +50000 (In the first half of the game)", .Apply = kJp046c3,
+     .ApplyCount = 1},
+    {.Name = "Third Player Exp +50000 (In the first half of the game)",
+     .ApplyMessage = "*Third Player Exp +50000 (In the first half of the game)", .Apply = kJp046c4,
+     .ApplyCount = 1},
+    {.Name = "First Player Exp +50000 (In the latter half of the game)",
+     .ApplyMessage = "*First Player Exp +50000 (In the latter half of the game)", .Apply = kJp046c5,
+     .ApplyCount = 1},
+    {.Name = "Second Player Exp +50000 (In the latter half of the game)",
+     .ApplyMessage = "*Second Player Exp +50000 (In the latter half of the game)", .Apply = kJp046c6,
+     .ApplyCount = 1},
+    {.Name = "Third Player Exp +50000 (In the latter half of the game)",
+     .ApplyMessage = "*Third Player Exp +50000 (In the latter half of the game)", .Apply = kJp046c7,
+     .ApplyCount = 1},
+    {.Name = "First Player Exp +500000 (In the latter half of the game)",
+     .ApplyMessage = "*First Player Exp +500000 (In the latter half of the game)", .Apply = kJp046c8,
+     .ApplyCount = 1},
+    {.Name = "Second Player Exp +500000 (In the latter half of the game)",
+     .ApplyMessage = "*Second Player Exp +500000 (In the latter half of the game)", .Apply = kJp046c9,
+     .ApplyCount = 1},
+    {.Name = "Third Player Exp +500000 (In the latter half of the game)",
+     .ApplyMessage = "*Third Player Exp +500000 (In the latter half of the game)", .Apply = kJp046c10,
+     .ApplyCount = 1},
 };
 constexpr BuiltinCode kJp047[] = {
     NamedCode("Max Level", "*Max Level", false),
@@ -323,7 +386,8 @@ constexpr BuiltinCode kJp047[] = {
 constexpr BuiltinCode kJp048[] = {
     NamedCode("Max Level", "*Max Level", false),
     NamedCode("Gold 9999 & Juel 99", "*Gold 9999 & Juel 99", false),
-    NamedCode("[R] Not Battle (This Code Not Use Load Screen)", "*[R] Not Battle (This Code Not Use Load Screen)", true),
+    NamedCode("[R] Not Battle (This Code Not Use Load Screen)",
+              "*[R] Not Battle (This Code Not Use Load Screen)", true),
     NamedCode("Monster Level Minimum", "*Monster Level Minimum", false),
 };
 constexpr CodeStep kJp049c3[] = {
@@ -370,7 +434,8 @@ constexpr BuiltinCode kJp057[] = {
 constexpr CodePair kJp058c1p0[] = {{0x13F4, 0xFF}, {0x13F2, 0x99}};
 constexpr CodeStep kJp058c1[] = {Writes(kJp058c1p0)};
 constexpr BuiltinCode kJp058[] = {
-    {.Name = "[R] Life & Heart Full", .ApplyMessage = "*[R] Life & Heart Full", .Apply = kJp058c1, .Repeat = kJp058c1, .ApplyCount = 1, .RepeatCount = 1, .TurnsRepeatingOn = 1, .Repeats = 1},
+    {.Name = "[R] Life & Heart Full", .ApplyMessage = "*[R] Life & Heart Full", .Apply = kJp058c1,
+     .Repeat = kJp058c1, .ApplyCount = 1, .RepeatCount = 1, .TurnsRepeatingOn = 1, .Repeats = 1},
     NamedCode("[R] The invincibility", "*[R] The invincibility", true),
 };
 constexpr CodePair kJp059c1p0[] = {{0x005E, 0xFF}};
@@ -390,7 +455,8 @@ constexpr BuiltinCode kJp060[] = {
     NamedCode("Hp Max", "*Hp Max", false),
     {.Name = "Item Full", .ApplyMessage = "*Item Full", .Apply = kJp060c6, .ApplyCount = 1},
 };
-constexpr CodePair kJp061c1p0[] = {{0x0000, 0x0F}, {0x0001, 0x27}, {0x0002, 0x0F}, {0x0003, 0x27}, {0x0004, 0x0F}, {0x0005, 0x27}, {0x0006, 0x0F}, {0x0007, 0x27}};
+constexpr CodePair kJp061c1p0[] = {{0x0000, 0x0F}, {0x0001, 0x27}, {0x0002, 0x0F}, {0x0003, 0x27},
+    {0x0004, 0x0F}, {0x0005, 0x27}, {0x0006, 0x0F}, {0x0007, 0x27}};
 constexpr CodeStep kJp061c1[] = {RecordWrites(0xD1D1, 0x0022, 18, kJp061c1p0)};
 constexpr BuiltinCode kJp061[] = {
     {.Name = "Level Max", .ApplyMessage = "*Level Max", .Apply = kJp061c1, .ApplyCount = 1},
@@ -493,10 +559,15 @@ constexpr BuiltinCode kJp084[] = {
     NamedCode("Exp Max", "*Exp Max", false),
     {.Name = "Coin Max", .ApplyMessage = "*Coin Max", .Apply = kJp084c2, .ApplyCount = 1},
 };
-constexpr CodePair kJp085c1p0[] = {{0x0000, 0x1E}, {0x0002, 0x50}, {0x0003, 0x50}, {0x0004, 0x14}, {0x0005, 0x14}, {0x0006, 0x14}, {0x0007, 0x14}, {0x0008, 0x14}, {0x0009, 0x14}, {0x000A, 0x14}, {0x000C, 0x14}, {0x000D, 0x00}, {0x0011, 0x32}, {0x0012, 0x0A}, {0x0026, 0xFF}, {0x0027, 0xFF}, {0x0028, 0xFF}, {0x0029, 0xFF}, {0x002A, 0xFF}, {0x002B, 0xFF}, {0x002C, 0xFF}, {0x002D, 0xFF}, {0x002E, 0xFF}, {0x002F, 0xFF}};
+constexpr CodePair kJp085c1p0[] = {{0x0000, 0x1E}, {0x0002, 0x50}, {0x0003, 0x50}, {0x0004, 0x14},
+    {0x0005, 0x14}, {0x0006, 0x14}, {0x0007, 0x14}, {0x0008, 0x14}, {0x0009, 0x14}, {0x000A, 0x14},
+    {0x000C, 0x14}, {0x000D, 0x00}, {0x0011, 0x32}, {0x0012, 0x0A}, {0x0026, 0xFF}, {0x0027, 0xFF},
+    {0x0028, 0xFF}, {0x0029, 0xFF}, {0x002A, 0xFF}, {0x002B, 0xFF}, {0x002C, 0xFF}, {0x002D, 0xFF},
+    {0x002E, 0xFF}, {0x002F, 0xFF}};
 constexpr CodeStep kJp085c1[] = {RecordWrites(0x529F, 0x0041, 48, kJp085c1p0)};
 constexpr BuiltinCode kJp085[] = {
-    {.Name = "Max Level (All Member)", .ApplyMessage = "*Max Level (All Member)", .Apply = kJp085c1, .ApplyCount = 1},
+    {.Name = "Max Level (All Member)", .ApplyMessage = "*Max Level (All Member)", .Apply = kJp085c1,
+     .ApplyCount = 1},
     NamedCode("Gold Max", "*Gold Max", false),
 };
 constexpr BuiltinCode kJp086[] = {
@@ -557,7 +628,8 @@ constexpr BuiltinCode kJp101[] = {
 constexpr CodePair kJp102c1p0[] = {{0x0000, 0x00}, {0x0001, 0x00}};
 constexpr CodeStep kJp102c1[] = {RecordWrites(0x0C06, 0x0080, 4, kJp102c1p0)};
 constexpr BuiltinCode kJp102[] = {
-    {.Name = "[R] Remainder Exp 0", .ApplyMessage = "*[R] Remainder Exp 0", .Apply = kJp102c1, .Repeat = kJp102c1, .ApplyCount = 1, .RepeatCount = 1, .TurnsRepeatingOn = 1, .Repeats = 1},
+    {.Name = "[R] Remainder Exp 0", .ApplyMessage = "*[R] Remainder Exp 0", .Apply = kJp102c1,
+     .Repeat = kJp102c1, .ApplyCount = 1, .RepeatCount = 1, .TurnsRepeatingOn = 1, .Repeats = 1},
     NamedCode("Gold Max", "*Gold Max", false),
 };
 constexpr CodeStep kJp103c3[] = {CalendarMonth(0x0B36, false)};
@@ -565,8 +637,10 @@ constexpr CodeStep kJp103c4[] = {CalendarMonth(0x0B36, true)};
 constexpr BuiltinCode kJp103[] = {
     NamedCode("Status Max", "*Status Max", false),
     NamedCode("All Member Syoushindo Zero", "*All Member Syoushindo Zero", false),
-    {.Name = "It advances for one month", .ApplyMessage = "*It advances for one month [%2d-%2d-%2d]", .Apply = kJp103c3, .ApplyCount = 1, .Format = CODE_MESSAGE_DATE, .FormatOffset = 0x0B36},
-    {.Name = "It returns for one month", .ApplyMessage = "*It returns for one month [%2d-%2d-%2d]", .Apply = kJp103c4, .ApplyCount = 1, .Format = CODE_MESSAGE_DATE, .FormatOffset = 0x0B36},
+    {.Name = "It advances for one month", .ApplyMessage = "*It advances for one month [%2d-%2d-%2d]",
+     .Apply = kJp103c3, .ApplyCount = 1, .Format = CODE_MESSAGE_DATE, .FormatOffset = 0x0B36},
+    {.Name = "It returns for one month", .ApplyMessage = "*It returns for one month [%2d-%2d-%2d]",
+     .Apply = kJp103c4, .ApplyCount = 1, .Format = CODE_MESSAGE_DATE, .FormatOffset = 0x0B36},
     NamedCode("Shiori Fujisaki Love Max", "*Shiori Fujisaki Love Max", false),
     NamedCode("Mio Kisaragi Love Max", "*Mio Kisaragi Love Max", false),
     NamedCode("Yuina Himoo Love Max", "*Yuina Himoo Love Max", false),
@@ -653,13 +727,15 @@ constexpr BuiltinCode kJp120[] = {
     NamedCode("[R] Life 3", "*[R] Life 3", true),
     NamedCode("Player 99", "*Player 99", false),
 };
-constexpr CodePair kJp121c1p1[] = {{0x0000, 0x64}, {0x0001, 0x64}, {0x0002, 0x64}, {0x0003, 0x64}, {0x0004, 0x64}, {0x0005, 0x64}, {0x0006, 0x64}, {0x0007, 0x64}, {0x0008, 0x64}};
+constexpr CodePair kJp121c1p1[] = {{0x0000, 0x64}, {0x0001, 0x64}, {0x0002, 0x64}, {0x0003, 0x64},
+    {0x0004, 0x64}, {0x0005, 0x64}, {0x0006, 0x64}, {0x0007, 0x64}, {0x0008, 0x64}};
 constexpr CodeStep kJp121c1[] = {
     Fill(0x0222, 0x0269, 0x01),
     RecordWrites(0x02B8, 0x000C, 6, kJp121c1p1),
 };
 constexpr BuiltinCode kJp121[] = {
-    {.Name = "All Stage 100 Point (This code uses world 1-1)", .ApplyMessage = "*All Stage 100 Point (This code uses world 1-1)", .Apply = kJp121c1, .ApplyCount = 2},
+    {.Name = "All Stage 100 Point (This code uses world 1-1)",
+     .ApplyMessage = "*All Stage 100 Point (This code uses world 1-1)", .Apply = kJp121c1, .ApplyCount = 2},
     NamedCode("[R] Star Point 30 (Stage Clear Code Off)", "*[R] Star Point 30 (Stage Clear Code Off)", true),
 };
 constexpr BuiltinCode kJp122[] = {
@@ -705,18 +781,21 @@ constexpr BuiltinCode kJp132[] = {
 constexpr CodePair kJp133c1p0[] = {{0x80E1, 0x09}, {0x80E2, 0x09}, {0x80EF, 0x02}};
 constexpr CodeStep kJp133c1[] = {Writes(kJp133c1p0)};
 constexpr BuiltinCode kJp133[] = {
-    {.Name = "[R] The invincibility", .ApplyMessage = "*[R] The invincibility", .Apply = kJp133c1, .Repeat = kJp133c1, .ApplyCount = 1, .RepeatCount = 1, .TurnsRepeatingOn = 1, .Repeats = 1},
+    {.Name = "[R] The invincibility", .ApplyMessage = "*[R] The invincibility", .Apply = kJp133c1,
+     .Repeat = kJp133c1, .ApplyCount = 1, .RepeatCount = 1, .TurnsRepeatingOn = 1, .Repeats = 1},
 };
 constexpr BuiltinCode kJp134[] = {
     NamedCode("[R] The invincibility", "*[R] The invincibility", true),
 };
-constexpr CodePair kJp135c1p0[] = {{0x1DD5, 0x7F}, {0x1DD6, 0x96}, {0x1DD7, 0x98}, {0x1E35, 0x7F}, {0x1E36, 0x96}, {0x1E37, 0x98}};
+constexpr CodePair kJp135c1p0[] = {{0x1DD5, 0x7F}, {0x1DD6, 0x96}, {0x1DD7, 0x98}, {0x1E35, 0x7F},
+    {0x1E36, 0x96}, {0x1E37, 0x98}};
 constexpr CodeStep kJp135c1[] = {Writes(kJp135c1p0)};
 constexpr BuiltinCode kJp135[] = {
     {.Name = "Exp Max", .ApplyMessage = "*Exp Max", .Apply = kJp135c1, .ApplyCount = 1},
     NamedCode("Gold Max", "*Gold Max", false),
 };
-constexpr CodePair kJp136c1p0[] = {{0xF24C, 0xFF}, {0xF2EC, 0xFF}, {0xF38C, 0xFF}, {0xF42C, 0xFF}, {0x0C1A, 0xFF}, {0xF490, 0xFF}};
+constexpr CodePair kJp136c1p0[] = {{0xF24C, 0xFF}, {0xF2EC, 0xFF}, {0xF38C, 0xFF}, {0xF42C, 0xFF},
+    {0x0C1A, 0xFF}, {0xF490, 0xFF}};
 constexpr CodeStep kJp136c1[] = {Writes(kJp136c1p0)};
 constexpr CodePair kJp136c2p0tp0[] = {{0x1579, 0xFF}, {0x157A, 0xE0}, {0x157B, 0xF5}, {0x157C, 0x05}};
 constexpr CodeStep kJp136c2p0t[] = {Writes(kJp136c2p0tp0)};
@@ -725,7 +804,8 @@ constexpr CodeStep kJp136c2p0e[] = {Writes(kJp136c2p0ep0)};
 constexpr char kJp136c2p0b[] = "D2BOBJ\0";
 constexpr CodeStep kJp136c2[] = {HeaderVariant(0x7FB0, kJp136c2p0b, kJp136c2p0t, kJp136c2p0e)};
 constexpr BuiltinCode kJp136[] = {
-    {.Name = "Master Player Status Max", .ApplyMessage = "*Master Player Status Max", .Apply = kJp136c1, .ApplyCount = 1},
+    {.Name = "Master Player Status Max", .ApplyMessage = "*Master Player Status Max", .Apply = kJp136c1,
+     .ApplyCount = 1},
     {.Name = "Gold Max", .ApplyMessage = "*Gold Max", .Apply = kJp136c2, .ApplyCount = 1},
 };
 constexpr BuiltinCode kJp137[] = {
@@ -735,13 +815,15 @@ constexpr CodeCopy kJp138c2p0[] = {{0x0C0B, 0x0C0C}};
 constexpr CodeStep kJp138c2[] = {Copies(kJp138c2p0)};
 constexpr BuiltinCode kJp138[] = {
     NamedCode("Gold max", "*Gold max", false),
-    {.Name = "[R] The invincibility", .ApplyMessage = "*[R] The invincibility", .Apply = kJp138c2, .Repeat = kJp138c2, .ApplyCount = 1, .RepeatCount = 1, .TurnsRepeatingOn = 1, .Repeats = 1},
+    {.Name = "[R] The invincibility", .ApplyMessage = "*[R] The invincibility", .Apply = kJp138c2,
+     .Repeat = kJp138c2, .ApplyCount = 1, .RepeatCount = 1, .TurnsRepeatingOn = 1, .Repeats = 1},
 };
 constexpr CodeCopy kJp139c2p0[] = {{0x010E, 0x0104}, {0x0110, 0x0106}};
 constexpr CodeStep kJp139c2[] = {Copies(kJp139c2p0)};
 constexpr BuiltinCode kJp139[] = {
     NamedCode("Exp max", "*Exp max", false),
-    {.Name = "[R] Life Full", .ApplyMessage = "*[R] Life Full", .Apply = kJp139c2, .Repeat = kJp139c2, .ApplyCount = 1, .RepeatCount = 1, .TurnsRepeatingOn = 1, .Repeats = 1},
+    {.Name = "[R] Life Full", .ApplyMessage = "*[R] Life Full", .Apply = kJp139c2, .Repeat = kJp139c2,
+     .ApplyCount = 1, .RepeatCount = 1, .TurnsRepeatingOn = 1, .Repeats = 1},
 };
 constexpr BuiltinCode kJp140[] = {
     NamedCode("[R] Life Full", "*[R] Life Full", true),
@@ -784,7 +866,9 @@ constexpr CodePair kJp149c2p0[] = {{0x1B790, 0x05}, {0x153F4, 0x10}};
 constexpr CodeStep kJp149c2[] = {Writes(kJp149c2p0)};
 constexpr BuiltinCode kJp149[] = {
     NamedCode("[R] Bomb 5", "*[R] Bomb 5", true),
-    {.Name = "[R] The invincibility(Not Use Bomb)", .ApplyMessage = "*[R] The invincibility(Not Use Bomb)", .Apply = kJp149c2, .Repeat = kJp149c2, .ApplyCount = 1, .RepeatCount = 1, .TurnsRepeatingOn = 1, .Repeats = 1},
+    {.Name = "[R] The invincibility(Not Use Bomb)", .ApplyMessage = "*[R] The invincibility(Not Use Bomb)",
+     .Apply = kJp149c2, .Repeat = kJp149c2, .ApplyCount = 1, .RepeatCount = 1, .TurnsRepeatingOn = 1,
+     .Repeats = 1},
 };
 constexpr BuiltinCode kJp150[] = {
     NamedCode("[R] 1P Life Max", "*[R] 1P Life Max", true),
@@ -811,17 +895,20 @@ constexpr BuiltinCode kJp155[] = {
 constexpr CodeCopy kJp156c1p0[] = {{0x0493, 0x049D}};
 constexpr CodeStep kJp156c1[] = {Copies(kJp156c1p0)};
 constexpr BuiltinCode kJp156[] = {
-    {.Name = "[R] Life Max", .ApplyMessage = "*[R] Life Max", .Apply = kJp156c1, .Repeat = kJp156c1, .ApplyCount = 1, .RepeatCount = 1, .TurnsRepeatingOn = 1, .Repeats = 1},
+    {.Name = "[R] Life Max", .ApplyMessage = "*[R] Life Max", .Apply = kJp156c1, .Repeat = kJp156c1,
+     .ApplyCount = 1, .RepeatCount = 1, .TurnsRepeatingOn = 1, .Repeats = 1},
 };
 constexpr CodeCopy kJp157c1p0[] = {{0x0120, 0x0122}};
 constexpr CodeStep kJp157c1[] = {Copies(kJp157c1p0)};
 constexpr BuiltinCode kJp157[] = {
-    {.Name = "[R] Life Max", .ApplyMessage = "*[R] Life Max", .Apply = kJp157c1, .Repeat = kJp157c1, .ApplyCount = 1, .RepeatCount = 1, .TurnsRepeatingOn = 1, .Repeats = 1},
+    {.Name = "[R] Life Max", .ApplyMessage = "*[R] Life Max", .Apply = kJp157c1, .Repeat = kJp157c1,
+     .ApplyCount = 1, .RepeatCount = 1, .TurnsRepeatingOn = 1, .Repeats = 1},
 };
 constexpr CodeCopy kJp158c1p0[] = {{0x0134, 0x0138}};
 constexpr CodeStep kJp158c1[] = {Copies(kJp158c1p0)};
 constexpr BuiltinCode kJp158[] = {
-    {.Name = "[R] Life Max", .ApplyMessage = "*[R] Life Max", .Apply = kJp158c1, .Repeat = kJp158c1, .ApplyCount = 1, .RepeatCount = 1, .TurnsRepeatingOn = 1, .Repeats = 1},
+    {.Name = "[R] Life Max", .ApplyMessage = "*[R] Life Max", .Apply = kJp158c1, .Repeat = kJp158c1,
+     .ApplyCount = 1, .RepeatCount = 1, .TurnsRepeatingOn = 1, .Repeats = 1},
 };
 constexpr BuiltinCode kJp159[] = {
     NamedCode("[R] 1P Life Max", "*[R] 1P Life Max", true),
@@ -840,7 +927,8 @@ constexpr BuiltinCode kJp161[] = {
 constexpr BuiltinCode kJp162[] = {
     NamedCode("[R] 1P Life Max", "*[R] 1P Life Max", true),
     NamedCode("[R] Com Life 0", "*[R] Com Life 0", true),
-    NamedCode("Amakusa Use (Vs Mode & License Paly Only)", "*Amakusa Use (Vs Mode & License Paly Only)", false),
+    NamedCode("Amakusa Use (Vs Mode & License Paly Only)", "*Amakusa Use (Vs Mode & License Paly Only)",
+              false),
 };
 constexpr BuiltinCode kJp163[] = {
     NamedCode("[R] Time 99.9", "*[R] Time 99.9", true),
@@ -853,16 +941,20 @@ constexpr CodeStep kJp164c2[] = {
 };
 constexpr BuiltinCode kJp164[] = {
     NamedCode("Exp Max", "*Exp Max", false),
-    {.Name = "[R] Energy Max & Sentan Max & Point Max", .ApplyMessage = "*[R] Energy Max & Sentan Max & Point Max", .Apply = kJp164c2, .Repeat = kJp164c2, .ApplyCount = 2, .RepeatCount = 2, .TurnsRepeatingOn = 1, .Repeats = 1},
+    {.Name = "[R] Energy Max & Sentan Max & Point Max",
+     .ApplyMessage = "*[R] Energy Max & Sentan Max & Point Max", .Apply = kJp164c2, .Repeat = kJp164c2,
+     .ApplyCount = 2, .RepeatCount = 2, .TurnsRepeatingOn = 1, .Repeats = 1},
 };
 constexpr CodePair kJp165c1p0[] = {{0x0879, 0xFF}};
 constexpr CodeStep kJp165c1[] = {Writes(kJp165c1p0)};
 constexpr CodePair kJp165c3p0[] = {{0x0879, 0xFF}, {0x0A79, 0xFF}};
 constexpr CodeStep kJp165c3[] = {Writes(kJp165c3p0)};
 constexpr BuiltinCode kJp165[] = {
-    {.Name = "[R] 1P Life Max (Single)", .ApplyMessage = "*[R] 1P Life Max", .Apply = kJp165c1, .Repeat = kJp165c1, .ApplyCount = 1, .RepeatCount = 1, .TurnsRepeatingOn = 1, .Repeats = 1},
+    {.Name = "[R] 1P Life Max (Single)", .ApplyMessage = "*[R] 1P Life Max", .Apply = kJp165c1,
+     .Repeat = kJp165c1, .ApplyCount = 1, .RepeatCount = 1, .TurnsRepeatingOn = 1, .Repeats = 1},
     NamedCode("[R] Com Life 0 (Single)", "*[R] Com Life 0", true),
-    {.Name = "[R] 1P Life Max (Tag)", .ApplyMessage = "*[R] 1P Life Max (Tag)", .Apply = kJp165c3, .Repeat = kJp165c3, .ApplyCount = 1, .RepeatCount = 1, .TurnsRepeatingOn = 1, .Repeats = 1},
+    {.Name = "[R] 1P Life Max (Tag)", .ApplyMessage = "*[R] 1P Life Max (Tag)", .Apply = kJp165c3,
+     .Repeat = kJp165c3, .ApplyCount = 1, .RepeatCount = 1, .TurnsRepeatingOn = 1, .Repeats = 1},
     NamedCode("[R] Com Life 0 (Tag)", "*[R] Com Life 0 (Tag)", true),
 };
 constexpr BuiltinCode kJp166[] = {
@@ -871,7 +963,8 @@ constexpr BuiltinCode kJp166[] = {
 constexpr CodeCopy kJp167c1p0[] = {{0x0B9A, 0x0BA0}, {0x0C9A, 0x0CA0}};
 constexpr CodeStep kJp167c1[] = {Copies(kJp167c1p0)};
 constexpr BuiltinCode kJp167[] = {
-    {.Name = "[R] Life Max", .ApplyMessage = "*[R] Life Max", .Apply = kJp167c1, .Repeat = kJp167c1, .ApplyCount = 1, .RepeatCount = 1, .TurnsRepeatingOn = 1, .Repeats = 1},
+    {.Name = "[R] Life Max", .ApplyMessage = "*[R] Life Max", .Apply = kJp167c1, .Repeat = kJp167c1,
+     .ApplyCount = 1, .RepeatCount = 1, .TurnsRepeatingOn = 1, .Repeats = 1},
 };
 constexpr BuiltinCode kJp168[] = {
     NamedCode("[R] Life Max", "*[R] Life Max", true),
@@ -922,12 +1015,16 @@ constexpr BuiltinCode kJp180[] = {
 constexpr BuiltinCode kJp181[] = {
     NamedCode("[R] Many Exp & Gold", "*[R] Many Exp & Gold", true),
 };
-constexpr CodeCopy kJp182c3p0[] = {{0x179A, 0x1756}, {0x179C, 0x1758}, {0x179E, 0x175A}, {0x17A0, 0x175C}, {0x17A2, 0x175E}, {0x1822, 0x17DE}, {0x1824, 0x17E0}, {0x1826, 0x17E2}, {0x1828, 0x17E4}, {0x182A, 0x17E6}};
+constexpr CodeCopy kJp182c3p0[] = {{0x179A, 0x1756}, {0x179C, 0x1758}, {0x179E, 0x175A}, {0x17A0, 0x175C},
+    {0x17A2, 0x175E}, {0x1822, 0x17DE}, {0x1824, 0x17E0}, {0x1826, 0x17E2}, {0x1828, 0x17E4},
+    {0x182A, 0x17E6}};
 constexpr CodeStep kJp182c3[] = {Copies(kJp182c3p0)};
 constexpr BuiltinCode kJp182[] = {
     NamedCode("[R] Master Player Level Up", "*[R] Master Player Level Up", true),
     NamedCode("Gold Max", "*Gold Max", false),
-    {.Name = "[R] Not Down Hp/Sp Point (Battle Only)", .ApplyMessage = "*[R] Not Down Hp/Sp Point (Battle Only)", .Apply = kJp182c3, .Repeat = kJp182c3, .ApplyCount = 1, .RepeatCount = 1, .TurnsRepeatingOn = 1, .Repeats = 1},
+    {.Name = "[R] Not Down Hp/Sp Point (Battle Only)",
+     .ApplyMessage = "*[R] Not Down Hp/Sp Point (Battle Only)", .Apply = kJp182c3, .Repeat = kJp182c3,
+     .ApplyCount = 1, .RepeatCount = 1, .TurnsRepeatingOn = 1, .Repeats = 1},
 };
 constexpr BuiltinCode kJp183[] = {
     NamedCode("Exp Max", "*Exp Max", false),
@@ -944,7 +1041,8 @@ constexpr BuiltinCode kJp185[] = {
 constexpr CodeCopy kJp186c1p0[] = {{0x0000, 0x0010}, {0x0001, 0x0011}, {0x0012, 0x0013}};
 constexpr CodeStep kJp186c1[] = {RecordCopies(0x27A8, 0x0040, 7, kJp186c1p0)};
 constexpr BuiltinCode kJp186[] = {
-    {.Name = "[R] Full Hp & Mp Max", .ApplyMessage = "*[R] Full Hp & Mp Max", .Apply = kJp186c1, .Repeat = kJp186c1, .ApplyCount = 1, .RepeatCount = 1, .TurnsRepeatingOn = 1, .Repeats = 1},
+    {.Name = "[R] Full Hp & Mp Max", .ApplyMessage = "*[R] Full Hp & Mp Max", .Apply = kJp186c1,
+     .Repeat = kJp186c1, .ApplyCount = 1, .RepeatCount = 1, .TurnsRepeatingOn = 1, .Repeats = 1},
 };
 constexpr BuiltinCode kJp187[] = {
     NamedCode("Player 99", "*Player 99", false),
@@ -1005,13 +1103,15 @@ constexpr CodeCopy kJp205c2p0[] = {{0x00C5, 0x00C7}, {0x00C6, 0x00C8}};
 constexpr CodeStep kJp205c2[] = {Copies(kJp205c2p0)};
 constexpr BuiltinCode kJp205[] = {
     NamedCode("Evo Point Max", "*Evo Point Max", false),
-    {.Name = "[R] Life Full", .ApplyMessage = "*[R] Life Full", .Apply = kJp205c2, .Repeat = kJp205c2, .ApplyCount = 1, .RepeatCount = 1, .TurnsRepeatingOn = 1, .Repeats = 1},
+    {.Name = "[R] Life Full", .ApplyMessage = "*[R] Life Full", .Apply = kJp205c2, .Repeat = kJp205c2,
+     .ApplyCount = 1, .RepeatCount = 1, .TurnsRepeatingOn = 1, .Repeats = 1},
 };
 constexpr CodeCopy kJp206c2p0[] = {{0x08C2, 0x08C4}, {0x08C3, 0x08C5}};
 constexpr CodeStep kJp206c2[] = {Copies(kJp206c2p0)};
 constexpr BuiltinCode kJp206[] = {
     NamedCode("Gold Max", "*Gold Max", false),
-    {.Name = "[R] Life Full", .ApplyMessage = "*[R] Life Full", .Apply = kJp206c2, .Repeat = kJp206c2, .ApplyCount = 1, .RepeatCount = 1, .TurnsRepeatingOn = 1, .Repeats = 1},
+    {.Name = "[R] Life Full", .ApplyMessage = "*[R] Life Full", .Apply = kJp206c2, .Repeat = kJp206c2,
+     .ApplyCount = 1, .RepeatCount = 1, .TurnsRepeatingOn = 1, .Repeats = 1},
 };
 constexpr BuiltinCode kJp207[] = {
     NamedCode("[R] Many Exp & Gold (Battle End)", "*[R] Many Exp & Gold (Battle End)", true),
@@ -1050,17 +1150,21 @@ constexpr BuiltinCode kJp217[] = {
 constexpr CodeCopy kJp218c1p0[] = {{0x0BBA, 0x1845}, {0x0BBB, 0x1846}};
 constexpr CodeStep kJp218c1[] = {RecordCopies(0x0000, 0x0002, 3, kJp218c1p0)};
 constexpr BuiltinCode kJp218[] = {
-    {.Name = "[R] Life Full", .ApplyMessage = "*[R] Life Full", .Apply = kJp218c1, .Repeat = kJp218c1, .ApplyCount = 1, .RepeatCount = 1, .TurnsRepeatingOn = 1, .Repeats = 1},
+    {.Name = "[R] Life Full", .ApplyMessage = "*[R] Life Full", .Apply = kJp218c1, .Repeat = kJp218c1,
+     .ApplyCount = 1, .RepeatCount = 1, .TurnsRepeatingOn = 1, .Repeats = 1},
 };
 constexpr CodeCopy kJp219c1p0[] = {{0x0FB5, 0x0FB6}};
 constexpr CodeStep kJp219c1[] = {Copies(kJp219c1p0)};
 constexpr BuiltinCode kJp219[] = {
-    {.Name = "[R] Life Full", .ApplyMessage = "*[R] Life Full", .Apply = kJp219c1, .Repeat = kJp219c1, .ApplyCount = 1, .RepeatCount = 1, .TurnsRepeatingOn = 1, .Repeats = 1},
+    {.Name = "[R] Life Full", .ApplyMessage = "*[R] Life Full", .Apply = kJp219c1, .Repeat = kJp219c1,
+     .ApplyCount = 1, .RepeatCount = 1, .TurnsRepeatingOn = 1, .Repeats = 1},
 };
 constexpr CodePair kJp220c1p0[] = {{0x0D36, 0xFE}, {0x0D37, 0xFF}, {0x0D39, 0xFF}, {0x0D38, 0xFF}};
 constexpr CodeStep kJp220c1[] = {Writes(kJp220c1p0)};
 constexpr BuiltinCode kJp220[] = {
-    {.Name = "[R] Many Exp & Gold (Battle End)", .ApplyMessage = "*[R] Many Exp & Gold (Battle End)", .Apply = kJp220c1, .Repeat = kJp220c1, .ApplyCount = 1, .RepeatCount = 1, .TurnsRepeatingOn = 1, .Repeats = 1},
+    {.Name = "[R] Many Exp & Gold (Battle End)", .ApplyMessage = "*[R] Many Exp & Gold (Battle End)",
+     .Apply = kJp220c1, .Repeat = kJp220c1, .ApplyCount = 1, .RepeatCount = 1, .TurnsRepeatingOn = 1,
+     .Repeats = 1},
 };
 constexpr BuiltinCode kJp221[] = {
     NamedCode("[R] Life Full", "*[R] Life Full", true),
@@ -1076,7 +1180,8 @@ constexpr BuiltinCode kJp223[] = {
 constexpr CodePair kJp224c1p0[] = {{0x02EC, 0x03}};
 constexpr CodeStep kJp224c1[] = {Writes(kJp224c1p0)};
 constexpr BuiltinCode kJp224[] = {
-    {.Name = "[R] 1P Life Max", .ApplyMessage = "*[R] 1P Life Full", .Apply = kJp224c1, .Repeat = kJp224c1, .ApplyCount = 1, .RepeatCount = 1, .TurnsRepeatingOn = 1, .Repeats = 1},
+    {.Name = "[R] 1P Life Max", .ApplyMessage = "*[R] 1P Life Full", .Apply = kJp224c1, .Repeat = kJp224c1,
+     .ApplyCount = 1, .RepeatCount = 1, .TurnsRepeatingOn = 1, .Repeats = 1},
 };
 constexpr BuiltinCode kJp225[] = {
     NamedCode("[R] Life Max", "*[R] Life Max", true),
@@ -1093,7 +1198,8 @@ constexpr BuiltinCode kJp227[] = {
 constexpr CodePair kJp228c1p0[] = {{0x04F9, 0xA1}, {0x04FD, 0x58}, {0x0501, 0x58}};
 constexpr CodeStep kJp228c1[] = {Writes(kJp228c1p0)};
 constexpr BuiltinCode kJp228[] = {
-    {.Name = "[R] 1P Life Max", .ApplyMessage = "*[R] 1P Life Max", .Apply = kJp228c1, .Repeat = kJp228c1, .ApplyCount = 1, .RepeatCount = 1, .TurnsRepeatingOn = 1, .Repeats = 1},
+    {.Name = "[R] 1P Life Max", .ApplyMessage = "*[R] 1P Life Max", .Apply = kJp228c1, .Repeat = kJp228c1,
+     .ApplyCount = 1, .RepeatCount = 1, .TurnsRepeatingOn = 1, .Repeats = 1},
     NamedCode("[R] Com Life 0", "*[R] Com Life 0", true),
 };
 constexpr BuiltinCode kJp229[] = {
@@ -1127,7 +1233,8 @@ constexpr CodeStep kJp237c1[] = {Writes(kJp237c1p0)};
 constexpr CodePair kJp237c1rp0[] = {{0x1E25, 0x9C}, {0x1E39, 0x9C}};
 constexpr CodeStep kJp237c1r[] = {Writes(kJp237c1rp0)};
 constexpr BuiltinCode kJp237[] = {
-    {.Name = "[R] Life Max", .ApplyMessage = "*[R] Life Max", .Apply = kJp237c1, .Repeat = kJp237c1r, .ApplyCount = 1, .RepeatCount = 1, .TurnsRepeatingOn = 1, .Repeats = 1},
+    {.Name = "[R] Life Max", .ApplyMessage = "*[R] Life Max", .Apply = kJp237c1, .Repeat = kJp237c1r,
+     .ApplyCount = 1, .RepeatCount = 1, .TurnsRepeatingOn = 1, .Repeats = 1},
 };
 constexpr BuiltinCode kJp238[] = {
     NamedCode("[R] Life Max", "*[R] Life Max", true),
@@ -1139,7 +1246,8 @@ constexpr BuiltinCode kJp239[] = {
 constexpr CodePair kJp240c1p0[] = {{0x1ABBE, 0x05}};
 constexpr CodeStep kJp240c1[] = {Writes(kJp240c1p0)};
 constexpr BuiltinCode kJp240[] = {
-    {.Name = "[R] Player 5", .ApplyMessage = "*[R] Player 5", .Apply = kJp240c1, .Repeat = kJp240c1, .ApplyCount = 1, .RepeatCount = 1, .TurnsRepeatingOn = 1, .Repeats = 1},
+    {.Name = "[R] Player 5", .ApplyMessage = "*[R] Player 5", .Apply = kJp240c1, .Repeat = kJp240c1,
+     .ApplyCount = 1, .RepeatCount = 1, .TurnsRepeatingOn = 1, .Repeats = 1},
 };
 constexpr BuiltinCode kJp241[] = {
     NamedCode("[R] Exp & Gold 65536 (Battle End)", "*[R] Exp & Gold 65536 (Battle End)", true),
@@ -1153,7 +1261,8 @@ constexpr BuiltinCode kJp243[] = {
 constexpr CodeCopy kJp244c1p0[] = {{0x1786, 0x1A86}};
 constexpr CodeStep kJp244c1[] = {Copies(kJp244c1p0)};
 constexpr BuiltinCode kJp244[] = {
-    {.Name = "[R] Quiz Point 100%", .ApplyMessage = "*[R] Quiz Point 100%", .Apply = kJp244c1, .Repeat = kJp244c1, .ApplyCount = 1, .RepeatCount = 1, .TurnsRepeatingOn = 1, .Repeats = 1},
+    {.Name = "[R] Quiz Point 100%", .ApplyMessage = "*[R] Quiz Point 100%", .Apply = kJp244c1,
+     .Repeat = kJp244c1, .ApplyCount = 1, .RepeatCount = 1, .TurnsRepeatingOn = 1, .Repeats = 1},
 };
 constexpr BuiltinCode kJp245[] = {
     NamedCode("[R] The invincibility", "*[R] The invincibility", true),
@@ -1161,11 +1270,13 @@ constexpr BuiltinCode kJp245[] = {
 constexpr BuiltinCode kJp246[] = {
     NamedCode("[R] Life Max", "*[R] Life Max", true),
 };
-constexpr CodePair kJp247c2p0[] = {{0x0008, 0x01}, {0x0009, 0xFF}, {0x000A, 0x0F}, {0x000B, 0x01}, {0x000C, 0x01}};
+constexpr CodePair kJp247c2p0[] = {{0x0008, 0x01}, {0x0009, 0xFF}, {0x000A, 0x0F}, {0x000B, 0x01},
+    {0x000C, 0x01}};
 constexpr CodeStep kJp247c2[] = {SaveRamWrites(kJp247c2p0)};
 constexpr BuiltinCode kJp247[] = {
     NamedCode("Money Max", "*Money Max", false),
-    {.Name = "Girls Rooms Complete", .ApplyMessage = "*Girls Rooms Complete", .Apply = kJp247c2, .ApplyCount = 1},
+    {.Name = "Girls Rooms Complete", .ApplyMessage = "*Girls Rooms Complete", .Apply = kJp247c2,
+     .ApplyCount = 1},
 };
 constexpr BuiltinCode kJp248[] = {
     NamedCode("My Point 99900", "*My Point 99900", false),
@@ -1187,7 +1298,8 @@ constexpr BuiltinCode kJp252[] = {
 constexpr CodeCopy kJp253c1p0[] = {{0x0003, 0x000A}, {0x0004, 0x000B}, {0x0005, 0x000C}, {0x0006, 0x000D}};
 constexpr CodeStep kJp253c1[] = {RecordCopies(0x0B00, 0x0020, 8, kJp253c1p0)};
 constexpr BuiltinCode kJp253[] = {
-    {.Name = "[R] Hp Full & Ki Full", .ApplyMessage = "*[R] Hp Full & Ki Full", .Apply = kJp253c1, .Repeat = kJp253c1, .ApplyCount = 1, .RepeatCount = 1, .TurnsRepeatingOn = 1, .Repeats = 1},
+    {.Name = "[R] Hp Full & Ki Full", .ApplyMessage = "*[R] Hp Full & Ki Full", .Apply = kJp253c1,
+     .Repeat = kJp253c1, .ApplyCount = 1, .RepeatCount = 1, .TurnsRepeatingOn = 1, .Repeats = 1},
 };
 constexpr BuiltinCode kJp254[] = {
     NamedCode("[R] Player Life Full", "*[R] Player Life Full", true),
@@ -1203,7 +1315,8 @@ constexpr BuiltinCode kJp257[] = {
     NamedCode("[R] Life Full", "*[R] Life Full", true),
 };
 constexpr BuiltinCode kJp258[] = {
-    NamedCode("[R] Life Full & Half Transparency & Player 9", "*[R] Life Full & Half Transparency & Player 9", true),
+    NamedCode("[R] Life Full & Half Transparency & Player 9", "*[R] Life Full & Half Transparency & Player 9",
+              true),
 };
 constexpr BuiltinCode kJp259[] = {
     NamedCode("[R] Life Full", "*[R] Life Full", true),
@@ -1259,12 +1372,14 @@ constexpr BuiltinCode kJp271[] = {
 constexpr CodePair kJp272c1p0[] = {{0x0740, 0x50}};
 constexpr CodeStep kJp272c1[] = {Writes(kJp272c1p0)};
 constexpr BuiltinCode kJp272[] = {
-    {.Name = "1P Life Full", .ApplyMessage = "*1P Life Full", .Apply = kJp272c1, .ApplyCount = 1, .TurnsRepeatingOn = 1},
+    {.Name = "1P Life Full", .ApplyMessage = "*1P Life Full", .Apply = kJp272c1, .ApplyCount = 1,
+     .TurnsRepeatingOn = 1},
 };
 constexpr CodePair kJp273c1p0[] = {{0x0740, 0x50}};
 constexpr CodeStep kJp273c1[] = {Writes(kJp273c1p0)};
 constexpr BuiltinCode kJp273[] = {
-    {.Name = "1P Life Full", .ApplyMessage = "*1P Life Full", .Apply = kJp273c1, .ApplyCount = 1, .TurnsRepeatingOn = 1},
+    {.Name = "1P Life Full", .ApplyMessage = "*1P Life Full", .Apply = kJp273c1, .ApplyCount = 1,
+     .TurnsRepeatingOn = 1},
 };
 constexpr BuiltinCode kJp274[] = {
     NamedCode("[R] 1P Life Full", "*[R] 1P Life Full", true),
@@ -1283,7 +1398,8 @@ constexpr BuiltinCode kJp277[] = {
 constexpr CodeCopy kJp278c1p0[] = {{0x1E86, 0x1ECE}, {0x1E87, 0x1ECF}};
 constexpr CodeStep kJp278c1[] = {Copies(kJp278c1p0)};
 constexpr BuiltinCode kJp278[] = {
-    {.Name = "[R] 1P Life Full", .ApplyMessage = "*[R] 1P Life Full", .Apply = kJp278c1, .Repeat = kJp278c1, .ApplyCount = 1, .RepeatCount = 1, .TurnsRepeatingOn = 1, .Repeats = 1},
+    {.Name = "[R] 1P Life Full", .ApplyMessage = "*[R] 1P Life Full", .Apply = kJp278c1, .Repeat = kJp278c1,
+     .ApplyCount = 1, .RepeatCount = 1, .TurnsRepeatingOn = 1, .Repeats = 1},
 };
 constexpr BuiltinCode kJp279[] = {
     NamedCode("[R] Life Full & Player 9", "*[R] Life Full & Player 9", true),
@@ -1311,7 +1427,8 @@ constexpr BuiltinCode kJp284[] = {
 };
 constexpr CodeStep kJp285c1[] = {Fill(0x0A65, 0x0A6E, 0xFF)};
 constexpr BuiltinCode kJp285[] = {
-    {.Name = "[R] Many Exp", .ApplyMessage = "*[R] Many Exp", .Apply = kJp285c1, .Repeat = kJp285c1, .ApplyCount = 1, .RepeatCount = 1, .TurnsRepeatingOn = 1, .Repeats = 1},
+    {.Name = "[R] Many Exp", .ApplyMessage = "*[R] Many Exp", .Apply = kJp285c1, .Repeat = kJp285c1,
+     .ApplyCount = 1, .RepeatCount = 1, .TurnsRepeatingOn = 1, .Repeats = 1},
     NamedCode("Gold Max", "*Gold Max", false),
 };
 constexpr BuiltinCode kJp286[] = {
@@ -1333,7 +1450,9 @@ constexpr CodeStep kJp290c3[] = {Writes(kJp290c3p0)};
 constexpr BuiltinCode kJp290[] = {
     NamedCode("[R] The invincibility (Star Soldier)", "*[R] The invincibility (Star Soldier)", true),
     NamedCode("[R] Life Full (Hector 87)", "*[R] Life Full (Hector 87)", true),
-    {.Name = "[R] The invincibility (Starforce)", .ApplyMessage = "*[R] The invincibility (Starforce)", .Apply = kJp290c3, .Repeat = kJp290c3, .ApplyCount = 1, .RepeatCount = 1, .TurnsRepeatingOn = 1, .Repeats = 1},
+    {.Name = "[R] The invincibility (Starforce)", .ApplyMessage = "*[R] The invincibility (Starforce)",
+     .Apply = kJp290c3, .Repeat = kJp290c3, .ApplyCount = 1, .RepeatCount = 1, .TurnsRepeatingOn = 1,
+     .Repeats = 1},
 };
 constexpr BuiltinCode kJp291[] = {
     NamedCode("[R] 1P Life Full", "*[R] 1P Life Full", true),
@@ -1394,7 +1513,8 @@ constexpr BuiltinCode kJp308[] = {
 constexpr CodeCopy kJp309c1p0[] = {{0x009F, 0x00A0}};
 constexpr CodeStep kJp309c1[] = {Copies(kJp309c1p0)};
 constexpr BuiltinCode kJp309[] = {
-    {.Name = "[R] 1P Life Full", .ApplyMessage = "*[R] 1P Life Full", .Apply = kJp309c1, .Repeat = kJp309c1, .ApplyCount = 1, .RepeatCount = 1, .TurnsRepeatingOn = 1, .Repeats = 1},
+    {.Name = "[R] 1P Life Full", .ApplyMessage = "*[R] 1P Life Full", .Apply = kJp309c1, .Repeat = kJp309c1,
+     .ApplyCount = 1, .RepeatCount = 1, .TurnsRepeatingOn = 1, .Repeats = 1},
 };
 constexpr BuiltinCode kJp310[] = {
     NamedCode("[R] 1P Life Full", "*[R] 1P Life Full", true),
@@ -1438,7 +1558,8 @@ constexpr BuiltinCode kJp320[] = {
 constexpr CodePair kJp321c1p0[] = {{0x0923, 0x82}};
 constexpr CodeStep kJp321c1[] = {Writes(kJp321c1p0)};
 constexpr BuiltinCode kJp321[] = {
-    {.Name = "[R] 1P Life Full", .ApplyMessage = "*[R] 1P Life Full", .Apply = kJp321c1, .Repeat = kJp321c1, .ApplyCount = 1, .RepeatCount = 1, .TurnsRepeatingOn = 1, .Repeats = 1},
+    {.Name = "[R] 1P Life Full", .ApplyMessage = "*[R] 1P Life Full", .Apply = kJp321c1, .Repeat = kJp321c1,
+     .ApplyCount = 1, .RepeatCount = 1, .TurnsRepeatingOn = 1, .Repeats = 1},
 };
 constexpr BuiltinCode kJp322[] = {
     NamedCode("[R] Many Exp & Many Gold (Battle End)", "*[R] Many Exp & Many Gold (Battle End)", true),
@@ -1495,7 +1616,8 @@ constexpr BuiltinCode kJp334[] = {
 constexpr CodePair kJp335c1p0[] = {{0x0003, 0xE7}, {0x0000, 0xE7}, {0x0004, 0x03}, {0x0001, 0x03}};
 constexpr CodeStep kJp335c1[] = {RecordWrites(0x0AA2, 0x0030, 4, kJp335c1p0)};
 constexpr BuiltinCode kJp335[] = {
-    {.Name = "[R] Exp Max", .ApplyMessage = "*[R] Exp Max", .Apply = kJp335c1, .Repeat = kJp335c1, .ApplyCount = 1, .RepeatCount = 1, .TurnsRepeatingOn = 1, .Repeats = 1},
+    {.Name = "[R] Exp Max", .ApplyMessage = "*[R] Exp Max", .Apply = kJp335c1, .Repeat = kJp335c1,
+     .ApplyCount = 1, .RepeatCount = 1, .TurnsRepeatingOn = 1, .Repeats = 1},
 };
 constexpr BuiltinCode kJp336[] = {
     NamedCode("[R] 1P Life Full", "*[R] 1P Life Full", true),
@@ -1527,7 +1649,8 @@ constexpr CodeStep kJp343c1[] = {
     Writes(kJp343c1p1),
 };
 constexpr BuiltinCode kJp343[] = {
-    {.Name = "Apple & Energy Point Max", .ApplyMessage = "*Apple & Energy Point Max", .Apply = kJp343c1, .ApplyCount = 2},
+    {.Name = "Apple & Energy Point Max", .ApplyMessage = "*Apple & Energy Point Max", .Apply = kJp343c1,
+     .ApplyCount = 2},
 };
 constexpr BuiltinCode kJp344[] = {
     NamedCode("[R] Exp & Gold Max (Battle End)", "*[R] Exp & Gold Max (Battle End)", true),
@@ -1554,7 +1677,8 @@ constexpr BuiltinCode kJp351[] = {
     NamedCode("[R] Life Full", "*[R] Life Full", true),
 };
 constexpr BuiltinCode kJp352[] = {
-    NamedCode("[R] The invincibility (Stage Clear Code Off)", "*[R] The invincibility (Stage Clear Code Off)", true),
+    NamedCode("[R] The invincibility (Stage Clear Code Off)", "*[R] The invincibility (Stage Clear Code Off)",
+              true),
 };
 constexpr BuiltinCode kJp353[] = {
     NamedCode("[R] The invincibility", "*[R] The invincibility", true),
@@ -1612,7 +1736,8 @@ constexpr CodeStep kJp370c1[] = {Writes(kJp370c1p0)};
 constexpr CodePair kJp370c2p0[] = {{0x0AA0, 0x9F}, {0x0AA1, 0x86}, {0x0AA2, 0x01}};
 constexpr CodeStep kJp370c2[] = {Writes(kJp370c2p0)};
 constexpr BuiltinCode kJp370[] = {
-    {.Name = "[R] Exp 65535", .ApplyMessage = "*[R] Exp 65535", .Apply = kJp370c1, .Repeat = kJp370c1, .ApplyCount = 1, .RepeatCount = 1, .TurnsRepeatingOn = 1, .Repeats = 1},
+    {.Name = "[R] Exp 65535", .ApplyMessage = "*[R] Exp 65535", .Apply = kJp370c1, .Repeat = kJp370c1,
+     .ApplyCount = 1, .RepeatCount = 1, .TurnsRepeatingOn = 1, .Repeats = 1},
     {.Name = "Money Max", .ApplyMessage = "*Money Max", .Apply = kJp370c2, .ApplyCount = 1},
 };
 constexpr BuiltinCode kJp371[] = {
@@ -1685,7 +1810,9 @@ constexpr CodePair kJp396c2p0[] = {{0x0208, 0x02}};
 constexpr CodeStep kJp396c2[] = {Writes(kJp396c2p0)};
 constexpr BuiltinCode kJp396[] = {
     {.Name = "Exp Max", .ApplyMessage = "*Exp Max", .Apply = kJp396c1, .ApplyCount = 1},
-    {.Name = "[R] Master Player Nouryoku Point (Start Only)", .ApplyMessage = "*[R] Master Player Nouryoku Point (Start Only)", .Apply = kJp396c2, .Repeat = kJp396c2, .ApplyCount = 1, .RepeatCount = 1, .TurnsRepeatingOn = 1, .Repeats = 1},
+    {.Name = "[R] Master Player Nouryoku Point (Start Only)",
+     .ApplyMessage = "*[R] Master Player Nouryoku Point (Start Only)", .Apply = kJp396c2, .Repeat = kJp396c2,
+     .ApplyCount = 1, .RepeatCount = 1, .TurnsRepeatingOn = 1, .Repeats = 1},
 };
 constexpr BuiltinCode kJp397[] = {
     NamedCode("[R] Half Transparency", "*[R] Half Transparency", true),
@@ -1738,7 +1865,8 @@ constexpr CodePair kJp412c1p0[] = {{0xA1B8, 0x60}, {0xA1B6, 0x60}};
 constexpr CodePair kJp412c1p1[] = {{0xA1B9, 0xEA}, {0xA1B7, 0xEA}};
 constexpr CodePair kJp412c1p2[] = {{0xA218, 0x60}, {0xA216, 0x60}};
 constexpr CodePair kJp412c1p3[] = {{0xA219, 0xEA}, {0xA217, 0xEA}};
-constexpr CodePair kJp412c1p4[] = {{0x6900, 0x63}, {0x68FF, 0x63}, {0x68FA, 0x63}, {0x6903, 0x63}, {0x6902, 0x63}, {0x6901, 0x63}};
+constexpr CodePair kJp412c1p4[] = {{0x6900, 0x63}, {0x68FF, 0x63}, {0x68FA, 0x63}, {0x6903, 0x63},
+    {0x6902, 0x63}, {0x6901, 0x63}};
 constexpr CodeStep kJp412c1[] = {
     Writes(kJp412c1p0),
     Writes(kJp412c1p1),
@@ -1791,14 +1919,18 @@ constexpr CodeStep kJp423c3[] = {
 constexpr BuiltinCode kJp423[] = {
     NamedCode("[R] 1P Life full", "*[R] 1P Life full", true),
     NamedCode("[R] Com Life 0", "*[R] Com Life 0", true),
-    {.Name = "[R] 1P Life full & Com Life 0", .ApplyMessage = "*[R] 1P Life full & Com Life 0", .Apply = kJp423c3, .Repeat = kJp423c3, .ApplyCount = 2, .RepeatCount = 2, .TurnsRepeatingOn = 1, .Repeats = 1},
+    {.Name = "[R] 1P Life full & Com Life 0", .ApplyMessage = "*[R] 1P Life full & Com Life 0",
+     .Apply = kJp423c3, .Repeat = kJp423c3, .ApplyCount = 2, .RepeatCount = 2, .TurnsRepeatingOn = 1,
+     .Repeats = 1},
 };
 constexpr CodePair kJp424c3p0[] = {{0x0520, 0x7F}, {0x0390, 0x7F}, {0x0521, 0x00}, {0x0391, 0x00}};
 constexpr CodeStep kJp424c3[] = {Writes(kJp424c3p0)};
 constexpr BuiltinCode kJp424[] = {
     NamedCode("[R] 1P Life full", "*[R] 1P Life full", true),
     NamedCode("[R] Com Life 0", "*[R] Com Life 0", true),
-    {.Name = "[R] 1P Life full & Com Life 0", .ApplyMessage = "*[R] 1P Life full & Com Life 0", .Apply = kJp424c3, .Repeat = kJp424c3, .ApplyCount = 1, .RepeatCount = 1, .TurnsRepeatingOn = 1, .Repeats = 1},
+    {.Name = "[R] 1P Life full & Com Life 0", .ApplyMessage = "*[R] 1P Life full & Com Life 0",
+     .Apply = kJp424c3, .Repeat = kJp424c3, .ApplyCount = 1, .RepeatCount = 1, .TurnsRepeatingOn = 1,
+     .Repeats = 1},
 };
 constexpr BuiltinCode kJp425[] = {
     NamedCode("[R] State Max", "*[R] State Max", true),
@@ -1806,7 +1938,8 @@ constexpr BuiltinCode kJp425[] = {
 constexpr CodePair kJp426c1p0[] = {{0x0472, 0x02}};
 constexpr CodeStep kJp426c1[] = {Writes(kJp426c1p0)};
 constexpr BuiltinCode kJp426[] = {
-    {.Name = "[R] 1Player Win", .ApplyMessage = "*[R] 1Player Win", .Apply = kJp426c1, .Repeat = kJp426c1, .ApplyCount = 1, .RepeatCount = 1, .TurnsRepeatingOn = 1, .Repeats = 1},
+    {.Name = "[R] 1Player Win", .ApplyMessage = "*[R] 1Player Win", .Apply = kJp426c1, .Repeat = kJp426c1,
+     .ApplyCount = 1, .RepeatCount = 1, .TurnsRepeatingOn = 1, .Repeats = 1},
 };
 constexpr BuiltinCode kJp427[] = {
     NamedCode("[R] 1Player Win", "*[R] 1Player Win", true),
@@ -1836,7 +1969,8 @@ constexpr BuiltinCode kJp435[] = {
     NamedCode("[R] The invincibility", "*[R] The invincibility", true),
 };
 constexpr BuiltinCode kJp436[] = {
-    NamedCode("[R] The invincibility & Flash Attack & Life Max", "*[R] The invincibility & Flash Attack & Life Max", true),
+    NamedCode("[R] The invincibility & Flash Attack & Life Max",
+              "*[R] The invincibility & Flash Attack & Life Max", true),
 };
 constexpr BuiltinCode kJp437[] = {
     NamedCode("[R] Many Exp & Gold (Battle End)", "*[R] Many Exp & Gold (Battle End)", true),
@@ -1948,11 +2082,13 @@ constexpr BuiltinCode kJp465[] = {
 };
 constexpr CodeStep kJp466c1[] = {Fill(0x0C80, 0x0C93, 0xFF)};
 constexpr BuiltinCode kJp466[] = {
-    {.Name = "[R] Edit Point Max", .ApplyMessage = "*[R] Edit Point Max", .Apply = kJp466c1, .Repeat = kJp466c1, .ApplyCount = 1, .RepeatCount = 1, .TurnsRepeatingOn = 1, .Repeats = 1},
+    {.Name = "[R] Edit Point Max", .ApplyMessage = "*[R] Edit Point Max", .Apply = kJp466c1,
+     .Repeat = kJp466c1, .ApplyCount = 1, .RepeatCount = 1, .TurnsRepeatingOn = 1, .Repeats = 1},
 };
 constexpr CodeStep kJp467c1[] = {Fill(0x0C80, 0x0C93, 0xFF)};
 constexpr BuiltinCode kJp467[] = {
-    {.Name = "[R] Edit Point Max", .ApplyMessage = "*[R] Edit Point Max", .Apply = kJp467c1, .Repeat = kJp467c1, .ApplyCount = 1, .RepeatCount = 1, .TurnsRepeatingOn = 1, .Repeats = 1},
+    {.Name = "[R] Edit Point Max", .ApplyMessage = "*[R] Edit Point Max", .Apply = kJp467c1,
+     .Repeat = kJp467c1, .ApplyCount = 1, .RepeatCount = 1, .TurnsRepeatingOn = 1, .Repeats = 1},
 };
 constexpr BuiltinCode kJp468[] = {
     NamedCode("Money Max", "*Money Max", false),
@@ -1979,7 +2115,8 @@ constexpr BuiltinCode kJp474[] = {
 constexpr CodeCopy kJp475c1p0[] = {{0x050C, 0x0528}, {0x050D, 0x0529}};
 constexpr CodeStep kJp475c1[] = {Copies(kJp475c1p0)};
 constexpr BuiltinCode kJp475[] = {
-    {.Name = "[R] 1P Life Full", .ApplyMessage = "*[R] 1P Life Full", .Apply = kJp475c1, .Repeat = kJp475c1, .ApplyCount = 1, .RepeatCount = 1, .TurnsRepeatingOn = 1, .Repeats = 1},
+    {.Name = "[R] 1P Life Full", .ApplyMessage = "*[R] 1P Life Full", .Apply = kJp475c1, .Repeat = kJp475c1,
+     .ApplyCount = 1, .RepeatCount = 1, .TurnsRepeatingOn = 1, .Repeats = 1},
     NamedCode("Exp Max", "*Exp Max", false),
     NamedCode("Gold Max", "*Gold Max", false),
 };
@@ -2106,12 +2243,15 @@ constexpr BuiltinCode kJp511[] = {
 constexpr CodePair kJp512c1p0[] = {{0x1B5F, 0x00}, {0x1B60, 0x63}};
 constexpr CodeStep kJp512c1[] = {Writes(kJp512c1p0)};
 constexpr BuiltinCode kJp512[] = {
-    {.Name = "[R] 1P Win", .ApplyMessage = "*[R] 1P Win", .Apply = kJp512c1, .Repeat = kJp512c1, .ApplyCount = 1, .RepeatCount = 1, .TurnsRepeatingOn = 1, .Repeats = 1},
+    {.Name = "[R] 1P Win", .ApplyMessage = "*[R] 1P Win", .Apply = kJp512c1, .Repeat = kJp512c1,
+     .ApplyCount = 1, .RepeatCount = 1, .TurnsRepeatingOn = 1, .Repeats = 1},
 };
 constexpr CodePair kJp513c1p0[] = {{0x10018, 0x03}};
 constexpr CodeStep kJp513c1[] = {Writes(kJp513c1p0)};
 constexpr BuiltinCode kJp513[] = {
-    {.Name = "[R] Player 3 (Flyswatter Games)", .ApplyMessage = "*[R] Player 3 (Flyswatter Games)", .Apply = kJp513c1, .Repeat = kJp513c1, .ApplyCount = 1, .RepeatCount = 1, .TurnsRepeatingOn = 1, .Repeats = 1},
+    {.Name = "[R] Player 3 (Flyswatter Games)", .ApplyMessage = "*[R] Player 3 (Flyswatter Games)",
+     .Apply = kJp513c1, .Repeat = kJp513c1, .ApplyCount = 1, .RepeatCount = 1, .TurnsRepeatingOn = 1,
+     .Repeats = 1},
 };
 constexpr BuiltinCode kJp514[] = {
     NamedCode("[R] Power food 3", "*[R] Power food 3", true),
@@ -2123,7 +2263,8 @@ constexpr BuiltinCode kJp516[] = {
     NamedCode("[R] 1Player 29-chains Combo", "*[R] 1Player 29-chains Combo", true),
 };
 constexpr CodePair kJp517c1p0[] = {{0x19AC4, 0x0F}, {0x19AC5, 0x27}};
-constexpr CodePair kJp517c1p1[] = {{0x19ACA, 0x00}, {0x19AC8, 0x00}, {0x19AC6, 0x00}, {0x19ACB, 0x00}, {0x19AC9, 0x00}, {0x19AC7, 0x00}};
+constexpr CodePair kJp517c1p1[] = {{0x19ACA, 0x00}, {0x19AC8, 0x00}, {0x19AC6, 0x00}, {0x19ACB, 0x00},
+    {0x19AC9, 0x00}, {0x19AC7, 0x00}};
 constexpr CodeStep kJp517c1[] = {
     Writes(kJp517c1p0),
     Writes(kJp517c1p1),
@@ -2133,16 +2274,21 @@ constexpr BuiltinCode kJp517[] = {
 };
 constexpr CodePair kJp518c1p0[] = {{0x0000, 0x00}, {0x0001, 0x07}, {0x0004, 0x00}, {0x0005, 0x07}};
 constexpr CodeStep kJp518c1[] = {RecordWrites(0x0AB0, 0x008A, 10, kJp518c1p0)};
-constexpr CodePair kJp518c2p0[] = {{0x0000, 0x00}, {0x0001, 0x07}, {0x0004, 0x00}, {0x0005, 0x07}, {0x0018, 0x28}, {0x0019, 0x00}};
+constexpr CodePair kJp518c2p0[] = {{0x0000, 0x00}, {0x0001, 0x07}, {0x0004, 0x00}, {0x0005, 0x07},
+    {0x0018, 0x28}, {0x0019, 0x00}};
 constexpr CodeStep kJp518c2[] = {RecordWrites(0x0AB0, 0x008A, 10, kJp518c2p0)};
 constexpr BuiltinCode kJp518[] = {
-    {.Name = "[R] Bakuretsu Power Max", .ApplyMessage = "*[R] Bakuretsu Power Max", .Apply = kJp518c1, .Repeat = kJp518c1, .ApplyCount = 1, .RepeatCount = 1, .TurnsRepeatingOn = 1, .Repeats = 1},
-    {.Name = "[R] Special Bakuretsu Power Max", .ApplyMessage = "*[R] Special Bakuretsu Power Max", .Apply = kJp518c2, .Repeat = kJp518c2, .ApplyCount = 1, .RepeatCount = 1, .TurnsRepeatingOn = 1, .Repeats = 1},
+    {.Name = "[R] Bakuretsu Power Max", .ApplyMessage = "*[R] Bakuretsu Power Max", .Apply = kJp518c1,
+     .Repeat = kJp518c1, .ApplyCount = 1, .RepeatCount = 1, .TurnsRepeatingOn = 1, .Repeats = 1},
+    {.Name = "[R] Special Bakuretsu Power Max", .ApplyMessage = "*[R] Special Bakuretsu Power Max",
+     .Apply = kJp518c2, .Repeat = kJp518c2, .ApplyCount = 1, .RepeatCount = 1, .TurnsRepeatingOn = 1,
+     .Repeats = 1},
 };
 constexpr CodePair kJp519c1p0[] = {{0x138FA, 0xFF}, {0x138FB, 0xE0}, {0x138FC, 0xF5}, {0x138FD, 0x05}};
 constexpr CodeStep kJp519c1[] = {Writes(kJp519c1p0)};
 constexpr BuiltinCode kJp519[] = {
-    {.Name = "Money Max ($99999999)", .ApplyMessage = "*Money Max ($99999999)", .Apply = kJp519c1, .ApplyCount = 1},
+    {.Name = "Money Max ($99999999)", .ApplyMessage = "*Money Max ($99999999)", .Apply = kJp519c1,
+     .ApplyCount = 1},
 };
 constexpr BuiltinCode kJp520[] = {
     NamedCode("[R] Many EXP & Many Money (Battle End)", "*[R] Many EXP & Many Money (Battle End)", true),
@@ -2150,14 +2296,16 @@ constexpr BuiltinCode kJp520[] = {
 constexpr BuiltinCode kJp521[] = {
     NamedCode("[R] 1P Life Max & Power Gauge Max", "*[R] 1P Life Max & Power Gauge Max", true),
     NamedCode("[R] Com Life 0 & Power Gauge 0", "*[R] Com Life 0 & Power Gauge 0", true),
-    NamedCode("[R] 1P Life Max & Power Gauge Max / Com Life 0 & Power Gauge 0", "*[R] 1P Life Max & Power Gauge Max / Com Life 0 & Power Gauge 0", true),
+    NamedCode("[R] 1P Life Max & Power Gauge Max / Com Life 0 & Power Gauge 0",
+              "*[R] 1P Life Max & Power Gauge Max / Com Life 0 & Power Gauge 0", true),
 };
 
 constexpr BuiltinCodeTitle JapaneseTitles[] = {
     Title(CODE_GATE_LOROM, 0x7FC0, "SUPERMARIO COLLECTION", 21, kJp001),
     Title(CODE_GATE_LOROM, 0x7FC0, "SUPER MARIOWORLD", 16, kJp002),
     Title(CODE_GATE_HIROM, 0xFFC0, "MOTHER-2", 8, kJp003),
-    Title(CODE_GATE_LOROM, 0x7FC0, "DRAGONQUEST 1\xA5" "2", 15, kJp004),  // DRAGONQUEST 1･2
+    // DRAGONQUEST 1･2
+    Title(CODE_GATE_LOROM, 0x7FC0, "DRAGONQUEST 1\xA5" "2", 15, kJp004),
     Title(CODE_GATE_HIROM, 0xFFC0, "DRAGONQUEST3", 12, kJp005),
     Title(CODE_GATE_HIROM, 0xFFC0, "FINAL FANTASY 6", 15, kJp006),
     Title(CODE_GATE_HIROM, 0xFFC0, "CHRONO TRIGGER", 14, kJp007),
@@ -2165,7 +2313,9 @@ constexpr BuiltinCodeTitle JapaneseTitles[] = {
     Title(CODE_GATE_LOROM, 0x7FC0, "DRAGONQUEST5", 12, kJp009),
     Title(CODE_GATE_LOROM, 0x7FC0, "DRACULA XX", 10, kJp010),
     Title(CODE_GATE_LOROM, 0x7FC0, "SHVC FIREEMBLEM", 15, kJp011),
-    Title(CODE_GATE_LOROM, 0x7FC0, "\xBD\xB0\xCA\xDF\xB0\xDB\xCE\xDE\xAF\xC4\xC0\xB2\xBE\xDD" "EX", 16, kJp012),  // ｽｰﾊﾟｰﾛﾎﾞｯﾄﾀｲｾﾝEX
+    // ｽｰﾊﾟｰﾛﾎﾞｯﾄﾀｲｾﾝEX
+    Title(CODE_GATE_LOROM, 0x7FC0, "\xBD\xB0\xCA\xDF\xB0\xDB\xCE\xDE\xAF\xC4\xC0\xB2\xBE\xDD" "EX", 16,
+          kJp012),
     Title(CODE_GATE_HIROM, 0xFFC0, "SUPER ROBOT WARS4", 17, kJp013),
     Title(CODE_GATE_HIROM, 0xFFC0, "FINAL FANTASY 5", 15, kJp014),
     Title(CODE_GATE_LOROM, 0x7FC0, "FINAL FANTASY 4", 15, kJp015),
@@ -2173,7 +2323,9 @@ constexpr BuiltinCodeTitle JapaneseTitles[] = {
     Title(CODE_GATE_HIROM, 0xFFC0, "ROMANCING SAGA2", 15, kJp017),
     Title(CODE_GATE_LOROM, 0x7FC0, "Super Metroid", 13, kJp018),
     Title(CODE_GATE_LOROM, 0x7FC0, "GOKUJYOU PARODIUS", 17, kJp019),
-    Title(CODE_GATE_HIROM, 0xFFC0, "\xCC\xDF\xD8\xDD\xBE\xBD\xD2\xB0\xB6\xB0 \xB1\xC5\xBB\xDE\xB0\xDC\xB0\xD9\xC4\xDE", 21, kJp020),  // ﾌﾟﾘﾝｾｽﾒｰｶｰ ｱﾅｻﾞｰﾜｰﾙﾄﾞ
+    // ﾌﾟﾘﾝｾｽﾒｰｶｰ ｱﾅｻﾞｰﾜｰﾙﾄﾞ
+    Title(CODE_GATE_HIROM, 0xFFC0,
+          "\xCC\xDF\xD8\xDD\xBE\xBD\xD2\xB0\xB6\xB0 \xB1\xC5\xBB\xDE\xB0\xDC\xB0\xD9\xC4\xDE", 21, kJp020),
     Title(CODE_GATE_LOROM, 0x7FC0, "ACTRAISER", 9, kJp021),
     Title(CODE_GATE_HIROM, 0xFFC0, "ActRaiser-2 JPN", 15, kJp022),
     Title(CODE_GATE_LOROM, 0x7FC0, "ALCAHEST", 8, kJp023),
@@ -2194,10 +2346,14 @@ constexpr BuiltinCodeTitle JapaneseTitles[] = {
     Title(CODE_GATE_LOROM, 0x7FC0, "BREATH OF FIRE", 14, kJp038),
     Title(CODE_GATE_HIROM, 0xFFC0, "BREATH OF FIRE 2", 16, kJp039),
     Title(CODE_GATE_LOROM, 0x7FC0, "VALKEN", 6, kJp040),
-    Title(CODE_GATE_LOROM, 0x7FC0, "\xB7\xAC\xCC\xDF\xC3\xDD \xC2\xCA\xDE\xBB 3", 13, kJp041),  // ｷｬﾌﾟﾃﾝ ﾂﾊﾞｻ 3
-    Title(CODE_GATE_LOROM, 0x7FC0, "\xB7\xAC\xCC\xDF\xC3\xDD \xC2\xCA\xDE\xBB 4", 13, kJp042),  // ｷｬﾌﾟﾃﾝ ﾂﾊﾞｻ 4
+    // ｷｬﾌﾟﾃﾝ ﾂﾊﾞｻ 3
+    Title(CODE_GATE_LOROM, 0x7FC0, "\xB7\xAC\xCC\xDF\xC3\xDD \xC2\xCA\xDE\xBB 3", 13, kJp041),
+    // ｷｬﾌﾟﾃﾝ ﾂﾊﾞｻ 4
+    Title(CODE_GATE_LOROM, 0x7FC0, "\xB7\xAC\xCC\xDF\xC3\xDD \xC2\xCA\xDE\xBB 4", 13, kJp042),
     Title(CODE_GATE_LOROM, 0x7FC0, "CAPTAIN TUBASA 5", 16, kJp043),
-    Title(CODE_GATE_LOROM, 0x7FC0, "\xC0\xDE\xB2" "3\xBC\xDE\xBD\xB0\xCA\xDF\xB0\xDB\xCE\xDE\xAF\xC4\xC0\xB2\xBE\xDD", 20, kJp044),  // ﾀﾞｲ3ｼﾞｽｰﾊﾟｰﾛﾎﾞｯﾄﾀｲｾﾝ
+    // ﾀﾞｲ3ｼﾞｽｰﾊﾟｰﾛﾎﾞｯﾄﾀｲｾﾝ
+    Title(CODE_GATE_LOROM, 0x7FC0,
+          "\xC0\xDE\xB2" "3\xBC\xDE\xBD\xB0\xCA\xDF\xB0\xDB\xCE\xDE\xAF\xC4\xC0\xB2\xBE\xDD", 20, kJp044),
     Title(CODE_GATE_LOROM, 0x7FC0, "COTTON 100%", 11, kJp045),
     Title(CODE_GATE_HIROM, 0xFFC0, "SeikenDensetsu3 ", 16, kJp046),
     Title(CODE_GATE_HIROM, 0xFFC0, "SeikenDensetsu 2", 16, kJp047),
@@ -2206,15 +2362,20 @@ constexpr BuiltinCodeTitle JapaneseTitles[] = {
     Title(CODE_GATE_HIROM, 0xFFC0, "FURAI NO SIREN", 14, kJp050),
     Title(CODE_GATE_LOROM, 0x7FC0, "METALMAX 2", 10, kJp051),
     Title(CODE_GATE_LOROM, 0x7FC0, "METAL MAX RETURNS", 17, kJp052),
-    Title(CODE_GATE_LOROM, 0x7FC0, "\xC4\xDA\xBC\xDE\xAC\xB0\xCA\xDD\xC0\xB0G", 11, kJp053),  // ﾄﾚｼﾞｬｰﾊﾝﾀｰG
+    // ﾄﾚｼﾞｬｰﾊﾝﾀｰG
+    Title(CODE_GATE_LOROM, 0x7FC0, "\xC4\xDA\xBC\xDE\xAC\xB0\xCA\xDD\xC0\xB0G", 11, kJp053),
     Title(CODE_GATE_LOROM, 0x7FC0, "SUPER FAMICOM WARS", 18, kJp054),
-    Title(CODE_GATE_LOROM, 0x7FC0, "\xB9\xDE\xDD\xBC\xDE\xAD\xB3\xD8\xAE\xC0\xDE\xDD", 12, kJp055),  // ｹﾞﾝｼﾞｭｳﾘｮﾀﾞﾝ
+    // ｹﾞﾝｼﾞｭｳﾘｮﾀﾞﾝ
+    Title(CODE_GATE_LOROM, 0x7FC0, "\xB9\xDE\xDD\xBC\xDE\xAD\xB3\xD8\xAE\xC0\xDE\xDD", 12, kJp055),
     Title(CODE_GATE_LOROM, 0x7FC0, "SFX DBZ TOTSUGEKIHEN", 20, kJp056),
-    Title(CODE_GATE_LOROM, 0x7FC0, "\xBD\xB0\xCA\xDF\xB0\xBA\xDE\xB8\xB3\xC3\xDE\xDD \xB6\xB8\xBE\xB2\xCD\xDD", 19, kJp057),  // ｽｰﾊﾟｰｺﾞｸｳﾃﾞﾝ ｶｸｾｲﾍﾝ
+    // ｽｰﾊﾟｰｺﾞｸｳﾃﾞﾝ ｶｸｾｲﾍﾝ
+    Title(CODE_GATE_LOROM, 0x7FC0,
+          "\xBD\xB0\xCA\xDF\xB0\xBA\xDE\xB8\xB3\xC3\xDE\xDD \xB6\xB8\xBE\xB2\xCD\xDD", 19, kJp057),
     Title(CODE_GATE_LOROM, 0x7FC0, "AKUMAJO DRACULA", 15, kJp058),
     Title(CODE_GATE_LOROM, 0x7FC0, "AXELAY", 6, kJp059),
     Title(CODE_GATE_HIROM, 0xFFC0, "GUN HAZARD", 10, kJp060),
-    Title(CODE_GATE_HIROM, 0xFFC0, "\xCC\xDB\xDD\xC4\xD0\xAF\xBC\xAE\xDD", 9, kJp061),  // ﾌﾛﾝﾄﾐｯｼｮﾝ
+    // ﾌﾛﾝﾄﾐｯｼｮﾝ
+    Title(CODE_GATE_HIROM, 0xFFC0, "\xCC\xDB\xDD\xC4\xD0\xAF\xBC\xAE\xDD", 9, kJp061),
     Title(CODE_GATE_LOROM, 0x7FC0, "POPN TWINBEE", 12, kJp062),
     Title(CODE_GATE_LOROM, 0x7FC0, "CHOHMAKAIMURA", 13, kJp063),
     Title(CODE_GATE_LOROM, 0x7FC0, "Super Punch-Out!!", 17, kJp064),
@@ -2224,14 +2385,16 @@ constexpr BuiltinCodeTitle JapaneseTitles[] = {
     Title(CODE_GATE_HIROM, 0xFFC0, "ROCKMAN&FORTE", 13, kJp068),
     Title(CODE_GATE_LOROM, 0x7FC0, "SFX SUPERBUTOUDEN2", 18, kJp069),
     Title(CODE_GATE_LOROM, 0x7FC0, "SFX SUPERBUTOUDEN3", 18, kJp070),
-    Title(CODE_GATE_LOROM, 0x7FC0, "\xB7\xAC\xCC\xDF\xC3\xDD\xC2\xCA\xDE\xBBJ", 11, kJp071),  // ｷｬﾌﾟﾃﾝﾂﾊﾞｻJ
+    // ｷｬﾌﾟﾃﾝﾂﾊﾞｻJ
+    Title(CODE_GATE_LOROM, 0x7FC0, "\xB7\xAC\xCC\xDF\xC3\xDD\xC2\xCA\xDE\xBBJ", 11, kJp071),
     Title(CODE_GATE_HIROM, 0xFFC0, "SLAP STICK 1 JPN", 16, kJp072),
     Title(CODE_GATE_LOROM, 0x7FC0, "WANDERERS FROM YS", 17, kJp073),
     Title(CODE_GATE_LOROM, 0x7FC0, "KIKIKAIKAI ", 11, kJp074),
     Title(CODE_GATE_LOROM, 0x7FC0, "KIKIKAIKAI3", 11, kJp075),
     Title(CODE_GATE_LOROM, 0x7FC0, "COSMO GANG THE VIDEO", 20, kJp076),
     Title(CODE_GATE_LOROM, 0x7FC0, "FINAL FIGHT", 11, kJp077),
-    Title(CODE_GATE_LOROM, 0x7FC0, "\xCC\xA7\xB2\xC5\xD9 \xCC\xA7\xB2\xC4 2", 12, kJp078),  // ﾌｧｲﾅﾙ ﾌｧｲﾄ 2
+    // ﾌｧｲﾅﾙ ﾌｧｲﾄ 2
+    Title(CODE_GATE_LOROM, 0x7FC0, "\xCC\xA7\xB2\xC5\xD9 \xCC\xA7\xB2\xC4 2", 12, kJp078),
     Title(CODE_GATE_HIROM, 0xFFC0, "FINAL FIGHT TOUGH", 17, kJp079),
     Title(CODE_GATE_LOROM, 0x7FC0, "YS-4 MASK OF THE SUN", 20, kJp080),
     Title(CODE_GATE_LOROM, 0x7FC0, "DRAGON SLAYER LEGEND1", 21, kJp081),
@@ -2239,7 +2402,9 @@ constexpr BuiltinCodeTitle JapaneseTitles[] = {
     Title(CODE_GATE_LOROM, 0x7FC0, "MASOUKISHI", 10, kJp083),
     Title(CODE_GATE_LOROM, 0x7FC0, "SUPER MARIO RPG", 15, kJp084),
     Title(CODE_GATE_LOROM, 0x7FC0, "FIREEMBLEM5", 11, kJp085),
-    Title(CODE_GATE_LOROM, 0x7FC0, "\xCD\xD7\xB8\xDA\xBD" "4 \xB6\xD0\xB6\xDE\xD0\xB6\xD7\xC9\xB5\xB8\xD8\xD3\xC9", 20, kJp086),  // ﾍﾗｸﾚｽ4 ｶﾐｶﾞﾐｶﾗﾉｵｸﾘﾓﾉ
+    // ﾍﾗｸﾚｽ4 ｶﾐｶﾞﾐｶﾗﾉｵｸﾘﾓﾉ
+    Title(CODE_GATE_LOROM, 0x7FC0,
+          "\xCD\xD7\xB8\xDA\xBD" "4 \xB6\xD0\xB6\xDE\xD0\xB6\xD7\xC9\xB5\xB8\xD8\xD3\xC9", 20, kJp086),
     Title(CODE_GATE_LOROM, 0x7FC0, "Tactics Ogre", 12, kJp087),
     Title(CODE_GATE_LOROM, 0x7FC0, "STAR FOX  ", 10, kJp088),
     Title(CODE_GATE_LOROM, 0x7FC0, "OSHABERI PARODIUS", 17, kJp089),
@@ -2250,11 +2415,13 @@ constexpr BuiltinCodeTitle JapaneseTitles[] = {
     Title(CODE_GATE_LOROM, 0x7FC0, "Estpolis Biography II", 21, kJp094),
     Title(CODE_GATE_HIROM, 0xFFC0, "FARLAND STORY", 13, kJp095),
     Title(CODE_GATE_HIROM, 0xFFC0, "KAIJU MONOGATARI1 SFC", 21, kJp096),
-    Title(CODE_GATE_LOROM, 0x7FC0, "\xD0\xD7\xDD\xC4\xDE\xD7", 6, kJp097),  // ﾐﾗﾝﾄﾞﾗ
+    // ﾐﾗﾝﾄﾞﾗ
+    Title(CODE_GATE_LOROM, 0x7FC0, "\xD0\xD7\xDD\xC4\xDE\xD7", 6, kJp097),
     Title(CODE_GATE_LOROM, 0x7FC0, "NINJAWARRIORS AGAIN", 19, kJp098),
     Title(CODE_GATE_HIROM, 0xFFC0, "NEW MOMOTARO DENSETSU", 21, kJp099),
     Title(CODE_GATE_HIROM, 0xFFC0, "MYSTIC ARK", 10, kJp100),
-    Title(CODE_GATE_LOROM, 0x7FC0, "\xDB\xB0\xC4\xDE\xBD\xC4\xB3\xBE\xDD\xB7", 10, kJp101),  // ﾛｰﾄﾞｽﾄｳｾﾝｷ
+    // ﾛｰﾄﾞｽﾄｳｾﾝｷ
+    Title(CODE_GATE_LOROM, 0x7FC0, "\xDB\xB0\xC4\xDE\xBD\xC4\xB3\xBE\xDD\xB7", 10, kJp101),
     Title(CODE_GATE_HIROM, 0xFFC0, "RUDORA NO HIHOU", 15, kJp102),
     Title(CODE_GATE_LOROM, 0x7FC0, "TOKIMEKI MEMORIAL", 17, kJp103),
     Title(CODE_GATE_LOROM, 0x7FC0, "HANJYUKU HERO", 13, kJp104),
@@ -2262,25 +2429,33 @@ constexpr BuiltinCodeTitle JapaneseTitles[] = {
     Title(CODE_GATE_LOROM, 0x7FC0, "DERBY STALLION 96", 17, kJp106),
     Title(CODE_GATE_LOROM, 0x7FC0, "DERBY STALLION 3", 16, kJp107),
     Title(CODE_GATE_HIROM, 0xFFC0, "DOWN THE WORLD", 14, kJp108),
-    Title(CODE_GATE_LOROM, 0x7FC0, "\xB7\xAD\xB3\xD4\xB8\xA5\xD2\xB6\xDE\xD0\xC3\xDD\xBE\xB2", 14, kJp109),  // ｷｭｳﾔｸ･ﾒｶﾞﾐﾃﾝｾｲ
+    // ｷｭｳﾔｸ･ﾒｶﾞﾐﾃﾝｾｲ
+    Title(CODE_GATE_LOROM, 0x7FC0, "\xB7\xAD\xB3\xD4\xB8\xA5\xD2\xB6\xDE\xD0\xC3\xDD\xBE\xB2", 14, kJp109),
     Title(CODE_GATE_HIROM, 0xFFC0, "Feda", 4, kJp110),
     Title(CODE_GATE_LOROM, 0x7FC0, "GUNPLE", 6, kJp111),
     Title(CODE_GATE_LOROM, 0x7FC0, "G.O.D", 5, kJp112),
     Title(CODE_GATE_LOROM, 0x7FC0, "THE ATLAS S_FAMICOM", 19, kJp113),
     Title(CODE_GATE_LOROM, 0x7FC0, "MILITIA", 7, kJp114),
-    Title(CODE_GATE_LOROM, 0x7FC0, "\xC1\xAE\xB3\xCF\xCE\xB3\xC0\xB2\xD8\xB8WOZZ", 14, kJp115),  // ﾁｮｳﾏﾎｳﾀｲﾘｸWOZZ
+    // ﾁｮｳﾏﾎｳﾀｲﾘｸWOZZ
+    Title(CODE_GATE_LOROM, 0x7FC0, "\xC1\xAE\xB3\xCF\xCE\xB3\xC0\xB2\xD8\xB8WOZZ", 14, kJp115),
     Title(CODE_GATE_HIROM, 0xFFC0, "DRAGON SLAYER LEGEND2", 21, kJp116),
-    Title(CODE_GATE_LOROM, 0x7FC0, "SD \xB7\xC4\xDE\xB3\xBE\xDD\xBC \xB6\xDE\xDD\xC0\xDE\xD1" "2", 18, kJp117),  // SD ｷﾄﾞｳｾﾝｼ ｶﾞﾝﾀﾞﾑ2
-    Title(CODE_GATE_LOROM, 0x7FC0, "SD \xB7\xC4\xDE\xB3\xBE\xDD\xBC \xB6\xDE\xDD\xC0\xDE\xD1 V", 19, kJp118),  // SD ｷﾄﾞｳｾﾝｼ ｶﾞﾝﾀﾞﾑ V
+    // SD ｷﾄﾞｳｾﾝｼ ｶﾞﾝﾀﾞﾑ2
+    Title(CODE_GATE_LOROM, 0x7FC0, "SD \xB7\xC4\xDE\xB3\xBE\xDD\xBC \xB6\xDE\xDD\xC0\xDE\xD1" "2", 18,
+          kJp117),
+    // SD ｷﾄﾞｳｾﾝｼ ｶﾞﾝﾀﾞﾑ V
+    Title(CODE_GATE_LOROM, 0x7FC0, "SD \xB7\xC4\xDE\xB3\xBE\xDD\xBC \xB6\xDE\xDD\xC0\xDE\xD1 V", 19, kJp118),
     Title(CODE_GATE_LOROM, 0x7FC0, "LAGOON", 6, kJp119),
     Title(CODE_GATE_LOROM, 0x7FC0, "PHALANX", 7, kJp120),
     Title(CODE_GATE_LOROM, 0x7FC0, "YOSSY'S ISLAND", 14, kJp121),
-    Title(CODE_GATE_LOROM, 0x7FC0, "\xBD\xB0\xCA\xDF\xB0 \xCC\xA7\xD0\xD8\xB0 \xC3\xC6\xBD", 15, kJp122),  // ｽｰﾊﾟｰ ﾌｧﾐﾘｰ ﾃﾆｽ
+    // ｽｰﾊﾟｰ ﾌｧﾐﾘｰ ﾃﾆｽ
+    Title(CODE_GATE_LOROM, 0x7FC0, "\xBD\xB0\xCA\xDF\xB0 \xCC\xA7\xD0\xD8\xB0 \xC3\xC6\xBD", 15, kJp122),
     Title(CODE_GATE_HIROM, 0xFFC0, "SUPER DONKEY KONG  ", 19, kJp123),
     Title(CODE_GATE_HIROM, 0xFFC0, "SUPER DONKEY KONG 2", 19, kJp124),
     Title(CODE_GATE_HIROM, 0xFFC0, "SUPER DONKEY KONG 3", 19, kJp125),
     Title(CODE_GATE_LOROM, 0x7FC0, "YUUYUU HAKUSHO  ", 16, kJp126),
-    Title(CODE_GATE_HIROM, 0xFFC0, "\xC8\xAF\xB9\xC2\xC0\xB2\xD8\xB8\xCA\xDE\xB0\xC6\xDD\xB8\xDE\xCB\xB0\xDB\xB0\xBD\xDE", 21, kJp127),  // ﾈｯｹﾂﾀｲﾘｸﾊﾞｰﾆﾝｸﾞﾋｰﾛｰｽﾞ
+    // ﾈｯｹﾂﾀｲﾘｸﾊﾞｰﾆﾝｸﾞﾋｰﾛｰｽﾞ
+    Title(CODE_GATE_HIROM, 0xFFC0,
+          "\xC8\xAF\xB9\xC2\xC0\xB2\xD8\xB8\xCA\xDE\xB0\xC6\xDD\xB8\xDE\xCB\xB0\xDB\xB0\xBD\xDE", 21, kJp127),
     Title(CODE_GATE_HIROM, 0xFFC0, "CAPTAIN COMMANDO", 16, kJp128),
     Title(CODE_GATE_HIROM, 0xFFC0, "X-MEN", 5, kJp129),
     Title(CODE_GATE_LOROM, 0x7FC0, "MAUI MALLARD", 12, kJp130),
@@ -2289,11 +2464,17 @@ constexpr BuiltinCodeTitle JapaneseTitles[] = {
     Title(CODE_GATE_HIROM, 0xFFC0, "SUPER BOMBERMAN2", 16, kJp133),
     Title(CODE_GATE_HIROM, 0xFFC0, "SUPER BOMBER2 CARAVAN", 21, kJp134),
     Title(CODE_GATE_HIROM, 0xFFC0, "ELNARD", 6, kJp135),
-    Title(CODE_GATE_LOROM, 0x7FC0, "\xC3\xDE\xDD\xBE\xC2\xC9\xB5\xB3\xB6\xDE\xCA\xDE\xC4\xD9", 14, kJp136),  // ﾃﾞﾝｾﾂﾉｵｳｶﾞﾊﾞﾄﾙ
-    Title(CODE_GATE_LOROM, 0x7FC0, "\xC3\xDE\xB1\xA5\xD7\xDD\xB8\xDE\xD8\xAF\xBB\xB0", 12, kJp137),  // ﾃﾞｱ･ﾗﾝｸﾞﾘｯｻｰ
+    // ﾃﾞﾝｾﾂﾉｵｳｶﾞﾊﾞﾄﾙ
+    Title(CODE_GATE_LOROM, 0x7FC0, "\xC3\xDE\xDD\xBE\xC2\xC9\xB5\xB3\xB6\xDE\xCA\xDE\xC4\xD9", 14, kJp136),
+    // ﾃﾞｱ･ﾗﾝｸﾞﾘｯｻｰ
+    Title(CODE_GATE_LOROM, 0x7FC0, "\xC3\xDE\xB1\xA5\xD7\xDD\xB8\xDE\xD8\xAF\xBB\xB0", 12, kJp137),
     Title(CODE_GATE_LOROM, 0x7FC0, "DUNQUEST", 8, kJp138),
-    Title(CODE_GATE_LOROM, 0x7FC0, "\xBC\xAE\xC0\xDE\xB2 \xC8\xAF\xB9\xC2 \xBA\xB3\xCA \xB8\xC6\xB5\xB8\xDD", 20, kJp139),  // ｼｮﾀﾞｲ ﾈｯｹﾂ ｺｳﾊ ｸﾆｵｸﾝ
-    Title(CODE_GATE_LOROM, 0x7FC0, "\xBC\xDD \xC8\xAF\xB9\xC2\xBA\xB3\xCA \xB8\xC6\xB5\xC0\xC1\xC9\xCA\xDE\xDD\xB6", 21, kJp140),  // ｼﾝ ﾈｯｹﾂｺｳﾊ ｸﾆｵﾀﾁﾉﾊﾞﾝｶ
+    // ｼｮﾀﾞｲ ﾈｯｹﾂ ｺｳﾊ ｸﾆｵｸﾝ
+    Title(CODE_GATE_LOROM, 0x7FC0, "\xBC\xAE\xC0\xDE\xB2 \xC8\xAF\xB9\xC2 \xBA\xB3\xCA \xB8\xC6\xB5\xB8\xDD",
+          20, kJp139),
+    // ｼﾝ ﾈｯｹﾂｺｳﾊ ｸﾆｵﾀﾁﾉﾊﾞﾝｶ
+    Title(CODE_GATE_LOROM, 0x7FC0,
+          "\xBC\xDD \xC8\xAF\xB9\xC2\xBA\xB3\xCA \xB8\xC6\xB5\xC0\xC1\xC9\xCA\xDE\xDD\xB6", 21, kJp140),
     Title(CODE_GATE_LOROM, 0x7FC0, "R-TYPE 3", 8, kJp141),
     Title(CODE_GATE_LOROM, 0x7FC0, "JOE AND MAC", 11, kJp142),
     Title(CODE_GATE_LOROM, 0x7FC0, "JOE & MAC 2", 11, kJp143),
@@ -2306,7 +2487,9 @@ constexpr BuiltinCodeTitle JapaneseTitles[] = {
     Title(CODE_GATE_HIROM, 0xFFC0, "GOUKETUJI ICHIZOKU", 18, kJp150),
     Title(CODE_GATE_LOROM, 0x7FC0, "SUPER R-TYPE", 12, kJp151),
     Title(CODE_GATE_HIROM, 0xFFC0, "LUPIN3 DENSETUNOHIHOU", 21, kJp152),
-    Title(CODE_GATE_LOROM, 0x7FC0, "SFX \xC5\xB2\xC4\xB6\xDE\xDD\xC0\xDE\xD1\xD3\xC9\xB6\xDE\xC0\xD8 1", 21, kJp153),  // SFX ﾅｲﾄｶﾞﾝﾀﾞﾑﾓﾉｶﾞﾀﾘ 1
+    // SFX ﾅｲﾄｶﾞﾝﾀﾞﾑﾓﾉｶﾞﾀﾘ 1
+    Title(CODE_GATE_LOROM, 0x7FC0, "SFX \xC5\xB2\xC4\xB6\xDE\xDD\xC0\xDE\xD1\xD3\xC9\xB6\xDE\xC0\xD8 1", 21,
+          kJp153),
     Title(CODE_GATE_LOROM, 0x7FC0, "SONIC BLAST MAN", 15, kJp154),
     Title(CODE_GATE_HIROM, 0xFFC0, "SONIC BLASTMAN2", 15, kJp155),
     Title(CODE_GATE_LOROM, 0x7FC0, "GO GO ACKMAN", 12, kJp156),
@@ -2317,7 +2500,8 @@ constexpr BuiltinCodeTitle JapaneseTitles[] = {
     Title(CODE_GATE_HIROM, 0xFFC0, "GAROUDENSETU SPECIAL", 20, kJp161),
     Title(CODE_GATE_HIROM, 0xFFC0, "SAMURAI SPIRITS", 15, kJp162),
     Title(CODE_GATE_LOROM, 0x7FC0, "CAMELTRY", 8, kJp163),
-    Title(CODE_GATE_HIROM, 0xFFC0, "CHAOS SEED \xCC\xB3\xBD\xB2\xB6\xB2\xDB\xB3\xB7", 20, kJp164),  // CHAOS SEED ﾌｳｽｲｶｲﾛｳｷ
+    // CHAOS SEED ﾌｳｽｲｶｲﾛｳｷ
+    Title(CODE_GATE_HIROM, 0xFFC0, "CHAOS SEED \xCC\xB3\xBD\xB2\xB6\xB2\xDB\xB3\xB7", 20, kJp164),
     Title(CODE_GATE_HIROM, 0xFFC0, "MUSCLE BOMBER", 13, kJp165),
     Title(CODE_GATE_LOROM, 0x7FC0, "MAGICSWORD", 10, kJp166),
     Title(CODE_GATE_HIROM, 0xFFC0, "KING OF DRAGONS", 15, kJp167),
@@ -2328,26 +2512,36 @@ constexpr BuiltinCodeTitle JapaneseTitles[] = {
     Title(CODE_GATE_HIROM, 0xFFC0, "Hu SUPER BOMBERMAN 3", 20, kJp172),
     Title(CODE_GATE_HIROM, 0xFFC0, "SUPER BOMBERMAN 4", 17, kJp173),
     Title(CODE_GATE_HIROM, 0xFFC0, "Hu SUPER BOMBERMAN 5", 20, kJp174),
-    Title(CODE_GATE_LOROM, 0x7FC0, "SFX \xB3\xD9\xC4\xD7\xCF\xDD 1", 12, kJp175),  // SFX ｳﾙﾄﾗﾏﾝ 1
+    // SFX ｳﾙﾄﾗﾏﾝ 1
+    Title(CODE_GATE_LOROM, 0x7FC0, "SFX \xB3\xD9\xC4\xD7\xCF\xDD 1", 12, kJp175),
     Title(CODE_GATE_LOROM, 0x7FC0, "SFX URUTORASEBUN", 16, kJp176),
     Title(CODE_GATE_LOROM, 0x7FC0, "SFX DRAGONBALLZ2", 16, kJp177),
     Title(CODE_GATE_LOROM, 0x7FC0, "RANMA1/2 PART1", 14, kJp178),
     Title(CODE_GATE_HIROM, 0xFFC0, "RANMA1/2 PART2", 14, kJp179),
     Title(CODE_GATE_HIROM, 0xFFC0, "UNDERCOVERCOPS (JPN)", 20, kJp180),
     Title(CODE_GATE_LOROM, 0x7FC0, "HERAKLES 3", 10, kJp181),
-    Title(CODE_GATE_HIROM, 0xFFC0, "\xCA\xDE\xB3\xDD\xC3\xA8\xBF\xB0\xC4\xDE" "1", 11, kJp182),  // ﾊﾞｳﾝﾃｨｿｰﾄﾞ1
+    // ﾊﾞｳﾝﾃｨｿｰﾄﾞ1
+    Title(CODE_GATE_HIROM, 0xFFC0, "\xCA\xDE\xB3\xDD\xC3\xA8\xBF\xB0\xC4\xDE" "1", 11, kJp182),
     Title(CODE_GATE_LOROM, 0x7FC0, "FF MYSTIC QUEST", 15, kJp183),
     Title(CODE_GATE_LOROM, 0x7FC0, "YUUYUU TOKUBETUHEN", 18, kJp184),
     Title(CODE_GATE_LOROM, 0x7FC0, "ALBERT ODYSSEY", 14, kJp185),
     Title(CODE_GATE_HIROM, 0xFFC0, "ALBERT ODYSSEY2", 15, kJp186),
-    Title(CODE_GATE_LOROM, 0x7FC0, "\xC3\xDE\xB1\xB4\xC4\xC9\xBB\xCF \xB1\xAF\xCA\xDF\xDA\xB2\xC1\xCA\xDE\xDD", 19, kJp187),  // ﾃﾞｱｴﾄﾉｻﾏ ｱｯﾊﾟﾚｲﾁﾊﾞﾝ
+    // ﾃﾞｱｴﾄﾉｻﾏ ｱｯﾊﾟﾚｲﾁﾊﾞﾝ
+    Title(CODE_GATE_LOROM, 0x7FC0,
+          "\xC3\xDE\xB1\xB4\xC4\xC9\xBB\xCF \xB1\xAF\xCA\xDF\xDA\xB2\xC1\xCA\xDE\xDD", 19, kJp187),
     Title(CODE_GATE_LOROM, 0x7FC0, "RUSHING BEAT  ", 14, kJp188),
     Title(CODE_GATE_LOROM, 0x7FC0, "RUSHING BEAT RAN", 16, kJp189),
     Title(CODE_GATE_HIROM, 0xFFC0, "RUSHING BEAT SYURA", 18, kJp190),
     Title(CODE_GATE_LOROM, 0x7FC0, "IKARI NO YOUSAI", 15, kJp191),
-    Title(CODE_GATE_LOROM, 0x7FC0, "\xD0\xAF\xB7\xB0 \xC9 \xCF\xBC\xDE\xB6\xD9\xB1\xC4\xDE\xCD\xDE\xDD\xC1\xAC\xB0", 21, kJp192),  // ﾐｯｷｰ ﾉ ﾏｼﾞｶﾙｱﾄﾞﾍﾞﾝﾁｬｰ
-    Title(CODE_GATE_HIROM, 0xFFC0, "\xCF\xBC\xDE\xB6\xD9\xB1\xC4\xDE\xCD\xDE\xDD\xC1\xAC\xB0" "2", 15, kJp193),  // ﾏｼﾞｶﾙｱﾄﾞﾍﾞﾝﾁｬｰ2
-    Title(CODE_GATE_HIROM, 0xFFC0, "\xCF\xBC\xDE\xB6\xD9\xB1\xC4\xDE\xCD\xDE\xDD\xC1\xAC\xB0" "3", 15, kJp194),  // ﾏｼﾞｶﾙｱﾄﾞﾍﾞﾝﾁｬｰ3
+    // ﾐｯｷｰ ﾉ ﾏｼﾞｶﾙｱﾄﾞﾍﾞﾝﾁｬｰ
+    Title(CODE_GATE_LOROM, 0x7FC0,
+          "\xD0\xAF\xB7\xB0 \xC9 \xCF\xBC\xDE\xB6\xD9\xB1\xC4\xDE\xCD\xDE\xDD\xC1\xAC\xB0", 21, kJp192),
+    // ﾏｼﾞｶﾙｱﾄﾞﾍﾞﾝﾁｬｰ2
+    Title(CODE_GATE_HIROM, 0xFFC0, "\xCF\xBC\xDE\xB6\xD9\xB1\xC4\xDE\xCD\xDE\xDD\xC1\xAC\xB0" "2", 15,
+          kJp193),
+    // ﾏｼﾞｶﾙｱﾄﾞﾍﾞﾝﾁｬｰ3
+    Title(CODE_GATE_HIROM, 0xFFC0, "\xCF\xBC\xDE\xB6\xD9\xB1\xC4\xDE\xCD\xDE\xDD\xC1\xAC\xB0" "3", 15,
+          kJp194),
     Title(CODE_GATE_LOROM, 0x7FC0, "MICKEY MANIA", 12, kJp195),
     Title(CODE_GATE_LOROM, 0x7FC0, "ALADDIN", 7, kJp196),
     Title(CODE_GATE_HIROM, 0xFFC0, "Pinocchio", 9, kJp197),
@@ -2373,7 +2567,8 @@ constexpr BuiltinCodeTitle JapaneseTitles[] = {
     Title(CODE_GATE_LOROM, 0x7FC0, "POWER SOUKOBAN", 14, kJp217),
     Title(CODE_GATE_LOROM, 0x7FC0, "CROSS DIMENSION 0079", 20, kJp218),
     Title(CODE_GATE_LOROM, 0x7FC0, "SUPER VALIS", 11, kJp219),
-    Title(CODE_GATE_HIROM, 0xFFC0, "\xC3\xDD\xBC\xC9\xB3\xC0", 6, kJp220),  // ﾃﾝｼﾉｳﾀ
+    // ﾃﾝｼﾉｳﾀ
+    Title(CODE_GATE_HIROM, 0xFFC0, "\xC3\xDD\xBC\xC9\xB3\xC0", 6, kJp220),
     Title(CODE_GATE_LOROM, 0x7FC0, "THE FIREMEN     JAPAN", 21, kJp221),
     Title(CODE_GATE_HIROM, 0xFFC0, "RISE OF THE ROBOTS", 18, kJp222),
     Title(CODE_GATE_LOROM, 0x7FC0, "T.M.N.T. MW", 11, kJp223),
@@ -2392,54 +2587,75 @@ constexpr BuiltinCodeTitle JapaneseTitles[] = {
     Title(CODE_GATE_HIROM, 0xFFC0, "KISHINDOUJI ZENKI BAT", 21, kJp236),
     Title(CODE_GATE_HIROM, 0xFFC0, "ZENKI DENEIRAIBU", 16, kJp237),
     Title(CODE_GATE_LOROM, 0x7FC0, "BATMAN returns", 14, kJp238),
-    Title(CODE_GATE_LOROM, 0x7FC0, "\xD8\xDD\xB8\xDE\xC6\xB6\xB9\xDB", 8, kJp239),  // ﾘﾝｸﾞﾆｶｹﾛ
-    Title(CODE_GATE_LOROM, 0x7FC0, "\xBD\xCC\xDF\xD8\xB6\xDE\xDD\xA5\xCA\xDF\xDC\xB0\xC4\xDE", 14, kJp240),  // ｽﾌﾟﾘｶﾞﾝ･ﾊﾟﾜｰﾄﾞ
-    Title(CODE_GATE_HIROM, 0xFFC0, "\xB1\xD7\xCB\xDE\xB1\xDD\xC5\xB2\xC4", 9, kJp241),  // ｱﾗﾋﾞｱﾝﾅｲﾄ
+    // ﾘﾝｸﾞﾆｶｹﾛ
+    Title(CODE_GATE_LOROM, 0x7FC0, "\xD8\xDD\xB8\xDE\xC6\xB6\xB9\xDB", 8, kJp239),
+    // ｽﾌﾟﾘｶﾞﾝ･ﾊﾟﾜｰﾄﾞ
+    Title(CODE_GATE_LOROM, 0x7FC0, "\xBD\xCC\xDF\xD8\xB6\xDE\xDD\xA5\xCA\xDF\xDC\xB0\xC4\xDE", 14, kJp240),
+    // ｱﾗﾋﾞｱﾝﾅｲﾄ
+    Title(CODE_GATE_HIROM, 0xFFC0, "\xB1\xD7\xCB\xDE\xB1\xDD\xC5\xB2\xC4", 9, kJp241),
     Title(CODE_GATE_LOROM, 0x7FC0, "WILD GUNS", 9, kJp242),
     Title(CODE_GATE_LOROM, 0x7FC0, "VORTEX", 6, kJp243),
     Title(CODE_GATE_LOROM, 0x7FC0, "YUYU NO QUIZ DE GO!GO", 21, kJp244),
     Title(CODE_GATE_LOROM, 0x7FC0, "TINYTOON adventures", 19, kJp245),
     Title(CODE_GATE_LOROM, 0x7FC0, "YUUYUU HAKUSYO 2  ", 18, kJp246),
-    Title(CODE_GATE_LOROM, 0x7FC0, "SFC \xC4\xDE\xB3\xB7\xAD\xB3\xBE\xB2" "2", 13, kJp247),  // SFC ﾄﾞｳｷｭｳｾｲ2
-    Title(CODE_GATE_LOROM, 0x7FC0, "\xBD\xB0\xCA\xDF\xB0 \xD8\xB1\xD9 \xCF\xB0\xBC\xDE\xAC\xDD P4", 19, kJp248),  // ｽｰﾊﾟｰ ﾘｱﾙ ﾏｰｼﾞｬﾝ P4
-    Title(CODE_GATE_LOROM, 0x7FC0, "\xBD\xB0\xCA\xDF\xB0\xD8\xB1\xD9\xCF\xB0\xBC\xDE\xAC\xDDP5", 16, kJp249),  // ｽｰﾊﾟｰﾘｱﾙﾏｰｼﾞｬﾝP5
+    // SFC ﾄﾞｳｷｭｳｾｲ2
+    Title(CODE_GATE_LOROM, 0x7FC0, "SFC \xC4\xDE\xB3\xB7\xAD\xB3\xBE\xB2" "2", 13, kJp247),
+    // ｽｰﾊﾟｰ ﾘｱﾙ ﾏｰｼﾞｬﾝ P4
+    Title(CODE_GATE_LOROM, 0x7FC0, "\xBD\xB0\xCA\xDF\xB0 \xD8\xB1\xD9 \xCF\xB0\xBC\xDE\xAC\xDD P4", 19,
+          kJp248),
+    // ｽｰﾊﾟｰﾘｱﾙﾏｰｼﾞｬﾝP5
+    Title(CODE_GATE_LOROM, 0x7FC0, "\xBD\xB0\xCA\xDF\xB0\xD8\xB1\xD9\xCF\xB0\xBC\xDE\xAC\xDDP5", 16, kJp249),
     Title(CODE_GATE_HIROM, 0xFFC0, "ODEKAKE LESTER", 14, kJp250),
     Title(CODE_GATE_LOROM, 0x7FC0, "STRIKE GUNNER", 13, kJp251),
     Title(CODE_GATE_LOROM, 0x7FC0, "BIO METAL", 9, kJp252),
     Title(CODE_GATE_LOROM, 0x7FC0, "SFX DRAGONBALLZ1", 16, kJp253),
     Title(CODE_GATE_LOROM, 0x7FC0, "SPACE BAZOOKA", 13, kJp254),
-    Title(CODE_GATE_LOROM, 0x7FC0, "\xD6\xAF\xBC\xB0\xC9\xDB\xB0\xC4\xDE\xCA\xDD\xC3\xA8\xDD\xB8\xDE", 16, kJp255),  // ﾖｯｼｰﾉﾛｰﾄﾞﾊﾝﾃｨﾝｸﾞ
+    // ﾖｯｼｰﾉﾛｰﾄﾞﾊﾝﾃｨﾝｸﾞ
+    Title(CODE_GATE_LOROM, 0x7FC0, "\xD6\xAF\xBC\xB0\xC9\xDB\xB0\xC4\xDE\xCA\xDD\xC3\xA8\xDD\xB8\xDE", 16,
+          kJp255),
     Title(CODE_GATE_LOROM, 0x7FC0, "SUUCHIIPAI", 10, kJp256),
     Title(CODE_GATE_LOROM, 0x7FC0, "Kid Klown", 9, kJp257),
-    Title(CODE_GATE_LOROM, 0x7FC0, "P\xB0\xCF\xDD", 4, kJp258),  // Pｰﾏﾝ
+    // Pｰﾏﾝ
+    Title(CODE_GATE_LOROM, 0x7FC0, "P\xB0\xCF\xDD", 4, kJp258),
     Title(CODE_GATE_LOROM, 0x7FC0, "GENOCIDE ", 9, kJp259),
     Title(CODE_GATE_HIROM, 0xFFC0, "NATSUKI CRISIS BATTLE", 21, kJp260),
-    Title(CODE_GATE_HIROM, 0xFFC0, "\xBE\xB0\xD7\xB0\xD1\xB0\xDD S \xBC\xAD\xD4\xB8\xBF\xB3\xC0\xDE\xC2\xBE\xDD", 21, kJp261),  // ｾｰﾗｰﾑｰﾝ S ｼｭﾔｸｿｳﾀﾞﾂｾﾝ
+    // ｾｰﾗｰﾑｰﾝ S ｼｭﾔｸｿｳﾀﾞﾂｾﾝ
+    Title(CODE_GATE_HIROM, 0xFFC0,
+          "\xBE\xB0\xD7\xB0\xD1\xB0\xDD S \xBC\xAD\xD4\xB8\xBF\xB3\xC0\xDE\xC2\xBE\xDD", 21, kJp261),
     Title(CODE_GATE_HIROM, 0xFFC0, "SailorMoonSuperS Vol2", 21, kJp262),
     Title(CODE_GATE_LOROM, 0x7FC0, "GUNDAMW ENDLESSDUEL", 19, kJp263),
     Title(CODE_GATE_HIROM, 0xFFC0, "SFC GGUNDAM", 11, kJp264),
     Title(CODE_GATE_LOROM, 0x7FC0, "SFX GEGEGENOKITARO 1", 20, kJp265),
-    Title(CODE_GATE_LOROM, 0x7FC0, "SFX V\xB0GUNDAM", 12, kJp266),  // SFX VｰGUNDAM
+    // SFX VｰGUNDAM
+    Title(CODE_GATE_LOROM, 0x7FC0, "SFX V\xB0GUNDAM", 12, kJp266),
     Title(CODE_GATE_LOROM, 0x7FC0, "ROKUDENASI BLUES", 16, kJp267),
     Title(CODE_GATE_HIROM, 0xFFC0, "S-ONI2", 6, kJp268),
     Title(CODE_GATE_HIROM, 0xFFC0, "RYUUKO NO KEN", 13, kJp269),
     Title(CODE_GATE_HIROM, 0xFFC0, "RYUUKONOKEN2", 12, kJp270),
     Title(CODE_GATE_LOROM, 0x7FC0, "WORLD HEROES 2", 14, kJp271),
-    Title(CODE_GATE_HIROM, 0xFFC0, "SFC \xCB\xDE\xBC\xAE\xB3\xBC\xDE\xAE\xBE\xDD\xBC \xBE_\xD7_\xD1", 21, kJp272),  // SFC ﾋﾞｼｮｳｼﾞｮｾﾝｼ ｾ_ﾗ_ﾑ
+    // SFC ﾋﾞｼｮｳｼﾞｮｾﾝｼ ｾ_ﾗ_ﾑ
+    Title(CODE_GATE_HIROM, 0xFFC0, "SFC \xCB\xDE\xBC\xAE\xB3\xBC\xDE\xAE\xBE\xDD\xBC \xBE_\xD7_\xD1", 21,
+          kJp272),
     Title(CODE_GATE_HIROM, 0xFFC0, "SFC SAILORMOON R", 16, kJp273),
-    Title(CODE_GATE_LOROM, 0x7FC0, "\xB1\xC6\xB7\xA5\xCA\xDE\xB8\xDA\xC2", 9, kJp274),  // ｱﾆｷ･ﾊﾞｸﾚﾂ
+    // ｱﾆｷ･ﾊﾞｸﾚﾂ
+    Title(CODE_GATE_LOROM, 0x7FC0, "\xB1\xC6\xB7\xA5\xCA\xDE\xB8\xDA\xC2", 9, kJp274),
     Title(CODE_GATE_LOROM, 0x7FC0, "Choplifter III", 14, kJp275),
-    Title(CODE_GATE_LOROM, 0x7FC0, "\xBD\xB0\xCA\xDF\xB0 \xCC\xA7\xD0\xD8\xB0 \xB9\xDE\xDA\xDD\xC3\xDE", 18, kJp276),  // ｽｰﾊﾟｰ ﾌｧﾐﾘｰ ｹﾞﾚﾝﾃﾞ
+    // ｽｰﾊﾟｰ ﾌｧﾐﾘｰ ｹﾞﾚﾝﾃﾞ
+    Title(CODE_GATE_LOROM, 0x7FC0, "\xBD\xB0\xCA\xDF\xB0 \xCC\xA7\xD0\xD8\xB0 \xB9\xDE\xDA\xDD\xC3\xDE", 18,
+          kJp276),
     Title(CODE_GATE_HIROM, 0xFFC0, "WORLD HEROES   ", 15, kJp277),
     Title(CODE_GATE_LOROM, 0x7FC0, "SHONEN NINJA SASUKE", 19, kJp278),
     Title(CODE_GATE_LOROM, 0x7FC0, "BATTLE MOBILE", 13, kJp279),
     Title(CODE_GATE_LOROM, 0x7FC0, "M A J I N T E N S E I", 21, kJp280),
-    Title(CODE_GATE_HIROM, 0xFFC0, "\xCF \xBC\xDE\xDD \xC3 \xDD \xBE \xB2 2", 15, kJp281),  // ﾏ ｼﾞﾝ ﾃ ﾝ ｾ ｲ 2
+    // ﾏ ｼﾞﾝ ﾃ ﾝ ｾ ｲ 2
+    Title(CODE_GATE_HIROM, 0xFFC0, "\xCF \xBC\xDE\xDD \xC3 \xDD \xBE \xB2 2", 15, kJp281),
     Title(CODE_GATE_HIROM, 0xFFC0, "PRETTY FIGHTER", 14, kJp282),
     Title(CODE_GATE_LOROM, 0x7FC0, "YOUKAI BUSTER RUKA", 18, kJp283),
     Title(CODE_GATE_LOROM, 0x7FC0, "ODYSSELYA2", 10, kJp284),
     Title(CODE_GATE_LOROM, 0x7FC0, "ODYSSELYA   ", 12, kJp285),
-    Title(CODE_GATE_LOROM, 0x7FC0, "\xCA\xC5 \xC9 \xB9\xB2\xBC\xDE \xB8\xD3 \xC9 \xB6\xC5\xC0\xC6", 19, kJp286),  // ﾊﾅ ﾉ ｹｲｼﾞ ｸﾓ ﾉ ｶﾅﾀﾆ
+    // ﾊﾅ ﾉ ｹｲｼﾞ ｸﾓ ﾉ ｶﾅﾀﾆ
+    Title(CODE_GATE_LOROM, 0x7FC0, "\xCA\xC5 \xC9 \xB9\xB2\xBC\xDE \xB8\xD3 \xC9 \xB6\xC5\xC0\xC6", 19,
+          kJp286),
     Title(CODE_GATE_HIROM, 0xFFC0, "BATTLE TYCOON", 13, kJp287),
     Title(CODE_GATE_LOROM, 0x7FC0, "SUPER ALESTE", 12, kJp288),
     Title(CODE_GATE_LOROM, 0x7FC0, "GS MIKAMI", 9, kJp289),
@@ -2449,15 +2665,19 @@ constexpr BuiltinCodeTitle JapaneseTitles[] = {
     Title(CODE_GATE_LOROM, 0x7FC0, "THE GREATBATTLE 3", 17, kJp293),
     Title(CODE_GATE_LOROM, 0x7FC0, "THE GREATBATTLE 4", 17, kJp294),
     Title(CODE_GATE_LOROM, 0x7FC0, "THE GREATBATTLE 5", 17, kJp295),
-    Title(CODE_GATE_LOROM, 0x7FC0, "\xBB\xDE\xA5\xB8\xDE\xDA\xB2\xC4\xCA\xDE\xC4\xD9 \xB6\xDE\xB2\xC3\xDE\xDD 2", 21, kJp296),  // ｻﾞ･ｸﾞﾚｲﾄﾊﾞﾄﾙ ｶﾞｲﾃﾞﾝ 2
+    // ｻﾞ･ｸﾞﾚｲﾄﾊﾞﾄﾙ ｶﾞｲﾃﾞﾝ 2
+    Title(CODE_GATE_LOROM, 0x7FC0,
+          "\xBB\xDE\xA5\xB8\xDE\xDA\xB2\xC4\xCA\xDE\xC4\xD9 \xB6\xDE\xB2\xC3\xDE\xDD 2", 21, kJp296),
     Title(CODE_GATE_LOROM, 0x7FC0, "POWER RANGERS 1", 15, kJp297),
     Title(CODE_GATE_LOROM, 0x7FC0, "HOKUTO NO KEN 6", 15, kJp298),
     Title(CODE_GATE_HIROM, 0xFFC0, "HOKUTO NO KEN 7", 15, kJp299),
     Title(CODE_GATE_LOROM, 0x7FC0, "SKI PARADISE", 12, kJp300),
     Title(CODE_GATE_LOROM, 0x7FC0, "UFO KAMEN YAKISOBAN", 19, kJp301),
     Title(CODE_GATE_LOROM, 0x7FC0, "Tetsuwan Atom", 13, kJp302),
-    Title(CODE_GATE_LOROM, 0x7FC0, "\xCF\xBC\xDE\xB6\xD9\xCE\xDF\xAF\xCC\xDF\xDD", 11, kJp303),  // ﾏｼﾞｶﾙﾎﾟｯﾌﾟﾝ
-    Title(CODE_GATE_LOROM, 0x7FC0, "\xBD\xB0\xCA\xDF\xB0 \xC0\xD8\xB6\xDD", 10, kJp304),  // ｽｰﾊﾟｰ ﾀﾘｶﾝ
+    // ﾏｼﾞｶﾙﾎﾟｯﾌﾟﾝ
+    Title(CODE_GATE_LOROM, 0x7FC0, "\xCF\xBC\xDE\xB6\xD9\xCE\xDF\xAF\xCC\xDF\xDD", 11, kJp303),
+    // ｽｰﾊﾟｰ ﾀﾘｶﾝ
+    Title(CODE_GATE_LOROM, 0x7FC0, "\xBD\xB0\xCA\xDF\xB0 \xC0\xD8\xB6\xDD", 10, kJp304),
     Title(CODE_GATE_LOROM, 0x7FC0, "SUPER E.D.F.", 12, kJp305),
     Title(CODE_GATE_LOROM, 0x7FC0, "DEAD DANCE", 10, kJp306),
     Title(CODE_GATE_LOROM, 0x7FC0, "ARKANOID DOH IT AGAIN", 21, kJp307),
@@ -2477,11 +2697,16 @@ constexpr BuiltinCodeTitle JapaneseTitles[] = {
     Title(CODE_GATE_LOROM, 0x7FC0, "FMW       ", 10, kJp321),
     Title(CODE_GATE_HIROM, 0xFFC0, "RAYEARTH", 8, kJp322),
     Title(CODE_GATE_LOROM, 0x7FC0, "CACOMA KNIGHT", 13, kJp323),
-    Title(CODE_GATE_LOROM, 0x7FC0, "SFC \xB8\xDA\xD6\xDD\xBC\xDD\xC1\xAC\xDD ", 14, kJp324),  // SFC ｸﾚﾖﾝｼﾝﾁｬﾝ 
-    Title(CODE_GATE_LOROM, 0x7FC0, "SFC \xB8\xDA\xD6\xDD\xBC\xDD\xC1\xAC\xDD" "2", 14, kJp325),  // SFC ｸﾚﾖﾝｼﾝﾁｬﾝ2
-    Title(CODE_GATE_LOROM, 0x7FC0, "SFC \xB6\xD2\xDD\xD7\xB2\xC0\xDE\xB0", 12, kJp326),  // SFC ｶﾒﾝﾗｲﾀﾞｰ
-    Title(CODE_GATE_LOROM, 0x7FC0, "SFC \xCF\xBC\xDE\xDD\xB6\xDE\xB0Z", 12, kJp327),  // SFC ﾏｼﾞﾝｶﾞｰZ
-    Title(CODE_GATE_LOROM, 0x7FC0, "SFX \xB3\xDE\xA8\xD9\xB6\xDE\xBD\xC4 1", 14, kJp328),  // SFX ｳﾞｨﾙｶﾞｽﾄ 1
+    // SFC ｸﾚﾖﾝｼﾝﾁｬﾝ 
+    Title(CODE_GATE_LOROM, 0x7FC0, "SFC \xB8\xDA\xD6\xDD\xBC\xDD\xC1\xAC\xDD ", 14, kJp324),
+    // SFC ｸﾚﾖﾝｼﾝﾁｬﾝ2
+    Title(CODE_GATE_LOROM, 0x7FC0, "SFC \xB8\xDA\xD6\xDD\xBC\xDD\xC1\xAC\xDD" "2", 14, kJp325),
+    // SFC ｶﾒﾝﾗｲﾀﾞｰ
+    Title(CODE_GATE_LOROM, 0x7FC0, "SFC \xB6\xD2\xDD\xD7\xB2\xC0\xDE\xB0", 12, kJp326),
+    // SFC ﾏｼﾞﾝｶﾞｰZ
+    Title(CODE_GATE_LOROM, 0x7FC0, "SFC \xCF\xBC\xDE\xDD\xB6\xDE\xB0Z", 12, kJp327),
+    // SFX ｳﾞｨﾙｶﾞｽﾄ 1
+    Title(CODE_GATE_LOROM, 0x7FC0, "SFX \xB3\xDE\xA8\xD9\xB6\xDE\xBD\xC4 1", 14, kJp328),
     Title(CODE_GATE_HIROM, 0xFFC0, "PICROSS NP VOL.6", 16, kJp329),
     Title(CODE_GATE_HIROM, 0xFFC0, "TRAVERSE", 8, kJp330),
     Title(CODE_GATE_LOROM, 0x7FC0, "F-ZERO  ", 8, kJp331),
@@ -2496,7 +2721,8 @@ constexpr BuiltinCodeTitle JapaneseTitles[] = {
     Title(CODE_GATE_LOROM, 0x7FC0, "SPACE INVADERS", 14, kJp340),
     Title(CODE_GATE_HIROM, 0xFFC0, "PICROSS NP VOL.7", 16, kJp341),
     Title(CODE_GATE_HIROM, 0xFFC0, "FARLANDSTORY2", 13, kJp342),
-    Title(CODE_GATE_HIROM, 0xFFC0, "\xCA\xDE\xC4\xD9\xDB\xCE\xDE\xAF\xC4 \xDA\xC2\xC3\xDE\xDD", 15, kJp343),  // ﾊﾞﾄﾙﾛﾎﾞｯﾄ ﾚﾂﾃﾞﾝ
+    // ﾊﾞﾄﾙﾛﾎﾞｯﾄ ﾚﾂﾃﾞﾝ
+    Title(CODE_GATE_HIROM, 0xFFC0, "\xCA\xDE\xC4\xD9\xDB\xCE\xDE\xAF\xC4 \xDA\xC2\xC3\xDE\xDD", 15, kJp343),
     Title(CODE_GATE_LOROM, 0x7FC0, "DUAL ORB     ", 13, kJp344),
     Title(CODE_GATE_HIROM, 0xFFC0, "DUAL ORB II", 11, kJp345),
     Title(CODE_GATE_LOROM, 0x7FC0, "DEATH BRADE ", 12, kJp346),
@@ -2511,7 +2737,8 @@ constexpr BuiltinCodeTitle JapaneseTitles[] = {
     Title(CODE_GATE_LOROM, 0x7FC0, "METAL JACK  ", 12, kJp355),
     Title(CODE_GATE_LOROM, 0x7FC0, "BARAYAROU   ", 12, kJp356),
     Title(CODE_GATE_LOROM, 0x7FC0, "RENDERING RANGER R2", 19, kJp357),
-    Title(CODE_GATE_LOROM, 0x7FC0, "\xB6\xD9\xD7\xB5\xB3     ", 10, kJp358),  // ｶﾙﾗｵｳ     
+    // ｶﾙﾗｵｳ     
+    Title(CODE_GATE_LOROM, 0x7FC0, "\xB6\xD9\xD7\xB5\xB3     ", 10, kJp358),
     Title(CODE_GATE_LOROM, 0x7FC0, "JERRY BOY   ", 12, kJp359),
     Title(CODE_GATE_LOROM, 0x7FC0, "GOLDEN FIGHTER", 14, kJp360),
     Title(CODE_GATE_LOROM, 0x7FC0, "HIRYU NO KEN HYPER", 18, kJp361),
@@ -2520,26 +2747,36 @@ constexpr BuiltinCodeTitle JapaneseTitles[] = {
     Title(CODE_GATE_HIROM, 0xFFC0, "PICROSS NP VOL.8", 16, kJp364),
     Title(CODE_GATE_LOROM, 0x7FC0, "MORYO SENKI MADARA 2", 20, kJp365),
     Title(CODE_GATE_HIROM, 0xFFC0, "ASCII DARK LAW", 14, kJp366),
-    Title(CODE_GATE_LOROM, 0x7FC0, "\xBF\xD8\xAF\xC4\xDE\xD7\xDD\xC5\xB0", 9, kJp367),  // ｿﾘｯﾄﾞﾗﾝﾅｰ
+    // ｿﾘｯﾄﾞﾗﾝﾅｰ
+    Title(CODE_GATE_LOROM, 0x7FC0, "\xBF\xD8\xAF\xC4\xDE\xD7\xDD\xC5\xB0", 9, kJp367),
     Title(CODE_GATE_LOROM, 0x7FC0, "SUPER PANG", 10, kJp368),
     Title(CODE_GATE_LOROM, 0x7FC0, "OSSU!! KARATEBU", 15, kJp369),
     Title(CODE_GATE_LOROM, 0x7FC0, "Sansa 2   ", 10, kJp370),
     Title(CODE_GATE_LOROM, 0x7FC0, "INDIANA JONES GREAT", 19, kJp371),
     Title(CODE_GATE_LOROM, 0x7FC0, "Time Cop Japan", 14, kJp372),
-    Title2(CODE_GATE_LOROM, 0x0010, 0x100010, "SD \xB6\xDE\xDD\xC0\xDE\xD1 GN-A", 14, kJp373),  // SD ｶﾞﾝﾀﾞﾑ GN-A
-    Title2(CODE_GATE_LOROM, 0x0010, 0x100010, "SD \xB6\xDE\xDD\xC0\xDE\xD1 GN-B", 14, kJp375),  // SD ｶﾞﾝﾀﾞﾑ GN-B
-    Title2(CODE_GATE_LOROM, 0x0010, 0x100010, "SD \xB6\xDE\xDD\xC0\xDE\xD1 GN-C", 14, kJp377),  // SD ｶﾞﾝﾀﾞﾑ GN-C
-    Title2(CODE_GATE_LOROM, 0x0010, 0x100010, "SD \xB6\xDE\xDD\xC0\xDE\xD1 GN-D", 14, kJp379),  // SD ｶﾞﾝﾀﾞﾑ GN-D
-    Title2(CODE_GATE_LOROM, 0x0010, 0x100010, "SD \xB6\xDE\xDD\xC0\xDE\xD1 GN-E", 14, kJp381),  // SD ｶﾞﾝﾀﾞﾑ GN-E
-    Title2(CODE_GATE_LOROM, 0x0010, 0x100010, "SD \xB6\xDE\xDD\xC0\xDE\xD1 GN-F", 14, kJp383),  // SD ｶﾞﾝﾀﾞﾑ GN-F
+    // SD ｶﾞﾝﾀﾞﾑ GN-A
+    Title2(CODE_GATE_LOROM, 0x0010, 0x100010, "SD \xB6\xDE\xDD\xC0\xDE\xD1 GN-A", 14, kJp373),
+    // SD ｶﾞﾝﾀﾞﾑ GN-B
+    Title2(CODE_GATE_LOROM, 0x0010, 0x100010, "SD \xB6\xDE\xDD\xC0\xDE\xD1 GN-B", 14, kJp375),
+    // SD ｶﾞﾝﾀﾞﾑ GN-C
+    Title2(CODE_GATE_LOROM, 0x0010, 0x100010, "SD \xB6\xDE\xDD\xC0\xDE\xD1 GN-C", 14, kJp377),
+    // SD ｶﾞﾝﾀﾞﾑ GN-D
+    Title2(CODE_GATE_LOROM, 0x0010, 0x100010, "SD \xB6\xDE\xDD\xC0\xDE\xD1 GN-D", 14, kJp379),
+    // SD ｶﾞﾝﾀﾞﾑ GN-E
+    Title2(CODE_GATE_LOROM, 0x0010, 0x100010, "SD \xB6\xDE\xDD\xC0\xDE\xD1 GN-E", 14, kJp381),
+    // SD ｶﾞﾝﾀﾞﾑ GN-F
+    Title2(CODE_GATE_LOROM, 0x0010, 0x100010, "SD \xB6\xDE\xDD\xC0\xDE\xD1 GN-F", 14, kJp383),
     Title(CODE_GATE_LOROM, 0x7FC0, "LAS VEGAS DREAM", 15, kJp385),
     Title(CODE_GATE_LOROM, 0x7FC0, "CYBORG 009", 10, kJp386),
     Title(CODE_GATE_LOROM, 0x7FC0, "SUPER BIKKURIMAN", 16, kJp387),
     Title(CODE_GATE_LOROM, 0x7FC0, "SUPER PUYOPUYO  ", 16, kJp388),
-    Title(CODE_GATE_LOROM, 0x7FC0, "\xBD\xB0\xCA\xDF\xB0\xCC\xDF\xD6\xCC\xDF\xD6\xC2\xB3", 13, kJp389),  // ｽｰﾊﾟｰﾌﾟﾖﾌﾟﾖﾂｳ
+    // ｽｰﾊﾟｰﾌﾟﾖﾌﾟﾖﾂｳ
+    Title(CODE_GATE_LOROM, 0x7FC0, "\xBD\xB0\xCA\xDF\xB0\xCC\xDF\xD6\xCC\xDF\xD6\xC2\xB3", 13, kJp389),
     Title(CODE_GATE_LOROM, 0x7FC0, "FIRST SAMURAI", 13, kJp390),
-    Title(CODE_GATE_LOROM, 0x7FC0, "SFX \xB7\xDD\xC6\xB8\xCF\xDD 1", 12, kJp391),  // SFX ｷﾝﾆｸﾏﾝ 1
-    Title(CODE_GATE_LOROM, 0x7FC0, "\xBD\xB0\xCA\xDF\xB0\xCA\xDE\xDA\xB0" "2", 10, kJp392),  // ｽｰﾊﾟｰﾊﾞﾚｰ2
+    // SFX ｷﾝﾆｸﾏﾝ 1
+    Title(CODE_GATE_LOROM, 0x7FC0, "SFX \xB7\xDD\xC6\xB8\xCF\xDD 1", 12, kJp391),
+    // ｽｰﾊﾟｰﾊﾞﾚｰ2
+    Title(CODE_GATE_LOROM, 0x7FC0, "\xBD\xB0\xCA\xDF\xB0\xCA\xDE\xDA\xB0" "2", 10, kJp392),
     Title(CODE_GATE_LOROM, 0x7FC0, "HYPER ZONE", 10, kJp393),
     Title(CODE_GATE_LOROM, 0x7FC0, "DRAGON KNIGHT 4", 15, kJp394),
     Title(CODE_GATE_LOROM, 0x7FC0, "CYBER KNIGHT 2", 14, kJp395),
@@ -2549,8 +2786,12 @@ constexpr BuiltinCodeTitle JapaneseTitles[] = {
     Title(CODE_GATE_HIROM, 0xFFC0, "SUPER MARIO KART", 16, kJp399),
     Title(CODE_GATE_LOROM, 0x7FC0, "DIGITAL DEVIL STORY  ", 21, kJp400),
     Title(CODE_GATE_HIROM, 0xFFC0, "DAIKAIJYUMONOGATARI2", 20, kJp401),
-    Title(CODE_GATE_LOROM, 0x7FC0, "\xB4\xB1\xB0\xCF\xC8\xBC\xDE\xD2\xDD\xC4\xA5\xB5\xB5\xBF\xDE\xD7\xC6\xB6\xB9\xD9", 20, kJp402),  // ｴｱｰﾏﾈｼﾞﾒﾝﾄ･ｵｵｿﾞﾗﾆｶｹﾙ
-    Title(CODE_GATE_LOROM, 0x7FC0, "\xB4\xB1\xB0\xCF\xC8\xBC\xD2\xDD\xC4" "2\xA5\xB4\xB3\xB8\xB3\xB5\xB3\xA6\xD2\xBB\xBE", 21, kJp403),  // ｴｱｰﾏﾈｼﾒﾝﾄ2･ｴｳｸｳｵｳｦﾒｻｾ
+    // ｴｱｰﾏﾈｼﾞﾒﾝﾄ･ｵｵｿﾞﾗﾆｶｹﾙ
+    Title(CODE_GATE_LOROM, 0x7FC0,
+          "\xB4\xB1\xB0\xCF\xC8\xBC\xDE\xD2\xDD\xC4\xA5\xB5\xB5\xBF\xDE\xD7\xC6\xB6\xB9\xD9", 20, kJp402),
+    // ｴｱｰﾏﾈｼﾒﾝﾄ2･ｴｳｸｳｵｳｦﾒｻｾ
+    Title(CODE_GATE_LOROM, 0x7FC0,
+          "\xB4\xB1\xB0\xCF\xC8\xBC\xD2\xDD\xC4" "2\xA5\xB4\xB3\xB8\xB3\xB5\xB3\xA6\xD2\xBB\xBE", 21, kJp403),
     Title(CODE_GATE_LOROM, 0x7FC0, "NANGOKUSYONEN PAPUWA", 20, kJp404),
     Title(CODE_GATE_LOROM, 0x7FC0, "HARMELUNNOBAIOLINHIKI", 21, kJp405),
     Title(CODE_GATE_LOROM, 0x7FC0, "tsuyoshi pazurudama", 19, kJp406),
@@ -2570,22 +2811,30 @@ constexpr BuiltinCodeTitle JapaneseTitles[] = {
     Title(CODE_GATE_LOROM, 0x7FC0, "FLYING HERO BUGYURU", 19, kJp420),
     Title(CODE_GATE_LOROM, 0x7FC0, "DIGITAL DEVIL STORY 2", 21, kJp421),
     Title(CODE_GATE_LOROM, 0x7FC0, "DIGITAL DEVIL STORY X", 21, kJp422),
-    Title(CODE_GATE_HIROM, 0xFFC0, "\xBA\xDE\xBC\xDE\xD7 \xB6\xB2\xBC\xDE\xAD\xB3\xC0\xDE\xB2\xB9\xAF\xBE\xDD", 19, kJp423),  // ｺﾞｼﾞﾗ ｶｲｼﾞｭｳﾀﾞｲｹｯｾﾝ
+    // ｺﾞｼﾞﾗ ｶｲｼﾞｭｳﾀﾞｲｹｯｾﾝ
+    Title(CODE_GATE_HIROM, 0xFFC0,
+          "\xBA\xDE\xBC\xDE\xD7 \xB6\xB2\xBC\xDE\xAD\xB3\xC0\xDE\xB2\xB9\xAF\xBE\xDD", 19, kJp423),
     Title(CODE_GATE_LOROM, 0x7FC0, "SUPER VIRTUAL BOXING", 20, kJp424),
     Title(CODE_GATE_LOROM, 0x7FC0, "JANJYU GAKUEN 2", 15, kJp425),
     Title(CODE_GATE_HIROM, 0xFFC0, "GK-WRECKING CREW", 16, kJp426),
     Title(CODE_GATE_LOROM, 0x7FC0, "TETRIS BATTLE GAIDEN", 20, kJp427),
-    Title(CODE_GATE_LOROM, 0x7FC0, "\xC4\xDE\xAF\xBD\xDD \xB6\xDE\xDD\xBE\xB7 \xCA\xDE\xC4\xD9", 16, kJp428),  // ﾄﾞｯｽﾝ ｶﾞﾝｾｷ ﾊﾞﾄﾙ
+    // ﾄﾞｯｽﾝ ｶﾞﾝｾｷ ﾊﾞﾄﾙ
+    Title(CODE_GATE_LOROM, 0x7FC0, "\xC4\xDE\xAF\xBD\xDD \xB6\xDE\xDD\xBE\xB7 \xCA\xDE\xC4\xD9", 16, kJp428),
     Title(CODE_GATE_HIROM, 0xFFC0, "WRESTLEMANIA  ", 14, kJp429),
     Title(CODE_GATE_LOROM, 0x7FC0, "T2 ARCADE  ", 11, kJp430),
-    Title(CODE_GATE_LOROM, 0x7FC0, "\xC2\xAF\xCA\xDF\xD8 \xB5\xB5\xBD\xDE\xD3\xB3 \xD8\xAF\xBC\xDD\xBC\xAD\xAF\xBE", 21, kJp431),  // ﾂｯﾊﾟﾘ ｵｵｽﾞﾓｳ ﾘｯｼﾝｼｭｯｾ
-    Title(CODE_GATE_HIROM, 0xFFC0, "\xBD\xCA\xDF\xCE\xDF\xB0\xDD   ", 10, kJp432),  // ｽﾊﾟﾎﾟｰﾝ   
-    Title(CODE_GATE_HIROM, 0xFFC0, "\xBD\xCA\xDF\xCE\xDF\xB0\xDD DX", 10, kJp433),  // ｽﾊﾟﾎﾟｰﾝ DX
+    // ﾂｯﾊﾟﾘ ｵｵｽﾞﾓｳ ﾘｯｼﾝｼｭｯｾ
+    Title(CODE_GATE_LOROM, 0x7FC0,
+          "\xC2\xAF\xCA\xDF\xD8 \xB5\xB5\xBD\xDE\xD3\xB3 \xD8\xAF\xBC\xDD\xBC\xAD\xAF\xBE", 21, kJp431),
+    // ｽﾊﾟﾎﾟｰﾝ   
+    Title(CODE_GATE_HIROM, 0xFFC0, "\xBD\xCA\xDF\xCE\xDF\xB0\xDD   ", 10, kJp432),
+    // ｽﾊﾟﾎﾟｰﾝ DX
+    Title(CODE_GATE_HIROM, 0xFFC0, "\xBD\xCA\xDF\xCE\xDF\xB0\xDD DX", 10, kJp433),
     Title(CODE_GATE_HIROM, 0xFFC0, "shooting macross", 16, kJp434),
     Title(CODE_GATE_LOROM, 0x7FC0, "Mr.Do!  ", 8, kJp435),
     Title(CODE_GATE_HIROM, 0xFFC0, "Psycho dream", 12, kJp436),
     Title(CODE_GATE_HIROM, 0xFFC0, "LAST BIBLE 3", 12, kJp437),
-    Title(CODE_GATE_LOROM, 0x7FC0, "SUPER \xB9\xB2\xD8\xDD", 10, kJp438),  // SUPER ｹｲﾘﾝ
+    // SUPER ｹｲﾘﾝ
+    Title(CODE_GATE_LOROM, 0x7FC0, "SUPER \xB9\xB2\xD8\xDD", 10, kJp438),
     Title(CODE_GATE_LOROM, 0x7FC0, "INCRED. CRASH DUMMIES", 21, kJp439),
     Title(CODE_GATE_LOROM, 0x7FC0, "VIRTUAL BART", 12, kJp440),
     Title(CODE_GATE_LOROM, 0x7FC0, "STARGATE", 8, kJp441),
@@ -2593,12 +2842,17 @@ constexpr BuiltinCodeTitle JapaneseTitles[] = {
     Title(CODE_GATE_LOROM, 0x7FC0, "SIDE POCKET", 11, kJp443),
     Title(CODE_GATE_LOROM, 0x7FC0, "OZUMOU SPIRIT", 13, kJp444),
     Title(CODE_GATE_HIROM, 0xFFC0, "WOLFENSTEIN 3D", 14, kJp445),
-    Title(CODE_GATE_LOROM, 0x7FC0, "\xB8\xC6\xB5\xB8\xDD\xC9 \xC4\xDE\xAF\xBC\xDE\xCE\xDE-\xD9", 16, kJp446),  // ｸﾆｵｸﾝﾉ ﾄﾞｯｼﾞﾎﾞ-ﾙ
-    Title(CODE_GATE_LOROM, 0x7FC0, "\xBE\xDE\xDB\xD6\xDD\xC1\xAC\xDD\xCC\xDF \xC0\xDE\xCC\xDE\xD9\xB1\xB0\xD9", 19, kJp447),  // ｾﾞﾛﾖﾝﾁｬﾝﾌﾟ ﾀﾞﾌﾞﾙｱｰﾙ
-    Title(CODE_GATE_HIROM, 0xFFC0, "\xBE\xDE\xDB\xD6\xDD\xC1\xAC\xDD\xCC\xDFRRZ", 13, kJp448),  // ｾﾞﾛﾖﾝﾁｬﾝﾌﾟRRZ
+    // ｸﾆｵｸﾝﾉ ﾄﾞｯｼﾞﾎﾞ-ﾙ
+    Title(CODE_GATE_LOROM, 0x7FC0, "\xB8\xC6\xB5\xB8\xDD\xC9 \xC4\xDE\xAF\xBC\xDE\xCE\xDE-\xD9", 16, kJp446),
+    // ｾﾞﾛﾖﾝﾁｬﾝﾌﾟ ﾀﾞﾌﾞﾙｱｰﾙ
+    Title(CODE_GATE_LOROM, 0x7FC0,
+          "\xBE\xDE\xDB\xD6\xDD\xC1\xAC\xDD\xCC\xDF \xC0\xDE\xCC\xDE\xD9\xB1\xB0\xD9", 19, kJp447),
+    // ｾﾞﾛﾖﾝﾁｬﾝﾌﾟRRZ
+    Title(CODE_GATE_HIROM, 0xFFC0, "\xBE\xDE\xDB\xD6\xDD\xC1\xAC\xDD\xCC\xDFRRZ", 13, kJp448),
     Title(CODE_GATE_HIROM, 0xFFC0, "Winning Post  ", 14, kJp449),
     Title(CODE_GATE_HIROM, 0xFFC0, "Winning Post 2", 14, kJp450),
-    Title(CODE_GATE_HIROM, 0xFFC0, "WinningPost2\xCC\xDF\xDB\xB8\xDE\xD7\xD1" "96", 21, kJp451),  // WinningPost2ﾌﾟﾛｸﾞﾗﾑ96
+    // WinningPost2ﾌﾟﾛｸﾞﾗﾑ96
+    Title(CODE_GATE_HIROM, 0xFFC0, "WinningPost2\xCC\xDF\xDB\xB8\xDE\xD7\xD1" "96", 21, kJp451),
     Title(CODE_GATE_LOROM, 0x7FC0, "CLASSIC ROAD  ", 14, kJp452),
     Title(CODE_GATE_LOROM, 0x7FC0, "CLASSIC ROAD 2", 14, kJp453),
     Title(CODE_GATE_LOROM, 0x7FC0, "SUPER FAMICOM JOJO", 18, kJp454),
@@ -2611,7 +2865,9 @@ constexpr BuiltinCodeTitle JapaneseTitles[] = {
     Title(CODE_GATE_LOROM, 0x7FC0, "DORAKEY NO KUSAYAKIU", 20, kJp461),
     Title(CODE_GATE_LOROM, 0x7FC0, "DOLUCKY PUZZLE TOUR", 19, kJp462),
     Title(CODE_GATE_LOROM, 0x7FC0, "AFTER SCHOOL", 12, kJp463),
-    Title(CODE_GATE_LOROM, 0x7FC0, "\xB5\xC4\xCE\xDE\xB9\xC6\xDD\xBC\xDE\xAC\xBA\xDB\xBC\xB1\xD1", 15, kJp464),  // ｵﾄﾎﾞｹﾆﾝｼﾞｬｺﾛｼｱﾑ
+    // ｵﾄﾎﾞｹﾆﾝｼﾞｬｺﾛｼｱﾑ
+    Title(CODE_GATE_LOROM, 0x7FC0, "\xB5\xC4\xCE\xDE\xB9\xC6\xDD\xBC\xDE\xAC\xBA\xDB\xBC\xB1\xD1", 15,
+          kJp464),
     Title(CODE_GATE_LOROM, 0x7FC0, "SUPER KICK BOXING", 17, kJp465),
     Title(CODE_GATE_LOROM, 0x7FC0, "SUPER ULTRA BASEBALL", 20, kJp466),
     Title(CODE_GATE_LOROM, 0x7FC0, "ULTRA BASEBALL2  ", 17, kJp467),
@@ -2621,18 +2877,29 @@ constexpr BuiltinCodeTitle JapaneseTitles[] = {
     Title(CODE_GATE_LOROM, 0x7FC0, "STONE PROTECTORS", 16, kJp471),
     Title(CODE_GATE_LOROM, 0x7FC0, "KEIRINOH    ", 12, kJp472),
     Title(CODE_GATE_LOROM, 0x7FC0, "PUZZLE STADIUM", 14, kJp473),
-    Title(CODE_GATE_LOROM, 0x7FC0, "\xC4\xDE\xAF\xBC\xDE\xC0\xDE\xDD\xCD\xDF\xB2", 11, kJp474),  // ﾄﾞｯｼﾞﾀﾞﾝﾍﾟｲ
+    // ﾄﾞｯｼﾞﾀﾞﾝﾍﾟｲ
+    Title(CODE_GATE_LOROM, 0x7FC0, "\xC4\xDE\xAF\xBC\xDE\xC0\xDE\xDD\xCD\xDF\xB2", 11, kJp474),
     Title(CODE_GATE_LOROM, 0x7FC0, "XAK 1  ", 7, kJp475),
-    Title(CODE_GATE_LOROM, 0x7FC0, "\xCB\xAF\xBB\xC2\xCA\xDF\xC1\xDD\xBA\xBA\xDA\xB8\xBC\xAE\xDD 1 \xCC\xBC\xDE", 21, kJp476),  // ﾋｯｻﾂﾊﾟﾁﾝｺｺﾚｸｼｮﾝ 1 ﾌｼﾞ
-    Title(CODE_GATE_LOROM, 0x7FC0, "\xCB\xAF\xBB\xC2\xCA\xDF\xC1\xDD\xBA\xBA\xDA\xB8\xBC\xAE\xDD 2 \xCC\xBC\xDE", 21, kJp477),  // ﾋｯｻﾂﾊﾟﾁﾝｺｺﾚｸｼｮﾝ 2 ﾌｼﾞ
-    Title(CODE_GATE_LOROM, 0x7FC0, "\xCB\xAF\xBB\xC2\xCA\xDF\xC1\xDD\xBA\xBA\xDA\xB8\xBC\xAE\xDD" "3\xC0\xDE\xB2\xB2\xC1", 21, kJp478),  // ﾋｯｻﾂﾊﾟﾁﾝｺｺﾚｸｼｮﾝ3ﾀﾞｲｲﾁ
-    Title(CODE_GATE_LOROM, 0x7FC0, "\xCB\xAF\xBB\xC2\xCA\xDF\xC1\xDD\xBA\xBA\xDA\xB8\xBC\xAE\xDD" "4\xB7\xAE\xB3\xD7\xB8", 21, kJp479),  // ﾋｯｻﾂﾊﾟﾁﾝｺｺﾚｸｼｮﾝ4ｷｮｳﾗｸ
-    Title(CODE_GATE_LOROM, 0x7FC0, "\xCE\xDF\xCE\xDF\xB2\xAF\xC4 \xCD\xCD\xDE\xDA\xB9", 13, kJp480),  // ﾎﾟﾎﾟｲｯﾄ ﾍﾍﾞﾚｹ
+    // ﾋｯｻﾂﾊﾟﾁﾝｺｺﾚｸｼｮﾝ 1 ﾌｼﾞ
+    Title(CODE_GATE_LOROM, 0x7FC0,
+          "\xCB\xAF\xBB\xC2\xCA\xDF\xC1\xDD\xBA\xBA\xDA\xB8\xBC\xAE\xDD 1 \xCC\xBC\xDE", 21, kJp476),
+    // ﾋｯｻﾂﾊﾟﾁﾝｺｺﾚｸｼｮﾝ 2 ﾌｼﾞ
+    Title(CODE_GATE_LOROM, 0x7FC0,
+          "\xCB\xAF\xBB\xC2\xCA\xDF\xC1\xDD\xBA\xBA\xDA\xB8\xBC\xAE\xDD 2 \xCC\xBC\xDE", 21, kJp477),
+    // ﾋｯｻﾂﾊﾟﾁﾝｺｺﾚｸｼｮﾝ3ﾀﾞｲｲﾁ
+    Title(CODE_GATE_LOROM, 0x7FC0,
+          "\xCB\xAF\xBB\xC2\xCA\xDF\xC1\xDD\xBA\xBA\xDA\xB8\xBC\xAE\xDD" "3\xC0\xDE\xB2\xB2\xC1", 21, kJp478),
+    // ﾋｯｻﾂﾊﾟﾁﾝｺｺﾚｸｼｮﾝ4ｷｮｳﾗｸ
+    Title(CODE_GATE_LOROM, 0x7FC0,
+          "\xCB\xAF\xBB\xC2\xCA\xDF\xC1\xDD\xBA\xBA\xDA\xB8\xBC\xAE\xDD" "4\xB7\xAE\xB3\xD7\xB8", 21, kJp479),
+    // ﾎﾟﾎﾟｲｯﾄ ﾍﾍﾞﾚｹ
+    Title(CODE_GATE_LOROM, 0x7FC0, "\xCE\xDF\xCE\xDF\xB2\xAF\xC4 \xCD\xCD\xDE\xDA\xB9", 13, kJp480),
     Title(CODE_GATE_LOROM, 0x7FC0, "HEBEREKE NO PUZZLE", 18, kJp481),
     Title(CODE_GATE_LOROM, 0x7FC0, "HEBEREKE NO POPUN", 17, kJp482),
     Title(CODE_GATE_LOROM, 0x7FC0, "Cu-On-Pa SFC", 12, kJp483),
     Title(CODE_GATE_HIROM, 0xFFC0, "ZIG ZAG CAT", 11, kJp484),
-    Title(CODE_GATE_LOROM, 0x7FC0, "\xC0\xDE\xD9\xCF\xC4\xDE\xB3\xBC\xDE\xAE\xB3", 11, kJp485),  // ﾀﾞﾙﾏﾄﾞｳｼﾞｮｳ
+    // ﾀﾞﾙﾏﾄﾞｳｼﾞｮｳ
+    Title(CODE_GATE_LOROM, 0x7FC0, "\xC0\xDE\xD9\xCF\xC4\xDE\xB3\xBC\xDE\xAE\xB3", 11, kJp485),
     Title(CODE_GATE_LOROM, 0x7FC0, "JIKKYOU-PROWRESTLING", 20, kJp486),
     Title(CODE_GATE_LOROM, 0x7FC0, "IDEA NO HI", 10, kJp487),
     Title(CODE_GATE_LOROM, 0x7FC0, "ACROBAT MISSION", 15, kJp488),
@@ -2640,18 +2907,29 @@ constexpr BuiltinCodeTitle JapaneseTitles[] = {
     Title(CODE_GATE_LOROM, 0x7FC0, "SWORD MANIAC", 12, kJp490),
     Title(CODE_GATE_LOROM, 0x7FC0, "RANMA1/2 OUGIJAANKEN", 20, kJp491),
     Title(CODE_GATE_LOROM, 0x7FC0, "LOVE QUEST", 10, kJp492),
-    Title(CODE_GATE_HIROM, 0xFFC0, "\xC0\xB9\xD5\xC0\xB6 G1\xD2\xD3\xD8\xB0", 12, kJp493),  // ﾀｹﾕﾀｶ G1ﾒﾓﾘｰ
+    // ﾀｹﾕﾀｶ G1ﾒﾓﾘｰ
+    Title(CODE_GATE_HIROM, 0xFFC0, "\xC0\xB9\xD5\xC0\xB6 G1\xD2\xD3\xD8\xB0", 12, kJp493),
     Title(CODE_GATE_LOROM, 0x7FC0, "BT IN BATTLEMANIACS", 19, kJp494),
     Title(CODE_GATE_LOROM, 0x7FC0, "Power of the Hired", 18, kJp495),
     Title(CODE_GATE_LOROM, 0x7FC0, "BRASS NUMBERS", 13, kJp496),
-    Title(CODE_GATE_HIROM, 0xFFC0, "SANKYO Fever! \xCC\xA8\xB0\xCA\xDE\xB0!", 21, kJp497),  // SANKYO Fever! ﾌｨｰﾊﾞｰ!
-    Title(CODE_GATE_HIROM, 0xFFC0, "Parlor!\xCA\xDF-\xD7-!  ", 15, kJp498),  // Parlor!ﾊﾟ-ﾗ-!  
-    Title(CODE_GATE_HIROM, 0xFFC0, "Parlor!\xCA\xDF-\xD7-!2 ", 15, kJp499),  // Parlor!ﾊﾟ-ﾗ-!2 
-    Title(CODE_GATE_HIROM, 0xFFC0, "Parlor!\xCA\xDF-\xD7-!IV CR", 18, kJp500),  // Parlor!ﾊﾟ-ﾗ-!IV CR
-    Title(CODE_GATE_HIROM, 0xFFC0, "Parlor!\xCA\xDF-\xD7-!3 ", 15, kJp501),  // Parlor!ﾊﾟ-ﾗ-!3 
-    Title(CODE_GATE_HIROM, 0xFFC0, "Parlor!\xCA\xDF-\xD7-!5 ", 15, kJp502),  // Parlor!ﾊﾟ-ﾗ-!5 
-    Title(CODE_GATE_LOROM, 0x7FC0, "\xBB\xD7\xCC\xDE\xDA\xAF\xC4\xDE \xCC\xDE\xD8\xB0\xC0\xDE\xB0  ", 18, kJp503),  // ｻﾗﾌﾞﾚｯﾄﾞ ﾌﾞﾘｰﾀﾞｰ  
-    Title(CODE_GATE_LOROM, 0x7FC0, "\xBB\xD7\xCC\xDE\xDA\xAF\xC4\xDE \xCC\xDE\xD8\xB0\xC0\xDE\xB0" "2", 17, kJp504),  // ｻﾗﾌﾞﾚｯﾄﾞ ﾌﾞﾘｰﾀﾞｰ2
+    // SANKYO Fever! ﾌｨｰﾊﾞｰ!
+    Title(CODE_GATE_HIROM, 0xFFC0, "SANKYO Fever! \xCC\xA8\xB0\xCA\xDE\xB0!", 21, kJp497),
+    // Parlor!ﾊﾟ-ﾗ-!  
+    Title(CODE_GATE_HIROM, 0xFFC0, "Parlor!\xCA\xDF-\xD7-!  ", 15, kJp498),
+    // Parlor!ﾊﾟ-ﾗ-!2 
+    Title(CODE_GATE_HIROM, 0xFFC0, "Parlor!\xCA\xDF-\xD7-!2 ", 15, kJp499),
+    // Parlor!ﾊﾟ-ﾗ-!IV CR
+    Title(CODE_GATE_HIROM, 0xFFC0, "Parlor!\xCA\xDF-\xD7-!IV CR", 18, kJp500),
+    // Parlor!ﾊﾟ-ﾗ-!3 
+    Title(CODE_GATE_HIROM, 0xFFC0, "Parlor!\xCA\xDF-\xD7-!3 ", 15, kJp501),
+    // Parlor!ﾊﾟ-ﾗ-!5 
+    Title(CODE_GATE_HIROM, 0xFFC0, "Parlor!\xCA\xDF-\xD7-!5 ", 15, kJp502),
+    // ｻﾗﾌﾞﾚｯﾄﾞ ﾌﾞﾘｰﾀﾞｰ  
+    Title(CODE_GATE_LOROM, 0x7FC0, "\xBB\xD7\xCC\xDE\xDA\xAF\xC4\xDE \xCC\xDE\xD8\xB0\xC0\xDE\xB0  ", 18,
+          kJp503),
+    // ｻﾗﾌﾞﾚｯﾄﾞ ﾌﾞﾘｰﾀﾞｰ2
+    Title(CODE_GATE_LOROM, 0x7FC0, "\xBB\xD7\xCC\xDE\xDA\xAF\xC4\xDE \xCC\xDE\xD8\xB0\xC0\xDE\xB0" "2", 17,
+          kJp504),
     Title(CODE_GATE_LOROM, 0x7FC0, "THOROUGHBRED BREEDER3", 21, kJp505),
     Title(CODE_GATE_HIROM, 0xFFC0, "CIVILIZATION", 12, kJp506),
     Title(CODE_GATE_HIROM, 0xFFC0, "HU TENGAI MAKYO ZERO ", 21, kJp507),
@@ -2659,10 +2937,13 @@ constexpr BuiltinCodeTitle JapaneseTitles[] = {
     Title(CODE_GATE_LOROM, 0x7FC0, "GUNFORCE", 8, kJp509),
     Title(CODE_GATE_HIROM, 0xFFC0, "Ballz ", 6, kJp510),
     Title(CODE_GATE_LOROM, 0x0010, " CAR RANGEA", 11, kJp511),
-    Title(CODE_GATE_LOROM, 0x0010, "\xBE\xB0\xD7\xB0\xBD\xC0\xB0\xBD\xDE\xCC\xDC\xCC\xDC" "2", 14, kJp512),  // ｾｰﾗｰｽﾀｰｽﾞﾌﾜﾌﾜ2
+    // ｾｰﾗｰｽﾀｰｽﾞﾌﾜﾌﾜ2
+    Title(CODE_GATE_LOROM, 0x0010, "\xBE\xB0\xD7\xB0\xBD\xC0\xB0\xBD\xDE\xCC\xDC\xCC\xDC" "2", 14, kJp512),
     Title(CODE_GATE_LOROM, 0x7FC0, "MARIOPAINT", 10, kJp513),
-    Title(CODE_GATE_LOROM, 0x7FC0, "\xCA\xDB\xB0!\xCA\xDF\xAF\xB8\xCF\xDD", 10, kJp514),  // ﾊﾛｰ!ﾊﾟｯｸﾏﾝ
-    Title(CODE_GATE_LOROM, 0x7FC0, "\xC8\xAF\xBE\xDD\xB5\xB5\xB2\xC1\xCA\xDE\xDD", 11, kJp515),  // ﾈｯｾﾝｵｵｲﾁﾊﾞﾝ
+    // ﾊﾛｰ!ﾊﾟｯｸﾏﾝ
+    Title(CODE_GATE_LOROM, 0x7FC0, "\xCA\xDB\xB0!\xCA\xDF\xAF\xB8\xCF\xDD", 10, kJp514),
+    // ﾈｯｾﾝｵｵｲﾁﾊﾞﾝ
+    Title(CODE_GATE_LOROM, 0x7FC0, "\xC8\xAF\xBE\xDD\xB5\xB5\xB2\xC1\xCA\xDE\xDD", 11, kJp515),
     Title(CODE_GATE_LOROM, 0x7FC0, "KIRBY NO KIRA KIZZU", 19, kJp516),
     Title(CODE_GATE_HIROM, 0xFFC0, "ZOO TTO MAHJONG!", 16, kJp517),
     Title(CODE_GATE_HIROM, 0xFFC0, "MINI4KU LETS&GO WGP2", 20, kJp518),

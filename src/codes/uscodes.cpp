@@ -8,7 +8,8 @@ namespace {
 constexpr CodePair kUs001c1p0[] = {{0x04B9, 0xA1}, {0x04BD, 0x58}, {0x04C1, 0x58}};
 constexpr CodeStep kUs001c1[] = {Writes(kUs001c1p0)};
 constexpr BuiltinCode kUs001[] = {
-    {.Name = "[R] 1P Life Max", .ApplyMessage = "*[R] 1P Life Max", .Apply = kUs001c1, .Repeat = kUs001c1, .ApplyCount = 1, .RepeatCount = 1, .TurnsRepeatingOn = 1, .Repeats = 1},
+    {.Name = "[R] 1P Life Max", .ApplyMessage = "*[R] 1P Life Max", .Apply = kUs001c1, .Repeat = kUs001c1,
+     .ApplyCount = 1, .RepeatCount = 1, .TurnsRepeatingOn = 1, .Repeats = 1},
     NamedCode("[R] Com Life 0", "*[R] Com Life 0", true),
 };
 constexpr BuiltinCode kUs002[] = {
@@ -89,10 +90,15 @@ constexpr CodeStep kUs019c4[] = {
     Writes(kUs019c4p1),
 };
 constexpr BuiltinCode kUs019[] = {
-    {.Name = "Player 99", .ApplyMessage = "*Player 99", .Apply = kUs019c1, .Repeat = kUs019c1, .ApplyCount = 1, .RepeatCount = 1, .Repeats = 1},
-    {.Name = "[R] The invincibility", .ApplyMessage = "*[R] The invincibility", .Apply = kUs019c2, .Repeat = kUs019c2, .ApplyCount = 1, .RepeatCount = 1, .TurnsRepeatingOn = 1, .Repeats = 1},
-    {.Name = "[R] Bomb 9", .ApplyMessage = "*[R] Bomb 9", .Apply = kUs019c3, .Repeat = kUs019c3, .ApplyCount = 1, .RepeatCount = 1, .TurnsRepeatingOn = 1, .Repeats = 1},
-    {.Name = "[R] The invincibility + Bomb 9", .ApplyMessage = "*[R] The invincibility + Bomb 9", .Apply = kUs019c4, .Repeat = kUs019c4, .ApplyCount = 2, .RepeatCount = 2, .TurnsRepeatingOn = 1, .Repeats = 1},
+    {.Name = "Player 99", .ApplyMessage = "*Player 99", .Apply = kUs019c1, .Repeat = kUs019c1,
+     .ApplyCount = 1, .RepeatCount = 1, .Repeats = 1},
+    {.Name = "[R] The invincibility", .ApplyMessage = "*[R] The invincibility", .Apply = kUs019c2,
+     .Repeat = kUs019c2, .ApplyCount = 1, .RepeatCount = 1, .TurnsRepeatingOn = 1, .Repeats = 1},
+    {.Name = "[R] Bomb 9", .ApplyMessage = "*[R] Bomb 9", .Apply = kUs019c3, .Repeat = kUs019c3,
+     .ApplyCount = 1, .RepeatCount = 1, .TurnsRepeatingOn = 1, .Repeats = 1},
+    {.Name = "[R] The invincibility + Bomb 9", .ApplyMessage = "*[R] The invincibility + Bomb 9",
+     .Apply = kUs019c4, .Repeat = kUs019c4, .ApplyCount = 2, .RepeatCount = 2, .TurnsRepeatingOn = 1,
+     .Repeats = 1},
 };
 constexpr BuiltinCode kUs020[] = {
     NamedCode("Player 255", "*Player 255", false),
@@ -118,12 +124,14 @@ constexpr BuiltinCode kUs024[] = {
 constexpr CodePair kUs025c1p0[] = {{0x0D14, 0x50}, {0x0CFE, 0x50}};
 constexpr CodeStep kUs025c1[] = {Writes(kUs025c1p0)};
 constexpr BuiltinCode kUs025[] = {
-    {.Name = "[R] Life Full", .ApplyMessage = "*[R] Life Full", .Apply = kUs025c1, .Repeat = kUs025c1, .ApplyCount = 1, .RepeatCount = 1, .TurnsRepeatingOn = 1, .Repeats = 1},
+    {.Name = "[R] Life Full", .ApplyMessage = "*[R] Life Full", .Apply = kUs025c1, .Repeat = kUs025c1,
+     .ApplyCount = 1, .RepeatCount = 1, .TurnsRepeatingOn = 1, .Repeats = 1},
 };
 constexpr CodePair kUs026c1p0[] = {{0x106F, 0x8D}, {0x106D, 0x8D}, {0x011E, 0x8D}};
 constexpr CodeStep kUs026c1[] = {Writes(kUs026c1p0)};
 constexpr BuiltinCode kUs026[] = {
-    {.Name = "[R] Life Full", .ApplyMessage = "*[R] Life Full", .Apply = kUs026c1, .Repeat = kUs026c1, .ApplyCount = 1, .RepeatCount = 1, .TurnsRepeatingOn = 1, .Repeats = 1},
+    {.Name = "[R] Life Full", .ApplyMessage = "*[R] Life Full", .Apply = kUs026c1, .Repeat = kUs026c1,
+     .ApplyCount = 1, .RepeatCount = 1, .TurnsRepeatingOn = 1, .Repeats = 1},
 };
 constexpr BuiltinCode kUs027[] = {
     NamedCode("[R] Life Full", "*[R] Life Full", true),
@@ -134,7 +142,8 @@ constexpr BuiltinCode kUs028[] = {
 constexpr CodeCopy kUs029c1p0[] = {{0x0B9A, 0x0BA0}, {0x0C9A, 0x0CA0}};
 constexpr CodeStep kUs029c1[] = {Copies(kUs029c1p0)};
 constexpr BuiltinCode kUs029[] = {
-    {.Name = "[R] Life Full", .ApplyMessage = "*[R] Life Full", .Apply = kUs029c1, .Repeat = kUs029c1, .ApplyCount = 1, .RepeatCount = 1, .TurnsRepeatingOn = 1, .Repeats = 1},
+    {.Name = "[R] Life Full", .ApplyMessage = "*[R] Life Full", .Apply = kUs029c1, .Repeat = kUs029c1,
+     .ApplyCount = 1, .RepeatCount = 1, .TurnsRepeatingOn = 1, .Repeats = 1},
 };
 constexpr BuiltinCode kUs030[] = {
     NamedCode("[R] Life Full", "*[R] Life Full", true),
@@ -149,31 +158,36 @@ constexpr CodePair kUs032c2p0[] = {{0x02A4, 0x24}};
 constexpr CodeStep kUs032c2[] = {Writes(kUs032c2p0)};
 constexpr BuiltinCode kUs032[] = {
     NamedCode("[R] The invincibility", "*[R] The invincibility", true),
-    {.Name = "Player 36", .ApplyMessage = "*Player 36", .Apply = kUs032c2, .Repeat = kUs032c2, .ApplyCount = 1, .RepeatCount = 1, .Repeats = 1},
+    {.Name = "Player 36", .ApplyMessage = "*Player 36", .Apply = kUs032c2, .Repeat = kUs032c2,
+     .ApplyCount = 1, .RepeatCount = 1, .Repeats = 1},
 };
 constexpr CodePair kUs033c1p0[] = {{0x0B15, 0x09}};
 constexpr CodeStep kUs033c1[] = {Writes(kUs033c1p0)};
 constexpr BuiltinCode kUs033[] = {
-    {.Name = "Player 9", .ApplyMessage = "*Player 9", .Apply = kUs033c1, .Repeat = kUs033c1, .ApplyCount = 1, .RepeatCount = 1, .Repeats = 1},
+    {.Name = "Player 9", .ApplyMessage = "*Player 9", .Apply = kUs033c1, .Repeat = kUs033c1, .ApplyCount = 1,
+     .RepeatCount = 1, .Repeats = 1},
     NamedCode("[R] Life Full", "*[R] Life Full", true),
 };
 constexpr CodePair kUs034c2p0[] = {{0x0E35, 0x00}, {0x0E2B, 0x00}};
 constexpr CodeStep kUs034c2[] = {Writes(kUs034c2p0)};
 constexpr BuiltinCode kUs034[] = {
     NamedCode("[R] 1P Life full", "*[R] 1P Life full", true),
-    {.Name = "Com Life 0", .ApplyMessage = "*Com Life 0", .Apply = kUs034c2, .Repeat = kUs034c2, .ApplyCount = 1, .RepeatCount = 1, .Repeats = 1},
+    {.Name = "Com Life 0", .ApplyMessage = "*Com Life 0", .Apply = kUs034c2, .Repeat = kUs034c2,
+     .ApplyCount = 1, .RepeatCount = 1, .Repeats = 1},
 };
 constexpr CodePair kUs035c2p0[] = {{0x0730, 0x00}, {0x072F, 0x00}};
 constexpr CodeStep kUs035c2[] = {Writes(kUs035c2p0)};
 constexpr BuiltinCode kUs035[] = {
     NamedCode("[R] 1P Life full", "*[R] 1P Life full", true),
-    {.Name = "Com Life 0", .ApplyMessage = "*Com Life 0", .Apply = kUs035c2, .Repeat = kUs035c2, .ApplyCount = 1, .RepeatCount = 1, .Repeats = 1},
+    {.Name = "Com Life 0", .ApplyMessage = "*Com Life 0", .Apply = kUs035c2, .Repeat = kUs035c2,
+     .ApplyCount = 1, .RepeatCount = 1, .Repeats = 1},
 };
 constexpr CodePair kUs036c2p0[] = {{0x0770, 0x00}, {0x0771, 0x00}};
 constexpr CodeStep kUs036c2[] = {Writes(kUs036c2p0)};
 constexpr BuiltinCode kUs036[] = {
     NamedCode("[R] 1P Life full", "*[R] 1P Life full", true),
-    {.Name = "Com Life 0", .ApplyMessage = "*Com Life 0", .Apply = kUs036c2, .Repeat = kUs036c2, .ApplyCount = 1, .RepeatCount = 1, .Repeats = 1},
+    {.Name = "Com Life 0", .ApplyMessage = "*Com Life 0", .Apply = kUs036c2, .Repeat = kUs036c2,
+     .ApplyCount = 1, .RepeatCount = 1, .Repeats = 1},
 };
 constexpr BuiltinCode kUs037[] = {
     NamedCode("[R] The half transparency", "*[R] The half transparency", true),
@@ -184,13 +198,15 @@ constexpr BuiltinCode kUs038[] = {
     NamedCode("[R] Life Max", "*[R] Life Max", true),
 };
 constexpr CodeCopy kUs039c1p0[] = {{0x001D, 0x001E}};
-constexpr CodePair kUs039c1p1[] = {{0x0021, 0x10}, {0x001C, 0x02}, {0x00E6, 0x99}, {0x00E7, 0x09}, {0x0282, 0xFF}};
+constexpr CodePair kUs039c1p1[] = {{0x0021, 0x10}, {0x001C, 0x02}, {0x00E6, 0x99}, {0x00E7, 0x09},
+    {0x0282, 0xFF}};
 constexpr CodeStep kUs039c1[] = {
     Copies(kUs039c1p0),
     Writes(kUs039c1p1),
 };
 constexpr BuiltinCode kUs039[] = {
-    {.Name = "[R] Life Full & Mp Full", .ApplyMessage = "*[R] Life Full & Mp Full", .Apply = kUs039c1, .Repeat = kUs039c1, .ApplyCount = 2, .RepeatCount = 2, .TurnsRepeatingOn = 1, .Repeats = 1},
+    {.Name = "[R] Life Full & Mp Full", .ApplyMessage = "*[R] Life Full & Mp Full", .Apply = kUs039c1,
+     .Repeat = kUs039c1, .ApplyCount = 2, .RepeatCount = 2, .TurnsRepeatingOn = 1, .Repeats = 1},
 };
 constexpr BuiltinCode kUs040[] = {
     NamedCode("[R] Life Full & Mp Full", "*[R] Life Full & Mp Full", true),
@@ -198,18 +214,21 @@ constexpr BuiltinCode kUs040[] = {
 constexpr CodePair kUs041c1p0[] = {{0x1B78, 0x99}, {0x1B79, 0x99}, {0x1B7A, 0x99}, {0x1B7B, 0x99}};
 constexpr CodeStep kUs041c1[] = {Writes(kUs041c1p0)};
 constexpr BuiltinCode kUs041[] = {
-    {.Name = "Level Max", .ApplyMessage = "*Level Max", .Apply = kUs041c1, .Repeat = kUs041c1, .ApplyCount = 1, .RepeatCount = 1, .Repeats = 1},
+    {.Name = "Level Max", .ApplyMessage = "*Level Max", .Apply = kUs041c1, .Repeat = kUs041c1,
+     .ApplyCount = 1, .RepeatCount = 1, .Repeats = 1},
     NamedCode("[R] Life Max ( Level 50 )", "*[R] Life Max ( Level 50 )", true),
 };
 constexpr CodePair kUs042c1p0[] = {{0x112F, 0x7E}, {0x1130, 0x96}, {0x1131, 0x98}};
 constexpr CodeStep kUs042c1[] = {Writes(kUs042c1p0)};
 constexpr BuiltinCode kUs042[] = {
-    {.Name = "Money Max ($9999998)", .ApplyMessage = "*Money Max ($9999998)", .Apply = kUs042c1, .ApplyCount = 1},
+    {.Name = "Money Max ($9999998)", .ApplyMessage = "*Money Max ($9999998)", .Apply = kUs042c1,
+     .ApplyCount = 1},
 };
 constexpr CodePair kUs043c1p0[] = {{0x1497, 0x00}};
 constexpr CodeStep kUs043c1[] = {ToggleWrites(0x14, 0x15, kUs043c1p0)};
 constexpr BuiltinCode kUs043[] = {
-    {.Name = "[R] The invincibility", .ApplyMessage = "*[R] The invincibility", .Apply = kUs043c1, .Repeat = kUs043c1, .ApplyCount = 1, .RepeatCount = 1, .TurnsRepeatingOn = 1, .Repeats = 1},
+    {.Name = "[R] The invincibility", .ApplyMessage = "*[R] The invincibility", .Apply = kUs043c1,
+     .Repeat = kUs043c1, .ApplyCount = 1, .RepeatCount = 1, .TurnsRepeatingOn = 1, .Repeats = 1},
 };
 constexpr BuiltinCode kUs044[] = {
     NamedCode("[R] The invincibility (Mario 1)", "*[R] The invincibility (Mario 1)", true),
@@ -222,7 +241,9 @@ constexpr BuiltinCode kUs045[] = {
     NamedCode("[R] The invincibility (Mario 1)", "*[R] The invincibility (Mario 1)", true),
     NamedCode("[R] The invincibility (Mario 2)", "*[R] The invincibility (Mario 2)", true),
     NamedCode("[R] The invincibility (Mario 3)", "*[R] The invincibility (Mario 3)", true),
-    {.Name = "[R] The invincibility (Mario World)", .ApplyMessage = "*[R] The invincibility (Mario World)", .Apply = kUs045c4, .Repeat = kUs045c4, .ApplyCount = 1, .RepeatCount = 1, .TurnsRepeatingOn = 1, .Repeats = 1},
+    {.Name = "[R] The invincibility (Mario World)", .ApplyMessage = "*[R] The invincibility (Mario World)",
+     .Apply = kUs045c4, .Repeat = kUs045c4, .ApplyCount = 1, .RepeatCount = 1, .TurnsRepeatingOn = 1,
+     .Repeats = 1},
 };
 constexpr BuiltinCode kUs046[] = {
     NamedCode("[R] 1Player Win", "*[R] 1Player Win", true),
@@ -330,7 +351,8 @@ constexpr BuiltinCode kUs076[] = {
 constexpr BuiltinCode kUs077[] = {
     NamedCode("[R] 1P Life Max & Power Gauge Max", "*[R] 1P Life Max & Power Gauge Max", true),
     NamedCode("[R] Com Life 0 & Power Gauge 0", "*[R] Com Life 0 & Power Gauge 0", true),
-    NamedCode("[R] 1P Life Max & Power Gauge Max / Com Life 0 & Power Gauge 0", "*[R] 1P Life Max & Power Gauge Max / Com Life 0 & Power Gauge 0", true),
+    NamedCode("[R] 1P Life Max & Power Gauge Max / Com Life 0 & Power Gauge 0",
+              "*[R] 1P Life Max & Power Gauge Max / Com Life 0 & Power Gauge 0", true),
 };
 constexpr CodePair kUs078c1p0[] = {{0x0B9D, 0x3F}, {0x0B9E, 0x42}, {0x0B9F, 0x0F}};
 constexpr CodeStep kUs078c1[] = {Writes(kUs078c1p0)};
@@ -492,7 +514,8 @@ constexpr CodePair kUs124c2p0[] = {{0x1395, 0x63}};
 constexpr CodeStep kUs124c2[] = {Writes(kUs124c2p0)};
 constexpr BuiltinCode kUs124[] = {
     NamedCode("[R] 1P Life 3", "*[R] 1P Life 3", true),
-    {.Name = "1P Player 99", .ApplyMessage = "*1P Player 99", .Apply = kUs124c2, .ApplyCount = 1, .TurnsRepeatingOn = 1},
+    {.Name = "1P Player 99", .ApplyMessage = "*1P Player 99", .Apply = kUs124c2, .ApplyCount = 1,
+     .TurnsRepeatingOn = 1},
 };
 constexpr BuiltinCode kUs125[] = {
     NamedCode("[R] 1P Life Max & Player 9", "*[R] 1P Life Max & Player 9", true),
@@ -528,7 +551,8 @@ constexpr BuiltinCode kUs135[] = {
     NamedCode("[R] The invincibility", "*[R] The invincibility", true),
 };
 constexpr BuiltinCode kUs136[] = {
-    NamedCode("[R] Life Full & Half Transparency & Player 9", "*[R] Life Full & Half Transparency & Player 9", true),
+    NamedCode("[R] Life Full & Half Transparency & Player 9", "*[R] Life Full & Half Transparency & Player 9",
+              true),
 };
 constexpr BuiltinCode kUs137[] = {
     NamedCode("[R] 1P Life 3", "*[R] 1P Life 3", true),
@@ -547,7 +571,8 @@ constexpr CodePair kUs141c2p0[] = {{0x029A, 0x99}};
 constexpr CodeStep kUs141c2[] = {Writes(kUs141c2p0)};
 constexpr BuiltinCode kUs141[] = {
     NamedCode("[R] 1P Life Max", "*[R] 1P Life Max", true),
-    {.Name = "Player 99", .ApplyMessage = "*Player 99", .Apply = kUs141c2, .ApplyCount = 1, .TurnsRepeatingOn = 1},
+    {.Name = "Player 99", .ApplyMessage = "*Player 99", .Apply = kUs141c2, .ApplyCount = 1,
+     .TurnsRepeatingOn = 1},
 };
 constexpr BuiltinCode kUs142[] = {
     NamedCode("[R] 1P Life Max & Gun 255", "*[R] 1P Life Max & Gun 255", true),
