@@ -92,15 +92,18 @@ void LoadUserGameSettings() {
 void LoadCheatDatabase() {
     char path[300], section[9];
     DatabasePath(path, "TOV_CHT.ini");
+    // Every load starts with empty sets, so a game never gets the writes of
+    // the game before, whether or not the database can be read.
+    for (UserCodeSet &set : UserCodeSets) {
+        strcpy(set.Name, " ");
+        set.Count = 0;
+        set.Kind = 0;
+    }
     if (!ExtraSettings.UseIniDatabases || !ProfileFileExists(path))
         return;
     SectionName(section);
-    for (UserCodeSet &set : UserCodeSets)
-        strcpy(set.Name, " ");
     for (uint32 s = 0; s < MAX_USER_CODE_SETS; s++) {
         UserCodeSet &set = UserCodeSets[s];
-        set.Count = 0;
-        set.Kind = 0;
         char key[16];
         snprintf(key, sizeof key, "CODE%02u-ON", s + 1);
         int32 kind = GetPrivateProfileIntA(section, key, 0, path);

@@ -83,6 +83,18 @@ TEST_F(UserCodes, DatabaseGivesNamesKindsAndWorkRamWrites) {
     EXPECT_EQ(Action(USER_CODE_ON_OFF), "(none)");
 }
 
+// Sets of the game before never reach the next one, even when the database
+// is off or missing.
+TEST_F(UserCodes, EveryLoadStartsWithEmptySets) {
+    Database("CODE07-ON=2\r\nCODE07-00=0x7E000101\r\n");
+    ASSERT_EQ(UserCodeSets[6].Count, 1);
+    ExtraSettings.UseIniDatabases = 0;
+    LoadCheatDatabase();
+    EXPECT_EQ(UserCodeSets[6].Count, 0);
+    EXPECT_EQ(UserCodeSets[6].Kind, 0);
+    EXPECT_STREQ(UserCodeSets[6].Name, " ");
+}
+
 // How each kind behaves when switched on, at frame ends, and switched off.
 TEST_F(UserCodes, KindsApplyRepeatAndUndo) {
     struct Case {
