@@ -892,6 +892,55 @@ TEST_F(FastFx, TheStopCounterDecidesWhenIrqIsAcknowledged)
     EXPECT_EQ(SuperFXReadRegister(0x3031) & 0x80, 0);
 }
 
+TEST_F(FastFx, TheHeaderGivesTheCartridgeClassAndItsBudget)
+{
+    struct Case {
+        const char *Name;
+        uint8 Type;
+        uint32 TagAt;   // where "DKSZ", "X FX" or "RACE" is written (0: none)
+        const char *Tag;
+        int32 Budget;
+    };
+    constexpr Case CASES[] = {
+        {"13 with DKSZ at CD", 0x13, 0xCD, "DKSZ", 2000},
+        {"13 with DKSZ at D2", 0x13, 0xD2, "DKSZ", 2000},
+        {"13 with X FX in the title", 0x13, 0x7FC8, "X FX", 1575},
+        {"14 with RACE", 0x14, 0x7FC5, "RACE", 2700},
+        {"15 with RACE", 0x15, 0x7FC5, "RACE", 3150},
+        {"1A", 0x1A, 0, "", 3150},
+        {"X FX", 0x00, 0x7FC8, "X FX", 0x0FFFFFFF},
+        {"14", 0x14, 0, "", 3150},
+        {"other", 0x20, 0, "", 1575},
+    };
+    for (const Case &c : CASES) {
+        std::fill(Rom.begin(), Rom.begin() + 0x8000, 0);
+        Rom[0x7FD6] = c.Type;
+        if (c.TagAt)
+            std::memcpy(&Rom[c.TagAt], c.Tag, 4);
+        SuperFXInitWith(Rom.data(), Ram.data(), Mirror.data());
+        EXPECT_EQ(SuperFXLive.ClassBudget, c.Budget) << c.Name;
+        EXPECT_FALSE(SuperFXLive.QuickAcknowledge) << c.Name;
+    }
+    const uint8 tag[4] = {0x6C, 0xAB, 0x6C, 0xAB};
+    std::memcpy(&Rom[0x2B80], tag, 4);
+    SuperFXInitWith(Rom.data(), Ram.data(), Mirror.data());
+    EXPECT_TRUE(SuperFXLive.QuickAcknowledge);
+    // Init keeps R0 and R3-R15, PBR, COLR and POR; R1, R2, SFR, SCMR, CLSR go.
+    SuperFXFast.R[0] = 0x1111;
+    SuperFXFast.R[1] = 0x2222;
+    SuperFXFast.Pbr = 0x01;
+    SuperFXFast.Colr = 0x33;
+    SuperFXFast.Scmr = 0x18;
+    SuperFXFast.Sfr = 0x8020;
+    SuperFXInitWith(Rom.data(), Ram.data(), Mirror.data());
+    EXPECT_EQ(SuperFXFast.R[0], 0x1111u);
+    EXPECT_EQ(SuperFXFast.R[1], 0u);
+    EXPECT_EQ(SuperFXFast.Pbr, 0x01u);
+    EXPECT_EQ(SuperFXFast.Colr, 0x33u);
+    EXPECT_EQ(SuperFXFast.Scmr, 0u);
+    EXPECT_EQ(SuperFXComposedSfr(), 0u);
+}
+
 TEST_F(FastFx, RegisterWindowReadsAndWrites)
 {
     struct Case {
