@@ -20,6 +20,7 @@
 #include "wavout.h"
 #include "headless.h"
 #include "desktop.h"
+#include "filters.h"
 
 #include <cerrno>
 #include <chrono>
@@ -55,6 +56,7 @@ struct RunnerConfig {
     // The screenshot options, applied over the defaults.
     uint8 ScreenshotFormat = 0;
     int8 Reduce256 = -1, ReduceIfWithin = -1, Rle8 = -1, Stretch = -1;
+    int32 Filter = -1;              // screen filter type; -1: none
 };
 
 RunnerConfig Config;
@@ -266,6 +268,62 @@ bool OptionScreenshotOptions(const char *value, std::string &error)
     return true;
 }
 
+bool OptionFilter(const char *value, std::string &error)
+{
+    char *end = nullptr;
+    const long type = std::strtol(value, &end, 10);
+    if (!*value || *end || type < 0 || type >= (long)FILTER_TYPE_COUNT) {
+        error = "--filter needs a filter type from 0 to 22";
+        return false;
+    }
+    Config.Filter = (int32)type;
+    return true;
+}
+
+// With --filter every presented frame goes through the filter into a 32-bit
+// surface that persists between frames, as the window's would.
+struct FilterRun {
+    FilterRect Shown{};
+    uint32 Presented = 0;
+    bool Drawn = false;
+};
+
+bool StartFilterRun()
+{
+    FilterSettings.FilterType = (uint32)Config.Filter;
+    FilterSettings.OutputDepth = 32;
+    // XRGB8888: red bits 16-23, blue 0-7; each shift plus 3 at 32 bits.
+    FilterSettings.RedShift = 19;
+    FilterSettings.GreenShift = 11;
+    FilterSettings.BlueShift = 3;
+    BuildColourConversion();
+    SetFilterPixelLayout(PixelFormat);
+    FilterOptions.MmxPresent = (uint8)CpuHasMmx();
+    InstallOutputHooks();
+    ClearFrameStore();
+    return PrepareFilterDestination();
+}
+
+void FilterFrame(FilterRun &run)
+{
+    if (PresentedFrames != run.Presented) {
+        run.Presented = PresentedFrames;
+        run.Drawn = FilterPresentFrame(Renderer.MainBuffer, Renderer.RowBytes, (uint32)HeadlessOptions.LastWidth,
+                                       (uint32)HeadlessOptions.LastHeight, FilterDestinationSurface(), &run.Shown);
+    }
+    AdvanceScanlineRefreshCounter();
+}
+
+bool WriteFilteredPng(const FilterRun &run)
+{
+    const FilterRect &r = run.Shown;
+    if (!run.Drawn || r.Right <= r.Left || r.Bottom <= r.Top)
+        return false;
+    const FilterDestinationRecord &d = FilterDestination;
+    const uint32 *first = (const uint32 *)d.Pixels + (size_t)r.Top * d.Width + r.Left;
+    return WritePngXrgb(Config.Png.c_str(), first, (uint32)(r.Right - r.Left), (uint32)(r.Bottom - r.Top), d.Width);
+}
+
 // After each frame, that frame's samples (16-bit stereo) go to the WAVE file:
 // the lines of the frame times the samples per line, the fraction carried.
 struct WavCapture {
@@ -310,6 +368,7 @@ const RunnerOption RunnerOptions[] = {
     {"--screenshot", true, nullptr, "F FILE  screenshot of the last frame: F is bmp, pcx, gif or png", OptionScreenshot},
     {"--screenshot-options", true, OptionScreenshotOptions,
      "L  reduce256, truecolour, rle8, no-stretch (comma-separated)"},
+    {"--filter", true, OptionFilter, "N          screen filter 0-22 on every frame; --png then writes its picture (32-bit)"},
 };
 
 void PrintUsage()
@@ -430,6 +489,13 @@ int main(int argc, char **argv)
         return 1;
     }
 
+    FilterRun filterRun;
+    if (Config.Filter >= 0 && !StartFilterRun()) {
+        fprintf(stderr, "Tamrik - Memory Init\n");
+        ShutdownCore();
+        return 1;
+    }
+
     const auto start = std::chrono::steady_clock::now();
     for (uint32 frame = 0; frame < Config.Frames; frame++) {
         // A change takes effect from its frame on; a later entry for the
@@ -438,6 +504,8 @@ int main(int argc, char **argv)
             if (change.Frame == frame)
                 PadStates[0] = PAD_CONNECTED | change.Buttons;
         RunFrame();
+        if (Config.Filter >= 0)
+            FilterFrame(filterRun);
         if (capture.Writer.File)
             CaptureFrameSound(capture);
     }
@@ -458,7 +526,12 @@ int main(int argc, char **argv)
     }
     if (!Config.DumpVram.empty() && !DumpBytes(Config.DumpVram, Memory.VideoRam, 0x10000))
         status = 1;
-    if (!Config.Png.empty()) {
+    if (!Config.Png.empty() && Config.Filter >= 0) {
+        if (!WriteFilteredPng(filterRun)) {
+            fprintf(stderr, "cannot write %s\n", Config.Png.c_str());
+            status = 1;
+        }
+    } else if (!Config.Png.empty()) {
         const uint32 width = PPU.RenderedWidth == 512 ? 512 : 256;
         const uint32 height = PPU.RenderedHeight > 0 && PPU.RenderedHeight <= (int32)FRAME_VISIBLE_ROWS
                                   ? (uint32)PPU.RenderedHeight : 224;
@@ -480,6 +553,7 @@ int main(int argc, char **argv)
 
     printf("frames=%u seconds=%.3f fps=%.1f\n", (unsigned)Config.Frames, seconds,
            seconds > 0 ? Config.Frames / seconds : 0.0);
+    FreeFilterDestination();
     ShutdownCore();
     return status;
 }

@@ -60,6 +60,21 @@ bool WritePngStream(std::FILE *file, const PngPicture &picture)
     return true;
 }
 
+// RGB rows to a file; a failed write leaves no partial file.
+static bool WriteRgbFile(const char *path, uint32 width, uint32 height, const uint8 *const *rows)
+{
+    std::FILE *f = std::fopen(path, "wb");
+    if (!f)
+        return false;
+    const PngPicture picture{width, height, rows, nullptr, false, -1, 0};
+    bool ok = WritePngStream(f, picture);
+    if (std::fclose(f) != 0)
+        ok = false;
+    if (!ok)
+        std::remove(path);
+    return ok;
+}
+
 bool WritePng(const char *path, const uint16 *pixels, uint32 width, uint32 height, uint32 rowPixels)
 {
     if (!path || !pixels || width == 0 || height == 0 || width > rowPixels)
@@ -73,14 +88,24 @@ bool WritePng(const char *path, const uint16 *pixels, uint32 width, uint32 heigh
             PixelToRgb8(src[x], &row[3 * x]);
         rows[y] = row;
     }
-    std::FILE *f = std::fopen(path, "wb");
-    if (!f)
+    return WriteRgbFile(path, width, height, rows.data());
+}
+
+bool WritePngXrgb(const char *path, const uint32 *pixels, uint32 width, uint32 height, uint32 rowPixels)
+{
+    if (!path || !pixels || width == 0 || height == 0 || width > rowPixels)
         return false;
-    const PngPicture picture{width, height, rows.data(), nullptr, false, -1, 0};
-    bool ok = WritePngStream(f, picture);
-    if (std::fclose(f) != 0)
-        ok = false;
-    if (!ok)
-        std::remove(path);
-    return ok;
+    std::vector<uint8> rgb((size_t)width * height * 3);
+    std::vector<const uint8 *> rows(height);
+    for (uint32 y = 0; y < height; y++) {
+        const uint32 *src = pixels + (size_t)y * rowPixels;
+        uint8 *row = &rgb[(size_t)y * width * 3];
+        for (uint32 x = 0; x < width; x++) {
+            row[3 * x] = (uint8)(src[x] >> 16);
+            row[3 * x + 1] = (uint8)(src[x] >> 8);
+            row[3 * x + 2] = (uint8)src[x];
+        }
+        rows[y] = row;
+    }
+    return WriteRgbFile(path, width, height, rows.data());
 }

@@ -10,6 +10,9 @@
 bool WritePng(const char *path, const uint16 *pixels, uint32 width, uint32 height, uint32 rowPixels);
 // Converts one pixel of the current format to 8-bit RGB.
 void PixelToRgb8(uint32 pixel, uint8 rgb[3]);
+// Writes 32-bit pixels (red in bits 16-23, green 8-15, blue 0-7) as 8-bit
+// RGB, from rows `rowPixels` apart.
+bool WritePngXrgb(const char *path, const uint32 *pixels, uint32 width, uint32 height, uint32 rowPixels);
 
 // A picture of 8-bit rows, top row first: RGB (or BGR) triples, or indices
 // into a 256-entry RGB palette.
