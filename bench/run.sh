@@ -6,6 +6,7 @@
 #   bench/run.sh window [SECONDS] [CARTRIDGE]   the desktop program's share of
 #     one core at the game's frame rate in its window on a virtual X display
 #   bench/run.sh superfx [FRAMES] [CORE]   the SuperFX test programs
+#   bench/run.sh filters [FRAMES]   the screen filters, ms per frame
 # TAMRIKOV_BUILD_DIR chooses the build folder (default build).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -18,6 +19,7 @@ if [ "${1:-}" = window ]; then
   exec "$build/bench/window_bench" "$build/tamrikov" "${2:-$build/carts/demo.sfc}" "${1:-10}"
 fi
 if [ "${1:-}" = superfx ]; then shift; exec bench/superfx.sh "$@"; fi
+if [ "${1:-}" = filters ]; then shift; exec bench/filters.sh "$@"; fi
 frames="${1:-1200}"
 [ $# -gt 0 ] && shift
 build="${TAMRIKOV_BUILD_DIR:-build}"
