@@ -35,10 +35,10 @@ double MillisecondsPerFrame(uint32 type, uint32 depth, bool plain, uint32 width,
     FilterSettings.BlueShift = depth == 16 ? 0 : 3;
     FilterSettings.ScanLinesEffect = 3;
     FilterOptions.ForcePlainLines = plain ? 1 : 0;
-    BuildColourConversion();
+    BuildFilterColourTables();
     if (!PrepareFilterDestination())
         return -1;
-    const SurfaceDesc surface = FilterDestinationSurface();
+    const FilterSurface surface = FilterDestinationSurface();
     FilterRect shown{};
     double total = 0;
     for (uint32 f = 0; f < frames; f++) {

@@ -29,6 +29,7 @@
 #include <cstring>
 #include <strings.h>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -280,37 +281,51 @@ bool OptionFilter(const char *value, std::string &error)
     return true;
 }
 
-// With --filter every presented frame goes through the filter into a 32-bit
-// surface that persists between frames, as the window's would.
+// With --filter every frame goes through the filter into a 32-bit surface
+// that persists between frames, as the window's would. The window's own
+// present runs the filters too, so the runner keeps its filter state and
+// settings of its own and swaps them in around its call.
 struct FilterRun {
     FilterRect Shown{};
-    uint32 Presented = 0;
     bool Drawn = false;
+    FilterStateRecord State{};
+    FilterSettingsRecord Settings{};
 };
 
-bool StartFilterRun()
+void SwapFilterRecords(FilterRun &run)
 {
+    std::swap(run.State, FilterState);
+    std::swap(run.Settings, FilterSettings);
+}
+
+bool StartFilterRun(FilterRun &run)
+{
+    SwapFilterRecords(run);
+    FilterSettings = {};
     FilterSettings.FilterType = (uint32)Config.Filter;
     FilterSettings.OutputDepth = 32;
     // XRGB8888: red bits 16-23, blue 0-7; each shift plus 3 at 32 bits.
     FilterSettings.RedShift = 19;
     FilterSettings.GreenShift = 11;
     FilterSettings.BlueShift = 3;
-    BuildColourConversion();
+    FilterSettings.ScanLinesEffect = FilterSettings.SoftEffect = FilterSettings.SoftRenderColor = 1;
+    BuildFilterColourTables();
     SetFilterPixelLayout(PixelFormat);
     FilterOptions.MmxPresent = (uint8)CpuHasMmx();
-    InstallOutputHooks();
-    ClearFrameStore();
-    return PrepareFilterDestination();
+    const bool ok = PrepareFilterDestination();
+    SwapFilterRecords(run);
+    return ok;
 }
 
 void FilterFrame(FilterRun &run)
 {
-    if (PresentedFrames != run.Presented) {
-        run.Presented = PresentedFrames;
-        run.Drawn = FilterPresentFrame(Renderer.MainBuffer, Renderer.RowBytes, (uint32)HeadlessOptions.LastWidth,
-                                       (uint32)HeadlessOptions.LastHeight, FilterDestinationSurface(), &run.Shown);
-    }
+    const uint32 width = PPU.RenderedWidth == 512 ? 512 : 256;
+    const uint32 height = PPU.RenderedHeight > 0 && PPU.RenderedHeight <= (int32)FRAME_VISIBLE_ROWS
+                              ? (uint32)PPU.RenderedHeight : 224;
+    SwapFilterRecords(run);
+    run.Drawn = FilterPresentFrame(Renderer.MainBuffer, Renderer.RowBytes, width, height, FilterDestinationSurface(),
+                                   &run.Shown);
+    SwapFilterRecords(run);
     AdvanceScanlineRefreshCounter();
 }
 
@@ -490,7 +505,7 @@ int main(int argc, char **argv)
     }
 
     FilterRun filterRun;
-    if (Config.Filter >= 0 && !StartFilterRun()) {
+    if (Config.Filter >= 0 && !StartFilterRun(filterRun)) {
         fprintf(stderr, "Tamrik - Memory Init\n");
         ShutdownCore();
         return 1;

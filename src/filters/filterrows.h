@@ -10,12 +10,12 @@ template <typename T>
 inline T OutputPixel(uint32 v)
 {
     if constexpr (sizeof(T) == 4)
-        return ColourTables.TrueColour32[v & 0xFFFF];
+        return FilterTables.TrueColour32[v & 0xFFFF];
     else
         return (T)v;
 }
-inline uint32 PlainValue(uint16 s) { return ColourTables.OutputTable16[s]; }
-inline uint32 DimValue(uint16 s) { return ColourTables.ScanlineTable16[ColourTables.OutputTable16[s]]; }
+inline uint32 PlainValue(uint16 s) { return FilterTables.OutputTable16[s]; }
+inline uint32 DimValue(uint16 s) { return FilterTables.ScanlineTable16[FilterTables.OutputTable16[s]]; }
 
 template <typename T>
 inline T *RowAt(uint8 *base, int32 pitch, uint32 row, uint32 column)
@@ -69,7 +69,7 @@ inline void CentreOut(FilterRect *out, uint32 dstWidth, uint32 dstHeight, uint32
 // masks of the odd rows).
 inline uint32 ArcadeMask(uint32 p, uint32 c, uint32 r, bool exchanged)
 {
-    const ColourTablesRecord &t = ColourTables;
+    const FilterTablesRecord &t = FilterTables;
     if (!(c & 1))
         return p;
     if (!(r & 1))

@@ -6,7 +6,7 @@
 #include "port.h"
 
 // A picture: pixel pointer, pitch in bytes, width and height.
-struct SurfaceDesc {
+struct FilterSurface {
     uint8 *Pixels;
     int32 Pitch;
     uint32 Width;
@@ -21,7 +21,7 @@ struct FilterRect {
 typedef void (*FilterRoutine)(const uint8 *src, int32 srcPitch, uint32 srcWidth, uint32 srcHeight,
                               uint8 *dst, int32 dstPitch, uint32 dstWidth, uint32 dstHeight,
                               FilterRect *out);
-typedef int (*ColourConverter)(const SurfaceDesc &src, const SurfaceDesc &dst, const FilterRect &rect,
+typedef int (*ColourConverter)(const FilterSurface &src, const FilterSurface &dst, const FilterRect &rect,
                                const FilterRect &position);
 // The two-times kernels of types 4-13: source, source pitch, delta buffer,
 // destination at the picture's first pixel, destination pitch, width, height.
@@ -85,8 +85,8 @@ struct OutputHooksRecord {
 };
 extern OutputHooksRecord OutputHooks;
 
-// Colour tables, rebuilt by BuildColourConversion, read by the filters.
-struct ColourTablesRecord {
+// Colour tables, rebuilt by BuildFilterColourTables, read by the filters.
+struct FilterTablesRecord {
     uint16 OutputTable16[65536];
     uint16 ScanlineTable16[65536];
     uint16 ScanlineTableRed16[65536];
@@ -94,7 +94,7 @@ struct ColourTablesRecord {
     uint8 TrueColourTable[65536][3];   // blue, green, red
     uint32 TrueColour32[65536];         // the same bytes as one word, top byte 0
 };
-extern ColourTablesRecord ColourTables;
+extern FilterTablesRecord FilterTables;
 
 // Static pictures. The frame store has three zeroed margin rows above row 0
 // and three below the last renderer row, so the block kernels' neighbours
@@ -107,7 +107,7 @@ constexpr uint32 INTERMEDIATE_HEIGHT = 1434;
 constexpr uint32 FILTER_WORK_BUFFER_BYTES = 978944;
 extern uint16 *const FrameBuffer;      // row 0 of the frame store
 extern uint16 IntermediateBuffer[INTERMEDIATE_WIDTH * INTERMEDIATE_HEIGHT];
-extern const SurfaceDesc IntermediateSurface;
+extern const FilterSurface IntermediateSurface;
 extern uint8 FilterDeltaBuffer[FILTER_WORK_BUFFER_BYTES];
 extern uint8 FilterStagingBuffer[FILTER_WORK_BUFFER_BYTES];
 // Zeroes the frame store with all its margin rows.
@@ -127,7 +127,7 @@ int InitSaiMasksMmx(int layout);            // 0 when taken
 void SetHq2xMasks(int code);                // 16 or 15
 // Rebuilds the colour tables from ScanLinesEffect, OutputDepth and
 // SoftRenderColor.
-void BuildColourConversion();
+void BuildFilterColourTables();
 // Kept brightness 0-100 for a ScanLinesEffect value.
 uint32 ScanlineKeptBrightness(int32 effect);
 
@@ -135,7 +135,7 @@ uint32 ScanlineKeptBrightness(int32 effect);
 void SelectFilterRoutine();
 void SelectColourConverter();
 void NoFilter(const uint8 *, int32, uint32, uint32, uint8 *, int32, uint32, uint32, FilterRect *);
-int NoConversion(const SurfaceDesc &, const SurfaceDesc &, const FilterRect &, const FilterRect &);
+int NoConversion(const FilterSurface &, const FilterSurface &, const FilterRect &, const FilterRect &);
 FilterRoutine FilterForType(uint32 type);
 // Columns and rows of the picture the route of the current settings draws
 // for a width x height frame (the filter's out rectangle, or the
@@ -143,12 +143,19 @@ FilterRoutine FilterForType(uint32 type);
 void FilterOutputSize(uint32 width, uint32 height, uint32 *columns, uint32 *rows);
 // Off-screen surface size the front end creates for a filter type.
 void FilterSurfaceSize(uint32 type, int32 screen43, uint32 *width, uint32 *height);
+// WideFrame, TallFrame and FullHeightFrame of a width x height frame.
+void SetFrameShape(uint32 width, uint32 height);
+// The direct path of types 0, 2 and 3: the frame converted straight into a
+// screen surface at (x, y). Draws nothing and returns false when the picture
+// would not lie wholly inside the surface.
+bool FilterConvertDirect(const uint16 *frame, uint32 framePitch, uint32 width, uint32 height,
+                         const FilterSurface &surface, int32 x, int32 y);
 // Presents a renderer frame into a locked surface by the routes of the
 // output depth and filter type. Draws nothing and returns false when the
 // surface is smaller than the picture; otherwise stores the rectangle of the
 // surface to show and returns true.
 bool FilterPresentFrame(const uint16 *frame, uint32 framePitch, uint32 width, uint32 height,
-                        const SurfaceDesc &surface, FilterRect *shown);
+                        const FilterSurface &surface, FilterRect *shown);
 
 // A destination that persists between frames (the skip of unchanged groups
 // and the scan-line rows written one frame in sixteen rely on it). Resizing
@@ -160,23 +167,23 @@ struct FilterDestinationRecord {
 extern FilterDestinationRecord FilterDestination;
 // Sized for the current filter type and depth; false when memory runs out.
 bool PrepareFilterDestination();
-SurfaceDesc FilterDestinationSurface();
+FilterSurface FilterDestinationSurface();
 void FreeFilterDestination();
 
 // --- converters -----------------------------------------------------------
-int ConvertFrame16(const SurfaceDesc &, const SurfaceDesc &, const FilterRect &, const FilterRect &);
-int ConvertFrame24(const SurfaceDesc &, const SurfaceDesc &, const FilterRect &, const FilterRect &);
-int ConvertFrame32(const SurfaceDesc &, const SurfaceDesc &, const FilterRect &, const FilterRect &);
-int ConvertFrameTrueColour(const SurfaceDesc &, const SurfaceDesc &, const FilterRect &, const FilterRect &);
-int CopyRows16(const SurfaceDesc &, const SurfaceDesc &, const FilterRect &, const FilterRect &);
-int ConvertRows24(const SurfaceDesc &, const SurfaceDesc &, const FilterRect &, const FilterRect &);
-int ConvertRows32(const SurfaceDesc &, const SurfaceDesc &, const FilterRect &, const FilterRect &);
-int CopyRowsLineDoubled16(const SurfaceDesc &, const SurfaceDesc &, const FilterRect &, const FilterRect &);
-int WidenRows16(const SurfaceDesc &, const SurfaceDesc &, const FilterRect &, const FilterRect &);
-int WidenRows24(const SurfaceDesc &, const SurfaceDesc &, const FilterRect &, const FilterRect &);
-int WidenRows32(const SurfaceDesc &, const SurfaceDesc &, const FilterRect &, const FilterRect &);
-int ConvertRowsLineDoubled24(const SurfaceDesc &, const SurfaceDesc &, const FilterRect &, const FilterRect &);
-int ConvertRowsLineDoubled32(const SurfaceDesc &, const SurfaceDesc &, const FilterRect &, const FilterRect &);
+int ConvertFrame16(const FilterSurface &, const FilterSurface &, const FilterRect &, const FilterRect &);
+int ConvertFrame24(const FilterSurface &, const FilterSurface &, const FilterRect &, const FilterRect &);
+int ConvertFrame32(const FilterSurface &, const FilterSurface &, const FilterRect &, const FilterRect &);
+int ConvertFrameTrueColour(const FilterSurface &, const FilterSurface &, const FilterRect &, const FilterRect &);
+int CopyRows16(const FilterSurface &, const FilterSurface &, const FilterRect &, const FilterRect &);
+int ConvertRows24(const FilterSurface &, const FilterSurface &, const FilterRect &, const FilterRect &);
+int ConvertRows32(const FilterSurface &, const FilterSurface &, const FilterRect &, const FilterRect &);
+int CopyRowsLineDoubled16(const FilterSurface &, const FilterSurface &, const FilterRect &, const FilterRect &);
+int WidenRows16(const FilterSurface &, const FilterSurface &, const FilterRect &, const FilterRect &);
+int WidenRows24(const FilterSurface &, const FilterSurface &, const FilterRect &, const FilterRect &);
+int WidenRows32(const FilterSurface &, const FilterSurface &, const FilterRect &, const FilterRect &);
+int ConvertRowsLineDoubled24(const FilterSurface &, const FilterSurface &, const FilterRect &, const FilterRect &);
+int ConvertRowsLineDoubled32(const FilterSurface &, const FilterSurface &, const FilterRect &, const FilterRect &);
 
 // --- filters (FilterRoutine signature) --------------------------------------
 #define FILTER_ROUTINE(name)                                                                       \

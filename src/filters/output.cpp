@@ -16,13 +16,13 @@ FilterSettingsRecord FilterSettings = {0, 16, 11, 5, 0, 1, 1, 1, 0, 0, 0};
 FilterStateRecord FilterState;
 FilterOptionsRecord FilterOptions = {1, 0};
 OutputHooksRecord OutputHooks = {SelectFilterRoutine, SelectColourConverter, ConvertFrameTrueColour};
-ColourTablesRecord ColourTables;
+FilterTablesRecord FilterTables;
 uint8 ScanlineRefreshCounter;
 
 static uint16 FrameStore[(FILTER_FRAME_MARGIN_ROWS * 2 + FILTER_FRAME_ROWS) * FILTER_FRAME_PITCH / 2];
 uint16 *const FrameBuffer = FrameStore + FILTER_FRAME_MARGIN_ROWS * FILTER_FRAME_PITCH / 2;
 uint16 IntermediateBuffer[INTERMEDIATE_WIDTH * INTERMEDIATE_HEIGHT];
-const SurfaceDesc IntermediateSurface = {(uint8 *)IntermediateBuffer, INTERMEDIATE_WIDTH * 2, INTERMEDIATE_WIDTH,
+const FilterSurface IntermediateSurface = {(uint8 *)IntermediateBuffer, INTERMEDIATE_WIDTH * 2, INTERMEDIATE_WIDTH,
                                          INTERMEDIATE_HEIGHT};
 uint8 FilterDeltaBuffer[FILTER_WORK_BUFFER_BYTES];
 uint8 FilterStagingBuffer[FILTER_WORK_BUFFER_BYTES];
@@ -42,7 +42,7 @@ void AdvanceScanlineRefreshCounter()
 
 void NoFilter(const uint8 *, int32, uint32, uint32, uint8 *, int32, uint32, uint32, FilterRect *) {}
 
-int NoConversion(const SurfaceDesc &, const SurfaceDesc &, const FilterRect &, const FilterRect &) { return 0; }
+int NoConversion(const FilterSurface &, const FilterSurface &, const FilterRect &, const FilterRect &) { return 0; }
 
 static const FilterRoutine FilterTable[FILTER_TYPE_COUNT] = {
     CopyFrame,          CopyFrame,         SoftwareX2Filter,  ScanlinesX2Filter, SuperEagleFilter,
@@ -178,9 +178,9 @@ static void TrueColourEntry(uint32 v, int32 mode, uint8 out[3])
     out[2] = (uint8)red;
 }
 
-void BuildColourConversion()
+void BuildFilterColourTables()
 {
-    ColourTablesRecord &t = ColourTables;
+    FilterTablesRecord &t = FilterTables;
     const uint32 k = ScanlineKeptBrightness(FilterSettings.ScanLinesEffect);
     for (uint32 i = 0; i < 65536; i++) {
         t.OutputTable16[i] = (uint16)i;
@@ -202,13 +202,13 @@ void BuildColourConversion()
 // One body for every row routine: Bytes per output pixel, each source pixel
 // written Across times side by side and each row Down times.
 template <int Bytes, int Across, int Down>
-static int ConvertRect(const SurfaceDesc &src, const SurfaceDesc &dst, const FilterRect &rect, const FilterRect &pos)
+static int ConvertRect(const FilterSurface &src, const FilterSurface &dst, const FilterRect &rect, const FilterRect &pos)
 {
     const int32 columns = rect.Right - rect.Left, rows = rect.Bottom - rect.Top;
     const uint8 *s = src.Pixels + (intptr_t)rect.Top * src.Pitch + (intptr_t)rect.Left * 2;
     uint8 *d = dst.Pixels + (intptr_t)pos.Top * dst.Pitch + (intptr_t)pos.Left * Bytes;
     const bool redFirst = FilterSettings.RedShift < FilterSettings.BlueShift;
-    const ColourTablesRecord &t = ColourTables;
+    const FilterTablesRecord &t = FilterTables;
     for (int32 y = 0; y < rows; y++, s += src.Pitch, d += (intptr_t)dst.Pitch * Down) {
         const uint16 *sp = (const uint16 *)s;
         if constexpr (Bytes == 2 && Across == 1) {
@@ -248,19 +248,19 @@ static int ConvertRect(const SurfaceDesc &src, const SurfaceDesc &dst, const Fil
     return 1;
 }
 
-int CopyRows16(const SurfaceDesc &s, const SurfaceDesc &d, const FilterRect &r, const FilterRect &p) { return ConvertRect<2, 1, 1>(s, d, r, p); }
-int CopyRowsLineDoubled16(const SurfaceDesc &s, const SurfaceDesc &d, const FilterRect &r, const FilterRect &p) { return ConvertRect<2, 1, 2>(s, d, r, p); }
-int WidenRows16(const SurfaceDesc &s, const SurfaceDesc &d, const FilterRect &r, const FilterRect &p) { return ConvertRect<2, 2, 1>(s, d, r, p); }
-int ConvertRows24(const SurfaceDesc &s, const SurfaceDesc &d, const FilterRect &r, const FilterRect &p) { return ConvertRect<3, 1, 1>(s, d, r, p); }
-int WidenRows24(const SurfaceDesc &s, const SurfaceDesc &d, const FilterRect &r, const FilterRect &p) { return ConvertRect<3, 2, 1>(s, d, r, p); }
-int ConvertRowsLineDoubled24(const SurfaceDesc &s, const SurfaceDesc &d, const FilterRect &r, const FilterRect &p) { return ConvertRect<3, 1, 2>(s, d, r, p); }
-int ConvertRows32(const SurfaceDesc &s, const SurfaceDesc &d, const FilterRect &r, const FilterRect &p) { return ConvertRect<4, 1, 1>(s, d, r, p); }
-int WidenRows32(const SurfaceDesc &s, const SurfaceDesc &d, const FilterRect &r, const FilterRect &p) { return ConvertRect<4, 2, 1>(s, d, r, p); }
-int ConvertRowsLineDoubled32(const SurfaceDesc &s, const SurfaceDesc &d, const FilterRect &r, const FilterRect &p) { return ConvertRect<4, 1, 2>(s, d, r, p); }
+int CopyRows16(const FilterSurface &s, const FilterSurface &d, const FilterRect &r, const FilterRect &p) { return ConvertRect<2, 1, 1>(s, d, r, p); }
+int CopyRowsLineDoubled16(const FilterSurface &s, const FilterSurface &d, const FilterRect &r, const FilterRect &p) { return ConvertRect<2, 1, 2>(s, d, r, p); }
+int WidenRows16(const FilterSurface &s, const FilterSurface &d, const FilterRect &r, const FilterRect &p) { return ConvertRect<2, 2, 1>(s, d, r, p); }
+int ConvertRows24(const FilterSurface &s, const FilterSurface &d, const FilterRect &r, const FilterRect &p) { return ConvertRect<3, 1, 1>(s, d, r, p); }
+int WidenRows24(const FilterSurface &s, const FilterSurface &d, const FilterRect &r, const FilterRect &p) { return ConvertRect<3, 2, 1>(s, d, r, p); }
+int ConvertRowsLineDoubled24(const FilterSurface &s, const FilterSurface &d, const FilterRect &r, const FilterRect &p) { return ConvertRect<3, 1, 2>(s, d, r, p); }
+int ConvertRows32(const FilterSurface &s, const FilterSurface &d, const FilterRect &r, const FilterRect &p) { return ConvertRect<4, 1, 1>(s, d, r, p); }
+int WidenRows32(const FilterSurface &s, const FilterSurface &d, const FilterRect &r, const FilterRect &p) { return ConvertRect<4, 2, 1>(s, d, r, p); }
+int ConvertRowsLineDoubled32(const FilterSurface &s, const FilterSurface &d, const FilterRect &r, const FilterRect &p) { return ConvertRect<4, 1, 2>(s, d, r, p); }
 
 // The doubling converters choose their row routine by the frame shape.
 template <int Bytes>
-static int ConvertFrameByShape(const SurfaceDesc &s, const SurfaceDesc &d, const FilterRect &r, const FilterRect &p)
+static int ConvertFrameByShape(const FilterSurface &s, const FilterSurface &d, const FilterRect &r, const FilterRect &p)
 {
     const bool tall = FilterState.TallFrame, wide = FilterState.WideFrame;
     if (tall && wide)
@@ -273,11 +273,11 @@ static int ConvertFrameByShape(const SurfaceDesc &s, const SurfaceDesc &d, const
     return ConvertRect<Bytes, 2, 2>(s, d, r, p);
 }
 
-int ConvertFrame16(const SurfaceDesc &s, const SurfaceDesc &d, const FilterRect &r, const FilterRect &p) { return ConvertFrameByShape<2>(s, d, r, p); }
-int ConvertFrame24(const SurfaceDesc &s, const SurfaceDesc &d, const FilterRect &r, const FilterRect &p) { return ConvertFrameByShape<3>(s, d, r, p); }
-int ConvertFrame32(const SurfaceDesc &s, const SurfaceDesc &d, const FilterRect &r, const FilterRect &p) { return ConvertFrameByShape<4>(s, d, r, p); }
+int ConvertFrame16(const FilterSurface &s, const FilterSurface &d, const FilterRect &r, const FilterRect &p) { return ConvertFrameByShape<2>(s, d, r, p); }
+int ConvertFrame24(const FilterSurface &s, const FilterSurface &d, const FilterRect &r, const FilterRect &p) { return ConvertFrameByShape<3>(s, d, r, p); }
+int ConvertFrame32(const FilterSurface &s, const FilterSurface &d, const FilterRect &r, const FilterRect &p) { return ConvertFrameByShape<4>(s, d, r, p); }
 
-int ConvertFrameTrueColour(const SurfaceDesc &s, const SurfaceDesc &d, const FilterRect &r, const FilterRect &p)
+int ConvertFrameTrueColour(const FilterSurface &s, const FilterSurface &d, const FilterRect &r, const FilterRect &p)
 {
     if (FilterSettings.OutputDepth == 24)
         return ConvertRows24(s, d, r, p);
@@ -409,7 +409,7 @@ void FilterOutputSize(uint32 width, uint32 height, uint32 *columns, uint32 *rows
     }
 }
 
-static FilterRect CentredRect(const SurfaceDesc &surface, uint32 columns, uint32 rows)
+static FilterRect CentredRect(const FilterSurface &surface, uint32 columns, uint32 rows)
 {
     const uint32 left = (surface.Width - columns) >> 1, top = (surface.Height - rows) >> 1;
     return {(int32)left, (int32)top, (int32)(left + columns), (int32)(top + rows)};
@@ -427,8 +427,35 @@ static ColourConverter DoublingConverter()
     return FilterState.ActiveConverter;
 }
 
+void SetFrameShape(uint32 width, uint32 height)
+{
+    FilterState.FullHeightFrame = (height == 239 || height == 478) ? 1 : 0;
+    FilterState.TallFrame = height > 240 ? 1 : 0;
+    FilterState.WideFrame = width == 512 ? 1 : 0;
+}
+
+bool FilterConvertDirect(const uint16 *frame, uint32 framePitch, uint32 width, uint32 height,
+                         const FilterSurface &surface, int32 x, int32 y)
+{
+    SetFrameShape(width, height);
+    OutputHooks.SelectConverter();
+    // Type 0 copies 1:1; the doubling converters by the frame shape.
+    uint32 columns = width, rows = height;
+    if (FilterSettings.FilterType != 0 && !(FilterState.TallFrame && FilterState.WideFrame)) {
+        if (!FilterState.WideFrame)
+            columns *= 2;
+        if (!FilterState.TallFrame)
+            rows *= 2;
+    }
+    if (x < 0 || y < 0 || !surface.Pixels || (uint64)x + columns > surface.Width || (uint64)y + rows > surface.Height)
+        return false;
+    const FilterSurface source = {(uint8 *)frame, (int32)framePitch, width, height};
+    FilterState.ActiveConverter(source, surface, {0, 0, (int32)width, (int32)height}, {x, y, 0, 0});
+    return true;
+}
+
 bool FilterPresentFrame(const uint16 *frame, uint32 framePitch, uint32 width, uint32 height,
-                        const SurfaceDesc &surface, FilterRect *shown)
+                        const FilterSurface &surface, FilterRect *shown)
 {
     const FilterSettingsRecord &s = FilterSettings;
     FilterStateRecord &st = FilterState;
@@ -445,14 +472,12 @@ bool FilterPresentFrame(const uint16 *frame, uint32 framePitch, uint32 width, ui
     if (surface.Width < columns || surface.Height < rows || !surface.Pixels)
         return false;
 
-    st.FullHeightFrame = (height == 239 || height == 478) ? 1 : 0;
-    st.TallFrame = height > 240 ? 1 : 0;
-    st.WideFrame = width == 512 ? 1 : 0;
+    SetFrameShape(width, height);
     if (frame != FrameBuffer)
         for (uint32 y = 0; y < height; y++)
             std::memcpy(FrameBuffer + y * (FILTER_FRAME_PITCH / 2), (const uint8 *)frame + (size_t)y * framePitch,
                         (size_t)width * 2);
-    const SurfaceDesc source = {(uint8 *)FrameBuffer, (int32)FILTER_FRAME_PITCH, width, height};
+    const FilterSurface source = {(uint8 *)FrameBuffer, (int32)FILTER_FRAME_PITCH, width, height};
     const FilterRect whole = {0, 0, (int32)width, (int32)height};
     FilterRect out = {0, 0, 0, 0};
     switch (ChooseRoute(s.FilterType, s.OutputDepth, st.WideFrame || st.TallFrame)) {
@@ -480,7 +505,7 @@ bool FilterPresentFrame(const uint16 *frame, uint32 framePitch, uint32 width, ui
         break;
     case ROUTE_FILTER_CONVERTED: {
         OutputHooks.SelectFilter();
-        const SurfaceDesc &im = IntermediateSurface;
+        const FilterSurface &im = IntermediateSurface;
         FilterRect picture = {0, 0, 0, 0};
         st.ActiveFilter(source.Pixels, source.Pitch, width, height, im.Pixels, im.Pitch, im.Width, im.Height,
                         &picture);
@@ -518,7 +543,7 @@ bool PrepareFilterDestination()
     return true;
 }
 
-SurfaceDesc FilterDestinationSurface()
+FilterSurface FilterDestinationSurface()
 {
     const FilterDestinationRecord &d = FilterDestination;
     return {d.Pixels, (int32)(d.Width * d.BytesPerPixel), d.Width, d.Height};

@@ -84,7 +84,7 @@ enum RowKind : uint8 {
 template <typename T, RowKind Kind>
 void PatternRow(T *d, const uint16 *s, uint32 count, const ColumnPattern &p, uint32 row)
 {
-    const ColourTablesRecord &t = ColourTables;
+    const FilterTablesRecord &t = FilterTables;
     uint32 column = 0;
     for (uint32 x = 0; x + p.Group <= count; x += p.Group) {
         for (uint32 e = 0; e < p.Count; e++, column++) {

@@ -183,7 +183,7 @@ void TvModeFrame(const uint8 *src, uint32 srcPitch, uint8 *, uint8 *dst, uint32 
         const uint32 h = half(x), q = half(h);
         return h + q + half(q);
     };
-    const uint16 *table = ColourTables.OutputTable16;
+    const uint16 *table = FilterTables.OutputTable16;
     for (int y = 0; y < height; y++) {
         const uint16 *s = (const uint16 *)(src + (size_t)y * srcPitch);
         if (width == 256) {
@@ -272,7 +272,7 @@ static void SoftEffectFrame(const uint8 *src, uint32 srcPitch, uint8 *dst, uint3
     }
     const bool field = st.FakeInterlaceField, phase = st.FakeInterlacePhase;
     const bool blendFrame = field && phase;
-    const uint16 *table = ColourTables.ScanlineTable16;
+    const uint16 *table = FilterTables.ScanlineTable16;
     auto D = [table](uint32 p) { return (uint32)table[p]; };
     auto A = [](uint32 a, uint32 b) { return Average565(a, b); };
     const bool normal = width == 256, tall = !(normal || (width == 512 && height <= 239));

@@ -3,6 +3,7 @@
 #pragma once
 #include "gui.h"
 
+#include "filters.h"
 #include "frontend.h"
 #include "trackaudio.h"
 
@@ -130,17 +131,6 @@ void SuspendEmulation(int suspend);
 // Services of the neighbouring subsystems, in their least form here.
 void LoadConfigFile();
 void SaveConfigFile();
-bool CpuHasMmx();
-void InstallOutputHooks();
-void InitInterpolationFilters(int format);
-void SelectFilterRoutine();
-void SelectColourConverter();
-void ResetOutputRoutines();
-// The filter routine and colour converter: write source into the locked
-// destination at (x, y) and return the rectangle they covered.
-typedef RECT (*FilterRoutine)(const SurfaceDesc &source, const SurfaceDesc &destination, int32 x, int32 y);
-extern FilterRoutine CurrentFilter;
-extern FilterRoutine CurrentConverter;
 void StopAviRecording();
 void InitMovieSlotSuffixes();
 void UpdateTurboMasks();

@@ -123,16 +123,6 @@ RECT ComputeOutputRect(int32 width, int32 height)
     return CentreIn(client, w, h);
 }
 
-// The covered part of the destination for a centred 1:1 copy.
-RECT CentredSource(const SurfaceDesc &destination, int32 width, int32 height)
-{
-    const RECT area{0, 0, destination.Width, destination.Height};
-    RECT r = CentreIn(area, std::min(width, destination.Width), std::min(height, destination.Height));
-    r.left = std::max<LONG>(r.left, 0);
-    r.top = std::max<LONG>(r.top, 0);
-    return r;
-}
-
 // After a 239-line frame a 224-line one leaves the taller frame's rows on
 // the screen: they are cleared to black.
 void ClearRowsOf239LineFrame()
@@ -365,6 +355,8 @@ bool SetDisplayMode(int32 width, int32 height, int32 depth, bool windowed, bool 
     }
     IDirectDrawSurface7_PageLock(d.OffScreen, 0);
     ClearSurface(d.OffScreen);
+    // A new destination: the filters start afresh on it.
+    ResetOutputRoutines();
 
     const bool changed = wasWindowed != windowed || width != d.ModeWidth || height != d.ModeHeight || depth != d.ModeDepth;
     if (changed)
@@ -507,7 +499,7 @@ int MaskToShift(DWORD mask)
 void ChooseCorePixelFormat()
 {
     SetPixelFormat(PIXEL_RGB565);
-    InitInterpolationFilters(565);
+    SetFilterPixelLayout(PIXEL_RGB565);
     GuiState.TrueColourOutput = 0;
     const DDPIXELFORMAT &f = DisplayState.SurfacePixelFormat;
     const int32 bits = f.dwRGBBitCount == 15 ? 16 : (int32)f.dwRGBBitCount;
@@ -531,7 +523,7 @@ void ChooseCorePixelFormat()
         for (const MaskSet &m : SETS)
             if (f.dwRBitMask == m.Red && f.dwGBitMask == m.Green && f.dwBBitMask == m.Blue) {
                 SetPixelFormat(m.Format);
-                InitInterpolationFilters(m.Filters);
+                SetFilterPixelLayout(m.Format);
             }
     }
     if (bits == 24 || bits == 32) {
@@ -540,6 +532,23 @@ void ChooseCorePixelFormat()
         GuiState.GreenShift += 3;
         GuiState.BlueShift += 3;
     }
+}
+
+// The display settings the screen filters read, taken before they run.
+static void SyncFilterSettings()
+{
+    FilterSettingsRecord &f = FilterSettings;
+    f.FilterType = (uint32)GuiState.FilterType;
+    f.OutputDepth = (uint32)GuiState.OutputDepth;
+    f.RedShift = GuiState.RedShift;
+    f.GreenShift = GuiState.GreenShift;
+    f.BlueShift = GuiState.BlueShift;
+    f.ScanLinesEffect = FrontOptions.ScanLinesEffect;
+    f.SoftEffect = FrontOptions.SoftEffect;
+    f.SoftRenderColor = FrontOptions.SoftRenderColor;
+    f.Screen4_3_Mode = GuiState.Screen4_3_Mode;
+    f.DisableHardwareScale = DisplayState.DisableHardwareScale;
+    f.DisplayScreenBufferAll = FrontOptions.DisplayScreenBufferAll;
 }
 
 void BuildColourConversion()
@@ -565,6 +574,8 @@ void BuildColourConversion()
         GuiState.ScanlineRemap[1][p] = ScaleChannels(c, brightness, false, true);
         GuiState.ScanlineRemap[2][p] = ScaleChannels(c, brightness, true, false);
     }
+    SyncFilterSettings();
+    BuildFilterColourTables();
 }
 
 // ---------------------------------------------------------------------------
@@ -594,7 +605,6 @@ bool PresentFrame(int width, int height, int)
         return true;
     }
 
-    const SurfaceDesc source{(uint8 *)Renderer.MainBuffer, (int32)Renderer.RowBytes, width, height};
     RECT sourceRect{0, 0, width, height};
     bool blit = true;
     LPDIRECTDRAWSURFACE7 locked = nullptr;
@@ -608,29 +618,25 @@ bool PresentFrame(int width, int height, int)
             locked = d.OffScreen;
         else
             return false;
-        d.FilterBypassed = 0;
-        if (!GuiState.TrueColourOutput) {
-            if (!(d.Wide || d.Tall) || !d.DisableHardwareScale) {
-                SelectFilterRoutine();
-                sourceRect = CurrentFilter(source, target, 0, 0);
-            } else {
-                d.FilterBypassed = 1;
-                const RECT at = CentredSource(target, width, height);
-                sourceRect = CurrentConverter(source, target, at.left, at.top);
-            }
-        } else {
-            // Every filter shows the plain picture for now, converted 1:1.
-            const RECT at = CentredSource(target, width, height);
-            sourceRect = CurrentConverter(source, target, at.left, at.top);
+        SyncFilterSettings();
+        d.FilterBypassed = (d.Wide || d.Tall) && d.DisableHardwareScale ? 1 : 0;
+        const FilterSurface surface{target.Pointer, target.Pitch, (uint32)target.Width, (uint32)target.Height};
+        FilterRect shown{};
+        if (!FilterPresentFrame(Renderer.MainBuffer, Renderer.RowBytes, (uint32)width, (uint32)height, surface,
+                                &shown)) {
+            IDirectDrawSurface7_Unlock(locked, nullptr);
+            return false;
         }
+        sourceRect = RECT{shown.Left, shown.Top, shown.Right, shown.Bottom};
         if (!blit) {
             // Drawn straight onto the screen surface: its place is the covered
             // rectangle itself.
             OutputRect = sourceRect;
         }
     }
+    // The window shows the route's picture, doubled where it is small.
     if (blit)
-        OutputRect = ComputeOutputRect(width, height);
+        OutputRect = ComputeOutputRect(sourceRect.right - sourceRect.left, sourceRect.bottom - sourceRect.top);
     if (locked)
         IDirectDrawSurface7_Unlock(locked, nullptr);
 
@@ -658,7 +664,6 @@ bool PresentDirect(int width, int height)
     ClearRowsOf239LineFrame();
     if (GetForegroundWindow() != GuiState.MainWindow || !GuiState.MainWindow)
         return true;
-    SelectColourConverter();
     int32 w = width, h = height;
     DoubleForFilter(w, h);
     RECT client;
@@ -670,8 +675,10 @@ bool PresentDirect(int width, int height)
         return false;
     if (d.WaitForVsync)
         IDirectDraw7_WaitForVerticalBlank(d.DirectDraw, DDWAITVB_BLOCKBEGIN, nullptr);
-    const SurfaceDesc source{(uint8 *)Renderer.MainBuffer, (int32)Renderer.RowBytes, width, height};
-    CurrentConverter(source, target, OutputRect.left, OutputRect.top);
+    SyncFilterSettings();
+    const FilterSurface surface{target.Pointer, target.Pitch, (uint32)target.Width, (uint32)target.Height};
+    FilterConvertDirect(Renderer.MainBuffer, Renderer.RowBytes, (uint32)width, (uint32)height, surface,
+                        OutputRect.left, OutputRect.top);
     IDirectDrawSurface7_Unlock(screen, nullptr);
     if (!d.Windowed && d.Flipping)
         IDirectDrawSurface7_Flip(d.Primary, nullptr, DDFLIP_WAIT);

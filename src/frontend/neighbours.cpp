@@ -1,5 +1,5 @@
 // Services of the subsystems that join later (save files and recordings,
-// settings, screen filters, audio tracks, controllers), each in the least
+// settings, audio tracks, controllers), each in the least
 // form the front end needs today.
 #include "desktop.h"
 
@@ -14,26 +14,6 @@
 uint32 PadStates[5] = {PAD_CONNECTED, PAD_CONNECTED, 0, 0, 0};
 PointerInputRecord PointerInput = {128, 112, 0};
 
-namespace {
-
-// The plain picture: the frame copied 1:1 to (x, y) of the destination.
-RECT PlainCopy(const SurfaceDesc &source, const SurfaceDesc &destination, int32 x, int32 y)
-{
-    const int32 width = std::min(source.Width, destination.Width - x);
-    const int32 height = std::min(source.Height, destination.Height - y);
-    if (width <= 0 || height <= 0 || x < 0 || y < 0)
-        return RECT{0, 0, 0, 0};
-    for (int32 row = 0; row < height; row++)
-        memcpy(destination.Pointer + (size_t)(y + row) * (size_t)destination.Pitch + (size_t)x * 2,
-               source.Pointer + (size_t)row * (size_t)source.Pitch, (size_t)width * 2);
-    return RECT{x, y, x + width, y + height};
-}
-
-}  // namespace
-
-FilterRoutine CurrentFilter = PlainCopy;
-FilterRoutine CurrentConverter = PlainCopy;
-
 // Save files and recordings: the slot suffixes come with the movie files.
 void InitMovieSlotSuffixes() {}
 
@@ -41,23 +21,6 @@ void InitMovieSlotSuffixes() {}
 void LoadConfigFile() {}
 // Settings: the configuration save writes nothing yet.
 void SaveConfigFile() {}
-
-// Screen filters: no filter uses MMX yet.
-bool CpuHasMmx() { return false; }
-// Screen filters: the output hooks are the plain picture.
-void InstallOutputHooks() { ResetOutputRoutines(); }
-// Screen filters: the interpolating filters have no masks to set yet.
-void InitInterpolationFilters(int) {}
-// Screen filters: every filter type presents the plain picture.
-void SelectFilterRoutine() { CurrentFilter = PlainCopy; }
-// Screen filters: the colour converter is the plain copy.
-void SelectColourConverter() { CurrentConverter = PlainCopy; }
-// Screen filters: no filter and the plain copy.
-void ResetOutputRoutines()
-{
-    CurrentFilter = PlainCopy;
-    CurrentConverter = PlainCopy;
-}
 
 // Controllers: the turbo masks come with the joypad records.
 void UpdateTurboMasks() {}

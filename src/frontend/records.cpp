@@ -219,7 +219,7 @@ void LoadStartupSettings()
 
     BuildColourConversion();
     SelectFullscreenMode();
-    CpuHasMmx();
+    FilterOptions.MmxPresent = (uint8)CpuHasMmx();
     InstallOutputHooks();
     UpdateTurboMasks();
     DetectNtPlatform();

@@ -12,14 +12,8 @@
 
 class FilterTest : public ::testing::Test {
 protected:
-    KeepGlobal<FilterSettingsRecord> KeepSettings{FilterSettings};
-    KeepGlobal<FilterStateRecord> KeepState{FilterState};
-    KeepGlobal<FilterOptionsRecord> KeepOptions{FilterOptions};
-    KeepGlobal<OutputHooksRecord> KeepHooks{OutputHooks};
-    KeepGlobal<ColourTablesRecord> KeepTables{ColourTables};
-    KeepGlobal<SaiMaskSet> KeepMasks{SaiMasks};
-    KeepGlobal<uint16> KeepLowBits{LowBitMask};
-    KeepGlobal<uint8> KeepCounter{ScanlineRefreshCounter};
+    KeepGlobals Kept{Keep(FilterSettings), Keep(FilterState),  Keep(FilterOptions), Keep(OutputHooks),
+                     Keep(FilterTables),   Keep(SaiMasks),     Keep(LowBitMask),    Keep(ScanlineRefreshCounter)};
 
     void SetUp() override
     {
@@ -28,7 +22,7 @@ protected:
         FilterOptions = {1, 0};
         ScanlineRefreshCounter = 0;
         SetFilterPixelLayout(0);
-        BuildColourConversion();
+        BuildFilterColourTables();
         ClearWorkPictures();
     }
     void TearDown() override
@@ -49,7 +43,7 @@ protected:
     static void UseDensity(int16 effect)
     {
         FilterSettings.ScanLinesEffect = effect;
-        BuildColourConversion();
+        BuildFilterColourTables();
     }
     static void UseDepth(uint32 depth)
     {
@@ -59,7 +53,7 @@ protected:
         } else {
             FilterSettings.RedShift = 19, FilterSettings.GreenShift = 11, FilterSettings.BlueShift = 3;
         }
-        BuildColourConversion();
+        BuildFilterColourTables();
     }
     // Fills the frame store's first rows with a pattern or a colour.
     static void FillFrame(uint32 width, uint32 height, uint16 (*pixel)(uint32 x, uint32 y))
@@ -80,7 +74,7 @@ protected:
 // picture show.
 struct TestSurface {
     std::vector<uint8> Bytes;
-    SurfaceDesc Desc;
+    FilterSurface Desc;
     uint32 BytesPerPixel;
     TestSurface(uint32 width, uint32 height, uint32 bytesPerPixel, uint8 fill = 0xA5)
         : Bytes((size_t)width * height * bytesPerPixel, fill), BytesPerPixel(bytesPerPixel)

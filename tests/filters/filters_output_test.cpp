@@ -197,7 +197,7 @@ TEST_F(FilterTest, ConvertFrame16DoublesAStandardFrame)
     FlagsFor(256, 224);
     FillFrame(256, 224, [](uint32 x, uint32 y) { return (uint16)(x + 256 * y); });
     TestSurface surface(768, 478, 2);
-    const SurfaceDesc src = {(uint8 *)FrameBuffer, (int32)FILTER_FRAME_PITCH, 256, 224};
+    const FilterSurface src = {(uint8 *)FrameBuffer, (int32)FILTER_FRAME_PITCH, 256, 224};
     ConvertFrame16(src, surface.Desc, {0, 0, 256, 224}, {128, 15, 0, 0});
     for (uint32 y = 0; y < 478; y++)
         for (uint32 x = 0; x < 768; x++) {
@@ -211,7 +211,7 @@ TEST_F(FilterTest, TrueColourConvertersFollowTheChannelOrder)
 {
     UseDepth(32);
     FillFrame(4, 2, [](uint32, uint32) { return (uint16)0xF800; });   // red
-    const SurfaceDesc src = {(uint8 *)FrameBuffer, (int32)FILTER_FRAME_PITCH, 4, 2};
+    const FilterSurface src = {(uint8 *)FrameBuffer, (int32)FILTER_FRAME_PITCH, 4, 2};
     TestSurface s32(8, 4, 4);
     ConvertRows32(src, s32.Desc, {0, 0, 4, 2}, {0, 0, 0, 0});
     EXPECT_EQ(s32.At(0, 0), 0x00F80000u);  // blue, green, red, 0 in memory
@@ -265,7 +265,7 @@ TEST_F(FilterTest, ScanlineTablesScaleTheirFieldsByDensity)
     for (const Case &c : cases) {
         UseDensity(c.Effect);
         const uint32 r = 31 * c.Kept / 100, g = 63 * c.Kept / 100;
-        const ColourTablesRecord &t = ColourTables;
+        const FilterTablesRecord &t = FilterTables;
         EXPECT_EQ(t.ScanlineTable16[0xFFFF], r << 11 | g << 5 | r) << c.Effect;
         EXPECT_EQ(t.ScanlineTableRed16[0xFFFF], r << 11 | 0x7FF) << c.Effect;
         EXPECT_EQ(t.ScanlineTableGreenBlue16[0xFFFF], 0xF800 | g << 5 | r) << c.Effect;
@@ -289,12 +289,12 @@ TEST_F(FilterTest, TrueColourTableFollowsTheColourMode)
     };
     for (const Case &c : cases) {
         FilterSettings.SoftRenderColor = c.Mode;
-        BuildColourConversion();
-        const uint8 *e = ColourTables.TrueColourTable[c.Pixel];
+        BuildFilterColourTables();
+        const uint8 *e = FilterTables.TrueColourTable[c.Pixel];
         EXPECT_EQ(e[0], c.Blue) << "mode " << c.Mode << " pixel " << c.Pixel;
         EXPECT_EQ(e[1], c.Green) << "mode " << c.Mode << " pixel " << c.Pixel;
         EXPECT_EQ(e[2], c.Red) << "mode " << c.Mode << " pixel " << c.Pixel;
-        EXPECT_EQ(ColourTables.TrueColour32[c.Pixel], (uint32)c.Blue | (uint32)c.Green << 8 | (uint32)c.Red << 16);
+        EXPECT_EQ(FilterTables.TrueColour32[c.Pixel], (uint32)c.Blue | (uint32)c.Green << 8 | (uint32)c.Red << 16);
     }
 }
 

@@ -30,7 +30,7 @@ TEST_F(FilterTest, FlatFrameStaysFlatThroughEveryScaler)
     };
     for (uint32 depth : {16u, 32u}) {
         UseDepth(depth);
-        const uint32 want = depth == 32 ? ColourTables.TrueColour32[X] : X;
+        const uint32 want = depth == 32 ? FilterTables.TrueColour32[X] : X;
         for (uint32 type = 2; type < FILTER_TYPE_COUNT; type++) {
             if (type == FILTER_TV_MODE)
                 continue;   // its own rows are darkened by design
@@ -90,7 +90,7 @@ TEST_F(FilterTest, SoftwareX2AndScanlinesX2)
     FillFrame(512, 239, Ramp);
     Presented wide(512, 478, 512, 239);
     EXPECT_EQ(wide.Shown.Bottom, 478);
-    EXPECT_EQ(wide.At(300, 9), ColourTables.TrueColour32[Ramp(300, 4)]);
+    EXPECT_EQ(wide.At(300, 9), FilterTables.TrueColour32[Ramp(300, 4)]);
     EXPECT_EQ(FilterState.FilterNeedsClear, 1);
 }
 
@@ -276,7 +276,7 @@ TEST_F(FilterTest, InBetweenPixelsAverageTheirPair)
     UseDepth(32);
     {
         Presented p(768, 717, 512, 239);
-        EXPECT_EQ(p.At(1, 1), ColourTables.TrueColour32[0x0800]);
+        EXPECT_EQ(p.At(1, 1), FilterTables.TrueColour32[0x0800]);
     }
 }
 
@@ -310,7 +310,7 @@ TEST_F(FilterTest, ScanlineRowsOfTheScalers)
         for (uint32 r = 0; c.Rows[2 * r]; r++) {
             const uint32 line = (uint32)(c.Rows[2 * r + 1] - '0');
             const uint16 plain = Grey(2 * line, 62, 30);
-            const uint32 want = c.Rows[2 * r] == 'S' ? ColourTables.ScanlineTable16[plain] : plain;
+            const uint32 want = c.Rows[2 * r] == 'S' ? FilterTables.ScanlineTable16[plain] : plain;
             EXPECT_EQ(p.At(7, r), want) << FilterTypeNames[c.Type] << " " << c.Width << "x" << c.Height << " row " << r;
         }
     }
@@ -403,7 +403,7 @@ TEST_F(FilterTest, RowWritersFillTheirRowsExactly)
     for (const Case &c : cases) {
         std::vector<uint8> row((c.Pixels + 8) * c.Bytes, 0xA5);
         c.Write(row.data(), src.data());
-        const uint32 want = c.Bytes == 4 ? ColourTables.TrueColour32[0x4208] : 0x4208;
+        const uint32 want = c.Bytes == 4 ? FilterTables.TrueColour32[0x4208] : 0x4208;
         for (uint32 i = 0; i < c.Pixels + 8; i++) {
             uint32 v = 0;
             std::memcpy(&v, &row[i * c.Bytes], c.Bytes);
@@ -435,10 +435,10 @@ TEST_F(FilterTest, RowWritersFillTheirRowsExactly)
     std::vector<uint16> white(512, 0xFFFF);
     std::vector<uint32> masked(1152);
     WriteMaskedRow512To1152Depth32(masked.data(), white.data(), 512);
-    EXPECT_EQ(masked[0], ColourTables.TrueColour32[0xFFFF]);
-    EXPECT_EQ(masked[1], ColourTables.TrueColour32[0x07FF]);
-    EXPECT_EQ(masked[3], ColourTables.TrueColour32[0xF800]);
-    EXPECT_EQ(masked[5], ColourTables.TrueColour32[0x07FF]);
+    EXPECT_EQ(masked[0], FilterTables.TrueColour32[0xFFFF]);
+    EXPECT_EQ(masked[1], FilterTables.TrueColour32[0x07FF]);
+    EXPECT_EQ(masked[3], FilterTables.TrueColour32[0xF800]);
+    EXPECT_EQ(masked[5], FilterTables.TrueColour32[0x07FF]);
 }
 
 } // namespace

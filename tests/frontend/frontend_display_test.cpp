@@ -87,6 +87,29 @@ TEST_F(DesktopWindow, StretchRulesPlaceThePicture)
     }
 }
 
+// Every frame goes through the chosen screen filter: ArcadeM-X2 at density
+// 100 % blackens the odd columns of the even rows of its 512 x 448 picture.
+TEST_F(DesktopWindow, PresentRunsTheChosenFilter)
+{
+    GuiState.Stretch = 0;
+    GuiState.FilterType = FILTER_ARCADE_M_X2;
+    FrontOptions.ScanLinesEffect = 1;
+    BuildColourConversion();
+    InitFrameBuffer();
+    const uint32 pitch = Renderer.RowBytes / 2;
+    for (int y = 0; y < 224; y++)
+        for (int x = 0; x < 256; x++)
+            Renderer.MainBuffer[(size_t)y * pitch + x] = 0xFFFF;
+    ASSERT_TRUE(PresentFrame(256, 224, 1));
+    int32 width, height;
+    const uint16 *image = Client(&width, &height);
+    const uint16 *row = image + (size_t)15 * width;
+    EXPECT_EQ(row[0], 0xFFFF);
+    EXPECT_EQ(row[1], 0x0000);
+    EXPECT_EQ(row[width + 1], 0x07FF);   // the red field darkened
+    EXPECT_EQ(row[511], 0x0000);
+}
+
 // Drawing straight into the off-screen surface needs room for every row
 // the renderer writes.
 TEST_F(DesktopWindow, RendererDrawsIntoTheSurfaceOnlyWhenItHoldsEveryRow)
