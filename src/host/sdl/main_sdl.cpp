@@ -1,14 +1,38 @@
 // The desktop program's entry on this platform: the command line handed to
 // the program's own WinMain, as the system would start it.
+#include "avifile.h"
 #include "hostcore.h"
 
 #include <SDL.h>
 
+#include <cstdlib>
+
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int showCommand);
+
+namespace {
+
+// The compression choice of an AVI recording: uncompressed frames, the one
+// form written here, or cancel. Unattended runs take uncompressed.
+bool AskAviUncompressed()
+{
+    if (getenv("TAMRIKOV_NO_MESSAGE_BOXES"))
+        return true;
+    const SDL_MessageBoxButtonData buttons[] = {
+        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Uncompressed"},
+        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "Cancel"},
+    };
+    const SDL_MessageBoxData box{SDL_MESSAGEBOX_INFORMATION, nullptr, "Video Compression",
+                                 "Record the video uncompressed (24-bit frames and PCM sound)?", 2, buttons, nullptr};
+    int chosen = 0;
+    return SDL_ShowMessageBox(&box, &chosen) == 0 && chosen == 1;
+}
+
+}  // namespace
 
 int main(int argc, char **argv)
 {
     HostSetCommandLine(argc, argv);
+    AviAskUncompressed = AskAviUncompressed;
     const int status = WinMain(GetModuleHandleA(nullptr), nullptr, GetCommandLineA(), SW_SHOWNORMAL);
     SDL_Quit();
     return status;
