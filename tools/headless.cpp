@@ -143,16 +143,25 @@ bool OptionDumpWram(const char *value, std::string &)
     return true;
 }
 
-// FRAME:BUTTONS[,FRAME:BUTTONS...]
-bool OptionPad(const char *value, std::string &error)
+// The items of a comma-separated list; an empty text is one empty item.
+std::vector<std::string> SplitList(const std::string &text)
 {
-    const std::string text = value;
+    std::vector<std::string> items;
     size_t start = 0;
     while (start <= text.size()) {
         size_t end = text.find(',', start);
         if (end == std::string::npos)
             end = text.size();
-        const std::string item = text.substr(start, end - start);
+        items.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return items;
+}
+
+// FRAME:BUTTONS[,FRAME:BUTTONS...]
+bool OptionPad(const char *value, std::string &error)
+{
+    for (const std::string &item : SplitList(value)) {
         const size_t colon = item.find(':');
         PadChange change{};
         if (colon == std::string::npos || !ParseUnsigned(item.substr(0, colon).c_str(), change.Frame)) {
@@ -162,7 +171,6 @@ bool OptionPad(const char *value, std::string &error)
         if (!ParseButtons(item.substr(colon + 1), change.Buttons, error))
             return false;
         Config.PadSchedule.push_back(change);
-        start = end + 1;
     }
     return true;
 }
@@ -245,13 +253,7 @@ bool OptionScreenshot(const char *format, const char *file, std::string &error)
 // rle8 (8-bit BMPs compressed), no-stretch (hi-res frames as they are).
 bool OptionScreenshotOptions(const char *value, std::string &error)
 {
-    const std::string text = value;
-    size_t start = 0;
-    while (start <= text.size()) {
-        size_t end = text.find(',', start);
-        if (end == std::string::npos)
-            end = text.size();
-        const std::string item = text.substr(start, end - start);
+    for (const std::string &item : SplitList(value)) {
         if (item == "reduce256") {
             Config.Reduce256 = 1;
         } else if (item == "truecolour") {
@@ -264,7 +266,6 @@ bool OptionScreenshotOptions(const char *value, std::string &error)
             error = "--screenshot-options takes reduce256, truecolour, rle8 and no-stretch, got \"" + item + "\"";
             return false;
         }
-        start = end + 1;
     }
     return true;
 }

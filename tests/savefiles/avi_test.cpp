@@ -10,6 +10,7 @@
 #include "frame_harness.h"
 #include "gfx.h"
 #include "keep_globals.h"
+#include "read_back.h"
 #include "ppu.h"
 #include "settings.h"
 #include "test_folder.h"
@@ -25,30 +26,11 @@
 
 namespace {
 
-std::vector<uint8> ReadFile(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-std::string RunText(const std::string &command)
-{
-    std::string text;
-    if (FILE *p = popen((command + " 2>&1").c_str(), "r")) {
-        char buffer[512];
-        while (fgets(buffer, sizeof buffer, p))
-            text += buffer;
-        if (pclose(p) != 0)
-            text += "(exit status not 0)";
-    }
-    return text;
-}
-
 // ffprobe's key=value lines for one stream ("v:0" or "a:0").
 std::map<std::string, std::string> Probe(const std::string &file, const char *stream)
 {
     std::map<std::string, std::string> values;
-    const std::string text = RunText("ffprobe -v error -count_frames -select_streams " + std::string(stream) +
+    const std::string text = CommandOutput("ffprobe -v error -count_frames -select_streams " + std::string(stream) +
                                      " -show_streams " + file);
     size_t start = 0;
     while (start < text.size()) {
@@ -69,8 +51,8 @@ std::map<std::string, std::string> Probe(const std::string &file, const char *st
 std::vector<uint8> DecodeFrames(const std::string &file, std::string &errors)
 {
     const std::string out = file + ".rgb";
-    errors = RunText("ffmpeg -v error -y -i " + file + " -f rawvideo -pix_fmt rgb24 " + out);
-    std::vector<uint8> bytes = ReadFile(out);
+    errors = CommandOutput("ffmpeg -v error -y -i " + file + " -f rawvideo -pix_fmt rgb24 " + out);
+    std::vector<uint8> bytes = ReadFileBytes(out);
     std::filesystem::remove(out);
     return bytes;
 }
@@ -291,7 +273,7 @@ TEST_F(AviTest, FrameRateFromTheSkipSettingAndChangesStopIt)
     ASSERT_TRUE(StartAviRecording(Folder.File("mute.avi").c_str()));
     RecordAviFrame(256, 224);
     StopAviRecording();
-    EXPECT_EQ(RunText("ffprobe -v error -select_streams a -show_entries stream=index -of csv=p=0 " +
+    EXPECT_EQ(CommandOutput("ffprobe -v error -select_streams a -show_entries stream=index -of csv=p=0 " +
                       Folder.File("mute.avi")),
               "");
 }
@@ -358,7 +340,7 @@ TEST_F(AviTest, WriterSizeLimitEndsTheRecordingWithAGoodFile)
     std::string errors;
     EXPECT_EQ(DecodeFrames(file, errors).size(), (size_t)256 * 224 * 3 * frames);
     EXPECT_EQ(errors, "");
-    const std::vector<uint8> bytes = ReadFile(file);
+    const std::vector<uint8> bytes = ReadFileBytes(file);
     EXPECT_EQ(ReadLe32(&bytes[4]) + 8, bytes.size()) << "the RIFF size";
 }
 
@@ -385,11 +367,11 @@ TEST_F(AviTest, RunnerRecordsTheDemoCartridge)
     const auto audio = Probe(file, "a:0");
     EXPECT_EQ(audio.at("sample_rate"), "22050");
     EXPECT_EQ(audio.at("channels"), "2");
-    EXPECT_EQ(RunText("ffmpeg -v error -i " + file + " -f null -"), "");
+    EXPECT_EQ(CommandOutput("ffmpeg -v error -i " + file + " -f null -"), "");
     // The tone is there: the sound is not all zero.
     const std::string pcm = Folder.File("demo.pcm");
-    RunText("ffmpeg -v error -i " + file + " -f s16le " + pcm);
-    const std::vector<uint8> sound = ReadFile(pcm);
+    CommandOutput("ffmpeg -v error -i " + file + " -f s16le " + pcm);
+    const std::vector<uint8> sound = ReadFileBytes(pcm);
     EXPECT_GT(sound.size(), 22050u * 4);
     bool loud = false;
     for (size_t i = 0; i + 1 < sound.size() && !loud; i += 2)

@@ -6,6 +6,7 @@
 #include "desktop.h"
 #include "frame_harness.h"
 #include "keep_globals.h"
+#include "read_back.h"
 #include "spcdump.h"
 #include "test_folder.h"
 
@@ -19,12 +20,6 @@
 #include <vector>
 
 namespace {
-
-std::vector<uint8> ReadFile(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // The public layout: 33-byte signature, 26, 26, tag flag (26 tagged, 27 not),
 // minor version; registers PC (LE), A, X, Y, PSW, SP at 0x25; 64 KB RAM at
@@ -72,7 +67,7 @@ TEST_F(SpcDumpTest, RunningCartridgeStateAtThePublishedOffsets)
     RunFrames(30);
     const std::string path = Folder.File("demo_000.spc");
     ASSERT_TRUE(SaveSpcDump(path.c_str(), false));
-    const std::vector<uint8> f = ReadFile(path);
+    const std::vector<uint8> f = ReadFileBytes(path);
     ASSERT_EQ(f.size(), SPC_FILE_SIZE);
     SpcFile spc;
     ASSERT_TRUE(ParseSpc(f, spc));
@@ -97,14 +92,8 @@ TEST_F(SpcDumpTest, RunningCartridgeStateAtThePublishedOffsets)
     EXPECT_NE(spc.Dsp[0x4C] | spc.Dsp[0x5C] | spc.Dsp[0x0C], 0) << "the demo's tone has keyed a voice";
     EXPECT_FALSE(SoundOutputState.Mute) << "the sound is unmuted afterwards";
 
-    const std::string command = "file -b " + path;
-    FILE *p = popen(command.c_str(), "r");
-    ASSERT_NE(p, nullptr);
-    char text[256] = "";
-    const bool got = fgets(text, sizeof text, p) != nullptr;
-    pclose(p);
-    ASSERT_TRUE(got);
-    EXPECT_NE(std::string(text).find("SPC700"), std::string::npos) << text;
+    const std::string kind = CommandOutput("file -b " + path);
+    EXPECT_NE(kind.find("SPC700"), std::string::npos) << kind;
 }
 
 TEST_F(SpcDumpTest, KeepMutedLeavesTheSoundMuted)
@@ -138,7 +127,7 @@ TEST_F(SpcDumpTest, RunnerWritesTheDump)
     const std::string command = std::string(TAMRIKOV_BINARY_DIR) + "/tamrikov-headless --frames 20 --spc-dump " +
                                 path + " " + OwnCartridge("demo") + " >/dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0);
-    const std::vector<uint8> f = ReadFile(path);
+    const std::vector<uint8> f = ReadFileBytes(path);
     SpcFile spc;
     ASSERT_TRUE(ParseSpc(f, spc));
     EXPECT_EQ(f.size(), SPC_FILE_SIZE);
@@ -158,7 +147,7 @@ TEST_F(SpcDumpTest, NumberedNamesAndAllNamesTaken)
     snprintf(Memory.RomFileName, sizeof Memory.RomFileName, "%s", Folder.File("Game.sfc").c_str());
     SpcFolder[0] = 0;
     ASSERT_TRUE(SpcDumpToNextName(false));
-    EXPECT_EQ(ReadFile(Folder.File("Game_000.spc")).size(), SPC_FILE_SIZE);
+    EXPECT_EQ(ReadFileBytes(Folder.File("Game_000.spc")).size(), SPC_FILE_SIZE);
     EXPECT_STREQ(StatusMessages.Title.Text, "Game_000.spc saved");
     ASSERT_TRUE(SpcDumpToNextName(false));
     EXPECT_TRUE(std::filesystem::exists(Folder.File("Game_001.spc")));
@@ -169,7 +158,7 @@ TEST_F(SpcDumpTest, NumberedNamesAndAllNamesTaken)
         std::ofstream(Folder.File(name)) << "kept";
     }
     EXPECT_FALSE(SpcDumpToNextName(false));
-    EXPECT_EQ(ReadFile(Folder.File("Game_999.spc")).size(), 4u) << "the last name was written over";
+    EXPECT_EQ(ReadFileBytes(Folder.File("Game_999.spc")).size(), 4u) << "the last name was written over";
     EXPECT_NE(std::string(StatusMessages.Title.Text).find("Error!"), std::string::npos);
 }
 
