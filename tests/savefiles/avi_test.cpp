@@ -8,6 +8,7 @@
 #include "avirecord.h"
 #include "desktop.h"
 #include "frame_harness.h"
+#include "frame_rgb.h"
 #include "gfx.h"
 #include "keep_globals.h"
 #include "read_back.h"
@@ -97,19 +98,6 @@ protected:
         }
     }
 
-    // The frame as the AVI holds it: RGB top row first, the 5-bit rule.
-    static void AppendFrameRgb(std::vector<uint8> &rgb, uint32 width, uint32 height)
-    {
-        for (uint32 y = 0; y < height; y++) {
-            const uint16 *row = (const uint16 *)((const uint8 *)Renderer.MainBuffer + (size_t)y * Renderer.RowBytes);
-            for (uint32 x = 0; x < width; x++) {
-                uint32 r, g, b;
-                DecomposePixel(row[x], r, g, b);
-                rgb.insert(rgb.end(), {(uint8)(r << 3), (uint8)(g << 3), (uint8)(b << 3)});
-            }
-        }
-    }
-
     const AviRecorder *Recorder() const { return (const AviRecorder *)GuiState.AviRecorder; }
 };
 
@@ -125,7 +113,7 @@ TEST_F(AviTest, FramesAndSoundDecodeAsWritten)
     for (uint32 n = 0; n < FRAMES; n++) {
         MakeFrame(256, 224, n);
         RecordAviFrame(256, 224);
-        AppendFrameRgb(written, 256, 224);
+        AppendFrameRgb5(written, 256, 224);
     }
     ASSERT_TRUE(Recorder()->Recording);
     EXPECT_EQ(Recorder()->SampleCount, FRAMES * 32000 / 60) << "the sound keeps pace with the frames";
@@ -291,7 +279,7 @@ TEST_F(AviTest, SplitIntoNumberedParts)
     for (uint32 n = 0; n < 150; n++) {
         MakeFrame(256, 224, n);
         RecordAviFrame(256, 224);
-        AppendFrameRgb(written, 256, 224);
+        AppendFrameRgb5(written, 256, 224);
     }
     StopAviRecording();
     std::vector<std::string> parts;

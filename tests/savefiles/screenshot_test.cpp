@@ -4,6 +4,7 @@
 
 #include "desktop.h"
 #include "frame_harness.h"
+#include "frame_rgb.h"
 #include "gfx.h"
 #include "keep_globals.h"
 #include "read_back.h"
@@ -25,21 +26,6 @@ namespace {
 void WriteFile(const std::string &path, const std::vector<uint8> &bytes)
 {
     std::ofstream(path, std::ios::binary).write((const char *)bytes.data(), (std::streamsize)bytes.size());
-}
-
-// The frame as 8-bit RGB, top row first, each channel's top five bits.
-std::vector<uint8> FrameRgb(uint32 width, uint32 height)
-{
-    std::vector<uint8> rgb;
-    for (uint32 y = 0; y < height; y++) {
-        const uint16 *row = (const uint16 *)((const uint8 *)Renderer.MainBuffer + (size_t)y * Renderer.RowBytes);
-        for (uint32 x = 0; x < width; x++) {
-            uint32 r, g, b;
-            DecomposePixel(row[x], r, g, b);
-            rgb.insert(rgb.end(), {(uint8)(r << 3), (uint8)(g << 3), (uint8)(b << 3)});
-        }
-    }
-    return rgb;
 }
 
 // Each row doubled, or each pixel doubled, as the stretch does.
@@ -167,7 +153,8 @@ TEST_F(ScreenshotTest, EveryFormatOpensWithTheFramePixels)
         PortOptions.RLEcompression256bitmap = c.Rle8;
         PortOptions.ImagefileHiresStretch = c.Stretch;
         MakeFrame(c.Width, c.Height, c.Colours);
-        std::vector<uint8> rgb = FrameRgb(c.Width, c.Height);
+        std::vector<uint8> rgb;
+        AppendFrameRgb5(rgb, c.Width, c.Height);
         uint32 width = c.Width, height = c.Height;
         if (c.Stretch && c.Width == 512 && c.Height <= 447) {
             rgb = Stretched(rgb, width, height, true);
