@@ -151,7 +151,10 @@ int OpenAviFile(const char *path, AviRecorder *r)
         ok = true;
     } while (false);
     if (!ok) {
+        // A start that failed (a cancelled choice included) leaves no file
+        // that looks like a recording.
         CloseAviStreams(r);
+        std::remove(path);
         r->Recording = 0;
         return 0;
     }

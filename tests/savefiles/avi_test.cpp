@@ -339,6 +339,7 @@ TEST_F(AviTest, CancelledChoiceStartsNoRecording)
     MakeFrame(256, 224, 0);
     EXPECT_FALSE(StartAviRecording(Folder.File("no.avi").c_str()));
     EXPECT_EQ(GuiState.AviRecorder, nullptr);
+    EXPECT_FALSE(std::filesystem::exists(Folder.File("no.avi")));
     EXPECT_FALSE(StartAviRecording(Folder.File("no/such/folder.avi").c_str()));
 }
 
