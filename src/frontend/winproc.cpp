@@ -109,17 +109,24 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
 
 // Holds the emulation around modal work; the full state machine comes with
 // the suspend handling.
-void SuspendEmulation(int suspend) { GuiState.Suspended = suspend ? 1 : 0; }
+void SuspendEmulation(int suspend)
+{
+    GuiState.Suspended = suspend ? 1 : 0;
+    SetTrackAudioPaused(suspend != 0);
+}
 
 bool LoadRomFile(const char *path)
 {
     if (!path || !*path)
         return false;
     // The running game's save is written before another replaces it.
-    if (!GuiState.Idle)
+    if (!GuiState.Idle) {
         Memory.SaveBatteryRam(BuildFileName(".srm"));
+        ControlTrackAudio(0);
+    }
     if (!Memory.LoadROM(path))
         return false;
+    ControlTrackAudio(2);
     // The new game starts with no code selected and no user set on.
     RunCodeCommand(CODE_CMD_RESET);
     RunUserCodeCommand(CODE_CMD_RESET);
