@@ -202,7 +202,7 @@ bool OptionNoSound(const char *, std::string &)
     return true;
 }
 
-// The fast core is not built yet: both names run the portable core for now.
+// The user's core over the per-title choice: fast is SuperFXCoreChoice 0.
 bool OptionSuperFXCore(const char *value, std::string &error)
 {
     if (!strcmp(value, "fast")) {

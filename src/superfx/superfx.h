@@ -21,14 +21,11 @@ extern FxInitRecord FxInit;
 extern uint8 *FxSaveRam;
 extern uint8 *FxRom;
 extern uint8 *FxRegisterMirror;
-extern uint8 *SuperFXScratch;      // Rom + 0x400000
+extern uint8 *SuperFXScratch;      // Rom + 0x400000; unused: it overlaps the C4 RAM,
+                                   // so the fast core keeps its tile tables itself
 
 // Fast core (SuperFXCoreChoice 0): SuperFXInit, SuperFXRun, the register
 // window and the snapshot block.
 #include "fast/fastcore.h"
 
-constexpr bool SUPERFX_FAST_CORE_BUILT = true;
-inline bool SuperFXUsesPortableCore()
-{
-    return Settings.SuperFXCoreChoice == 1 || !SUPERFX_FAST_CORE_BUILT;
-}
+inline bool SuperFXUsesPortableCore() { return Settings.SuperFXCoreChoice == 1; }
