@@ -48,24 +48,27 @@ static void DoubleFrame(const uint8 *src, int32 srcPitch, uint32 w, uint32 h, ui
     }
 }
 
-FILTER_ROUTINE(SoftwareX2Filter)
+// Wide and tall frames go to the hi-res routine; the others are doubled.
+template <bool Scan>
+static void TwoTimes(FilterRoutine hiRes, const uint8 *src, int32 srcPitch, uint32 w, uint32 h, uint8 *dst,
+                     int32 dstPitch, uint32 dw, uint32 dh, FilterRect *out)
 {
     if (FilterState.TallFrame || FilterState.WideFrame)
-        return CopyFrameCentredDoubled(src, srcPitch, srcWidth, srcHeight, dst, dstPitch, dstWidth, dstHeight, out);
-    if (FilterSettings.OutputDepth == 32)
-        DoubleFrame<uint32, false>(src, srcPitch, srcWidth, srcHeight, dst, dstPitch, dstWidth, dstHeight, out);
+        hiRes(src, srcPitch, w, h, dst, dstPitch, dw, dh, out);
+    else if (FilterSettings.OutputDepth == 32)
+        DoubleFrame<uint32, Scan>(src, srcPitch, w, h, dst, dstPitch, dw, dh, out);
     else
-        DoubleFrame<uint16, false>(src, srcPitch, srcWidth, srcHeight, dst, dstPitch, dstWidth, dstHeight, out);
+        DoubleFrame<uint16, Scan>(src, srcPitch, w, h, dst, dstPitch, dw, dh, out);
+}
+
+FILTER_ROUTINE(SoftwareX2Filter)
+{
+    TwoTimes<false>(CopyFrameCentredDoubled, src, srcPitch, srcWidth, srcHeight, dst, dstPitch, dstWidth, dstHeight, out);
 }
 
 FILTER_ROUTINE(ScanlinesX2Filter)
 {
-    if (FilterState.TallFrame || FilterState.WideFrame)
-        return ScanlinesX2HiRes(src, srcPitch, srcWidth, srcHeight, dst, dstPitch, dstWidth, dstHeight, out);
-    if (FilterSettings.OutputDepth == 32)
-        DoubleFrame<uint32, true>(src, srcPitch, srcWidth, srcHeight, dst, dstPitch, dstWidth, dstHeight, out);
-    else
-        DoubleFrame<uint16, true>(src, srcPitch, srcWidth, srcHeight, dst, dstPitch, dstWidth, dstHeight, out);
+    TwoTimes<true>(ScanlinesX2HiRes, src, srcPitch, srcWidth, srcHeight, dst, dstPitch, dstWidth, dstHeight, out);
 }
 
 template <typename T>

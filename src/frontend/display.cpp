@@ -9,6 +9,7 @@
 #include "settings.h"
 
 #include <algorithm>
+#include <cstring>
 
 RECT OutputRect;
 SurfaceDesc LockedSurface;
@@ -142,86 +143,6 @@ void ClearRowsOf239LineFrame()
         }
     }
     d.Was239 = d.Is239;
-}
-
-uint8 Scale8(uint32 value5, uint32 fine) { return (uint8)std::min<uint32>(value5 * 8 + fine, 255); }
-
-struct ColourCurve {
-    uint8 Curve[32];
-    uint8 Fine[32];
-};
-
-constexpr ColourCurve COLOUR_CURVES[3] = {
-    {{0, 1, 3, 4, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 30, 31, 31},
-     {4, 4, 0, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 4, 0, 7}},
-    {{0, 1, 2, 3, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 17, 18, 19, 20, 21, 22, 23, 24, 26, 27, 27, 28, 28, 29, 30, 31, 31},
-     {4, 2, 0, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 4, 0, 0, 0, 0, 0, 0, 0, 4, 0, 0, 4, 0, 4, 0, 0, 0, 7}},
-    {{0, 1, 1, 2, 4, 4, 5, 6, 7, 8, 9, 10, 11, 13, 14, 16, 17, 18, 19, 20, 21, 23, 24, 26, 27, 27, 28, 28, 29, 30, 31, 31},
-     {4, 0, 4, 6, 0, 4, 0, 0, 0, 0, 0, 0, 4, 0, 4, 0, 0, 0, 0, 0, 4, 0, 4, 0, 0, 4, 0, 4, 0, 0, 0, 7}},
-};
-
-// Blue, green, red of one RGB565 value in colour mode m.
-void TrueColour(uint32 pixel, int32 m, uint8 out[3])
-{
-    const uint32 r = (pixel >> 11) & 31, g6 = (pixel >> 5) & 63, g = g6 >> 1, b = pixel & 31;
-    switch (m) {
-    case 2:
-    case 3:
-    case 4: {
-        const ColourCurve &c = COLOUR_CURVES[m - 2];
-        out[0] = Scale8(c.Curve[b], c.Fine[b]);
-        out[1] = Scale8(c.Curve[g], c.Fine[g]);
-        out[2] = Scale8(c.Curve[r], c.Fine[r]);
-        return;
-    }
-    case 5:
-    case 6: {
-        uint32 y = (r + b + g) / 3;
-        if (y <= 29)
-            y += 2;
-        if (m == 5) {
-            out[0] = out[1] = out[2] = (uint8)(y * 8);
-            return;
-        }
-        uint32 blue, green6;
-        if (y > 5) {
-            blue = y - 6;
-            green6 = 2 * (y - 6) + 7;
-        } else if (y >= 4) {
-            blue = y - 4;
-            green6 = 2 * (y - 4) + 6;
-        } else {
-            blue = y - 2;
-            green6 = 2 * y - 2;
-        }
-        out[0] = (uint8)(blue * 8);
-        out[1] = (uint8)(green6 * 4);
-        out[2] = (uint8)(y * 8);
-        return;
-    }
-    case 7:
-        out[0] = (uint8)((31 - b) * 8);
-        out[1] = (uint8)((63 - g6) * 4);
-        out[2] = (uint8)((31 - r) * 8);
-        return;
-    default:
-        out[0] = (uint8)(b * 8);
-        out[1] = (uint8)(g * 8);
-        out[2] = (uint8)(r * 8);
-        return;
-    }
-}
-
-uint16 ScaleChannels(uint16 pixel, uint32 percent, bool red, bool greenBlue)
-{
-    uint32 r = (pixel >> 11) & 31, g = (pixel >> 5) & 63, b = pixel & 31;
-    if (red)
-        r = r * percent / 100;
-    if (greenBlue) {
-        g = g * percent / 100;
-        b = b * percent / 100;
-    }
-    return (uint16)((r << 11) | (g << 5) | b);
 }
 
 }  // namespace
@@ -551,31 +472,18 @@ static void SyncFilterSettings()
     f.DisplayScreenBufferAll = FrontOptions.DisplayScreenBufferAll;
 }
 
+// The screen filters build the tables from the display settings; the
+// window keeps its copies of them.
 void BuildColourConversion()
 {
-    uint32 brightness;
-    switch (FrontOptions.ScanLinesEffect) {
-    case 2: brightness = 25; break;
-    case 3: brightness = 50; break;
-    case 4: brightness = 75; break;
-    case 5: brightness = 85; break;
-    case 6: brightness = 95; break;
-    case 7: brightness = 100; break;
-    default: brightness = 0; break;
-    }
-    for (uint32 p = 0; p < 65536; p++) {
-        GuiState.ColourRemap[p] = (uint16)p;
-        if (GuiState.TrueColourOutput)
-            TrueColour(p, FrontOptions.SoftRenderColor, GuiState.TrueColourTable[p]);
-    }
-    for (uint32 p = 0; p < 65536; p++) {
-        const uint16 c = GuiState.ColourRemap[p];
-        GuiState.ScanlineRemap[0][p] = ScaleChannels(c, brightness, true, true);
-        GuiState.ScanlineRemap[1][p] = ScaleChannels(c, brightness, false, true);
-        GuiState.ScanlineRemap[2][p] = ScaleChannels(c, brightness, true, false);
-    }
     SyncFilterSettings();
     BuildFilterColourTables();
+    const FilterTablesRecord &t = FilterTables;
+    std::memcpy(GuiState.ColourRemap, t.OutputTable16, sizeof GuiState.ColourRemap);
+    std::memcpy(GuiState.ScanlineRemap[0], t.ScanlineTable16, sizeof GuiState.ScanlineRemap[0]);
+    std::memcpy(GuiState.ScanlineRemap[1], t.ScanlineTableGreenBlue16, sizeof GuiState.ScanlineRemap[1]);
+    std::memcpy(GuiState.ScanlineRemap[2], t.ScanlineTableRed16, sizeof GuiState.ScanlineRemap[2]);
+    std::memcpy(GuiState.TrueColourTable, t.TrueColourTable, sizeof GuiState.TrueColourTable);
 }
 
 // ---------------------------------------------------------------------------
