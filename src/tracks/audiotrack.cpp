@@ -37,7 +37,6 @@ bool IsStopCommand(uint8 command) { return command == 0 || command == 2; }
 
 } // namespace
 
-// The form of the running pass: the mode's, or the one of the map called.
 bool TrackPassIsWave;
 
 namespace {

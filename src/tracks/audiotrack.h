@@ -20,6 +20,10 @@ enum TrackAction : uint8 {
     TRACK_SHORT_CUE,        // stop, start one pass later
 };
 
+// The form the trigger actions take: WAVE files, or CD tracks. Set by the
+// pass from UseAudio, and by each map pass for its own form.
+extern bool TrackPassIsWave;
+
 // The trigger actions. The game folder names the WAVE folder of the entry
 // (ignored in CD mode). Each does nothing when CurrentTrack already is t and
 // returns whether it acted.

@@ -10,8 +10,6 @@
 
 #include <span>
 
-extern bool TrackPassIsWave;
-
 namespace {
 
 struct RequestRun {

@@ -231,13 +231,8 @@ protected:
         WriteFile(Folder.File("disc.bin"), bin);
         WriteFile(Folder.File("disc.cue"), "FILE \"disc.bin\" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
                                            "  TRACK 02 AUDIO\n    INDEX 01 00:00:10\n");
-        setenv(CD_IMAGE_VARIABLE, Folder.File("disc.cue").c_str(), 1);
     }
-    void TearDown() override
-    {
-        Player::TearDown();
-        unsetenv(CD_IMAGE_VARIABLE);
-    }
+    CdImageVariable Image{Folder.File("disc.cue")};
 };
 
 TEST_F(CdImage, OpeningReadsTheTrackCountOnceWithWaitingCommands)
@@ -316,7 +311,7 @@ TEST_F(CdImage, PauseAndResumeFollowTheDevicesFlags)
 
 TEST_F(Player, NoDriveIsTheNoDevicePath)
 {
-    unsetenv(CD_IMAGE_VARIABLE);
+    CdImageVariable none("");
     ExtraSettings.CDDrv = 25;
     OpenCdTracks();
     EXPECT_EQ(Commands(), "OPEN:Z:! STATUS!");

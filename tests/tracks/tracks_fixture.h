@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -20,10 +21,38 @@
 constexpr char VOICE_TITLE_BYTES[] =
     "\xB1\xDD\xBC\xDE\xAA\xD8\xB0\xB8\x20\xB3\xDE\xAB\xB2\xBD\xCC\xA7\xDD\xC0\xBC\xDE\xB0";
 
+// Points the CD device at a disc image (or at none) for one scope, and puts
+// back what the variable held.
+class CdImageVariable {
+public:
+    explicit CdImageVariable(const std::string &path)
+    {
+        if (const char *old = std::getenv(CD_IMAGE_VARIABLE))
+            Saved = old, HadValue = true;
+        if (path.empty())
+            unsetenv(CD_IMAGE_VARIABLE);
+        else
+            setenv(CD_IMAGE_VARIABLE, path.c_str(), 1);
+    }
+    ~CdImageVariable()
+    {
+        if (HadValue)
+            setenv(CD_IMAGE_VARIABLE, Saved.c_str(), 1);
+        else
+            unsetenv(CD_IMAGE_VARIABLE);
+    }
+    CdImageVariable(const CdImageVariable &) = delete;
+    CdImageVariable &operator=(const CdImageVariable &) = delete;
+
+private:
+    std::string Saved;
+    bool HadValue = false;
+};
+
 class TracksFixture : public ::testing::Test {
 protected:
     KeepGlobals Kept{Keep(Memory.WorkRam), Keep(Memory.Rom), Keep(Memory.IsHiRom), Keep(Settings),
-                     Keep(ExtraSettings), Keep(TrackAudio), Keep(SaveFolder), Keep(MciLogOn)};
+                     Keep(ExtraSettings), Keep(TrackAudio), Keep(SaveFolder), Keep(MciLogOn), Keep(TrackPassIsWave)};
     std::vector<uint8> Ram = std::vector<uint8>(0x20000, 0);
     std::vector<uint8> Rom = std::vector<uint8>(0x10000 + 0x200, 0);
 

@@ -307,7 +307,7 @@ TEST_F(TriggerPass, TheCurrentTrackSurvivesLoadsAndResets)
 
 TEST_F(TriggerPass, TitlesOutsideTheListAndLoRomImagesOnlyReopenTheCd)
 {
-    setenv(CD_IMAGE_VARIABLE, "/nonexistent/disc.cue", 1);
+    CdImageVariable image("/nonexistent/disc.cue");
     ExtraSettings.UseAudio = 1;
     SetTitle("EMIT Vol.4", 10);
     Ram[0x2159] = 0;
@@ -328,7 +328,6 @@ TEST_F(TriggerPass, TitlesOutsideTheListAndLoRomImagesOnlyReopenTheCd)
     TrackAudio.CdReopenPending = 1;
     Pass();
     EXPECT_EQ(TrackAudio.CdReopenPending, 1);
-    unsetenv(CD_IMAGE_VARIABLE);
 }
 
 } // namespace
