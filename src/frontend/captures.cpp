@@ -20,21 +20,13 @@ namespace {
 
 constexpr uint32 STATUS_MS = 2000;
 
-bool Exists(const char *path)
-{
-    FILE *f = fopen(path, "rb");
-    if (f)
-        fclose(f);
-    return f != nullptr;
-}
-
 // The numbered name stops at "_999" even when that file exists; the last
 // capture is never written over it.
 bool CaptureToName(const char *path, bool (*write)(const char *path, void *context), void *context)
 {
     char text[300];
     const char *error = IsJapaneseUi() ? "エラー!" : "Error!";
-    if (Exists(path)) {
+    if (NumberedNameTaken(path)) {
         snprintf(text, sizeof text, "%s %s", error, IsJapaneseUi() ? "(000-999 使用済み)" : "(000-999 all taken)");
         ShowStatusMessage(text, STATUS_MS);
         return false;

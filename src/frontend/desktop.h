@@ -115,6 +115,9 @@ extern int32 ScreenshotCounter, SpcCounter;
 // The capture commands under the next numbered name; false (with the reason
 // in the title) when it failed or all 1000 names are taken.
 bool SpcDumpToNextName(bool keepMuted);
+// True when a file of that name exists, the name compared without regard
+// to case.
+bool NumberedNameTaken(const char *path);
 bool ScreenshotToNextName();
 // Starts recording every presented frame and its sound into path (the
 // compression is asked first); false when it could not start.

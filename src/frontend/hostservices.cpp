@@ -11,6 +11,9 @@
 #include "settings.h"
 
 #include <cctype>
+#include <dirent.h>
+#include <string>
+#include <strings.h>
 #include <cstdio>
 #include <zlib.h>
 
@@ -53,6 +56,32 @@ bool FileExists(const char *path)
     return true;
 }
 
+}  // namespace
+
+// Names are compared without regard to case, so "game_000.PNG" takes
+// "_000" as "game_000.png" does.
+bool NumberedNameTaken(const char *path)
+{
+    if (FileExists(path))
+        return true;
+    const char *slash = strrchr(path, '/');
+    const std::string folder = slash ? std::string(path, (size_t)(slash - path + 1)) : std::string("./");
+    const char *name = slash ? slash + 1 : path;
+    DIR *dir = opendir(folder.c_str());
+    if (!dir)
+        return false;
+    bool taken = false;
+    while (const dirent *entry = readdir(dir))
+        if (strcasecmp(entry->d_name, name) == 0) {
+            taken = true;
+            break;
+        }
+    closedir(dir);
+    return taken;
+}
+
+namespace {
+
 // ROM name + "_NNN" + extension in folder (else beside the ROM); the first
 // number from 0 whose file does not exist, 999 at most.
 const char *NextNumberedName(char *path, size_t size, const char *folder, const char *ext, int32 *counter)
@@ -66,7 +95,7 @@ const char *NextNumberedName(char *path, size_t size, const char *folder, const 
         else
             snprintf(path, size, "%.*s_%03d%s", (int)(folderLength + baseLength), Memory.RomFileName,
                      (int)*counter, ext);
-        if (*counter >= 999 || !FileExists(path))
+        if (*counter >= 999 || !NumberedNameTaken(path))
             return path;
     }
 }

@@ -336,21 +336,19 @@ TEST_F(ScreenshotTest, NumberedNamesAndAllNamesTaken)
     ASSERT_TRUE(ScreenshotToNextName());
     EXPECT_TRUE(std::filesystem::exists(Folder.File("Game_000.png")));
     EXPECT_STREQ(StatusMessages.Title.Text, "Game_000.png saved");
-    for (int n = 1; n < 1000; n++) {
-        char name[32];
-        snprintf(name, sizeof name, "Game_%03d.PNG", n);
-        std::ofstream(Folder.File(name)) << "kept";
-    }
-    // Upper-case names on disk are other files here; the names are lower-case.
+    // Names are compared without regard to case: "GAME_001.PNG" takes "_001".
+    std::ofstream(Folder.File("GAME_001.PNG")) << "kept";
     ASSERT_TRUE(ScreenshotToNextName());
-    EXPECT_TRUE(std::filesystem::exists(Folder.File("Game_001.png")));
-    for (int n = 2; n < 1000; n++) {
+    EXPECT_TRUE(std::filesystem::exists(Folder.File("Game_002.png")));
+    EXPECT_FALSE(std::filesystem::exists(Folder.File("Game_001.png")));
+    for (int n = 3; n < 1000; n++) {
         char name[32];
-        snprintf(name, sizeof name, "Game_%03d.png", n);
+        snprintf(name, sizeof name, n == 999 ? "game_%03d.PNG" : "Game_%03d.png", n);
         std::ofstream(Folder.File(name)) << "kept";
     }
     EXPECT_FALSE(ScreenshotToNextName());
-    EXPECT_EQ(ReadFileBytes(Folder.File("Game_999.png")).size(), 4u);
+    EXPECT_FALSE(std::filesystem::exists(Folder.File("Game_999.png"))) << "the last name was written anyway";
+    EXPECT_EQ(ReadFileBytes(Folder.File("game_999.PNG")).size(), 4u);
     EXPECT_NE(std::string(StatusMessages.Title.Text).find("Error!"), std::string::npos);
 }
 
