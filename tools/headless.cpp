@@ -327,7 +327,6 @@ void FilterFrame(FilterRun &run)
     run.Drawn = FilterPresentFrame(Renderer.MainBuffer, Renderer.RowBytes, width, height, FilterDestinationSurface(),
                                    &run.Shown);
     SwapFilterRecords(run);
-    AdvanceScanlineRefreshCounter();
 }
 
 bool WriteFilteredPng(const FilterRun &run)

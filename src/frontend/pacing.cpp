@@ -271,6 +271,9 @@ void UpdateFramePeriod()
 
 void SyncSpeed()
 {
+    // Once per emulated frame, drawn or skipped: the scan-line filters clear
+    // their black rows on one frame in sixteen.
+    AdvanceScanlineRefreshCounter();
     Pacing.FrameWaited = 0;
     const bool avi = GuiState.AviRecorder != nullptr;
     const uint8 movie = MovieState.Mode == MOVIE_PLAYING || MovieState.Mode == MOVIE_RECORDING ? MovieState.Mode : 0;

@@ -4,6 +4,8 @@
 
 namespace {
 
+constexpr uint32 PITCH_BYTES = FILTER_FRAME_PITCH;
+
 TEST_F(FilterTest, SelectionFollowsTypeAndDepth)
 {
     struct Case {
@@ -249,6 +251,35 @@ TEST_F(FilterTest, TrueColourConvertersFollowTheChannelOrder)
     }
     FilterSettings.OutputDepth = 16;
     EXPECT_EQ(ConvertFrameTrueColour(src, s32.Desc, {0, 0, 4, 2}, {0, 0, 0, 0}), 0);
+}
+
+TEST_F(FilterTest, DirectConversionStaysInsideTheScreen)
+{
+    FillFrame(256, 224, [](uint32 x, uint32) { return (uint16)(x | 0x8000); });
+    for (uint32 type : {0u, 2u}) {
+        FilterSettings.FilterType = type;
+        const uint32 w = type ? 512 : 256, h = type ? 448 : 224;
+        TestSurface screen(640, 480, 2);
+        EXPECT_TRUE(FilterConvertDirect(FrameBuffer, PITCH_BYTES, 256, 224, screen.Desc, 640 - (int32)w, 480 - (int32)h));
+        EXPECT_EQ(screen.At(639, 479), 0x80FFu) << type;
+        // One pixel past the right edge, or above the top: nothing at all.
+        TestSurface clipped(640, 480, 2);
+        EXPECT_FALSE(FilterConvertDirect(FrameBuffer, PITCH_BYTES, 256, 224, clipped.Desc, 641 - (int32)w, 0));
+        EXPECT_FALSE(FilterConvertDirect(FrameBuffer, PITCH_BYTES, 256, 224, clipped.Desc, 0, -1));
+        for (uint8 b : clipped.Bytes)
+            ASSERT_EQ(b, 0xA5) << type;
+    }
+    // A 512 x 478 frame through the 24-bit doubling converter: each row once,
+    // 1536 bytes of it.
+    UseDepth(24);
+    FlagsFor(512, 478);
+    FillFrame(512, 478, [](uint32, uint32) { return (uint16)0xFFFF; });
+    TestSurface s24(513, 479, 3);
+    const FilterSurface src = {(uint8 *)FrameBuffer, (int32)PITCH_BYTES, 512, 478};
+    ConvertFrame24(src, s24.Desc, {0, 0, 512, 478}, {0, 0, 0, 0});
+    EXPECT_EQ(s24.At(511, 477), 0xF8F8F8u);
+    EXPECT_EQ(s24.At(512, 0), s24.Sentinel());
+    EXPECT_EQ(s24.At(0, 478), s24.Sentinel());
 }
 
 // ---------------------------------------------------------------------------
