@@ -92,6 +92,12 @@ void UpdateWindowTitle();
 void UpdateAviTitle();
 void SetTrackAudioPaused(bool pause);
 void ControlTrackAudio(int action);
+// The settings page's track-audio choices: the mode (UseAudio) and the CD
+// drive, with the devices closed, opened and stopped to suit.
+void ApplyTrackAudioSettings(uint8 mode, uint8 drive);
+// The "Disc Change" hot-key: a game with audio tracks reopens the CD device
+// at its next CD-mode pass.
+void RequestDiscChange();
 struct StatusMessageSlot {
     char Text[256];
     uint32 DeadlineMs;

@@ -5,6 +5,7 @@
 #include "desktop.h"
 
 #include "frontend.h"
+#include "gamefix.h"
 #include "gfx.h"
 #include "memmap.h"
 #include "romname.h"
@@ -398,4 +399,37 @@ void ControlTrackAudio(int action)
     default:
         break;
     }
+}
+
+void ApplyTrackAudioSettings(uint8 mode, uint8 drive)
+{
+    if (drive != ExtraSettings.CDDrv) {
+        CloseCdTracks();
+        ExtraSettings.CDDrv = drive;
+        OpenCdTracks();
+        StopCdTrack();
+    }
+    if (mode == ExtraSettings.UseAudio)
+        return;
+    if (ExtraSettings.UseAudio == 1)
+        CloseCdTracks();
+    else if (mode == 1) {
+        OpenCdTracks();
+        StopCdTrack();
+    }
+    // Closing the WAVE devices leaves the CD device just opened for the new
+    // mode playable.
+    if (ExtraSettings.UseAudio == 2)
+        CloseAllWaveTracks();
+    else if (mode == 2)
+        StopWaveTrack();
+    ExtraSettings.UseAudio = mode;
+}
+
+void RequestDiscChange()
+{
+    if (!(GameFixWord & AUDIO_TRACK_FIX_BIT))
+        return;
+    TrackAudio.CdReopenPending = 1;
+    ShowStatusMessage("Disc Change", 2000);
 }

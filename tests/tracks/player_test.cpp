@@ -3,6 +3,7 @@
 // a CD image, both mixed into the sound output.
 #include "apu.h"
 #include "desktop.h"
+#include "gamefix.h"
 #include "tracks_fixture.h"
 
 #include <cstdio>
@@ -349,6 +350,51 @@ TEST_F(SoundMix, TheTrackJoinsTheEmulatedSoundInTheMix)
     StopWaveTrack();
     MixSoundAt((uint8 *)out.data(), 400 * 2, 0);
     EXPECT_EQ(std::count(out.begin(), out.end(), 0), 800);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CdImage, LeavingWaveModeForCdKeepsTheCdDevicePlayable)
+{
+    WriteFile(Wave("a.wav"), GoodWave());
+    ExtraSettings.UseAudio = 2;
+    StartWaveTrack(Wave("a.wav").c_str());
+    Commands();
+    ApplyTrackAudioSettings(1, ExtraSettings.CDDrv);
+    EXPECT_EQ(Commands(), "OPEN:D: SET STATUS STOP CLOSE");
+    EXPECT_EQ(ExtraSettings.UseAudio, 1);
+    ExtraSettings.CurrentTrack = 2;
+    StartCdTrack();
+    EXPECT_EQ(Commands(), "PLAY:2");
+    // Another drive: the device is closed and opened on it.
+    ApplyTrackAudioSettings(1, 4);
+    EXPECT_EQ(Commands(), "STOP CLOSE OPEN:E: SET STATUS STOP");
+    ApplyTrackAudioSettings(0, 4);
+    EXPECT_EQ(Commands(), "STOP CLOSE");
+    EXPECT_EQ(MciOpenDeviceCount(), 0u);
+}
+
+class DiscChange : public TracksFixture {
+protected:
+    KeepGlobals KeptFix{Keep(GameFixWord), Keep(StatusMessages)};
+    void TearDown() override
+    {
+        ClearStatusMessages();
+        TracksFixture::TearDown();
+    }
+};
+
+TEST_F(DiscChange, OnlyAGameWithAudioTracksAsksForTheReopen)
+{
+    GameFixWord = 0;
+    RequestDiscChange();
+    EXPECT_EQ(TrackAudio.CdReopenPending, 0);
+    GameFixWord = AUDIO_TRACK_FIX_BIT;
+    RequestDiscChange();
+    EXPECT_EQ(TrackAudio.CdReopenPending, 1);
+    EXPECT_STREQ(StatusMessages.Title.Text, "Disc Change");
 }
 
 } // namespace
