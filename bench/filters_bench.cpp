@@ -1,7 +1,8 @@
 // Screen filter benchmark: milliseconds per frame of every filter type at
 // 16 and 32-bit output, on the plain kernels and on the line routines, over
 // a standard (256 x 224) and an interlaced (512 x 478) picture that scrolls
-// by one pixel a frame.
+// by one pixel a frame, and the standard picture standing still (where the
+// line routines skip the unchanged groups).
 //   filters_bench [FRAMES]   (bench/filters.sh builds and runs it)
 #include "filters.h"
 
@@ -26,7 +27,8 @@ void DrawFrame(uint32 width, uint32 height, uint32 frame)
         }
 }
 
-double MillisecondsPerFrame(uint32 type, uint32 depth, bool plain, uint32 width, uint32 height, uint32 frames)
+double MillisecondsPerFrame(uint32 type, uint32 depth, bool plain, uint32 width, uint32 height, uint32 frames,
+                            bool still = false)
 {
     FilterSettings.FilterType = type;
     FilterSettings.OutputDepth = depth;
@@ -42,7 +44,7 @@ double MillisecondsPerFrame(uint32 type, uint32 depth, bool plain, uint32 width,
     FilterRect shown{};
     double total = 0;
     for (uint32 f = 0; f < frames; f++) {
-        DrawFrame(width, height, f);
+        DrawFrame(width, height, still ? 0 : f);
         const auto start = std::chrono::steady_clock::now();
         FilterPresentFrame(FrameBuffer, FILTER_FRAME_PITCH, width, height, surface, &shown);
         total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
@@ -59,18 +61,21 @@ int main(int argc, char **argv)
     SetFilterPixelLayout(0);
     FilterOptions.MmxPresent = (uint8)CpuHasMmx();
     InstallOutputHooks();
-    printf("| type | filter | 256x224 16-bit plain | line | 32-bit plain | line | 512x478 16-bit | 32-bit |\n");
-    printf("|---|---|---|---|---|---|---|---|\n");
+    printf("| type | filter | 256x224 16-bit plain | line | 32-bit plain | line | 512x478 16-bit | 32-bit "
+           "| still 16-bit plain | line |\n");
+    printf("|---|---|---|---|---|---|---|---|---|---|\n");
     for (uint32 type = 0; type < FILTER_TYPE_COUNT; type++) {
-        double ms[6];
+        double ms[8];
         ms[0] = MillisecondsPerFrame(type, 16, true, 256, 224, frames);
         ms[1] = MillisecondsPerFrame(type, 16, false, 256, 224, frames);
         ms[2] = MillisecondsPerFrame(type, 32, true, 256, 224, frames);
         ms[3] = MillisecondsPerFrame(type, 32, false, 256, 224, frames);
         ms[4] = MillisecondsPerFrame(type, 16, false, 512, 478, frames);
         ms[5] = MillisecondsPerFrame(type, 32, false, 512, 478, frames);
-        printf("| %u | %s | %.3f | %.3f | %.3f | %.3f | %.3f | %.3f |\n", (unsigned)type,
-               type ? FilterTypeNames[type] : "(copy)", ms[0], ms[1], ms[2], ms[3], ms[4], ms[5]);
+        ms[6] = MillisecondsPerFrame(type, 16, true, 256, 224, frames, true);
+        ms[7] = MillisecondsPerFrame(type, 16, false, 256, 224, frames, true);
+        printf("| %u | %s | %.3f | %.3f | %.3f | %.3f | %.3f | %.3f | %.3f | %.3f |\n", (unsigned)type,
+               type ? FilterTypeNames[type] : "(copy)", ms[0], ms[1], ms[2], ms[3], ms[4], ms[5], ms[6], ms[7]);
     }
     FreeFilterDestination();
     return 0;
