@@ -777,6 +777,54 @@ TEST_F(FastFx, MergeSignsInBit19AndPageThreeRunsThePageZeroForms)
     EXPECT_EQ(SuperFXFast.R[5], 0x1234u);
 }
 
+// R15 as an operand and as a destination through the prefixes: every
+// prefix stores R15 after taking the next opcode, and a write of R15 is a
+// jump behind the byte already fetched.
+TEST_F(FastFx, PrefixesReadAndWriteR15)
+{
+    struct Case {
+        const char *Name;
+        const char *At8000, *At8010;
+        uint32 Reg, Value;
+    };
+    // R0 = 0x8010, R1 = 5, R4 = 0x8010, R7 = 0x1234; INC R3 marks the delay
+    // slot, INC R6 what a jump skips, INC R5 the target.
+    constexpr Case CASES[] = {
+        {"WITH R15, TO R3: R3 = A+2", "2f 13", "", 3, 0x8002},
+        {"TO R15, ADD R1: a jump to R0 + R1 (a STOP) behind the next byte", "1f 51 d3 d6 00 01", "", 15, 0},
+        {"WITH R15, FROM R4: a jump to R4 behind the next byte", "2f b4 d3 d6 00 01", "d5 00 01", 5, 1},
+        {"FROM R15, FROM R15, ADD R1: R0 = A+3 + R1", "bf bf 51", "", 0, 0x8008},
+        {"WITH R2, FROM R15: R2 = A+2", "22 bf", "", 2, 0x8002},
+        {"WITH R1, ALT1, TO R2: still a MOVE", "21 3d 12", "", 2, 5},
+        {"WITH R7, BRA, TO R2 in the slot: MOVE R2, R7", "27 05 01 12 d6 00 01", "", 2, 0x1234},
+    };
+    for (const Case &c : CASES) {
+        SCOPED_TRACE(c.Name);
+        SuperFXPowerOn();
+        SuperFXInitWith(Rom.data(), Ram.data(), Mirror.data());
+        std::fill(Rom.begin() + ROM_VIEW + 0x8000, Rom.begin() + ROM_VIEW + 0x8020, 0x00);
+        SuperFXFast.R[0] = 0x8010;
+        SuperFXFast.R[1] = 5;
+        SuperFXFast.R[4] = 0x8010;
+        SuperFXFast.R[7] = 0x1234;
+        std::vector<uint8> first = Hex(c.At8000), target = Hex(c.At8010);
+        first.insert(first.end(), {0x00, 0x01});
+        Code(first, 0x8000);
+        target.insert(target.end(), {0x00, 0x01});
+        Code(target, 0x8010);
+        FastStart(0x8000);
+        SuperFXRunBudget(1000);
+        EXPECT_FALSE(SuperFXFast.Sfr & 0x20);
+        if (c.Reg != 15) {
+            EXPECT_EQ(SuperFXFast.R[c.Reg], c.Value);
+        }
+        if (c.Reg == 15 || c.Reg == 5) {
+            EXPECT_EQ(SuperFXFast.R[3], 1u) << "the delay slot ran";
+            EXPECT_EQ(SuperFXFast.R[6], 0u) << "the jump skipped the rest";
+        }
+    }
+}
+
 TEST_F(FastFx, StopKeepsTheNextByteAndSbkUsesTheLatchedBank)
 {
     // STW latches bank 0; RAMB selects bank 2; SBK still writes bank 0.
