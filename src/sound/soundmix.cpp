@@ -420,8 +420,8 @@ void WriteSilence(uint8 *out, uint32 count, bool sixteen)
         std::memset(out, 0x80, count);
 }
 
-// One pass of at most SOUND_MAX_MIX samples, under the lock.
-void MixChunk(uint8 *out, uint32 count)
+// The emulated sound of one pass of at most SOUND_MAX_MIX samples.
+void MixEmulatedChunk(uint8 *out, uint32 count)
 {
     SoundOutputStateRecord &o = SoundOutputState;
     const bool sixteen = o.SixteenBit != 0;
@@ -440,6 +440,16 @@ void MixChunk(uint8 *out, uint32 count)
         MixVoices<false>(count);
     const int echoMode = Settings.EchoOff ? 0 : SoundDspState.FirIsIdentity ? 1 : 2;
     OutputTable[sixteen][o.Stereo ? 1 : 0][echoMode](out, count);
+}
+
+// One pass of at most SOUND_MAX_MIX samples, under the lock: the emulated
+// sound, and the audio tracks that play joined to it at the output rate.
+void MixChunk(uint8 *out, uint32 count)
+{
+    MixEmulatedChunk(out, count);
+    const SoundOutputStateRecord &o = SoundOutputState;
+    if (TrackAudioMixer)
+        TrackAudioMixer(out, count, o.SixteenBit != 0, o.Stereo != 0, o.OutputRate);
 }
 
 } // namespace
@@ -521,10 +531,6 @@ void MixSoundAt(uint8 *buffer, uint32 count, uint32 byteOffset)
         SoundStateLock();
         MixChunk(out, chunk);
         SoundStateUnlock();
-        // Played audio tracks join the emulated sound at the output rate.
-        if (TrackAudioMixer)
-            TrackAudioMixer(out, chunk, SoundOutputState.SixteenBit != 0, SoundOutputState.Stereo != 0,
-                            SoundOutputState.OutputRate);
         out += (size_t)chunk * bytesPerSample;
         count -= chunk;
     }
