@@ -277,6 +277,12 @@ TEST_F(CdImage, PlayRunsFromTheTrackToTheEndOfTheDisc)
     ExtraSettings.CurrentTrack = 3;
     StartCdTrack();
     EXPECT_EQ(Commands(), "PLAY:3!");
+    // A device opened afresh plays the disc from its first track on.
+    CloseCdTracks();
+    OpenCdTracks();
+    ResumeCdTrack();
+    out = Mix(100, 44100);
+    EXPECT_EQ(out[50 * 2], 1000);
 }
 
 TEST_F(CdImage, ClosingAllWaveAudioLeavesTheCdDeviceOpen)

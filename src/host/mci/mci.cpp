@@ -208,6 +208,11 @@ MCIERROR OpenCd(MciDevice &d, const char *element)
             return found;
     }
     if (d.Disc) {
+        // A play without a position before any other plays the whole disc.
+        const track_t first = cdio_get_first_track_num(d.Disc);
+        const lsn_t start = first == CDIO_INVALID_TRACK ? CDIO_INVALID_LSN : cdio_get_track_lsn(d.Disc, first);
+        d.NextSector = start == CDIO_INVALID_LSN ? 0 : start;
+        d.EndSector = cdio_get_disc_last_lsn(d.Disc) + 1;
         d.Drive = cdio_cddap_identify_cdio(d.Disc, CDDA_MESSAGE_FORGETIT, nullptr);
         if (d.Drive && cdio_cddap_open(d.Drive) == 0) {
             d.Paranoia = cdio_paranoia_init(d.Drive);
