@@ -9,6 +9,7 @@
 #include "desktop.h"
 #include "gfx.h"
 #include "headless.h"
+#include "keep_globals.h"
 #include "memmap.h"
 #include "ppu.h"
 #include "settings.h"
@@ -61,6 +62,9 @@ protected:
 
     SettingsRecord SavedSettings;
     ExtraSettingsRecord SavedExtra;
+    // What each present and table build changes in the screen filters.
+    KeepGlobals KeptFilters{Keep(FilterSettings), Keep(FilterState),  Keep(FilterOptions), Keep(FilterTables),
+                            Keep(ScanlineRefreshCounter), Keep(LowBitMask), Keep(SaiMasks)};
     HeadlessClockRecord SavedClock;
     uint8 SavedQuiet = 0;
 };
