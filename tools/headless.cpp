@@ -6,6 +6,7 @@
 // Options are one table (RunnerOptions below); an option that needs a value
 // takes the next argument.
 #include "apu.h"
+#include "codes.h"
 #include "avifile.h"
 #include "avirecord.h"
 #include "controls.h"
@@ -39,6 +40,11 @@ struct PadChange {
     uint32 Buttons;
 };
 
+struct CodeKeyPress {
+    uint32 Frame;
+    uint8 Action;  // CODE_KEY_*
+};
+
 struct RunnerConfig {
     uint32 Frames = 600;
     bool Info = false;
@@ -47,6 +53,7 @@ struct RunnerConfig {
     std::string DumpWram;
     std::string Cartridge;
     std::vector<PadChange> PadSchedule;
+    std::vector<CodeKeyPress> CodeSchedule;
     std::string Wav;
     uint32 SoundRate = 32000;
     bool NoSound = false;
@@ -171,6 +178,32 @@ bool OptionPad(const char *value, std::string &error)
         if (!ParseButtons(item.substr(colon + 1), change.Buttons, error))
             return false;
         Config.PadSchedule.push_back(change);
+    }
+    return true;
+}
+
+// FRAME:KEY[,FRAME:KEY...], KEY next, on or back: the built-in code keys.
+bool OptionCode(const char *value, std::string &error)
+{
+    static constexpr struct {
+        const char *Name;
+        uint8 Action;
+    } KEYS[] = {{"next", CODE_KEY_NEXT}, {"on", CODE_KEY_TOGGLE}, {"back", CODE_KEY_PREVIOUS}};
+    for (const std::string &item : SplitList(value)) {
+        const size_t colon = item.find(':');
+        CodeKeyPress press{};
+        bool known = false;
+        if (colon != std::string::npos && ParseUnsigned(item.substr(0, colon).c_str(), press.Frame))
+            for (const auto &k : KEYS)
+                if (item.substr(colon + 1) == k.Name) {
+                    press.Action = k.Action;
+                    known = true;
+                }
+        if (!known) {
+            error = "--code needs FRAME:next, FRAME:on or FRAME:back, got \"" + item + "\"";
+            return false;
+        }
+        Config.CodeSchedule.push_back(press);
     }
     return true;
 }
@@ -374,6 +407,7 @@ const RunnerOption RunnerOptions[] = {
     {"--png", true, OptionPng, "FILE          write the last frame as a PNG at its rendered size"},
     {"--dump-wram", true, OptionDumpWram, "FILE    write the 128 KB work RAM after the last frame"},
     {"--pad", true, OptionPad, "F:B[,F:B] pad 1 from frame F on (A+B+Start...; empty: none)"},
+    {"--code", true, OptionCode, "F:K[,F:K] built-in code key K (next, on, back) before frame F"},
     {"--wav", true, OptionWav, "FILE          write each frame's sound as a 16-bit stereo WAVE file"},
     {"--sound-rate", true, OptionSoundRate, "HZ     output rate of the sound (32000)"},
     {"--no-sound", false, OptionNoSound, "         do not emulate the sound CPU (its ports answer as without it)"},
@@ -518,6 +552,9 @@ int main(int argc, char **argv)
         for (const PadChange &change : Config.PadSchedule)
             if (change.Frame == frame)
                 PadStates[0] = PAD_CONNECTED | change.Buttons;
+        for (const CodeKeyPress &press : Config.CodeSchedule)
+            if (press.Frame == frame)
+                RunCodeHotKey(press.Action);
         RunFrame();
         if (Config.Filter >= 0)
             FilterFrame(filterRun);

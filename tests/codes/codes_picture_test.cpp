@@ -3,17 +3,25 @@
 // writes go on at every frame end while it repeats.
 #include "codes_fixture.h"
 
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
 #include "ppu.h"
+#include "reference_picture.h"
+#include "test_folder.h"
 
 namespace {
 
 using CodesPicture = CodesFixture;
 
-// The text of the message row, read back from the picture by the overlay's
+// The text of the message row, read back from a picture by the overlay's
 // own glyphs: over the black backdrop exactly the ink cells are lit.
-std::string PictureMessage(uint32 characters) {
-    const uint32 pitch = Renderer.RowBytes / 2;
-    const uint32 top = PPU.RenderedHeight - 60;
+template <typename Lit>
+std::string MessageRow(uint32 height, uint32 characters, Lit lit) {
+    const uint32 top = height - 60;
     std::string text;
     for (uint32 k = 0; k < characters; k++) {
         char found = '?';
@@ -22,7 +30,7 @@ std::string PictureMessage(uint32 characters) {
             for (uint32 gr = 0; gr < 10 && same; gr++) {
                 const char *cells = OverlayFontRow(ExtraSettings.FontType, (code >> 4) * 10 + 1 + gr) + (code & 15) * 6;
                 for (uint32 c = 0; c < 6; c++)
-                    same &= (cells[c] == '*') == (Renderer.MainBuffer[(top + gr) * pitch + k * 6 + c] != 0);
+                    same &= (cells[c] == '*') == lit(k * 6 + c, top + gr);
             }
             if (same)
                 found = (char)code;
@@ -30,6 +38,12 @@ std::string PictureMessage(uint32 characters) {
         text += found;
     }
     return text;
+}
+
+std::string PictureMessage(uint32 characters) {
+    const uint32 pitch = Renderer.RowBytes / 2;
+    return MessageRow(PPU.RenderedHeight, characters,
+                      [&](uint32 x, uint32 y) { return Renderer.MainBuffer[y * pitch + x] != 0; });
 }
 
 TEST_F(CodesPicture, CodeMessagesShowOverThePicture) {
@@ -68,6 +82,28 @@ TEST_F(CodesPicture, CodeMessagesShowOverThePicture) {
     RunCodeHotKey(CODE_KEY_NEXT);
     RunFrames(1);
     EXPECT_EQ(PictureMessage(24), "Not Select              ");
+}
+
+// The runner presses the code keys at the frames it is told.
+TEST_F(CodesPicture, RunnerPressesCodeKeys) {
+    const std::string png = testfolder::File("last.png"), wram = testfolder::File("wram.bin");
+    const std::string command = std::string(TAMRIKOV_BINARY_DIR) + "/tamrikov-headless --frames 3 --code 1:next,2:on --png " +
+                                png + " --dump-wram " + wram + " " + OwnCartridge("codes_title") + " >/dev/null 2>&1";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
+    std::ifstream in(wram, std::ios::binary);
+    const std::vector<uint8> ram((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(ram.size(), WORK_RAM_SIZE);
+    // Applied before the third frame, written again at its end.
+    EXPECT_EQ(ram[0x1497], 0x15);
+    uint32 width = 0, height = 0;
+    std::vector<uint8> rgb;
+    ASSERT_TRUE(ReadPicture(png, width, height, rgb));
+    EXPECT_EQ(MessageRow(height, 24, [&](uint32 x, uint32 y) {
+                  const uint8 *p = &rgb[((size_t)y * width + x) * 3];
+                  return (p[0] | p[1] | p[2]) != 0;
+              }),
+              "*[R] The invincibility  ");
 }
 
 }  // namespace
