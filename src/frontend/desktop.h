@@ -135,6 +135,9 @@ void RecordAviFrame(int32 width, int32 height);
 // Window procedure and ROM loading.
 LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 bool LoadRomFile(const char *path);
+// The user code actions (USER_CODE_NEXT_SET ... USER_CODE_ON_OFF); what they
+// report shows in the title bar for 2000 ms.
+void UserCodeCommand(int action);
 void SuspendEmulation(int suspend);
 
 // Services of the neighbouring subsystems, in their least form here.

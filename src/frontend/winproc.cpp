@@ -115,6 +115,13 @@ void SuspendEmulation(int suspend)
     SetTrackAudioPaused(suspend != 0);
 }
 
+void UserCodeCommand(int action)
+{
+    if (action >= 0 && action <= 0xFF)
+        if (const char *text = RunUserCodeAction((uint8)action))
+            ShowStatusMessage(text, 2000);
+}
+
 bool LoadRomFile(const char *path)
 {
     if (!path || !*path)

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "desktop.h"
 #include "gamefix.h"
 #include "romname.h"
 #include "test_folder.h"
@@ -204,6 +205,22 @@ TEST_F(UserCodes, ResetPutsNothingBack) {
     EXPECT_EQ(UserCodeState.RepeatOn, 0);
     EXPECT_EQ(UserCodeState.Applied, 0);
     EXPECT_EQ(W(0x0500), 0x42);
+}
+
+// The front end's user code action reports in the title bar.
+TEST_F(UserCodes, ActionsReportInTheTitleBar) {
+    KeepGlobals keptStatus{Keep(StatusMessages)};
+    UserCodeSet &set = OneWrite(2, USER_CODE_REPEAT, 0x0600, 0x42);
+    snprintf(set.Name, sizeof set.Name, "\"Energy\"");
+    UserCodeState.CurrentSet = 1;
+    UserCodeCommand(USER_CODE_NEXT_SET);
+    EXPECT_STREQ(StatusMessages.Title.Text, "Select User Code #3 [R] \"Energy\"");
+    UserCodeCommand(USER_CODE_ON_OFF);
+    EXPECT_STREQ(StatusMessages.Title.Text, "Run User Code #3 [R] \"Energy\"");
+    EXPECT_EQ(StatusMessages.Title.Pending, 1);
+    UserCodeCommand(USER_CODE_ON_OFF);
+    EXPECT_STREQ(StatusMessages.Title.Text, "User Code Off");
+    EXPECT_EQ(W(0x0600), 0x42);
 }
 
 }  // namespace
