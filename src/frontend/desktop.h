@@ -40,6 +40,8 @@ void InitFrameClock();
 
 // Records and default settings.
 void LoadStartupSettings();
+// The five pads and the 18 hot-key slots as a first start has them.
+void SetDefaultPadsAndHotKeys();
 void BuildWindowSizeTable();
 void SelectFullscreenMode();
 void DeriveOutputScale();

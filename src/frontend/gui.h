@@ -105,7 +105,31 @@ struct FrontSettingsRecord {
     // "Avi_Replay_Thinning_Out_Screen" until the movie files keep them.
     uint8 MovieFastTurbo;
     uint8 AviReplayThinning;
+    // "Replay_Record_Mode" 0-2, "Avi_Replay_PlayEnd_Stop" and
+    // "Replay_Reset_Start" 0-2, likewise kept here for the movie commands.
+    uint8 MovieRecordMode;
+    uint8 StopAviAtPlayEnd;
+    uint8 ReplayResetStart;
 };
+
+// One pad's inputs: 16 key codes (bit 15 clear: a virtual key; set: a
+// joystick input, joystick in bits 8-11, input in the low byte; 0 none) and
+// the turbo flags of the twelve buttons.
+enum PadKey : uint8 {
+    KEY_LEFT, KEY_LEFT_UP, KEY_LEFT_DOWN, KEY_RIGHT, KEY_RIGHT_UP, KEY_RIGHT_DOWN, KEY_UP, KEY_DOWN,
+    KEY_START, KEY_SELECT, KEY_A, KEY_B, KEY_X, KEY_Y, KEY_L, KEY_R, PAD_KEY_SLOTS
+};
+enum PadTurbo : uint8 {
+    TURBO_LEFT, TURBO_RIGHT, TURBO_UP, TURBO_DOWN, TURBO_START, TURBO_SELECT, TURBO_A, TURBO_B,
+    TURBO_X, TURBO_Y, TURBO_L, TURBO_R, TURBO_COUNT
+};
+struct JoypadConfigRecord {
+    int32 Enable;
+    uint16 Keys[PAD_KEY_SLOTS];
+    int32 Turbo[TURBO_COUNT];
+};
+constexpr int PAD_CONFIGS = 5;
+constexpr int HOTKEY_SLOTS = 18;
 
 // The program's initialised option variables.
 struct FrontOptionsRecord {
@@ -119,6 +143,9 @@ struct FrontOptionsRecord {
     uint8 DisplayScreenBufferAll;
     int32 OuterWidths[WINDOW_SIZE_ROWS], OuterHeights[WINDOW_SIZE_ROWS];
     int32 MinimumOuterWidth, MinimumOuterHeight;
+    JoypadConfigRecord JoypadConfig[PAD_CONFIGS];
+    // Low 16 bits a key code, high 16 bits the hot-key function.
+    uint32 HotKeyBinding[HOTKEY_SLOTS];
 };
 
 // Performance-counter frame timing, shared with the timer thread.

@@ -17,10 +17,6 @@ PointerInputRecord PointerInput = {128, 112, 0};
 // Save files and recordings: the slot suffixes come with the movie files.
 void InitMovieSlotSuffixes() {}
 
-// Settings: the configuration load gives the built-in defaults.
-void LoadConfigFile() {}
-// Settings: the configuration save writes nothing yet.
-void SaveConfigFile() {}
 
 // Controllers: the turbo masks come with the joypad records.
 void UpdateTurboMasks() {}

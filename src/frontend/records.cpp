@@ -143,6 +143,30 @@ void ResetDisplayState()
     DisplayState.VideoMemoryProbe = 0;
 }
 
+void SetDefaultPadsAndHotKeys()
+{
+    for (JoypadConfigRecord &pad : FrontOptions.JoypadConfig)
+        pad = JoypadConfigRecord{};
+    JoypadConfigRecord &first = FrontOptions.JoypadConfig[0];
+    first.Enable = 1;
+    first.Keys[KEY_LEFT] = 0x25;
+    first.Keys[KEY_RIGHT] = 0x27;
+    first.Keys[KEY_UP] = 0x26;
+    first.Keys[KEY_DOWN] = 0x28;
+    first.Keys[KEY_START] = 0x0D;
+    first.Keys[KEY_SELECT] = 0x20;
+    first.Keys[KEY_A] = 'D';
+    first.Keys[KEY_B] = 'C';
+    first.Keys[KEY_X] = 'S';
+    first.Keys[KEY_Y] = 'X';
+    first.Keys[KEY_L] = 'A';
+    first.Keys[KEY_R] = 'Z';
+    // No key bound; the functions of the slots in order.
+    constexpr uint16 functions[HOTKEY_SLOTS] = {5, 4, 22, 23, 24, 25, 26, 27, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19};
+    for (int slot = 0; slot < HOTKEY_SLOTS; slot++)
+        FrontOptions.HotKeyBinding[slot] = (uint32)functions[slot] << 16;
+}
+
 void LoadStartupSettings()
 {
     GuiSettings.DoubleRenderingModes16 = 2;
@@ -208,6 +232,7 @@ void LoadStartupSettings()
     FrontOptions.MaxWinJoyButtons = 32;
     FrontOptions.CpuSleep = 0;
     FrontSettings.DisableSpinWaitLoop = 0;
+    SetDefaultPadsAndHotKeys();
 
     LoadConfigFile();
 

@@ -40,6 +40,9 @@ void BackendFill(HostWindow *window, const RECT &rect);
 
 int BackendMessageBox(HostWindow *owner, const char *text, const char *caption, UINT type);
 void BackendDebugOutput(const char *text);
+// The program's own path into out (size bytes); 0 when it has none, else
+// its length.
+uint32_t BackendModulePath(char *out, uint32_t size);
 
 // A process-wide name (the single-instance mutex). Returns false when
 // another process holds it; *claim is what BackendReleaseName frees.

@@ -11,6 +11,9 @@ struct HeadlessOptionsRecord {
     uint8 QuietMessages;    // debugger output is kept without printing it
 };
 extern HeadlessOptionsRecord HeadlessOptions;
+// The program's path as GetModuleFileNameA gives it; empty (the default)
+// gives none, so no configuration file is read or written.
+extern std::string HeadlessModulePath;
 // The latest text sent to the debugger's output (ShowCoreMessage sends every
 // core message there).
 extern char LastCoreMessage[CORE_MESSAGE_TEXT_SIZE];

@@ -126,6 +126,8 @@ bool FindValue(const char *section, const char *key, const char **vbegin, const 
 
 }  // namespace
 
+void ProfileForget() { Cache = ProfileCache{}; }
+
 bool ProfileFileExists(const char *path) {
     struct stat st;
     return path && *path && stat(path, &st) == 0 && S_ISREG(st.st_mode);

@@ -18,3 +18,6 @@ uint32 GetPrivateProfileStringA(const char *section, const char *key, const char
                                 char *out, uint32 size, const char *path);
 
 bool ProfileFileExists(const char *path);
+// Forgets the file kept in memory, so the next read sees the file as it is
+// now even when its size and time did not change.
+void ProfileForget();

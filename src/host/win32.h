@@ -289,6 +289,22 @@ HMODULE GetModuleHandleA(LPCSTR name);
 void OutputDebugStringA(LPCSTR text);
 LPTOP_LEVEL_EXCEPTION_FILTER SetUnhandledExceptionFilter(LPTOP_LEVEL_EXCEPTION_FILTER filter);
 DWORD GetCurrentDirectoryA(DWORD size, LPSTR buffer);
+DWORD GetModuleFileNameA(HMODULE module, LPSTR buffer, DWORD size);
+
+// Files and folders.
+enum : DWORD {
+    INVALID_FILE_ATTRIBUTES = 0xFFFFFFFFu, FILE_ATTRIBUTE_DIRECTORY = 0x10, FILE_ATTRIBUTE_NORMAL = 0x80
+};
+enum : UINT {
+    DRIVE_UNKNOWN = 0, DRIVE_NO_ROOT_DIR = 1, DRIVE_REMOVABLE = 2, DRIVE_FIXED = 3, DRIVE_REMOTE = 4,
+    DRIVE_CDROM = 5, DRIVE_RAMDISK = 6
+};
+DWORD GetFileAttributesA(LPCSTR path);
+BOOL CreateDirectoryA(LPCSTR path, LPSECURITY_ATTRIBUTES attributes);
+UINT GetDriveTypeA(LPCSTR root);
+constexpr int CSIDL_APPDATA = 0x1A;
+constexpr HRESULT S_OK = 0, E_FAIL = (HRESULT)0x80004005u;
+HRESULT SHGetFolderPathA(HWND owner, int folder, HANDLE token, DWORD flags, LPSTR path);
 LANGID GetSystemDefaultLangID();
 BOOL GetVersionExA(OSVERSIONINFOA *info);
 HANDLE GetCurrentProcess();

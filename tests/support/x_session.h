@@ -166,6 +166,9 @@ struct Session {
                                  {"HOME", Folder + "/home"},
                                  {"TMPDIR", Folder + "/tmp"},
                                  {"XDG_RUNTIME_DIR", ""},
+                                 {"XDG_CONFIG_HOME", Folder + "/home/.config"},
+                                 // The configuration file beside "the program" is then the folder's own.
+                                 {"TAMRIKOV_MODULE_PATH", Folder + "/tamrikov"},
                                  {"TAMRIKOV_DEBUG_OUTPUT", "1"},
                                  {"TAMRIKOV_NO_MESSAGE_BOXES", "1"},
                                  {"SDL_AUDIODRIVER", "dummy"}});

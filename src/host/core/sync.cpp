@@ -16,6 +16,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <unordered_set>
 #include <vector>
@@ -383,6 +384,55 @@ DWORD GetCurrentDirectoryA(DWORD size, LPSTR buffer)
         return length + 1;
     memcpy(buffer, path, length + 1);
     return length;
+}
+
+DWORD GetModuleFileNameA(HMODULE, LPSTR buffer, DWORD size)
+{
+    if (!buffer || size == 0)
+        return 0;
+    const uint32_t length = BackendModulePath(buffer, size);
+    if (length == 0 || length >= size) {
+        buffer[0] = 0;
+        return length >= size ? size : 0;
+    }
+    return length;
+}
+
+DWORD GetFileAttributesA(LPCSTR path)
+{
+    struct stat st;
+    if (!path || stat(path, &st) != 0)
+        return INVALID_FILE_ATTRIBUTES;
+    return S_ISDIR(st.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL;
+}
+
+BOOL CreateDirectoryA(LPCSTR path, LPSECURITY_ATTRIBUTES)
+{
+    return path && mkdir(path, 0777) == 0;
+}
+
+// No drive letters here: every path is on the one fixed file system.
+UINT GetDriveTypeA(LPCSTR) { return DRIVE_FIXED; }
+
+// The per-user application-data folder is the XDG configuration folder.
+HRESULT SHGetFolderPathA(HWND, int folder, HANDLE, DWORD, LPSTR path)
+{
+    if (!path || folder != CSIDL_APPDATA)
+        return E_FAIL;
+    const char *config = getenv("XDG_CONFIG_HOME");
+    const char *home = getenv("HOME");
+    int n;
+    if (config && config[0] == '/')
+        n = snprintf(path, 260, "%s", config);
+    else if (home && *home)
+        n = snprintf(path, 260, "%s/.config", home);
+    else
+        return E_FAIL;
+    if (n <= 0 || n >= 260) {
+        path[0] = 0;
+        return E_FAIL;
+    }
+    return S_OK;
 }
 
 // English unless the environment asks for Japanese.

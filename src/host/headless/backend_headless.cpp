@@ -149,6 +149,13 @@ int BackendMessageBox(HostWindow *owner, const char *text, const char *caption, 
     return HeadlessBoxAnswer;
 }
 
+std::string HeadlessModulePath;
+
+uint32_t BackendModulePath(char *out, uint32_t size)
+{
+    return HeadlessModulePath.empty() ? 0 : (uint32_t)snprintf(out, size, "%s", HeadlessModulePath.c_str());
+}
+
 void BackendDebugOutput(const char *text)
 {
     snprintf(LastCoreMessage, sizeof LastCoreMessage, "%s", text);

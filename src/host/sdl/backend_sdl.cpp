@@ -413,6 +413,21 @@ int BackendMessageBox(HostWindow *owner, const char *text, const char *caption, 
     return IDOK;
 }
 
+// The executable's real path; the tests place the program in a folder of
+// their own with TAMRIKOV_MODULE_PATH, so its configuration file is theirs.
+uint32_t BackendModulePath(char *out, uint32_t size)
+{
+    if (const char *path = getenv("TAMRIKOV_MODULE_PATH"); path && *path)
+        return (uint32_t)snprintf(out, size, "%s", path);
+    const ssize_t n = readlink("/proc/self/exe", out, size);
+    if (n <= 0)
+        return 0;
+    if ((uint32_t)n >= size)
+        return size;
+    out[n] = 0;
+    return (uint32_t)n;
+}
+
 void BackendDebugOutput(const char *text)
 {
     if (getenv("TAMRIKOV_DEBUG_OUTPUT"))

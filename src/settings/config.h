@@ -1,0 +1,49 @@
+// The configuration file: every persistent option of the program, read once
+// at start-up over the built-in defaults and written whole at shutdown.
+#pragma once
+#include "port.h"
+
+#include <string>
+
+constexpr uint32 CONFIG_PATH_SIZE = 260;
+// Stands for the start directory's drive letter in the first position of a
+// saved path.
+constexpr char PATH_DRIVE_PLACEHOLDER = '@';
+#ifdef _WIN32
+constexpr char PATH_SEPARATOR = '\\';
+#else
+constexpr char PATH_SEPARATOR = '/';
+#endif
+
+struct ConfigStateRecord {
+    char ConfigFilePath[CONFIG_PATH_SIZE];
+    uint8 ConfigDisabled;
+    uint8 ConfigFirstRun;
+    uint8 StartDriveType;
+};
+extern ConfigStateRecord ConfigState;
+// The current directory when the program started.
+extern char StartDirectory[CONFIG_PATH_SIZE];
+
+// Reads the file beside the executable (creating it with every default on
+// the first run).
+void LoadConfigFile();
+// The same for a given executable path; the tests use it.
+void LoadConfigFileFor(const char *executablePath);
+// Writes every setting back; nothing when the file is disabled.
+void SaveConfigFile();
+// The whole file as SaveConfigFile writes it, CR LF line ends (the saved
+// paths in the records are rewritten on the way, as at shutdown).
+std::string FormatConfigFile();
+
+// Path helpers that never split a double-byte character.
+bool IsShiftJisPair(const char *p);
+void ReplaceSingleByteChar(char *s, char from, char to);
+void DirectoryOfPath(char *s);
+void StripTrailingSeparator(char *s);
+void CompleteDriveRoot(char *s);
+
+// A key code as saved: 0 unless it is a virtual key below 256 or a joystick
+// input the input code can name.
+uint16 ValidKeyCode(uint32 code);
+constexpr uint32 HOTKEY_FUNCTION_LAST = 27;
