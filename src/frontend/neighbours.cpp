@@ -17,7 +17,6 @@ PointerInputRecord PointerInput = {128, 112, 0};
 // Save files and recordings: the slot suffixes come with the movie files.
 void InitMovieSlotSuffixes() {}
 
-
 // Controllers: the turbo masks come with the joypad records.
 void UpdateTurboMasks() {}
 // Controllers: no DirectInput devices are opened yet.
