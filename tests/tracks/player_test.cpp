@@ -404,3 +404,42 @@ TEST_F(DiscChange, OnlyAGameWithAudioTracksAsksForTheReopen)
 }
 
 } // namespace
+
+namespace {
+
+// The first command each track operation sends, with its flag word.
+struct FlagCase {
+    const char *Name;
+    void (*Run)();
+    UINT Command;
+    DWORD Flags;
+};
+constexpr FlagCase FLAG_CASES[] = {
+    {"StopCdTrack", StopCdTrack, MCI_STOP, MCI_NOTIFY},
+    {"PauseCdTrack", PauseCdTrack, MCI_PAUSE, MCI_NOTIFY},
+    {"ResumeCdTrack", ResumeCdTrack, MCI_PLAY, MCI_NOTIFY},
+    {"StartCdTrack", StartCdTrack, MCI_PLAY, MCI_NOTIFY | MCI_FROM},
+    {"StopWaveTrack", StopWaveTrack, MCI_CLOSE, 0},
+    {"CloseAllWaveTracks", CloseAllWaveTracks, MCI_CLOSE, 0},
+    {"PauseWaveTrack", PauseWaveTrack, MCI_PAUSE, 0},
+    {"ResumeWaveTrack", ResumeWaveTrack, MCI_RESUME, 0},
+    {"StartWaveTrack", [] { StartWaveTrack("none.wav"); }, MCI_OPEN, 0x13201},
+};
+
+TEST_F(Player, EachOperationSendsItsFlagWord)
+{
+    ExtraSettings.CurrentTrack = 12;
+    for (const FlagCase &c : FLAG_CASES) {
+        SCOPED_TRACE(c.Name);
+        MciLog.clear();
+        c.Run();
+        ASSERT_FALSE(MciLog.empty());
+        EXPECT_EQ(MciLog[0].Command, c.Command);
+        EXPECT_EQ(MciLog[0].Flags, c.Flags);
+    }
+    MciLog.clear();
+    StartCdTrack();
+    EXPECT_EQ(MciLog[0].From, (DWORD)MCI_MAKE_TMSF(12, 0, 0, 0));
+}
+
+} // namespace
