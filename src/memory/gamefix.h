@@ -7,6 +7,7 @@
 // below and then lets the per-title table, the satellite set-up and the user's
 // "TOV_USER.ini" overwrite them in that order.
 #pragma once
+#include "databases.h"
 #include "port.h"
 
 // GameFixWord bits, read by the DMA, timing, controller, sound and renderer code.
@@ -49,19 +50,6 @@ enum : int32 {
 
 // The per-title table; called only by CMemory::ApplyGameFixes after its own rules.
 void ApplyTitleFixes();
-
-// Per-game overrides from "TOV_USER.ini" and named codes from "TOV_CHT.ini" in
-// the start directory (src/memory/userini.cpp). Both use the section named by the
-// name-database CRC-32 ("%08X" of RomNameInfo.Crc32).
-void LoadUserGameSettings();
-void LoadCheatDatabase();
-
-// Folder the per-game databases are looked for in (the start directory).
-// Empty means the current directory.
-extern char GameDatabaseFolder[260];
-
-// The value "TOV_USER.ini" keys hold when they mean "not set".
-enum : int32 { USER_SETTING_UNSET = 10000 };
 
 // The two-slot adapter: slot A's and slot B's game images live behind the
 // adapter BIOS in Rom, their save areas in the first two 64 KiB of SaveRam.

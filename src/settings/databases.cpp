@@ -1,8 +1,12 @@
-// The per-game databases read at cartridge identification: emulation
-// overrides from "TOV_USER.ini" and the user's named code sets from
-// "TOV_CHT.ini", both in the start directory, one section per game named by
-// the name-database CRC-32 as "%08X".
+// The per-game databases: emulation overrides from "TOV_USER.ini" and the
+// user's named code sets from "TOV_CHT.ini", read at cartridge
+// identification, and the game's texts from "TOV_DB.ini" for the database
+// window. Every value comes from a file the user may have edited by hand, so
+// each is checked before it is stored; texts are kept as their bytes.
+#include "databases.h"
+
 #include <cstdio>
+#include <cstring>
 
 #include "apu.h"
 #include "codes.h"
@@ -13,10 +17,16 @@
 #include "settings.h"
 
 char GameDatabaseFolder[260];
+GameInfoRecord GameInfo;
+uint8 GameInfoFilePresent;
+uint8 GameInfoLoaded;
 
 namespace {
 
+// Each reader starts from the file as it is on disk, so an edit made while
+// the program runs counts from the next load.
 void DatabasePath(char (&path)[300], const char *file) {
+    ProfileForget();
     if (GameDatabaseFolder[0])
         snprintf(path, sizeof path, "%s/%s", GameDatabaseFolder, file);
     else
@@ -24,6 +34,30 @@ void DatabasePath(char (&path)[300], const char *file) {
 }
 
 void SectionName(char (&section)[9]) { snprintf(section, sizeof section, "%08X", RomNameInfo.Crc32); }
+
+// A CP932 lead byte: the first of a two-byte character.
+bool IsLeadByte(uint8 c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+
+// Cuts text to at most max bytes without splitting a two-byte character, so
+// a name cut to its slot never ends in half a character that would swallow
+// the byte after it when shown.
+void CutText(char *text, size_t max) {
+    size_t i = 0, len = strlen(text);
+    while (i < len && i < max) {
+        size_t step = IsLeadByte((uint8)text[i]) ? 2 : 1;
+        if (i + step > len || i + step > max)
+            break;
+        i += step;
+    }
+    text[i] = 0;
+}
+
+// One text key into a field of N bytes.
+template <size_t N>
+void ReadText(const char *section, const char *key, const char *def, char (&field)[N], const char *path) {
+    GetPrivateProfileStringA(section, key, def, field, N, path);
+    CutText(field, N - 1);
+}
 
 // The shortest frame the frame loop can run: V-blank starts on the line after
 // the picture and the joypads are read two lines later, for the taller
@@ -112,8 +146,13 @@ void LoadCheatDatabase() {
         // The slot holds the name in quotes and a terminator: 97 characters.
         char name[99];
         snprintf(key, sizeof key, "CODE%02u-NAME", s + 1);
-        GetPrivateProfileStringA(section, key, "There is no code name.", name, sizeof name, path);
-        snprintf(set.Name, sizeof set.Name, "\"%.97s\"", name);
+        ReadText(section, key, "There is no code name.", name, path);
+        CutText(name, sizeof set.Name - 3);
+        const size_t n = strlen(name);
+        set.Name[0] = '"';
+        memcpy(set.Name + 1, name, n);
+        set.Name[n + 1] = '"';
+        set.Name[n + 2] = 0;
         for (uint32 i = 0; i < MAX_USER_CODES_PER_SET; i++) {
             snprintf(key, sizeof key, "CODE%02u-%02u", s + 1, i);
             uint32 code = (uint32)GetPrivateProfileIntA(section, key, 0, path);
@@ -125,4 +164,50 @@ void LoadCheatDatabase() {
             set.Kind = (uint8)kind;
         }
     }
+}
+
+namespace {
+
+// One list of the game's texts: the keys keyFormat 01..count. Five present
+// but empty keys in a row end the list; the slots after them stay empty.
+void ReadTextList(const char *section, const char *keyFormat, char (*slots)[GAME_INFO_SLOT_SIZE],
+                  uint32 count, const char *path) {
+    char scratch[GAME_INFO_SLOT_SIZE] = "";
+    uint32 emptyRun = 0;
+    for (uint32 i = 0; i < count; i++) {
+        if (emptyRun <= 4) {
+            char key[24];
+            snprintf(key, sizeof key, keyFormat, i + 1);
+            ReadText(section, key, " ", scratch, path);
+        }
+        memcpy(slots[i], scratch, sizeof scratch);
+        emptyRun = scratch[0] ? 0 : emptyRun + 1;
+    }
+}
+
+}  // namespace
+
+void LoadGameInfoDatabase() {
+    if (!ExtraSettings.UseIniDatabases)
+        return;
+    char path[300], section[9];
+    DatabasePath(path, "TOV_DB.ini");
+    if (!ProfileFileExists(path)) {
+        GameInfoFilePresent = 0;
+        return;
+    }
+    GameInfoFilePresent = 1;
+    SectionName(section);
+    for (uint32 i = 0; i < GAME_INFO_MESSAGES_READ; i++)
+        strcpy(GameInfo.Messages[i], " ");
+    for (char(&tip)[GAME_INFO_SLOT_SIZE] : GameInfo.Tips)
+        strcpy(tip, " ");
+    ReadText(section, "GAME-NAME", "-", GameInfo.Title, path);
+    ReadText(section, "GAME-ID", "-", GameInfo.GameCode, path);
+    ReadText(section, "GAME-MAKER", "-", GameInfo.Maker, path);
+    ReadText(section, "GAME-DATE", "-", GameInfo.ReleaseDate, path);
+    ReadText(section, "GAME-PRICE", "-", GameInfo.Price, path);
+    ReadText(section, "GAME-WORK", "-", GameInfo.Work, path);
+    ReadTextList(section, "GAME-MESSAGE-%02u", GameInfo.Messages, GAME_INFO_MESSAGES_READ, path);
+    ReadTextList(section, "GAME-TIP-%02u", GameInfo.Tips, GAME_INFO_TIPS, path);
 }
