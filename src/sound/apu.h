@@ -290,6 +290,8 @@ void MixVoicesMono(uint32 count);
 void BuildInterpolationTable();
 
 // count samples (both channels counted) at buffer + byteOffset; any count.
+// Both carry the playing audio tracks, MixSoundAt for the sound output;
+// MixSound, the recordings' mix, carries the emulated sound alone.
 void MixSoundAt(uint8 *buffer, uint32 count, uint32 byteOffset);
 void MixSound(uint8 *buffer, uint32 count);
 

@@ -442,13 +442,17 @@ void MixEmulatedChunk(uint8 *out, uint32 count)
     OutputTable[sixteen][o.Stereo ? 1 : 0][echoMode](out, count);
 }
 
+// Set while MixSound mixes for a recording: the tracks belong to the sound
+// output, and a recording taking their samples would take them from it.
+thread_local bool MixingWithoutTracks = false;
+
 // One pass of at most SOUND_MAX_MIX samples, under the lock: the emulated
 // sound, and the audio tracks that play joined to it at the output rate.
 void MixChunk(uint8 *out, uint32 count)
 {
     MixEmulatedChunk(out, count);
     const SoundOutputStateRecord &o = SoundOutputState;
-    if (TrackAudioMixer)
+    if (TrackAudioMixer && !MixingWithoutTracks)
         TrackAudioMixer(out, count, o.SixteenBit != 0, o.Stereo != 0, o.OutputRate);
 }
 
@@ -538,7 +542,9 @@ void MixSoundAt(uint8 *buffer, uint32 count, uint32 byteOffset)
 
 void MixSound(uint8 *buffer, uint32 count)
 {
+    MixingWithoutTracks = true;
     MixSoundAt(buffer, count, 0);
+    MixingWithoutTracks = false;
 }
 
 bool SetSoundMute(bool mute)

@@ -353,6 +353,12 @@ TEST_F(SoundMix, TheTrackJoinsTheEmulatedSoundInTheMix)
     MixSoundAt((uint8 *)out.data(), 400 * 2, 0);
     EXPECT_EQ(out[100 * 2], 1000);
     EXPECT_EQ(out[100 * 2 + 1], 1000);
+    // A recording's mix leaves the track to the sound output.
+    std::fill(out.begin(), out.end(), 0);
+    MixSound((uint8 *)out.data(), 400 * 2);
+    EXPECT_EQ(std::count(out.begin(), out.end(), 0), 800);
+    MixSoundAt((uint8 *)out.data(), 400 * 2, 0);
+    EXPECT_EQ(out[100 * 2], 1000);
     StopWaveTrack();
     MixSoundAt((uint8 *)out.data(), 400 * 2, 0);
     EXPECT_EQ(std::count(out.begin(), out.end(), 0), 800);
