@@ -1,7 +1,8 @@
 // Reading .ini files the way the configuration and the per-game databases
 // expect: [section] headers and key=value lines, section and key names
 // compared without regard to case, a missing key or an empty value giving
-// the caller's default.
+// the caller's default. Declared here for the core's database reads; the
+// platform layer defines them (src/host/profile.cpp).
 #pragma once
 #include "port.h"
 
