@@ -8,8 +8,7 @@
 #include <sys/stat.h>
 #include <vector>
 
-#include <unistd.h>
-
+#include "fuzz_scratch.h"
 #include "headless.h"
 #include "hostclock.h"
 #include "memmap.h"
@@ -18,9 +17,10 @@
 
 namespace {
 
-// The pack folder of this process, removed with everything in it at exit.
+// The pack folder of this process under $TMPDIR, removed with everything in
+// it at exit.
 struct PackFolder {
-    std::string Path = "/tmp/tamrikov-fuzz-" + std::to_string(getpid()) + "-spc7110";
+    std::string Path = FuzzScratchFile::Folder() + "/tamrikov-fuzz-" + std::to_string(getpid()) + "-spc7110";
     ~PackFolder()
     {
         std::error_code ignored;
