@@ -2,6 +2,7 @@
 // settings, pacing, display, host services and the window procedure.
 #pragma once
 #include "gui.h"
+#include "soundout.h"
 
 #include "filters.h"
 #include "frontend.h"

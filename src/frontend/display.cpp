@@ -167,9 +167,7 @@ bool InitDirectDraw(HWND window, DWORD windowedStyle, DWORD fullScreenStyle)
         DisplayState.DirectDraw = nullptr;
         return false;
     }
-    // The sound device is opened by the sound output; until then the
-    // program runs silent, as without a sound device.
-    DisplayState.SoundAvailable = 0;
+    CreateDirectSound(window);
     return true;
 }
 
@@ -331,7 +329,7 @@ void ReleaseDirectDraw()
         IDirectDraw7_Release(d.DirectDraw);
         d.DirectDraw = nullptr;
     }
-    d.SoundAvailable = 0;
+    ReleaseDirectSound();
     // The renderer no longer has a surface to draw into.
     DrawsIntoSurface = 0;
 }

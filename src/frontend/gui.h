@@ -190,6 +190,10 @@ struct DisplayStateRecord {
     uint8 Is239, Was239;
     uint8 Tall, Wide;
     uint8 FilterBypassed;
+    // Sound output.
+    LPDIRECTSOUND8 DirectSound;
+    LPDIRECTSOUNDBUFFER PrimaryBuffer, SecondaryBuffer;
+    WAVEFORMATEX WaveFormat;
 };
 
 extern GuiStateRecord GuiState;

@@ -22,11 +22,6 @@ void UpdateTurboMasks() {}
 // Controllers: no DirectInput devices are opened yet.
 void ReleaseDirectInputJoysticks() {}
 
-// Sound output: the host device joins with the sound output; until then the
-// core mixes into the caller's buffers only.
-bool OpenSoundDevice() { return true; }
-// Sound output: nothing mixes ahead of a refill yet.
-void RenderSoundForLine() {}
 
 // ---------------------------------------------------------------------------
 // Controllers, in their least form: pads from PadStates, the pointer from

@@ -246,15 +246,15 @@ void CALLBACK FrameTimerTick(UINT id, UINT, DWORD_PTR, DWORD_PTR, DWORD_PTR)
 
 void CALLBACK SoundTimerTick(UINT, UINT, DWORD_PTR, DWORD_PTR, DWORD_PTR)
 {
-    // The sound buffer's refill joins with the sound output; until then the
-    // deadline only keeps step.
     if (!FrontSettings.OldFrameTimer) {
         SpinWaitHint();
+        ServiceSoundBuffer();
         return;
     }
-    const uint32 length = FrontSettings.SoundMixInterval > 0 ? (uint32)FrontSettings.SoundMixInterval : 10;
-    while ((int32)(timeGetTime() - GuiState.SoundDeadlineMs) >= (int32)length) {
+    const uint32 length = SoundRing.BlockMs > 0 ? (uint32)SoundRing.BlockMs : 10;
+    while ((uint32)(timeGetTime() - GuiState.SoundDeadlineMs) >= length) {
         GuiState.SoundDeadlineMs += length;
+        ServiceSoundBuffer();
         SpinWaitHint();
     }
 }
@@ -271,6 +271,9 @@ void UpdateFramePeriod()
 
 void SyncSpeed()
 {
+    // A refill the sound timer left to the emulation runs by the frame's end
+    // at the latest, whatever the sync mode, frame skip or turbo.
+    RunDeferredSoundRefill();
     // Once per emulated frame, drawn or skipped: the scan-line filters clear
     // their black rows on one frame in sixteen.
     AdvanceScanlineRefreshCounter();

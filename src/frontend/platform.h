@@ -8,6 +8,8 @@
 #include <windows.h>
 #include <mmsystem.h>
 #include <ddraw.h>
+#include <dsound.h>
 #else
 #include "win32.h"
+#include "dsound.h"
 #endif

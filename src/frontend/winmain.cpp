@@ -56,6 +56,7 @@ void ResetFrontEndRecords()
     DisplayState = DisplayStateRecord{};
     Pacing = PacingRecord{};
     StatusMessages = StatusMessagesRecord{};
+    ResetSoundRing();
 }
 
 void InitFrameClock()
@@ -361,13 +362,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
     // first sound-timer tick; it cannot fail here.
     if (GuiState.SoundMode >= 0 && GuiState.SoundMode < SOUND_MODE_ROWS) {
         const SoundModeRow &row = SoundModes[GuiState.SoundMode];
-        Settings.SoundPlaybackRate = (uint32)row.Rate;
-        Settings.SoundStereo = row.Stereo;
-        Settings.SoundSixteenBit = row.SixteenBit;
-    } else {
-        Settings.SoundPlaybackRate = 0;
-        Settings.SoundStereo = Settings.SoundSixteenBit = 0;
-    }
+        ConfigureSoundOutput(row.Rate, row.SixteenBit, row.Stereo);
+    } else
+        ConfigureSoundOutput(0, false, false);
 
     TIMECAPS caps;
     if (timeGetDevCaps(&caps, sizeof caps) == TIMERR_NOERROR) {

@@ -48,3 +48,9 @@ uint32_t BackendModulePath(char *out, uint32_t size);
 // another process holds it; *claim is what BackendReleaseName frees.
 bool BackendClaimName(const char *name, void **claim);
 void BackendReleaseName(void *claim);
+
+// Sound. The device plays what HostAudioPull gives it (its own thread).
+struct WAVEFORMATEX;
+bool BackendAudioAvailable();
+bool BackendOpenAudio(const WAVEFORMATEX &format);
+void BackendCloseAudio();

@@ -68,3 +68,15 @@ bool LoadCartridgeFile(const char *path, char *reason, uint32 reasonSize);
 // "key: value" lines for the loaded cartridge: title, layout, ROM size, save
 // RAM size, chips, video, CRC-32.
 void FormatCartridgeInfo(char *out, uint32 size);
+
+// The sound device: absent unless a test makes it available; a test plays
+// the device by pulling bytes from it.
+struct HeadlessAudioRecord {
+    uint8 Available;
+    uint8 Open;
+    uint32 Rate, Channels, Bits;
+    uint32 Opens;
+};
+extern HeadlessAudioRecord HeadlessAudio;
+// What the device plays next: bytes from the playing buffer's play cursor on.
+void HeadlessPullAudio(uint8 *out, uint32 bytes);

@@ -6,12 +6,15 @@
 #include "settings.h"
 
 #include <cstdlib>
-#include <mutex>
+#include <atomic>
+#include <thread>
 
 #include "frontend.h"
 
 namespace {
-std::mutex SoundMutex;
+// A flag rather than a mutex: a sound-CPU burst takes it at every main-CPU
+// instruction that lets the sound CPU run, and nobody holds it for long.
+std::atomic<bool> SoundLockTaken{false};
 }
 
 SoundCpuStateRecord SoundCpuState;
@@ -27,8 +30,35 @@ const uint8 SoundCpuBootRom[64] = {
     0xF6, 0xDA, 0x00, 0xBA, 0xF4, 0xC4, 0xF4, 0xDD, 0x5D, 0xD0, 0xDB, 0x1F, 0x00, 0x00, 0xC0, 0xFF,
 };
 
-void SoundStateLock() { SoundMutex.lock(); }
-void SoundStateUnlock() { SoundMutex.unlock(); }
+// Set while a sound-CPU burst holds the lock (emulation thread only), so the
+// DSP port accesses inside it do not take it again.
+bool SoundBurstHoldsLock;
+
+void SoundStateLock()
+{
+    while (SoundLockTaken.exchange(true, std::memory_order_acquire))
+        while (SoundLockTaken.load(std::memory_order_relaxed))
+            std::this_thread::yield();
+}
+
+void SoundStateUnlock() { SoundLockTaken.store(false, std::memory_order_release); }
+
+bool SoundStateTryLock()
+{
+    return !SoundLockTaken.load(std::memory_order_relaxed) && !SoundLockTaken.exchange(true, std::memory_order_acquire);
+}
+
+void SoundBurstBegin()
+{
+    SoundStateLock();
+    SoundBurstHoldsLock = true;
+}
+
+void SoundBurstEnd()
+{
+    SoundBurstHoldsLock = false;
+    SoundStateUnlock();
+}
 
 // ---------------------------------------------------------------------------
 // Register file packing

@@ -86,15 +86,28 @@ TAMRIKOV_INLINE void SoundCpuStep()
 
 // The frame loop's burst: runs while Cycles <= limit (Executing tested once by
 // the caller). RunSoundCpuBelow is the idle-skip form (Cycles < limit).
+// A burst holds the sound-state lock once for all its instructions and the
+// DSP accesses they make, so the mixer on the sound timer never sees sound
+// RAM or the DSP half-written.
+void SoundBurstBegin();
+void SoundBurstEnd();
 TAMRIKOV_INLINE void RunSoundCpuTo(int32 limit)
 {
+    if (SoundUnitState.Cycles > limit)
+        return;
+    SoundBurstBegin();
     while (SoundUnitState.Cycles <= limit)
         SoundCpuStep();
+    SoundBurstEnd();
 }
 TAMRIKOV_INLINE void RunSoundCpuBelow(int32 limit)
 {
+    if (SoundUnitState.Cycles >= limit)
+        return;
+    SoundBurstBegin();
     while (SoundUnitState.Cycles < limit)
         SoundCpuStep();
+    SoundBurstEnd();
 }
 
 // Direct-page read with the I/O rules (page 0 only).
@@ -313,6 +326,11 @@ bool SetSoundMute(bool mute);
 // MixSoundAt) take it themselves; the setters above run under theirs.
 void SoundStateLock();
 void SoundStateUnlock();
+// The sound timer's form: false at once when the emulation holds the lock.
+bool SoundStateTryLock();
+// MixSoundAt and SetSoundOutputRate for a caller that holds the lock.
+void MixSoundAtLocked(uint8 *buffer, uint32 count, uint32 byteOffset);
+void SetSoundOutputRateLocked(uint32 hz);
 
 // Front-end service that InitSound calls to open the host device.
 bool OpenSoundDevice();

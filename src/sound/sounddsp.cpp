@@ -561,15 +561,25 @@ void WriteDspRegister(uint8 address, uint8 value)
     SoundStateUnlock();
 }
 
+extern bool SoundBurstHoldsLock;
+
 void WriteDspPort(uint8 value)
 {
-    WriteDspRegister(SoundCpuState.Ram[0xF2], value);
+    const uint8 address = SoundCpuState.Ram[0xF2];
+    if (!SoundBurstHoldsLock) {
+        WriteDspRegister(address, value);
+        return;
+    }
+    if (address < 0x80)
+        WriteRegisterUnlocked(address, value);
 }
 
 uint8 ReadDspPort()
 {
     const uint8 a = SoundCpuState.Ram[0xF2] & 0x7F;
-    SoundStateLock();
+    const bool lock = !SoundBurstHoldsLock;
+    if (lock)
+        SoundStateLock();
     uint8 r;
     if ((a & 0x0F) == DSP_ENVX) {
         r = GetEnvelopeLevel(a >> 4);
@@ -579,7 +589,8 @@ uint8 ReadDspPort()
     } else {
         r = Regs()[a];
     }
-    SoundStateUnlock();
+    if (lock)
+        SoundStateUnlock();
     return r;
 }
 
@@ -597,6 +608,12 @@ void ResetSoundDsp(bool full)
 void SetSoundOutputRate(uint32 hz)
 {
     SoundStateLock();
+    SetSoundOutputRateLocked(hz);
+    SoundStateUnlock();
+}
+
+void SetSoundOutputRateLocked(uint32 hz)
+{
     SoundOutputState.OutputRate = hz;
     SoundOutputState.LineStep = (uint32)((uint64)hz * 417431552ull / 100000000ull);
     SetEchoDelay(Regs()[DSP_EDL] & 15);
@@ -604,7 +621,6 @@ void SetSoundOutputRate(uint32 hz)
         SetVoicePitch(v, D.Voices[v].RateHz);
     // 64-bit, so 44100 and 48000 Hz keep a positive ratio.
     PitchRateRatio = (int64)hz * 65536 / 32000;
-    SoundStateUnlock();
 }
 
 void RestoreSoundAfterLoad()

@@ -527,14 +527,21 @@ void MixSoundAt(uint8 *buffer, uint32 count, uint32 byteOffset)
 {
     if (!buffer)
         return;
+    SoundStateLock();
+    MixSoundAtLocked(buffer, count, byteOffset);
+    SoundStateUnlock();
+}
+
+void MixSoundAtLocked(uint8 *buffer, uint32 count, uint32 byteOffset)
+{
+    if (!buffer)
+        return;
     // Large requests are split here, so no caller can overrun the buffers.
     const uint32 bytesPerSample = SoundOutputState.SixteenBit ? 2 : 1;
     uint8 *out = buffer + (SoundOutputState.SixteenBit ? (byteOffset & ~1u) : byteOffset);
     while (count > 0) {
         const uint32 chunk = count > SOUND_MAX_MIX ? SOUND_MAX_MIX : count;
-        SoundStateLock();
         MixChunk(out, chunk);
-        SoundStateUnlock();
         out += (size_t)chunk * bytesPerSample;
         count -= chunk;
     }
@@ -549,7 +556,10 @@ void MixSound(uint8 *buffer, uint32 count)
 
 bool SetSoundMute(bool mute)
 {
+    // The mixer on the sound timer reads the flag under the lock.
+    SoundStateLock();
     const bool previous = SoundOutputState.Mute != 0;
     SoundOutputState.Mute = mute ? 1 : 0;
+    SoundStateUnlock();
     return previous;
 }

@@ -40,3 +40,9 @@ void HostRunDueTimers();
 bool HostHasWindowTimers();
 // The command line the program was started with (quoted like Windows).
 void HostSetCommandLine(int argc, char **argv);
+
+// The sound device's side of the playing buffer: fills bytes from its play
+// cursor on (silence when nothing plays). Any thread.
+void HostAudioPull(uint8_t *out, uint32_t bytes);
+// The backend's device stopped: the playing buffer reads as stopped.
+void HostAudioDeviceFailed();

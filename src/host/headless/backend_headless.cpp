@@ -5,6 +5,8 @@
 
 #include "hostcore.h"
 
+#include "dsound.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <map>
@@ -175,3 +177,23 @@ bool BackendClaimName(const char *, void **claim)
 }
 
 void BackendReleaseName(void *) {}
+
+HeadlessAudioRecord HeadlessAudio;
+
+void HeadlessPullAudio(uint8 *out, uint32 bytes) { HostAudioPull(out, bytes); }
+
+bool BackendAudioAvailable() { return HeadlessAudio.Available != 0; }
+
+bool BackendOpenAudio(const WAVEFORMATEX &format)
+{
+    if (!HeadlessAudio.Available)
+        return false;
+    HeadlessAudio.Open = 1;
+    HeadlessAudio.Rate = format.nSamplesPerSec;
+    HeadlessAudio.Channels = format.nChannels;
+    HeadlessAudio.Bits = format.wBitsPerSample;
+    HeadlessAudio.Opens++;
+    return true;
+}
+
+void BackendCloseAudio() { HeadlessAudio.Open = 0; }

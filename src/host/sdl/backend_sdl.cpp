@@ -3,6 +3,7 @@
 // window, the desktop-sized full screen in place of a display-mode change,
 // and the real clock.
 #include "hostcore.h"
+#include "dsound.h"
 
 #include <SDL.h>
 
@@ -461,4 +462,59 @@ void BackendReleaseName(void *claim)
     int *fd = (int *)claim;
     close(*fd);
     delete fd;
+}
+
+// ---------------------------------------------------------------------------
+// Sound: one SDL audio device in the buffer's own format (SDL converts when
+// the hardware wants another), fed by the layer's playing buffer.
+// ---------------------------------------------------------------------------
+
+namespace {
+
+SDL_AudioDeviceID AudioDevice;
+
+void SDLCALL PullAudio(void *, Uint8 *stream, int length)
+{
+    if (length > 0)
+        HostAudioPull(stream, (uint32_t)length);
+}
+
+}  // namespace
+
+bool BackendAudioAvailable()
+{
+    if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        fprintf(stderr, "SDL audio: %s\n", SDL_GetError());
+        return false;
+    }
+    return true;
+}
+
+bool BackendOpenAudio(const WAVEFORMATEX &format)
+{
+    if (!BackendAudioAvailable())
+        return false;
+    if (AudioDevice)
+        BackendCloseAudio();
+    SDL_AudioSpec want{}, have{};
+    want.freq = (int)format.nSamplesPerSec;
+    want.format = format.wBitsPerSample == 8 ? AUDIO_U8 : AUDIO_S16SYS;
+    want.channels = (Uint8)format.nChannels;
+    want.samples = 512;
+    want.callback = PullAudio;
+    AudioDevice = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (!AudioDevice) {
+        fprintf(stderr, "SDL audio: %s\n", SDL_GetError());
+        return false;
+    }
+    SDL_PauseAudioDevice(AudioDevice, 0);
+    return true;
+}
+
+void BackendCloseAudio()
+{
+    if (!AudioDevice)
+        return;
+    SDL_CloseAudioDevice(AudioDevice);
+    AudioDevice = 0;
 }

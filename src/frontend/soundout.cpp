@@ -1,0 +1,330 @@
+// Sound output through a looping device buffer, refilled block by block
+// ahead of its play cursor.
+#include "soundout.h"
+
+#include "desktop.h"
+
+#include "apu.h"
+#include "movie.h"
+#include "settings.h"
+
+#include <cstdlib>
+#include <cstring>
+
+SoundRingRecord SoundRing;
+
+namespace {
+
+uint8 SilenceByte() { return SoundOutputState.SixteenBit ? 0 : 128; }
+
+// count samples into MixBuffer at sample offset first, in pieces of at most
+// MixChunk samples. The caller holds the sound-state lock.
+void MixInto(uint32 first, uint32 count)
+{
+    SoundRingRecord &r = SoundRing;
+    const uint32 bytesPerSample = SoundOutputState.SixteenBit ? 2 : 1;
+    uint32 at = first * bytesPerSample;
+    while (count > 0) {
+        const uint32 piece = count > (uint32)r.MixChunk ? (uint32)r.MixChunk : count;
+        MixSoundAtLocked(r.MixBuffer, piece, at);
+        at += piece * bytesPerSample;
+        count -= piece;
+    }
+}
+
+bool SilentOutput()
+{
+    const bool movieTurbo = MovieState.Mode == MOVIE_PLAYING && FrontSettings.MovieFastTurbo && Settings.TurboActive;
+    return Settings.MuteSound || GuiState.AviRecorder != nullptr || movieTurbo;
+}
+
+// One refill; the caller holds the sound-state lock.
+void RefillLocked()
+{
+    SoundRingRecord &r = SoundRing;
+    DisplayStateRecord &d = DisplayState;
+    if (r.SoundRebuildRequested) {
+        r.SoundRebuildRequested = 0;
+        InitSoundBuffer(r.RequestedRate);
+    }
+    if (!d.SecondaryBuffer || !r.MixBuffer)
+        return;
+    if (r.SoundStopped) {
+        if (FAILED(IDirectSoundBuffer_Play(d.SecondaryBuffer, 0, 0, DSBPLAY_LOOPING)))
+            return;
+        r.LastBlock = 0;
+        r.SoundStopped = 0;
+    }
+    DWORD play = 0, write = 0;
+    if (SUCCEEDED(IDirectSoundBuffer_GetCurrentPosition(d.SecondaryBuffer, &play, &write))) {
+        const int32 target = (int32)((play / (DWORD)r.SoundBlockBytes + (DWORD)FrontSettings.SoundBufferLength) %
+                                     (DWORD)r.BlockCount);
+        if (target != r.LastBlock) {
+            r.LastBlock = target;
+            LPVOID first = nullptr, second = nullptr;
+            DWORD firstBytes = 0, secondBytes = 0;
+            const DWORD offset = (DWORD)target * (DWORD)r.SoundBlockBytes;
+            HRESULT hr = IDirectSoundBuffer_Lock(d.SecondaryBuffer, offset, (DWORD)r.SoundBlockBytes, &first,
+                                                 &firstBytes, &second, &secondBytes, 0);
+            if (hr == DSERR_BUFFERLOST) {
+                IDirectSoundBuffer_Restore(d.SecondaryBuffer);
+                hr = IDirectSoundBuffer_Lock(d.SecondaryBuffer, offset, (DWORD)r.SoundBlockBytes, &first,
+                                             &firstBytes, &second, &secondBytes, 0);
+            }
+            if (FAILED(hr))
+                return;
+            const uint8 silence = SilenceByte();
+            if (SilentOutput()) {
+                memset(first, silence, firstBytes);
+                if (second)
+                    memset(second, silence, secondBytes);
+            } else {
+                const uint32 needed = SoundOutputState.SixteenBit ? (uint32)r.SoundBlockBytes / 2
+                                                                  : (uint32)r.SoundBlockBytes;
+                uint32 &ahead = SoundOutputState.MixedAhead;
+                if (ahead < needed) {
+                    if (Settings.SoundSync != 2)
+                        MixInto(ahead, needed - ahead);
+                    ahead = 0;
+                } else
+                    ahead -= needed;
+                if (Settings.MuteSound) {
+                    memset(first, silence, firstBytes);
+                    if (second)
+                        memset(second, silence, secondBytes);
+                } else {
+                    memcpy(first, r.MixBuffer, firstBytes);
+                    if (second)
+                        memcpy(second, r.MixBuffer + firstBytes, secondBytes);
+                }
+            }
+            if (FAILED(IDirectSoundBuffer_Unlock(d.SecondaryBuffer, first, firstBytes, second, secondBytes)))
+                return;
+        }
+    }
+    DWORD status = 0;
+    IDirectSoundBuffer_GetStatus(d.SecondaryBuffer, &status);
+    r.SoundStopped = status == 0;
+}
+
+}  // namespace
+
+void ResetSoundRing()
+{
+    SoundRingRecord &r = SoundRing;
+    FreeSoundMixBuffer();
+    r.SoundRebuildRequested = 0;
+    r.RequestedRate = 0;
+    r.RequestedSixteenBit = r.RequestedStereo = 0;
+    r.BlockMs = 0;
+    r.BlockCount = 0;
+    r.SoundBlockBytes = 4400;
+    r.BlockSamples = 0;
+    r.RingBytes = 0;
+    r.LastBlock = 0;
+    r.SoundStopped = 0;
+    r.MixChunk = 0;
+    r.LineMixBusy = 0;
+    r.RefillDeferred = 0;
+}
+
+bool ConfigureSoundOutput(int32 rate, bool sixteenBit, bool stereo)
+{
+    SoundRingRecord &r = SoundRing;
+    r.RequestedRate = rate;
+    r.RequestedSixteenBit = sixteenBit ? 1 : 0;
+    r.RequestedStereo = stereo ? 1 : 0;
+    Settings.SoundPlaybackRate = (uint32)rate;
+    Settings.SoundSixteenBit = sixteenBit ? 1 : 0;
+    Settings.SoundStereo = stereo ? 1 : 0;
+    // Last, so the refill that sees the request sees its values.
+    r.SoundRebuildRequested = 1;
+    return true;
+}
+
+// The device is opened by the refill.
+bool OpenSoundDevice() { return true; }
+
+void FreeSoundMixBuffer()
+{
+    std::free(SoundRing.MixAllocation);
+    SoundRing.MixAllocation = nullptr;
+    SoundRing.MixBuffer = nullptr;
+}
+
+bool InitSoundBuffer(int32 rate)
+{
+    SoundRingRecord &r = SoundRing;
+    SoundOutputStateRecord &o = SoundOutputState;
+    o.Mute = 1;
+    FreeSoundMixBuffer();
+    r.BlockMs = FrontSettings.SoundMixInterval;
+    FrontSettings.SoundBufferLength = FrontSettings.SoundBufferLength < 1    ? 1
+                                      : FrontSettings.SoundBufferLength > 64 ? 64
+                                                                             : FrontSettings.SoundBufferLength;
+    r.BlockCount = 4 * FrontSettings.SoundBufferLength;
+    const bool stereo = r.RequestedStereo != 0, sixteen = r.RequestedSixteenBit != 0;
+    const uint32 bytes = (uint32)rate * (uint32)r.BlockMs * (stereo ? 2u : 1u) * (sixteen ? 2u : 1u) / 1000u;
+    uint32 block = 64;
+    if (bytes > 64) {
+        block = 128;
+        while (block < bytes && block < (1u << 20))
+            block <<= 1;
+    }
+    r.SoundBlockBytes = (int32)block;
+    const bool timeCritical = GuiState.ThreadPriority == THREAD_PRIORITY_TIME_CRITICAL || GuiState.ThreadPriority == 128;
+    if (timeCritical || (FrontSettings.InactivateWork && !GuiState.WindowActive))
+        r.SoundBlockBytes += 8 * (r.SoundBlockBytes / 10);
+    r.RingBytes = r.BlockCount * r.SoundBlockBytes;
+    r.LastBlock = 0;
+    r.SoundStopped = 0;
+    o.OutputRate = (uint32)rate;
+    o.Stereo = stereo ? 1 : 0;
+    o.SixteenBit = sixteen ? 1 : 0;
+    o.BlockBytes = (uint32)r.SoundBlockBytes;
+    if (DisplayState.SoundAvailable && CreateSoundBuffers()) {
+        const size_t size = (size_t)r.RingBytes + 2 * SOUND_MIX_SPARE;
+        r.MixAllocation = (uint8 *)std::malloc(size);
+        if (r.MixAllocation) {
+            // 8-bit silence is 128, also in what SoundSync 2 may replay.
+            memset(r.MixAllocation, sixteen ? 0 : 128, size);
+            r.MixBuffer = r.MixAllocation + SOUND_MIX_SPARE;
+            SetSoundOutputRateLocked((uint32)rate);
+        }
+    }
+    r.BlockSamples = sixteen ? r.SoundBlockBytes / 2 : r.SoundBlockBytes;
+    r.MixChunk = (sixteen ? 8192 : 16384) / (stereo ? 2 : 1);
+    if (o.MixedAhead >= (uint32)r.MixChunk)
+        o.MixedAhead = 0;
+    o.Mute = 0;
+    return r.MixBuffer != nullptr;
+}
+
+void ReleaseSoundBuffers()
+{
+    DisplayStateRecord &d = DisplayState;
+    for (LPDIRECTSOUNDBUFFER *b : {&d.SecondaryBuffer, &d.PrimaryBuffer})
+        if (*b) {
+            IDirectSoundBuffer_Stop(*b);
+            IDirectSoundBuffer_Release(*b);
+            *b = nullptr;
+        }
+}
+
+bool CreateSoundBuffers()
+{
+    SoundRingRecord &r = SoundRing;
+    DisplayStateRecord &d = DisplayState;
+    ReleaseSoundBuffers();
+    if (r.RequestedRate == 0 || !d.SoundAvailable || !d.DirectSound)
+        return false;
+    WAVEFORMATEX &f = d.WaveFormat;
+    f = WAVEFORMATEX{};
+    f.wFormatTag = WAVE_FORMAT_PCM;
+    f.nChannels = r.RequestedStereo ? 2 : 1;
+    f.nSamplesPerSec = (DWORD)r.RequestedRate;
+    f.nBlockAlign = (WORD)(f.nChannels * (r.RequestedSixteenBit ? 2 : 1));
+    f.wBitsPerSample = r.RequestedSixteenBit ? 16 : 8;
+    f.nAvgBytesPerSec = f.nBlockAlign * f.nSamplesPerSec;
+    f.cbSize = 0;
+
+    DSBUFFERDESC desc{};
+    desc.dwSize = sizeof desc;
+    desc.dwFlags = DSBCAPS_PRIMARYBUFFER;
+    if (FAILED(IDirectSound8_CreateSoundBuffer(d.DirectSound, &desc, &d.PrimaryBuffer, nullptr))) {
+        d.PrimaryBuffer = nullptr;
+        return false;
+    }
+    IDirectSoundBuffer_SetFormat(d.PrimaryBuffer, &f);
+    IDirectSoundBuffer_Play(d.PrimaryBuffer, 0, 0, DSBPLAY_LOOPING);
+
+    desc = DSBUFFERDESC{};
+    desc.dwSize = sizeof desc;
+    desc.dwFlags = DSBCAPS_GETCURRENTPOSITION2 | DSBCAPS_GLOBALFOCUS;
+    desc.dwBufferBytes = (DWORD)r.RingBytes;
+    desc.lpwfxFormat = &f;
+    if (FAILED(IDirectSound8_CreateSoundBuffer(d.DirectSound, &desc, &d.SecondaryBuffer, nullptr))) {
+        d.SecondaryBuffer = nullptr;
+        IDirectSoundBuffer_Stop(d.PrimaryBuffer);
+        IDirectSoundBuffer_Release(d.PrimaryBuffer);
+        d.PrimaryBuffer = nullptr;
+        return false;
+    }
+    // The ring starts playing at the first refill.
+    r.SoundStopped = 1;
+    return true;
+}
+
+void ServiceSoundBuffer()
+{
+    SoundRingRecord &r = SoundRing;
+    // The emulation is mixing or running the sound CPU: it runs this refill
+    // itself once it is done.
+    if (r.LineMixBusy || !SoundStateTryLock()) {
+        r.RefillDeferred = 1;
+        return;
+    }
+    r.RefillDeferred = 0;
+    RefillLocked();
+    SoundStateUnlock();
+}
+
+void RunDeferredSoundRefill()
+{
+    if (SoundRing.RefillDeferred.exchange(0))
+        ServiceSoundBuffer();
+}
+
+void RenderSoundForLine()
+{
+    SoundRingRecord &r = SoundRing;
+    SoundOutputStateRecord &o = SoundOutputState;
+    r.LineMixBusy = 1;
+    SoundStateLock();
+    if (r.MixBuffer && o.MixedAhead < (uint32)r.BlockSamples && !o.Mute) {
+        o.LineAccumulator += o.LineStep;
+        if (o.LineAccumulator > 0xFFFF) {
+            uint32 n = o.LineAccumulator >> 16;
+            o.LineAccumulator &= 0xFFFF;
+            if (o.Stereo)
+                n *= 2;
+            if (o.MixedAhead + n > (uint32)r.BlockSamples)
+                n = (uint32)r.BlockSamples - o.MixedAhead;
+            MixInto(o.MixedAhead, n);
+            o.MixedAhead += n;
+        }
+    }
+    SoundStateUnlock();
+    r.LineMixBusy = 0;
+    RunDeferredSoundRefill();
+}
+
+void CreateDirectSound(HWND window)
+{
+    DisplayStateRecord &d = DisplayState;
+    d.SoundAvailable = 0;
+    if (FAILED(DirectSoundCreate8(nullptr, &d.DirectSound, nullptr))) {
+        d.DirectSound = nullptr;
+        return;
+    }
+    if (FAILED(IDirectSound8_SetCooperativeLevel(d.DirectSound, window, DSSCL_PRIORITY))) {
+        IDirectSound8_Release(d.DirectSound);
+        d.DirectSound = nullptr;
+        return;
+    }
+    d.SoundAvailable = 1;
+}
+
+void ReleaseDirectSound()
+{
+    DisplayStateRecord &d = DisplayState;
+    // The refill must not see buffers that are going away.
+    SoundStateLock();
+    ReleaseSoundBuffers();
+    if (d.DirectSound)
+        IDirectSound8_Release(d.DirectSound);
+    d.DirectSound = nullptr;
+    d.SoundAvailable = 0;
+    FreeSoundMixBuffer();
+    SoundStateUnlock();
+}

@@ -1,0 +1,272 @@
+// The sound output on the headless device: the ring's geometry, the block
+// the refill writes, silence, the hand-off between the refill and the
+// emulation thread, and the demo cartridge's tone through a refill that runs
+// on its own thread while the emulation runs (the ThreadSanitizer build runs
+// this binary).
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <thread>
+#include <vector>
+
+#include "apu.h"
+#include "desktop_fixture.h"
+#include "frame_harness.h"
+#include "keep_globals.h"
+
+namespace {
+
+class SoundOutput : public FrontEndRecords {
+protected:
+    void SetUp() override
+    {
+        FrontEndRecords::SetUp();
+        HeadlessAudio = HeadlessAudioRecord{};
+        HeadlessAudio.Available = 1;
+        CreateDirectSound(nullptr);
+        ASSERT_TRUE(DisplayState.SoundAvailable);
+    }
+
+    void TearDown() override
+    {
+        ReleaseDirectSound();
+        HeadlessAudio = HeadlessAudioRecord{};
+        FrontEndRecords::TearDown();
+    }
+
+    // Builds the ring for the format with one refill.
+    void Build(int32 rate, bool stereo, bool sixteen, int32 interval = 10)
+    {
+        FrontSettings.SoundMixInterval = interval;
+        ConfigureSoundOutput(rate, sixteen, stereo);
+        ServiceSoundBuffer();
+    }
+
+    std::vector<uint8> Pull(uint32 bytes)
+    {
+        std::vector<uint8> out(bytes);
+        HeadlessPullAudio(out.data(), bytes);
+        return out;
+    }
+
+    KeepGlobals Kept{Keep(SoundOutputState)};
+};
+
+TEST_F(SoundOutput, BlocksAreSizedByRateFormatAndPriority)
+{
+    struct Case {
+        const char *Name;
+        int32 Rate;
+        bool Stereo, Sixteen;
+        int32 ThreadPriority;
+        int32 BlockBytes;
+    };
+    constexpr Case CASES[] = {
+        {"32000 Hz stereo 16-bit: 1280 bytes round up", 32000, true, true, THREAD_PRIORITY_NORMAL, 2048},
+        {"the same with automatic priority", 32000, true, true, 128, 3680},
+        {"the same time-critical", 32000, true, true, THREAD_PRIORITY_TIME_CRITICAL, 3680},
+        {"8000 Hz mono 8-bit: 80 bytes", 8000, false, false, THREAD_PRIORITY_NORMAL, 128},
+        {"4000 Hz mono 8-bit: 40 bytes", 4000, false, false, THREAD_PRIORITY_NORMAL, 64},
+        {"48000 Hz stereo 16-bit", 48000, true, true, THREAD_PRIORITY_NORMAL, 2048},
+    };
+    for (const Case &c : CASES) {
+        GuiState.ThreadPriority = c.ThreadPriority;
+        Build(c.Rate, c.Stereo, c.Sixteen);
+        EXPECT_EQ(SoundRing.SoundBlockBytes, c.BlockBytes) << c.Name;
+        EXPECT_EQ(SoundRing.BlockCount, 16) << c.Name;
+        EXPECT_EQ(SoundRing.RingBytes, 16 * c.BlockBytes) << c.Name;
+        EXPECT_EQ(SoundRing.BlockSamples, c.Sixteen ? c.BlockBytes / 2 : c.BlockBytes) << c.Name;
+        EXPECT_EQ(SoundRing.MixChunk, (c.Sixteen ? 8192 : 16384) / (c.Stereo ? 2 : 1)) << c.Name;
+        ASSERT_NE(SoundRing.MixBuffer, nullptr) << c.Name;
+        EXPECT_EQ(HeadlessAudio.Rate, (uint32)c.Rate) << c.Name;
+        EXPECT_EQ(HeadlessAudio.Channels, c.Stereo ? 2u : 1u) << c.Name;
+        EXPECT_EQ(HeadlessAudio.Bits, c.Sixteen ? 16u : 8u) << c.Name;
+    }
+}
+
+TEST_F(SoundOutput, NoRateOrNoDeviceRunsSilent)
+{
+    Build(0, true, true);
+    EXPECT_EQ(SoundRing.MixBuffer, nullptr);
+    EXPECT_EQ(DisplayState.SecondaryBuffer, nullptr);
+    ReleaseDirectSound();
+    HeadlessAudio.Available = 0;
+    CreateDirectSound(nullptr);
+    EXPECT_FALSE(DisplayState.SoundAvailable);
+    Build(32000, true, true);
+    EXPECT_EQ(SoundRing.MixBuffer, nullptr);
+    ServiceSoundBuffer();  // every refill returns at once
+}
+
+// With SoundSync 2 the refill copies what MixBuffer holds without mixing, so
+// a pattern there shows which block of the ring each refill wrote.
+TEST_F(SoundOutput, TheRefillWritesTheBlockAQuarterOfTheRingAhead)
+{
+    Settings.SoundSync = 2;
+    // The first refill starts the ring and writes block 4 (silent so far).
+    Build(32000, true, true);
+    EXPECT_EQ(SoundRing.LastBlock, 4);
+    const uint32 block = (uint32)SoundRing.SoundBlockBytes;
+    memset(SoundRing.MixBuffer, 0x5A, block);
+    EXPECT_EQ(Pull(block), std::vector<uint8>(block, 0));
+    // The play cursor is in block 1 now: the refill writes block 5.
+    ServiceSoundBuffer();
+    EXPECT_EQ(SoundRing.LastBlock, 5);
+    // The target did not move: nothing is written.
+    memset(SoundRing.MixBuffer, 0x33, block);
+    ServiceSoundBuffer();
+    EXPECT_EQ(SoundRing.LastBlock, 5);
+    for (int b = 1; b < 5; b++)
+        EXPECT_EQ(Pull(block), std::vector<uint8>(block, 0)) << "block " << b << " was written";
+    EXPECT_EQ(Pull(block), std::vector<uint8>(block, 0x5A)) << "block 5";
+}
+
+TEST_F(SoundOutput, SilenceIsZeroFor16BitAnd128For8Bit)
+{
+    struct Case {
+        const char *Name;
+        bool Sixteen;
+        uint8 Mute;
+        uint8 Expected;
+    };
+    constexpr Case CASES[] = {
+        {"16-bit muted", true, 1, 0},
+        {"8-bit muted", false, 1, 128},
+        {"8-bit SoundSync 2 replays an untouched buffer", false, 0, 128},
+        {"16-bit SoundSync 2 replays an untouched buffer", true, 0, 0},
+    };
+    for (const Case &c : CASES) {
+        Settings.SoundSync = 2;
+        Settings.MuteSound = 0;
+        Build(32000, false, c.Sixteen);
+        const uint32 block = (uint32)SoundRing.SoundBlockBytes;
+        // The initial ring is silent too.
+        EXPECT_EQ(Pull(block), std::vector<uint8>(block, c.Sixteen ? 0 : 128)) << c.Name;
+        Settings.MuteSound = c.Mute;
+        if (c.Mute)
+            memset(SoundRing.MixBuffer, 0x5A, block);
+        for (int b = 0; b < 8; b++) {
+            ServiceSoundBuffer();
+            const std::vector<uint8> got = Pull(block);
+            if (b >= 4) {
+                EXPECT_EQ(got, std::vector<uint8>(block, c.Expected)) << c.Name << ", block " << b;
+            }
+        }
+    }
+    Settings.MuteSound = 0;
+}
+
+TEST_F(SoundOutput, ABusyEmulationGetsTheRefillAndRunsIt)
+{
+    Settings.SoundSync = 2;
+    Build(32000, true, true);
+    const uint32 block = (uint32)SoundRing.SoundBlockBytes;
+    ASSERT_EQ(SoundRing.LastBlock, 4);
+    Pull(block);
+    // The per-line generator is mixing.
+    SoundRing.LineMixBusy = 1;
+    ServiceSoundBuffer();
+    EXPECT_EQ(SoundRing.RefillDeferred, 1);
+    EXPECT_EQ(SoundRing.LastBlock, 4);
+    SoundRing.LineMixBusy = 0;
+    // A sound-CPU burst holds the lock: the refill does not wait for it.
+    SoundBurstBegin();
+    SoundRing.RefillDeferred = 0;
+    ServiceSoundBuffer();
+    SoundBurstEnd();
+    EXPECT_EQ(SoundRing.RefillDeferred, 1);
+    EXPECT_EQ(SoundRing.LastBlock, 4);
+    // The generator's line end runs it on the emulation thread.
+    RenderSoundForLine();
+    EXPECT_EQ(SoundRing.RefillDeferred, 0);
+    EXPECT_EQ(SoundRing.LastBlock, 5);
+}
+
+TEST_F(SoundOutput, TheFrameEndRunsADeferredRefillWithoutLineSync)
+{
+    ASSERT_TRUE(OpenCartridge(OwnCartridge("demo")));
+    Settings.SoundSync = 0;
+    Settings.TurboActive = 1;
+    Build(32000, true, true);
+    const uint32 block = (uint32)SoundRing.SoundBlockBytes;
+    Pull(4 * block);
+    SoundRing.RefillDeferred = 1;
+    RunFrames(1);
+    EXPECT_EQ(SoundRing.RefillDeferred, 0);
+    EXPECT_EQ(SoundRing.LastBlock, 8);
+    Settings.TurboActive = 0;
+}
+
+// Frequency of the left channel by its upward zero crossings, and the
+// longest run of near-silent samples.
+void MeasureTone(const std::vector<int16> &left, uint32 rate, double *hz, uint32 *quietRun)
+{
+    std::vector<size_t> ups;
+    for (size_t i = 1; i < left.size(); i++)
+        if (left[i - 1] < 0 && left[i] >= 0)
+            ups.push_back(i);
+    *hz = ups.size() < 2 ? 0.0 : (double)rate * (double)(ups.size() - 1) / (double)(ups.back() - ups.front());
+    uint32 run = 0;
+    *quietRun = 0;
+    for (int16 s : left) {
+        run = std::abs((int)s) < 64 ? run + 1 : 0;
+        *quietRun = std::max(*quietRun, run);
+    }
+}
+
+// The device thread plays one block after each refill, which runs on that
+// same thread as the sound timer does; the emulation runs frames meanwhile.
+TEST_F(SoundOutput, TheDemoToneReachesTheDeviceWhileTheEmulationRuns)
+{
+    ASSERT_TRUE(OpenCartridge(OwnCartridge("demo")));
+    Settings.TurboActive = 1;
+    // The cartridge has started its tone.
+    RunFrames(60);
+    for (uint8 sync : {0, 1, 2}) {
+        Settings.SoundSync = sync;
+        Build(32000, true, true);
+        const uint32 block = (uint32)SoundRing.SoundBlockBytes;
+        std::atomic<bool> done{false};
+        std::vector<int16> left;
+        std::thread device([&] {
+            std::vector<uint8> bytes(block);
+            for (int b = 0; b < 160; b++) {
+                // Waits for the refill of the block ahead, done here or left
+                // to the emulation.
+                for (;;) {
+                    ServiceSoundBuffer();
+                    SoundStateLock();
+                    const int32 last = SoundRing.LastBlock;
+                    SoundStateUnlock();
+                    if (last == (b + 4) % SoundRing.BlockCount)
+                        break;
+                    std::this_thread::yield();
+                }
+                HeadlessPullAudio(bytes.data(), block);
+                for (uint32 i = 0; i + 3 < block; i += 4)
+                    left.push_back((int16)(bytes[i] | bytes[i + 1] << 8));
+            }
+            done = true;
+        });
+        while (!done)
+            RunFrames(1);
+        device.join();
+        ASSERT_EQ(left.size(), 160u * block / 4);
+        const std::vector<int16> settled(left.begin() + 32000, left.end());
+        double hz = 0;
+        uint32 quiet = 0;
+        MeasureTone(settled, 32000, &hz, &quiet);
+        if (sync == 2) {
+            // The refill copies only what the lines made: sound, not silence.
+            EXPECT_GT(hz, 0.0) << "SoundSync 2";
+            continue;
+        }
+        EXPECT_NEAR(hz, 440.0, 2.0) << "SoundSync " << (int)sync;
+        EXPECT_LT(quiet, 4u) << "SoundSync " << (int)sync << ": a gap in the tone";
+    }
+    Settings.TurboActive = 0;
+    Settings.SoundSync = 1;
+}
+
+}  // namespace
