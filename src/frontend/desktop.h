@@ -2,6 +2,7 @@
 // settings, pacing, display, host services and the window procedure.
 #pragma once
 #include "gui.h"
+#include "input.h"
 #include "soundout.h"
 
 #include "filters.h"
@@ -142,6 +143,46 @@ bool LoadRomFile(const char *path);
 // report shows in the title bar for 2000 ms.
 void UserCodeCommand(int action);
 void SuspendEmulation(int suspend);
+
+// The state of the window procedure and of the suspend handling.
+struct SuspendStateRecord {
+    uint8 DisplayChangeActive;
+    uint8 MinimizeState;        // 0 normal, 1 minimised, 2 maximise asked while minimised
+    uint8 CaptionClickSuspend;
+    uint8 InSizeMove;
+    uint8 DirectInputPending;   // the first paint initialises the joysticks
+    uint8 MouseRecentred;
+    uint8 DisplayResetFailed;
+    uint8 RepresentRequest;
+    uint8 MovieResetPending;    // 0x20: a soft reset for the recording movie
+    char RomFileTitle[PATH_TEXT_SIZE];
+};
+extern SuspendStateRecord SuspendState;
+void ResumeIfActiveMode();
+void ClearScreenBuffers();
+void RedrawOutput();
+void ToggleStretch();
+int SwitchDisplayMode(int windowed);
+void HandleDropFiles(HWND window, HDROP drop);
+int PrepareForModal();
+void EscapeKeyCommand(HWND window);
+void ToggleFullScreen();
+void ResetGame(int soft);
+void EraseCursorRule();
+void ApplyPriorityRule();
+// Dialog launchers; the dialogs they run are set by the settings and
+// database windows (null: nothing to show yet).
+void OpenSettingsDialog(HWND window);
+void OpenDatabaseWindow(HWND window);
+void OpenMultiCartWindow(HWND window);
+extern void (*ShowSettingsSheetHook)(HWND);
+extern void (*ShowDatabaseWindowHook)(HWND);
+extern void (*ShowMultiCartWindowHook)(HWND);
+void UpdateMainMenuState();
+// Keyboard-table actions that the hot-key and menu commands fill in.
+extern void (*KeyboardCommandHook)(int command, int argument);
+// The hot-key actions (run for HOTKEY_COMMAND_ID with the function code).
+extern void (*HotKeyCommandHook)(uint32 function);
 
 // Services of the neighbouring subsystems, in their least form here.
 void LoadConfigFile();

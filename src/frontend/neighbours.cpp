@@ -17,8 +17,6 @@ PointerInputRecord PointerInput = {128, 112, 0};
 // Save files and recordings: the slot suffixes come with the movie files.
 void InitMovieSlotSuffixes() {}
 
-// Controllers: the turbo masks come with the joypad records.
-void UpdateTurboMasks() {}
 // Controllers: no DirectInput devices are opened yet.
 void ReleaseDirectInputJoysticks() {}
 
@@ -27,21 +25,6 @@ void ReleaseDirectInputJoysticks() {}
 // Controllers, in their least form: pads from PadStates, the pointer from
 // PointerInput.
 // ---------------------------------------------------------------------------
-
-uint32 ReadJoypad(int pad)
-{
-    if (pad < 0 || pad > 4)
-        return 0;
-    uint32 state = PadStates[pad];
-    if (pad == 0 && ExtraSettings.TurboButtonsPad1) {
-        // Turbo buttons read as released on every second poll.
-        static uint8 turboPhase;
-        turboPhase ^= 1;
-        if (!turboPhase)
-            state &= ~ExtraSettings.TurboButtonsPad1;
-    }
-    return state;
-}
 
 bool GetMousePosition(int port, int32 *x, int32 *y, uint32 *buttons)
 {

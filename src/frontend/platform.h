@@ -9,6 +9,7 @@
 #include <mmsystem.h>
 #include <ddraw.h>
 #include <dsound.h>
+#include <shellapi.h>
 #else
 #include "win32.h"
 #include "dsound.h"

@@ -1,45 +1,172 @@
-// The main window procedure: what start-up and shutdown need of it (create,
-// activate, paint with the first load of the command-line cartridge, the
-// status timer, close and destroy). The other rows come with the keyboard,
-// the menus and the suspend handling.
+// The main window procedure: one row per message, in a table, and the
+// keyboard shortcuts the accelerators do not take.
 #include "desktop.h"
 
+#include "apu.h"
 #include "codes.h"
+#include "controls.h"
 #include "frontend.h"
 #include "gfx.h"
 #include "memmap.h"
+#include "movie.h"
 #include "ppu.h"
 #include "settings.h"
 
 #include <cstdio>
 
+void (*KeyboardCommandHook)(int command, int argument);
+
 namespace {
 
-void OnCreate(HWND window)
+bool Windowed() { return DisplayState.Windowed != 0; }
+bool Held(int key) { return GetKeyState(key) < 0; }
+bool NoMovie() { return !MovieActive(); }
+bool MouseIsController()
+{
+    return ControllerState.Type == CONTROLLER_MOUSE_PORT1 || ControllerState.Type == CONTROLLER_MOUSE_PORT2;
+}
+bool LightGunInUse()
+{
+    return ControllerState.Type == CONTROLLER_SUPERSCOPE || ControllerState.Type == CONTROLLER_JUSTIFIER;
+}
+
+bool SlotFileExists(const char *path)
+{
+    FILE *f = fopen(path, "rb");
+    if (f)
+        fclose(f);
+    return f != nullptr;
+}
+
+void FillClientBlack(HWND window)
+{
+    RECT client;
+    GetClientRect(window, &client);
+    HDC dc = GetDC(window);
+    FillRect(dc, &client, (HBRUSH)GetStockObject(BLACK_BRUSH));
+    ReleaseDC(window, dc);
+}
+
+// What a row answers: the result, and whether DefWindowProcA still runs.
+struct RowResult {
+    LRESULT Result;
+    bool Default;
+};
+constexpr RowResult HANDLED{0, false};
+constexpr RowResult DEFAULT{0, true};
+
+RowResult OnCreate(HWND window, WPARAM, LPARAM)
 {
     GuiState.FilterType = GuiSettings.DoubleRenderingModes16;
     DeriveOutputScale();
     DragAcceptFiles(window, TRUE);
     GuiState.WindowActive = 1;
+    SuspendState.DirectInputPending = 1;
     // The core starts after the window exists, so StartCoreFailed is also
     // tested again at the first paint.
     if (!GuiState.StartCoreFailed &&
         FirstCommandLineArgument(GetCommandLineA(), GuiSettings.LastROMFileName, sizeof GuiSettings.LastROMFileName))
         GuiState.LoadCommandLineRom = 1;
+    return HANDLED;
 }
 
-void OnClose(HWND window)
+RowResult OnDestroy(HWND, WPARAM, LPARAM)
 {
+    PostQuitMessage(0);
+    return HANDLED;
+}
+
+RowResult OnClose(HWND window, WPARAM, LPARAM)
+{
+    SetSoundMute(true);
     SetEmulationPriority(NORMAL_PRIORITY_CLASS, THREAD_PRIORITY_NORMAL);
     DragAcceptFiles(window, FALSE);
-    if (DisplayState.Windowed)
+    if (Windowed() && SuspendState.MinimizeState == 0)
         GetWindowRect(window, &FrontOptions.WindowRect);
     ClearStatusMessages();
     DestroyWindow(window);
+    return HANDLED;
 }
 
-void OnPaint(HWND window)
+RowResult OnActivate(HWND, WPARAM wParam, LPARAM)
 {
+    if (LOWORD(wParam) == WA_INACTIVE) {
+        GuiState.WindowActive = 0;
+        if (!FrontSettings.InactivateWork) {
+            SuspendEmulation(1);
+            SetEmulationPriority(NORMAL_PRIORITY_CLASS, THREAD_PRIORITY_NORMAL);
+        } else {
+            if (!GuiState.Idle)
+                SetEmulationPriority(NORMAL_PRIORITY_CLASS, THREAD_PRIORITY_TIME_CRITICAL);
+            else
+                SetEmulationPriority(NORMAL_PRIORITY_CLASS, THREAD_PRIORITY_NORMAL);
+            if (FrontSettings.BG_MuteSound)
+                Settings.MuteSound = 1;
+        }
+        return HANDLED;
+    }
+    GuiState.WindowActive = 1;
+    Settings.MuteSound = FrontSettings.MuteSoundCopy;
+    ApplyPriorityRule();
+    if (!GuiState.Fullscreen && Windowed() && !SuspendState.CaptionClickSuspend && SuspendState.MinimizeState == 0)
+        SuspendEmulation(0);
+    return HANDLED;
+}
+
+void RepaintBorder(HWND window)
+{
+    RECT client;
+    GetClientRect(window, &client);
+    int32 width = 256, height = DisplayState.Is239 ? 239 : 224;
+    if (GuiState.FilterType > 0) {
+        width *= 2;
+        height *= 2;
+    }
+    const int32 stretch = GuiState.Fullscreen ? GuiState.FullStretch : GuiState.Stretch;
+    const int32 cw = client.right - client.left, ch = client.bottom - client.top;
+    if (stretch == 0 && (cw > width || ch > height)) {
+        // Only the border around the centred picture is blackened.
+        const int32 x = (cw - width) / 2, y = (ch - height) / 2;
+        HDC dc = GetDC(window);
+        const RECT bands[4] = {{0, 0, cw, y}, {0, y + height, cw, ch}, {0, y, x, y + height}, {x + width, y, cw, y + height}};
+        for (const RECT &b : bands)
+            if (!IsRectEmpty(&b))
+                FillRect(dc, &b, (HBRUSH)GetStockObject(BLACK_BRUSH));
+        ReleaseDC(window, dc);
+        PaintMainWindow(window);
+    } else if (!IsRectEmpty(&client))
+        PaintMainWindow(window);
+}
+
+RowResult OnSize(HWND window, WPARAM wParam, LPARAM)
+{
+    SuspendStateRecord &s = SuspendState;
+    if (wParam == SIZE_MINIMIZED) {
+        s.MinimizeState = 1;
+        return DEFAULT;
+    }
+    if (wParam != SIZE_RESTORED)
+        return DEFAULT;
+    if (s.MinimizeState == 2 && Windowed() && !GuiState.Fullscreen && !GuiState.Idle) {
+        s.MinimizeState = 0;
+        SuspendEmulation(1);
+        if (!SwitchDisplayMode(0))
+            return DEFAULT;
+        SuspendEmulation(0);
+    } else if (!s.InSizeMove && !GuiState.Fullscreen && Windowed() && !GuiState.Idle)
+        SuspendEmulation(0);
+    if (s.InSizeMove && Windowed())
+        RepaintBorder(window);
+    s.MinimizeState = 0;
+    return DEFAULT;
+}
+
+RowResult OnPaint(HWND window, WPARAM, LPARAM)
+{
+    if (SuspendState.DirectInputPending) {
+        SuspendState.DirectInputPending = 0;
+        InitDirectInputJoysticks(window);
+    }
     if (GuiState.LoadCommandLineRom) {
         GuiState.LoadCommandLineRom = 0;
         // Without a core (the box was shown at start-up) the cartridge is
@@ -47,22 +174,159 @@ void OnPaint(HWND window)
         if (!GuiState.StartCoreFailed) {
             SuspendEmulation(1);
             LoadRomFile(GuiSettings.LastROMFileName);
-            if (!GuiState.Idle)
-                SetEmulationPriority(GuiState.PriorityClass, GuiState.ThreadPriority);
-            else
-                SetEmulationPriority(NORMAL_PRIORITY_CLASS, THREAD_PRIORITY_NORMAL);
+            ApplyPriorityRule();
             SuspendEmulation(0);
-            if (!GuiState.Idle && !GuiState.Paused)
+            if (!LightGunInUse() && !GuiState.Idle && !GuiState.Paused)
                 ShowStatusMessage("EraseMouseCursor", 1000);
         }
     }
-    if (DisplayState.Windowed)
+    if (Windowed())
         PaintMainWindow(window);
+    return DEFAULT;
 }
 
-void OnTimer()
+RowResult OnNcMouseMove(HWND, WPARAM, LPARAM)
 {
-    if (!DisplayState.Windowed && StatusMessages.Title.Pending) {
+    PointerInput.Buttons &= ~7u;
+    return DEFAULT;
+}
+
+RowResult OnNcLButtonDown(HWND, WPARAM wParam, LPARAM)
+{
+    ClearStatusMessages();
+    if (!GuiState.Fullscreen && Windowed() && wParam == HTCAPTION) {
+        SuspendState.CaptionClickSuspend = 1;
+        SuspendEmulation(1);
+    }
+    return DEFAULT;
+}
+
+// ---------------------------------------------------------------------------
+// Keyboard
+// ---------------------------------------------------------------------------
+
+enum KeyAction : uint8 {
+    KEY_ESCAPE, KEY_TURBO_SKIP_UP, KEY_VOLUME_UP, KEY_TURBO_SKIP_DOWN, KEY_VOLUME_DOWN, KEY_SETTINGS,
+    KEY_DATABASE, KEY_SHOW_FPS, KEY_CHEATS, KEY_STRETCH, KEY_MUTE, KEY_OPEN_ROM, KEY_HARD_RESET, KEY_SOFT_RESET,
+    KEY_UI_LANGUAGE, KEY_ZST_LOAD, KEY_FREEZE_SAVE, KEY_FREEZE_LOAD,
+};
+enum Modifier : uint8 { ANY, CTRL, SHIFT_ONLY_IF_NOT_CTRL, CTRL_NOT_SHIFT, SHIFT };
+
+struct KeyRow {
+    int Key;
+    Modifier Needs;
+    bool NeedsNoMovie;
+    KeyAction Action;
+};
+
+// In order: the first row whose key and condition hold runs.
+constexpr KeyRow KEY_TABLE[] = {
+    {VK_ESCAPE, ANY, false, KEY_ESCAPE},
+    {VK_UP, CTRL, true, KEY_TURBO_SKIP_UP},
+    {VK_UP, SHIFT_ONLY_IF_NOT_CTRL, true, KEY_VOLUME_UP},
+    {VK_DOWN, CTRL, true, KEY_TURBO_SKIP_DOWN},
+    {VK_DOWN, SHIFT_ONLY_IF_NOT_CTRL, true, KEY_VOLUME_DOWN},
+    {'C', CTRL, true, KEY_SETTINGS},
+    {'D', CTRL, true, KEY_DATABASE},
+    {'F', CTRL, true, KEY_SHOW_FPS},
+    {'H', SHIFT, true, KEY_CHEATS},
+    {'I', CTRL, true, KEY_STRETCH},
+    {'M', CTRL, true, KEY_MUTE},
+    {'O', CTRL, true, KEY_OPEN_ROM},
+    {'R', CTRL, true, KEY_HARD_RESET},
+    {'R', SHIFT_ONLY_IF_NOT_CTRL, true, KEY_SOFT_RESET},
+    {'U', CTRL, true, KEY_UI_LANGUAGE},
+    {'Z', CTRL_NOT_SHIFT, true, KEY_ZST_LOAD},
+};
+
+bool ModifiersHold(Modifier needs)
+{
+    const bool ctrl = Held(VK_CONTROL), shift = Held(VK_SHIFT);
+    switch (needs) {
+    case ANY: return true;
+    case CTRL: return ctrl;
+    case SHIFT_ONLY_IF_NOT_CTRL: return !ctrl && shift;
+    case CTRL_NOT_SHIFT: return ctrl && !shift;
+    case SHIFT: return shift;
+    }
+    return false;
+}
+
+void RunKeyAction(HWND window, KeyAction action)
+{
+    switch (action) {
+    case KEY_ESCAPE: EscapeKeyCommand(window); return;
+    case KEY_SETTINGS: OpenSettingsDialog(window); return;
+    case KEY_DATABASE: OpenDatabaseWindow(window); return;
+    case KEY_SHOW_FPS: Settings.ShowFPS = !Settings.ShowFPS; return;
+    case KEY_STRETCH: ToggleStretch(); return;
+    case KEY_HARD_RESET: ResetGame(0); return;
+    case KEY_SOFT_RESET: ResetGame(1); return;
+    default:
+        // The menu and hot-key commands run the rest.
+        if (KeyboardCommandHook)
+            KeyboardCommandHook(action, 0);
+        return;
+    }
+}
+
+RowResult OnKeyDown(HWND window, WPARAM wParam, LPARAM)
+{
+    const int key = (int)wParam;
+    if (key >= VK_F1 && key <= VK_F1 + 8) {
+        if (!NoMovie() || GuiState.Idle)
+            return DEFAULT;
+        const int slot = key - VK_F1 + 1;
+        char extension[16];
+        snprintf(extension, sizeof extension, ".%03d", slot - 1);
+        const bool save = Held(VK_SHIFT);
+        if ((save || SlotFileExists(BuildFileName(extension))) && KeyboardCommandHook)
+            KeyboardCommandHook(save ? KEY_FREEZE_SAVE : KEY_FREEZE_LOAD, slot);
+        return DEFAULT;
+    }
+    for (const KeyRow &row : KEY_TABLE)
+        if (row.Key == key && ModifiersHold(row.Needs) && (!row.NeedsNoMovie || NoMovie())) {
+            RunKeyAction(window, row.Action);
+            break;
+        }
+    return DEFAULT;
+}
+
+RowResult OnSysKeyDown(HWND, WPARAM wParam, LPARAM)
+{
+    if (wParam == VK_RETURN && NoMovie())
+        ToggleFullScreen();
+    return DEFAULT;
+}
+
+RowResult OnSysCommand(HWND window, WPARAM wParam, LPARAM)
+{
+    const UINT command = (UINT)(wParam & 0xFFF0);
+    SuspendStateRecord &s = SuspendState;
+    if (!GuiState.Idle && (command == SC_SCREENSAVE || command == SC_MONITORPOWER))
+        return HANDLED;
+    if (command == SC_MAXIMIZE) {
+        if (s.MinimizeState) {
+            s.MinimizeState = 2;
+            SendMessageA(window, WM_SYSCOMMAND, SC_RESTORE, 0);
+            return HANDLED;
+        }
+        ToggleFullScreen();
+        return HANDLED;
+    }
+    if (command == SC_RESTORE && s.MinimizeState == 1)
+        s.MinimizeState = 0;
+    if (command == SC_MINIMIZE) {
+        if (!GuiState.Fullscreen && Windowed())
+            SuspendEmulation(1);
+        s.MinimizeState = 1;
+    }
+    return DEFAULT;
+}
+
+RowResult OnTimer(HWND, WPARAM, LPARAM)
+{
+    if (!Windowed() && StatusMessages.Title.Pending) {
         // Full screen shows status texts on the picture.
         static char shown[sizeof StatusMessages.Title.Text];
         snprintf(shown, sizeof shown, "%s", StatusMessages.Title.Text);
@@ -70,49 +334,188 @@ void OnTimer()
         StatusMessages.Title = StatusMessageSlot{};
     } else if (StatusMessages.Title.Pending || StatusMessages.MenuExit.Pending || StatusMessages.EraseCursor.Pending)
         ExpireStatusMessages();
+    return HANDLED;
 }
+
+RowResult OnCommand(HWND window, WPARAM wParam, LPARAM lParam)
+{
+    if (LOWORD(wParam) == COMMAND_EXIT) {
+        SendMessageA(window, WM_CLOSE, 0, 0);
+        return HANDLED;
+    }
+    if (LOWORD(wParam) == HOTKEY_COMMAND_ID && HotKeyCommandHook)
+        HotKeyCommandHook((uint32)lParam);
+    return DEFAULT;
+}
+
+uint32 ButtonBit(UINT message)
+{
+    switch (message) {
+    case WM_LBUTTONDOWN: case WM_LBUTTONUP: return 1;
+    case WM_RBUTTONDOWN: case WM_RBUTTONUP: return 2;
+    default: return 4;
+    }
+}
+
+RowResult OnButtonDown(HWND, UINT message)
+{
+    if (MouseIsController() && !GuiState.Idle && !GuiState.Suspended && !GuiState.Paused)
+        SetCursor(nullptr);
+    else {
+        SetCursor(LoadCursorA(nullptr, IDC_ARROW));
+        if (!LightGunInUse() && !GuiState.Idle && !GuiState.Paused)
+            ShowStatusMessage("EraseMouseCursor", 1000);
+    }
+    PointerInput.Buttons |= ButtonBit(message);
+    return DEFAULT;
+}
+
+RowResult OnLButtonDown(HWND w, WPARAM, LPARAM) { return OnButtonDown(w, WM_LBUTTONDOWN); }
+RowResult OnRButtonDown(HWND w, WPARAM, LPARAM) { return OnButtonDown(w, WM_RBUTTONDOWN); }
+RowResult OnMButtonDown(HWND w, WPARAM, LPARAM) { return OnButtonDown(w, WM_MBUTTONDOWN); }
+RowResult OnLButtonUp(HWND, WPARAM, LPARAM) { PointerInput.Buttons &= ~1u; return DEFAULT; }
+RowResult OnRButtonUp(HWND, WPARAM, LPARAM) { PointerInput.Buttons &= ~2u; return DEFAULT; }
+RowResult OnMButtonUp(HWND, WPARAM, LPARAM) { PointerInput.Buttons &= ~4u; return DEFAULT; }
+
+RowResult OnMouseMove(HWND window, WPARAM, LPARAM lParam)
+{
+    if (SuspendState.MouseRecentred) {
+        SuspendState.MouseRecentred = 0;
+        return DEFAULT;
+    }
+    POINT p{(SHORT)LOWORD(lParam), (SHORT)HIWORD(lParam)};
+    ClientToScreen(window, &p);
+    if (MouseIsController()) {
+        RECT client;
+        GetClientRect(window, &client);
+        POINT centre{(client.right - client.left) >> 1, (client.bottom - client.top) >> 1};
+        ClientToScreen(window, &centre);
+        PointerInput.X += p.x - centre.x;
+        PointerInput.Y += p.y - centre.y;
+        SetCursorPos(centre.x, centre.y);
+        SuspendState.MouseRecentred = 1;
+    } else {
+        PointerInput.X = p.x;
+        PointerInput.Y = p.y;
+    }
+    return DEFAULT;
+}
+
+RowResult OnEnterMenuLoop(HWND window, WPARAM, LPARAM)
+{
+    if (PrepareForModal()) {
+        UpdateMainMenuState();
+        DrawMenuBar(window);
+    }
+    return DEFAULT;
+}
+
+RowResult OnExitMenuLoop(HWND, WPARAM, LPARAM)
+{
+    ShowStatusMessage("DuvoDeriZivi", 200);
+    return DEFAULT;
+}
+
+RowResult OnSizing(HWND window, WPARAM, LPARAM)
+{
+    if (Windowed() && SuspendState.MinimizeState == 0) {
+        if (!SuspendState.InSizeMove) {
+            SuspendEmulation(1);
+            SuspendState.InSizeMove = 1;
+        }
+        if (!Windowed()) {
+            RedrawOutput();
+            return DEFAULT;
+        }
+        FillClientBlack(window);
+    }
+    return DEFAULT;
+}
+
+RowResult OnCaptureChanged(HWND, WPARAM, LPARAM)
+{
+    if (!GuiState.Fullscreen && Windowed() && SuspendState.CaptionClickSuspend) {
+        SuspendState.CaptionClickSuspend = 0;
+        SuspendEmulation(0);
+    }
+    return DEFAULT;
+}
+
+RowResult OnEnterSizeMove(HWND, WPARAM, LPARAM)
+{
+    if (!GuiState.Fullscreen && Windowed())
+        SuspendEmulation(1);
+    return DEFAULT;
+}
+
+RowResult OnExitSizeMove(HWND window, WPARAM, LPARAM)
+{
+    SuspendState.InSizeMove = 0;
+    if (!GuiState.Fullscreen && Windowed()) {
+        GetWindowRect(window, &FrontOptions.WindowRect);
+        SuspendEmulation(0);
+    }
+    return DEFAULT;
+}
+
+RowResult OnDropFiles(HWND window, WPARAM wParam, LPARAM)
+{
+    HandleDropFiles(window, (HDROP)wParam);
+    return HANDLED;
+}
+
+struct MessageRow {
+    UINT Message;
+    RowResult (*Handler)(HWND, WPARAM, LPARAM);
+};
+
+constexpr MessageRow MESSAGE_ROWS[] = {
+    {WM_CREATE, OnCreate},
+    {WM_DESTROY, OnDestroy},
+    {WM_CLOSE, OnClose},
+    {WM_ACTIVATE, OnActivate},
+    {WM_SIZE, OnSize},
+    {WM_PAINT, OnPaint},
+    {WM_NCMOUSEMOVE, OnNcMouseMove},
+    {WM_NCLBUTTONDOWN, OnNcLButtonDown},
+    {WM_KEYDOWN, OnKeyDown},
+    {WM_SYSKEYDOWN, OnSysKeyDown},
+    {WM_SYSCOMMAND, OnSysCommand},
+    {WM_TIMER, OnTimer},
+    {WM_COMMAND, OnCommand},
+    {WM_LBUTTONDOWN, OnLButtonDown},
+    {WM_RBUTTONDOWN, OnRButtonDown},
+    {WM_MBUTTONDOWN, OnMButtonDown},
+    {WM_LBUTTONUP, OnLButtonUp},
+    {WM_RBUTTONUP, OnRButtonUp},
+    {WM_MBUTTONUP, OnMButtonUp},
+    {WM_MOUSEMOVE, OnMouseMove},
+    {WM_ENTERMENULOOP, OnEnterMenuLoop},
+    {WM_EXITMENULOOP, OnExitMenuLoop},
+    {WM_SIZING, OnSizing},
+    {WM_CAPTURECHANGED, OnCaptureChanged},
+    {WM_ENTERSIZEMOVE, OnEnterSizeMove},
+    {WM_EXITSIZEMOVE, OnExitSizeMove},
+    {WM_DROPFILES, OnDropFiles},
+};
 
 }  // namespace
 
+void (*HotKeyCommandHook)(uint32 function);
+
+// The menus come with the menu commands.
+void UpdateMainMenuState() {}
+
 LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    switch (message) {
-    case WM_CREATE:
-        OnCreate(window);
-        return 0;
-    case WM_DESTROY:
-        PostQuitMessage(0);
-        return 0;
-    case WM_CLOSE:
-        OnClose(window);
-        return 0;
-    case WM_ACTIVATE:
-        GuiState.WindowActive = LOWORD(wParam) != WA_INACTIVE ? 1 : 0;
-        return 0;
-    case WM_PAINT:
-        OnPaint(window);
-        break;
-    case WM_TIMER:
-        OnTimer();
-        return 0;
-    case WM_COMMAND:
-        if (LOWORD(wParam) == COMMAND_EXIT) {
-            SendMessageA(window, WM_CLOSE, 0, 0);
-            return 0;
+    for (const MessageRow &row : MESSAGE_ROWS)
+        if (row.Message == message) {
+            const RowResult r = row.Handler(window, wParam, lParam);
+            if (!r.Default)
+                return r.Result;
+            break;
         }
-        break;
-    default:
-        break;
-    }
     return DefWindowProcA(window, message, wParam, lParam);
-}
-
-// Holds the emulation around modal work; the full state machine comes with
-// the suspend handling.
-void SuspendEmulation(int suspend)
-{
-    GuiState.Suspended = suspend ? 1 : 0;
-    SetTrackAudioPaused(suspend != 0);
 }
 
 void UserCodeCommand(int action)
@@ -120,28 +523,4 @@ void UserCodeCommand(int action)
     if (action >= 0 && action <= 0xFF)
         if (const char *text = RunUserCodeAction((uint8)action))
             ShowStatusMessage(text, 2000);
-}
-
-bool LoadRomFile(const char *path)
-{
-    if (!path || !*path)
-        return false;
-    // The running game's save is written before another replaces it.
-    if (!GuiState.Idle) {
-        Memory.SaveBatteryRam(BuildFileName(".srm"));
-        ControlTrackAudio(0);
-    }
-    if (!Memory.LoadROM(path))
-        return false;
-    ControlTrackAudio(2);
-    // The new game starts with no code selected and no user set on.
-    RunCodeCommand(CODE_CMD_RESET);
-    RunUserCodeCommand(CODE_CMD_RESET);
-    Memory.LoadBatteryRam(BuildFileName(".srm"));
-    snprintf(GuiSettings.LastROMFileName, sizeof GuiSettings.LastROMFileName, "%s", path);
-    PPU.RenderThisFrame = 1;
-    UpdateFramePeriod();
-    GuiState.Idle = 0;
-    UpdateWindowTitle();
-    return true;
 }

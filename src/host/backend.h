@@ -54,3 +54,20 @@ struct WAVEFORMATEX;
 bool BackendAudioAvailable();
 bool BackendOpenAudio(const WAVEFORMATEX &format);
 void BackendCloseAudio();
+
+// Joysticks, numbered from 0 in the order the backend found them.
+struct HostJoystickInfo {
+    char Name[32];
+    int Axes, Buttons, Hats;
+};
+struct HostJoystickReading {
+    uint32_t Axes[6];     // 0-65535, 32767 centred
+    uint32_t Buttons;     // bit n: button n
+    uint32_t Pov;         // hundredths of degrees clockwise from up; 0xFFFF centred
+};
+bool BackendJoystickInfo(int index, HostJoystickInfo *info);
+// False when the joystick is gone.
+bool BackendJoystickRead(int index, HostJoystickReading *reading);
+
+// Moves the pointer to a screen position.
+void BackendWarpPointer(int32_t x, int32_t y);

@@ -80,3 +80,16 @@ struct HeadlessAudioRecord {
 extern HeadlessAudioRecord HeadlessAudio;
 // What the device plays next: bytes from the playing buffer's play cursor on.
 void HeadlessPullAudio(uint8 *out, uint32 bytes);
+
+// Joysticks a test plugs in: index n is WinMM joystick n.
+#include "backend.h"
+struct HeadlessJoystick {
+    HostJoystickInfo Info;
+    HostJoystickReading Reading;
+    bool Attached;
+};
+extern std::vector<HeadlessJoystick> HeadlessJoysticks;
+// Files dropped on a window: WM_DROPFILES is queued as the system sends it.
+void HeadlessDropFiles(HWND window, const std::vector<std::string> &files);
+// Where the program last moved the pointer (screen coordinates).
+extern POINT HeadlessPointerWarp;

@@ -268,6 +268,7 @@ int TranslateAcceleratorA(HWND window, HACCEL table, LPMSG msg);
 HICON LoadIconA(HINSTANCE instance, LPCSTR name);
 HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name);
 HCURSOR SetCursor(HCURSOR cursor);
+BOOL SetCursorPos(int x, int y);
 void DragAcceptFiles(HWND window, BOOL accept);
 SHORT GetKeyState(int key);
 
@@ -519,3 +520,38 @@ struct MCI_STATUS_PARMS {
 };
 MCIERROR mciSendCommandA(MCIDEVICEID device, UINT message, DWORD_PTR flags, DWORD_PTR param);
 DWORD GetTickCount();
+
+// ---------------------------------------------------------------------------
+// Joysticks (WinMM) and dropped files
+// ---------------------------------------------------------------------------
+struct JOYCAPSA {
+    WORD wMid, wPid;
+    CHAR szPname[32];
+    UINT wXmin, wXmax, wYmin, wYmax, wZmin, wZmax;
+    UINT wNumButtons, wPeriodMin, wPeriodMax;
+    UINT wRmin, wRmax, wUmin, wUmax, wVmin, wVmax;
+    UINT wCaps, wMaxAxes, wNumAxes, wMaxButtons;
+    CHAR szRegKey[32];
+    CHAR szOEMVxD[260];
+};
+typedef JOYCAPSA *LPJOYCAPSA;
+struct JOYINFOEX {
+    DWORD dwSize, dwFlags;
+    DWORD dwXpos, dwYpos, dwZpos, dwRpos, dwUpos, dwVpos;
+    DWORD dwButtons, dwButtonNumber, dwPOV;
+    DWORD dwReserved1, dwReserved2;
+};
+typedef JOYINFOEX *LPJOYINFOEX;
+enum : UINT {
+    JOYERR_NOERROR = 0, JOYERR_PARMS = 165, JOYERR_UNPLUGGED = 167,
+    JOYCAPS_HASZ = 0x1, JOYCAPS_HASR = 0x2, JOYCAPS_HASU = 0x4, JOYCAPS_HASV = 0x8, JOYCAPS_HASPOV = 0x10,
+    JOYCAPS_POV4DIR = 0x20,
+    JOY_RETURNALL = 0xFF, JOY_POVCENTERED = 0xFFFF,
+};
+UINT joyGetNumDevs();
+MMRESULT joyGetDevCapsA(UINT_PTR id, LPJOYCAPSA caps, UINT size);
+MMRESULT joyGetPosEx(UINT id, LPJOYINFOEX info);
+
+TAMRIKOV_DECLARE_HANDLE(HDROP);
+UINT DragQueryFileA(HDROP drop, UINT index, LPSTR file, UINT size);
+void DragFinish(HDROP drop);

@@ -2,3 +2,4 @@
 tamrikov_cartridge(NAME demo SOURCE ${CMAKE_SOURCE_DIR}/tests/carts/demo.s)
 tamrikov_cartridge(NAME frame_events SOURCE ${CMAKE_SOURCE_DIR}/tests/carts/frame_events.s)
 tamrikov_cartridge(NAME frame_nmi SOURCE ${CMAKE_SOURCE_DIR}/tests/carts/frame_nmi.s)
+tamrikov_cartridge(NAME pad_start SOURCE ${CMAKE_SOURCE_DIR}/tests/carts/pad_start.s)

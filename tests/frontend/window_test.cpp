@@ -6,7 +6,13 @@
 // TMPDIR) with a copy of the cartridge.
 #include <gtest/gtest.h>
 
+#include <X11/keysym.h>
+#include <dlfcn.h>
+
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -37,14 +43,14 @@ protected:
     }
 
     // Runs the desktop program on a copy of the cartridge in the test's folder.
-    void StartProgram(const std::string &cartridge)
+    void StartProgram(const std::string &cartridge, xsession::Environment env = {})
     {
         const std::string copy = Folder + "/" + fs::path(cartridge).filename().string();
         fs::copy_file(cartridge, copy);
         // The display libraries keep allocations to the end of the process;
         // the headless tests check our own leaks.
-        ASSERT_TRUE(X->StartProgram(std::string(TAMRIKOV_BINARY_DIR) + "/tamrikov", copy,
-                                   {{"ASAN_OPTIONS", "detect_leaks=0"}}))
+        env.insert(env.begin(), {"ASAN_OPTIONS", "detect_leaks=0"});
+        ASSERT_TRUE(X->StartProgram(std::string(TAMRIKOV_BINARY_DIR) + "/tamrikov", copy, env))
             << X->Error;
     }
 
@@ -144,6 +150,99 @@ TEST_F(WindowOnXvfb, TerminationRequestClosesLikeTheCloseButton)
     EXPECT_EQ(WEXITSTATUS(status), 0) << log;
     EXPECT_NE(log.find("exit: save battery RAM"), std::string::npos) << log;
     EXPECT_NE(log.find("exit: shut down the core"), std::string::npos) << log;
+}
+
+// The colour at the centre of the window.
+uint32 CentreColour(const std::vector<uint8> &shot, int width, int height)
+{
+    if (shot.empty())
+        return 0xFFFFFFFF;
+    const uint8 *p = &shot[3 * ((size_t)(height / 2) * width + width / 2)];
+    return (uint32)p[0] << 16 | (uint32)p[1] << 8 | p[2];
+}
+
+TEST_F(WindowOnXvfb, TheStartKeyReachesTheGame)
+{
+    StartProgram(std::string(TAMRIKOV_CART_DIR) + "/pad_start.sfc");
+    if (HasFatalFailure())
+        return;
+    // Waits up to 20 s for the centre to become black (0) or bright
+    // (1: every channel above 0xC0); true when it did.
+    auto waitFor = [&](int bright) {
+        const auto end = Clock::now() + std::chrono::seconds(20);
+        do {
+            int width = 0, height = 0;
+            const std::vector<uint8> shot = X->Capture(&width, &height);
+            const uint32 c = CentreColour(shot, width, height);
+            const bool isBright = (c >> 16 & 0xFF) > 0xC0 && (c >> 8 & 0xFF) > 0xC0 && (c & 0xFF) > 0xC0;
+            if (bright ? isBright : c == 0)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        } while (Clock::now() < end);
+        return false;
+    };
+    ASSERT_TRUE(waitFor(0)) << ReadFile(X->LogPath());
+    // A key as the keyboard gives it: through the server's test extension,
+    // loaded at run time (its development files need not be installed).
+    // The library stays loaded: the display it extended is closed later.
+    typedef int (*FakeKey)(Display *, unsigned, int, unsigned long);
+    void *xtest = dlopen("libXtst.so.6", RTLD_NOW);
+    ASSERT_NE(xtest, nullptr) << "the X test extension library is missing";
+    const FakeKey fakeKey = (FakeKey)dlsym(xtest, "XTestFakeKeyEvent");
+    ASSERT_NE(fakeKey, nullptr);
+    auto sendKey = [&](bool press) {
+        fakeKey(X->XDisplay, XKeysymToKeycode(X->XDisplay, XK_Return), press, 0);
+        XSync(X->XDisplay, False);
+    };
+    sendKey(true);
+    EXPECT_TRUE(waitFor(1)) << "Enter did not reach the game\n" << ReadFile(X->LogPath());
+    sendKey(false);
+    EXPECT_TRUE(waitFor(0)) << "the release did not reach the game";
+    X->CloseWindow();
+    int status = 0;
+    ASSERT_TRUE(X->WaitForExit(20000, &status)) << "the program did not end";
+}
+
+// The sound the device received: the demo cartridge's 440 Hz tone, with no
+// gap once the first second has passed.
+TEST_F(WindowOnXvfb, TheDemoToneReachesTheSoundDevice)
+{
+    const std::string raw = Folder + "/audio.raw";
+    StartProgram(std::string(TAMRIKOV_CART_DIR) + "/demo.sfc",
+                 {{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", raw}});
+    if (HasFatalFailure())
+        return;
+    // 32000 Hz, 16-bit stereo (the default sound mode): 128000 bytes a second.
+    const auto end = Clock::now() + std::chrono::seconds(30);
+    while (Clock::now() < end && (!fs::exists(raw) || fs::file_size(raw) < 4 * 128000))
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // Closing mutes the sound: what came before the close is measured.
+    const size_t before = fs::exists(raw) ? (size_t)fs::file_size(raw) & ~(size_t)3 : 0;
+    X->CloseWindow();
+    int status = 0;
+    ASSERT_TRUE(X->WaitForExit(20000, &status)) << "the program did not end";
+    std::ifstream in(raw, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GE(before, 4u * 128000) << ReadFile(X->LogPath());
+    bytes.resize(std::min(bytes.size(), before));
+    std::vector<int16_t> left;
+    for (size_t i = 128000; i + 3 < bytes.size(); i += 4)
+        left.push_back((int16_t)((uint8)bytes[i] | (uint8)bytes[i + 1] << 8));
+    std::vector<size_t> ups;
+    uint32 run = 0, quiet = 0;
+    for (size_t i = 1; i < left.size(); i++) {
+        if (left[i - 1] < 0 && left[i] >= 0)
+            ups.push_back(i);
+        run = std::abs((int)left[i]) < 64 ? run + 1 : 0;
+        quiet = std::max(quiet, run);
+    }
+    ASSERT_GE(ups.size(), 100u) << "no tone";
+    const double hz = 32000.0 * (double)(ups.size() - 1) / (double)(ups.back() - ups.front());
+    EXPECT_NEAR(hz, 440.0, 2.0);
+    EXPECT_LT(quiet, 4u) << "a gap in the sound";
+    // Every period of the tone is whole: no block was skipped or repeated.
+    for (size_t i = 1; i < ups.size(); i++)
+        ASSERT_NEAR((double)(ups[i] - ups[i - 1]), 32000.0 / 440.0, 1.5) << "at sample " << ups[i];
 }
 
 }  // namespace

@@ -46,3 +46,6 @@ void HostSetCommandLine(int argc, char **argv);
 void HostAudioPull(uint8_t *out, uint32_t bytes);
 // The backend's device stopped: the playing buffer reads as stopped.
 void HostAudioDeviceFailed();
+
+// A drop handle for WM_DROPFILES holding copies of the paths.
+HDROP HostMakeDrop(const char *const *files, int count);

@@ -636,6 +636,12 @@ HCURSOR SetCursor(HCURSOR cursor)
 
 void DragAcceptFiles(HWND, BOOL) {}
 
+BOOL SetCursorPos(int x, int y)
+{
+    BackendWarpPointer(x, y);
+    return TRUE;
+}
+
 SHORT GetKeyState(int key)
 {
     if (key < 0 || key > 255)

@@ -197,3 +197,33 @@ bool BackendOpenAudio(const WAVEFORMATEX &format)
 }
 
 void BackendCloseAudio() { HeadlessAudio.Open = 0; }
+
+std::vector<HeadlessJoystick> HeadlessJoysticks;
+
+bool BackendJoystickInfo(int index, HostJoystickInfo *info)
+{
+    if (index < 0 || index >= (int)HeadlessJoysticks.size() || !HeadlessJoysticks[(size_t)index].Attached)
+        return false;
+    *info = HeadlessJoysticks[(size_t)index].Info;
+    return true;
+}
+
+bool BackendJoystickRead(int index, HostJoystickReading *reading)
+{
+    if (index < 0 || index >= (int)HeadlessJoysticks.size() || !HeadlessJoysticks[(size_t)index].Attached)
+        return false;
+    *reading = HeadlessJoysticks[(size_t)index].Reading;
+    return true;
+}
+
+void HeadlessDropFiles(HWND window, const std::vector<std::string> &files)
+{
+    std::vector<const char *> names;
+    for (const std::string &f : files)
+        names.push_back(f.c_str());
+    HostQueueInput(window, WM_DROPFILES, (WPARAM)HostMakeDrop(names.data(), (int)names.size()), 0);
+}
+
+POINT HeadlessPointerWarp;
+
+void BackendWarpPointer(int32_t x, int32_t y) { HeadlessPointerWarp = POINT{x, y}; }

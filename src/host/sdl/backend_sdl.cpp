@@ -199,7 +199,10 @@ void HandleEvent(const SDL_Event &e)
         HandleMouse(e);
         break;
     case SDL_DROPFILE:
-        // Dropped files are loaded once the window procedure takes them.
+        if (SdlWindow *w = FromSdlId(e.drop.windowID); w && e.drop.file) {
+            const char *files[1] = {e.drop.file};
+            HostQueueInput(w->Host->Handle, WM_DROPFILES, (WPARAM)HostMakeDrop(files, 1), 0);
+        }
         SDL_free(e.drop.file);
         break;
     default:
@@ -517,4 +520,87 @@ void BackendCloseAudio()
         return;
     SDL_CloseAudioDevice(AudioDevice);
     AudioDevice = 0;
+}
+
+// ---------------------------------------------------------------------------
+// Joysticks: SDL's joystick API, opened when first asked for; one that is
+// unplugged reads as gone until it is asked for again.
+// ---------------------------------------------------------------------------
+
+namespace {
+
+SDL_Joystick *Joysticks[16];
+
+SDL_Joystick *OpenJoystick(int index)
+{
+    if (index < 0 || index >= 16)
+        return nullptr;
+    if (!SDL_WasInit(SDL_INIT_JOYSTICK) && SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0)
+        return nullptr;
+    SDL_JoystickUpdate();
+    SDL_Joystick *&j = Joysticks[index];
+    if (j && !SDL_JoystickGetAttached(j)) {
+        SDL_JoystickClose(j);
+        j = nullptr;
+    }
+    if (!j && index < SDL_NumJoysticks())
+        j = SDL_JoystickOpen(index);
+    return j;
+}
+
+}  // namespace
+
+bool BackendJoystickInfo(int index, HostJoystickInfo *info)
+{
+    SDL_Joystick *j = OpenJoystick(index);
+    if (!j)
+        return false;
+    const char *name = SDL_JoystickName(j);
+    snprintf(info->Name, sizeof info->Name, "%s", name ? name : "");
+    info->Axes = std::min(SDL_JoystickNumAxes(j), 6);
+    info->Buttons = std::min(SDL_JoystickNumButtons(j), 32);
+    info->Hats = SDL_JoystickNumHats(j);
+    return true;
+}
+
+bool BackendJoystickRead(int index, HostJoystickReading *r)
+{
+    if (index < 0 || index >= 16 || !Joysticks[index])
+        return false;
+    SDL_Joystick *j = Joysticks[index];
+    SDL_JoystickUpdate();
+    if (!SDL_JoystickGetAttached(j)) {
+        SDL_JoystickClose(j);
+        Joysticks[index] = nullptr;
+        return false;
+    }
+    const int axes = std::min(SDL_JoystickNumAxes(j), 6);
+    for (int a = 0; a < 6; a++)
+        r->Axes[a] = a < axes ? (uint32_t)(SDL_JoystickGetAxis(j, a) + 32768) : 32767;
+    r->Buttons = 0;
+    const int buttons = std::min(SDL_JoystickNumButtons(j), 32);
+    for (int b = 0; b < buttons; b++)
+        if (SDL_JoystickGetButton(j, b))
+            r->Buttons |= 1u << b;
+    r->Pov = 0xFFFF;
+    if (SDL_JoystickNumHats(j) > 0) {
+        switch (SDL_JoystickGetHat(j, 0)) {
+        case SDL_HAT_UP: r->Pov = 0; break;
+        case SDL_HAT_RIGHTUP: r->Pov = 4500; break;
+        case SDL_HAT_RIGHT: r->Pov = 9000; break;
+        case SDL_HAT_RIGHTDOWN: r->Pov = 13500; break;
+        case SDL_HAT_DOWN: r->Pov = 18000; break;
+        case SDL_HAT_LEFTDOWN: r->Pov = 22500; break;
+        case SDL_HAT_LEFT: r->Pov = 27000; break;
+        case SDL_HAT_LEFTUP: r->Pov = 31500; break;
+        default: break;
+        }
+    }
+    return true;
+}
+
+void BackendWarpPointer(int32_t x, int32_t y)
+{
+    if (VideoReady)
+        SDL_WarpMouseGlobal(x, y);
 }

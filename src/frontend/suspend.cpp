@@ -1,0 +1,395 @@
+// Suspending the emulation around modal work, loading a cartridge with what
+// must happen around the load, dropped files, reset, and the switches
+// between window and full screen.
+#include "desktop.h"
+
+#include "apu.h"
+#include "cheats.h"
+#include "codes.h"
+#include "controls.h"
+#include "cpuexec.h"
+#include "gfx.h"
+#include "memmap.h"
+#include "movie.h"
+#include "ppu.h"
+#include "settings.h"
+
+#include <cstdio>
+#include <cstring>
+
+SuspendStateRecord SuspendState;
+
+namespace {
+
+bool Windowed() { return DisplayState.Windowed != 0; }
+bool LightGunInUse()
+{
+    return ControllerState.Type == CONTROLLER_SUPERSCOPE || ControllerState.Type == CONTROLLER_JUSTIFIER;
+}
+
+void CopyPath(char *to, const char *from)
+{
+    if (to != from)
+        snprintf(to, PATH_TEXT_SIZE, "%s", from);
+}
+
+void DirectoryOf(char *path)
+{
+    char *cut = strrchr(path, '\\');
+    char *slash = strrchr(path, '/');
+    if (!cut || (slash && slash > cut))
+        cut = slash;
+    if (cut)
+        cut[cut == path ? 1 : 0] = 0;
+    else
+        path[0] = 0;
+}
+
+// The running game's battery RAM, cheats, track audio, movie and recording,
+// before another game replaces it.
+void CloseRunningGame()
+{
+    Memory.SaveBatteryRam(BuildFileName(".srm"));
+    SaveCheatFile(BuildFileName(".cht"));
+    ControlTrackAudio(0);
+    StopMovie();
+    StopAviRecording();
+}
+
+void ResetPictureState()
+{
+    RebuildPalette();
+    PPU.ColoursChanged = 1;
+}
+
+}  // namespace
+
+void EraseCursorRule()
+{
+    if (!LightGunInUse() && !GuiState.Idle && !GuiState.Paused)
+        ShowStatusMessage("EraseMouseCursor", 1000);
+}
+
+void ApplyPriorityRule()
+{
+    if (!GuiState.Idle)
+        SetEmulationPriority(GuiState.PriorityClass, GuiState.ThreadPriority);
+    else
+        SetEmulationPriority(NORMAL_PRIORITY_CLASS, THREAD_PRIORITY_NORMAL);
+}
+
+void SuspendEmulation(int suspend)
+{
+    if (suspend)
+        ClearStatusMessages();
+    if ((GuiState.Fullscreen && Windowed()) || GuiState.Paused || SuspendState.DisplayChangeActive) {
+        SetSoundMute(true);
+        return;
+    }
+    GuiState.Suspended = suspend ? 1 : 0;
+    SetSoundMute(suspend != 0);
+    if (suspend && SuspendState.RepresentRequest) {
+        SuspendState.RepresentRequest = 0;
+        RepresentLastFrame();
+    }
+    if (!suspend)
+        EraseCursorRule();
+    SetTrackAudioPaused(suspend != 0);
+}
+
+void ResumeIfActiveMode()
+{
+    if ((Windowed() && !GuiState.Fullscreen) || (!Windowed() && GuiState.Fullscreen))
+        SuspendEmulation(0);
+}
+
+void ClearScreenBuffers()
+{
+    if (Renderer.MainBuffer)
+        memset(Renderer.MainBuffer, 0, (size_t)Renderer.RowBytes * RendererRowsNeeded());
+    ClearOffScreen();
+    ResetOutputRoutines();
+}
+
+void RedrawOutput()
+{
+    ClearOffScreen();
+    if (Windowed())
+        PaintMainWindow(GuiState.MainWindow);
+}
+
+void ToggleStretch()
+{
+    SuspendEmulation(1);
+    int32 &stretch = GuiState.Fullscreen ? GuiState.FullStretch : GuiState.Stretch;
+    int16 &adjust = GuiState.Fullscreen ? FrontOptions.full_adjustwindow : FrontOptions.adjustwindow;
+    if (stretch == 0) {
+        stretch = 1;
+        adjust = 24;
+    } else {
+        stretch = 0;
+        adjust = 1;
+    }
+    if (Windowed()) {
+        RECT client;
+        GetClientRect(GuiState.MainWindow, &client);
+        HDC dc = GetDC(GuiState.MainWindow);
+        FillRect(dc, &client, (HBRUSH)GetStockObject(BLACK_BRUSH));
+        ReleaseDC(GuiState.MainWindow, dc);
+    } else
+        RedrawOutput();
+    SuspendEmulation(0);
+}
+
+int SwitchDisplayMode(int windowed)
+{
+    DeriveOutputScale();
+    SuspendState.DisplayChangeActive = 1;
+    SelectFullscreenMode();
+    if (windowed) {
+        if (!GuiState.MenuAttached && GuiState.MainMenu) {
+            SetMenu(GuiState.MainWindow, GuiState.MainMenu);
+            GuiState.MenuAttached = 1;
+        }
+    } else {
+        if (Windowed())
+            SetWindowTextA(GuiState.MainWindow, WindowTitle);
+        if (GuiState.MenuAttached) {
+            SetMenu(GuiState.MainWindow, nullptr);
+            GuiState.MenuAttached = 0;
+        }
+    }
+    FreeRenderer();
+    const int32 depth = OutputDepths[GuiSettings.ActiveDepthIndex];
+    const bool set = SetDisplayMode(GuiState.FullScreenWidth, GuiState.FullScreenHeight, depth, windowed != 0,
+                                    GuiState.DoubleBuffering);
+    if (set || windowed) {
+        ChooseCorePixelFormat();
+        BuildColourConversion();
+        if (InitRenderer()) {
+            InitFrameBuffer();
+            if (!GuiState.Idle) {
+                ResetPictureState();
+                PPU.RenderThisFrame = 1;
+            }
+            GuiState.Fullscreen = !Windowed();
+            ResetOutputRoutines();
+            if (Windowed()) {
+                ShowOnScreenMessage("");
+                ApplyWindowPlacement();
+                SetWindowTextA(GuiState.MainWindow, WindowTitle);
+            }
+            SuspendState.DisplayChangeActive = 0;
+            EraseCursorRule();
+            return 1;
+        }
+    }
+    FreeRenderer();
+    SetDisplayMode(GuiState.FullScreenWidth, GuiState.FullScreenHeight, depth, true, GuiState.DoubleBuffering);
+    GuiState.Fullscreen = !Windowed();
+    ApplyWindowPlacement();
+    SetWindowTextA(GuiState.MainWindow, WindowTitle);
+    MessageBoxA(GuiState.MainWindow, FrontText(FrontMessage::GraphicModeSwitch), "Tamrik - Switch GFX mode",
+                MB_ICONERROR);
+    PostMessageA(GuiState.MainWindow, WM_CLOSE, 0, 0);
+    SuspendState.DisplayChangeActive = 0;
+    return 0;
+}
+
+bool LoadRomFile(const char *path)
+{
+    if (!path || !*path)
+        return false;
+    CopyPath(GuiSettings.LastRomFolder, path);
+    DirectoryOf(GuiSettings.LastRomFolder);
+    snprintf(SuspendState.RomFileTitle, sizeof SuspendState.RomFileTitle, "%s", BaseName(path));
+    CopyPath(GuiSettings.LastROMFileName, path);
+    const bool wasRunning = !GuiState.Idle && GuiState.FrameRoutine == RunFrame;
+    if (wasRunning)
+        CloseRunningGame();
+    GetFileExtension(GuiSettings.LastROMFileName);
+    const bool loaded = Memory.LoadROM(GuiSettings.LastROMFileName);
+    // A file that is not a cartridge changes nothing: the running game
+    // (its image is kept by the loader) goes on.
+    if (loaded || !wasRunning)
+        GuiState.Idle = loaded ? 0 : 1;
+    for (uint8 *force : {&Settings.ForceHiROM, &Settings.ForceLoROM, &Settings.ForceHeader, &Settings.ForceNoHeader,
+                         &Settings.ForceInterleaved, &Settings.ForceInterleaved2, &Settings.ForceNotInterleaved,
+                         &Settings.ForcePAL, &Settings.ForceNTSC})
+        *force = 0;
+    if (!loaded) {
+        snprintf(CoreMessageText, sizeof CoreMessageText, "%s", LoadErrorText(LastLoadError));
+        ShowCoreMessage(4, 0, CoreMessageText);
+        return false;
+    }
+    Memory.LoadBatteryRam(BuildFileName(".srm"));
+    UpdateFramePeriod();
+    ControlTrackAudio(2);
+    // The new game starts with no code selected and no user set on.
+    RunCodeCommand(CODE_CMD_RESET);
+    RunUserCodeCommand(CODE_CMD_RESET);
+    GuiState.FrameRoutine = RunFrame;
+    if (Windowed() && GuiState.OutputDepth == 8)
+        GuiState.Fullscreen = 1;
+    ClearScreenBuffers();
+    if (GuiState.Fullscreen && Windowed() && GuiState.MainWindow) {
+        if (!SwitchDisplayMode(0))
+            return false;
+    } else {
+        ResetPictureState();
+        PPU.RenderThisFrame = 1;
+    }
+    UpdateWindowTitle();
+    return true;
+}
+
+void HandleDropFiles(HWND window, HDROP drop)
+{
+    if (GuiState.Paused) {
+        DragFinish(drop);
+        return;
+    }
+    SetForegroundWindow(window);
+    char path[PATH_TEXT_SIZE] = "";
+    const UINT length = DragQueryFileA(drop, 0, path, sizeof path);
+    DragFinish(drop);
+    // A name that does not fit is some other file's name: nothing is loaded.
+    if (length == 0 || length >= sizeof path)
+        return;
+    snprintf(GuiSettings.LastROMFileName, sizeof GuiSettings.LastROMFileName, "%s", path);
+    SuspendEmulation(1);
+    RedrawOutput();
+    LoadRomFile(GuiSettings.LastROMFileName);
+    ApplyPriorityRule();
+    SuspendEmulation(0);
+    EraseCursorRule();
+}
+
+int PrepareForModal()
+{
+    SuspendEmulation(1);
+    ClearStatusMessages();
+    if (GuiState.Fullscreen && !Windowed()) {
+        SuspendEmulation(1);
+        SuspendState.DisplayChangeActive = 1;
+        if (!SwitchDisplayMode(1))
+            return 0;
+        GuiState.Fullscreen = 1;
+        SuspendState.DisplayChangeActive = 0;
+    }
+    return 1;
+}
+
+void EscapeKeyCommand(HWND window)
+{
+    if (Windowed() && !GuiState.Fullscreen) {
+        if (GuiState.MenuAttached) {
+            SetMenu(window, nullptr);
+            GuiState.MenuAttached = 0;
+        } else {
+            SetMenu(window, GuiState.MainMenu);
+            GuiState.MenuAttached = 1;
+            DrawMenuBar(window);
+        }
+        RECT client;
+        GetClientRect(window, &client);
+        HDC dc = GetDC(window);
+        FillRect(dc, &client, (HBRUSH)GetStockObject(BLACK_BRUSH));
+        ReleaseDC(window, dc);
+        UpdateMainMenuState();
+        if (GuiState.Idle)
+            PaintMainWindow(window);
+    } else if (Windowed()) {
+        if (!GuiState.Idle) {
+            ClearScreenBuffers();
+            RedrawOutput();
+            if (SwitchDisplayMode(0))
+                SuspendEmulation(0);
+        }
+    } else {
+        ClearScreenBuffers();
+        RedrawOutput();
+        SuspendEmulation(1);
+        SuspendState.DisplayChangeActive = 1;
+        if (SwitchDisplayMode(1)) {
+            GuiState.Fullscreen = 1;
+            SuspendState.DisplayChangeActive = 0;
+        }
+    }
+}
+
+void ToggleFullScreen()
+{
+    SuspendEmulation(1);
+    if (GuiState.Fullscreen) {
+        if (Windowed())
+            GuiState.Fullscreen = 0;
+        else if (!GuiState.Idle) {
+            ClearScreenBuffers();
+            RedrawOutput();
+            if (!SwitchDisplayMode(1))
+                return;
+        }
+    } else if (Windowed()) {
+        if (GuiState.Idle)
+            GuiState.Fullscreen = 1;
+        else {
+            ClearScreenBuffers();
+            RedrawOutput();
+            if (!SwitchDisplayMode(0))
+                return;
+        }
+    }
+    SuspendEmulation(0);
+    SetEmulationPriority(GuiState.PriorityClass, GuiState.ThreadPriority);
+}
+
+void ResetGame(int soft)
+{
+    if (MovieActive()) {
+        // A soft reset while recording is recorded; the movie performs it.
+        if (MovieState.Mode == MOVIE_RECORDING && soft)
+            SuspendState.MovieResetPending = 0x20;
+        return;
+    }
+    if (GuiState.Idle || GuiState.Paused)
+        return;
+    SuspendEmulation(1);
+    if (soft)
+        SoftResetConsole();
+    else
+        ResetConsole();
+    ControlTrackAudio(1);
+    ClearScreenBuffers();
+    if (GuiState.Fullscreen && Windowed()) {
+        if (!SwitchDisplayMode(0))
+            return;
+    } else
+        RedrawOutput();
+    SuspendEmulation(0);
+}
+
+// The dialogs are filled in with the settings and database windows; the
+// launchers keep their suspend and resume around them.
+static void RunDialog(void (*show)(HWND), HWND window)
+{
+    if (GuiState.Paused)
+        return;
+    ClearStatusMessages();
+    SuspendEmulation(1);
+    if (show)
+        show(window);
+    SuspendState.RepresentRequest = 1;
+    if (!SuspendState.DisplayResetFailed) {
+        ResumeIfActiveMode();
+        EraseCursorRule();
+    }
+}
+
+void (*ShowSettingsSheetHook)(HWND);
+void (*ShowDatabaseWindowHook)(HWND);
+void (*ShowMultiCartWindowHook)(HWND);
+
+void OpenSettingsDialog(HWND window) { RunDialog(ShowSettingsSheetHook, window); }
+void OpenDatabaseWindow(HWND window) { RunDialog(ShowDatabaseWindowHook, window); }
+void OpenMultiCartWindow(HWND window) { RunDialog(ShowMultiCartWindowHook, window); }

@@ -1,0 +1,315 @@
+// The window procedure's rows (message, state before, state after), the
+// keyboard table, dropped files and the order of a cartridge load.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "controls.h"
+#include "desktop_fixture.h"
+#include "frame_harness.h"
+#include "hostcore.h"
+#include "keep_globals.h"
+#include "movie.h"
+#include "test_folder.h"
+
+namespace {
+
+class WindowRows : public DesktopWindow {
+protected:
+    void SetUp() override
+    {
+        DesktopWindow::SetUp();
+        SuspendState = SuspendStateRecord{};
+        MovieState.Mode = 0;
+    }
+    void TearDown() override
+    {
+        SuspendState = SuspendStateRecord{};
+        DesktopWindow::TearDown();
+    }
+    LRESULT Send(UINT message, WPARAM wParam = 0, LPARAM lParam = 0)
+    {
+        return MainWindowProc(GuiState.MainWindow, message, wParam, lParam);
+    }
+    KeepGlobals Kept{Keep(MovieState), Keep(PointerInput), Keep(ControllerState)};
+};
+
+// The run state a row reads and writes.
+struct RunState {
+    uint8 Idle, Suspended, WindowActive, MinimizeState, CaptionClick, InSizeMove, Fullscreen, Mute, MenuExit;
+};
+
+RunState Now()
+{
+    return RunState{GuiState.Idle, GuiState.Suspended, GuiState.WindowActive, SuspendState.MinimizeState,
+                    SuspendState.CaptionClickSuspend, SuspendState.InSizeMove, GuiState.Fullscreen,
+                    Settings.MuteSound, StatusMessages.MenuExit.Pending};
+}
+
+void Set(const RunState &s)
+{
+    GuiState.Idle = s.Idle;
+    GuiState.Suspended = s.Suspended;
+    GuiState.WindowActive = s.WindowActive;
+    SuspendState.MinimizeState = s.MinimizeState;
+    SuspendState.CaptionClickSuspend = s.CaptionClick;
+    SuspendState.InSizeMove = s.InSizeMove;
+    GuiState.Fullscreen = s.Fullscreen;
+    Settings.MuteSound = s.Mute;
+    StatusMessages.MenuExit.Pending = s.MenuExit;
+}
+
+bool operator==(const RunState &a, const RunState &b) { return memcmp(&a, &b, sizeof a) == 0; }
+
+TEST_F(WindowRows, EachRowMovesTheRunStateAsItSays)
+{
+    struct Row {
+        const char *Name;
+        UINT Message;
+        WPARAM WParam;
+        uint8 InactivateWork, BackgroundMute;
+        RunState Before, After;
+    };
+    //                     Idle Susp Act Min Cap Size Full Mute MenuExit
+    constexpr RunState PLAYING{0, 0, 1, 0, 0, 0, 0, 0, 0};
+    constexpr Row ROWS[] = {
+        {"losing the focus suspends", WM_ACTIVATE, WA_INACTIVE, 0, 0, PLAYING, {0, 1, 0, 0, 0, 0, 0, 0, 0}},
+        {"background operation keeps running and mutes", WM_ACTIVATE, WA_INACTIVE, 1, 1, PLAYING,
+         {0, 0, 0, 0, 0, 0, 0, 1, 0}},
+        {"the focus back resumes", WM_ACTIVATE, WA_ACTIVE, 0, 0, {0, 1, 0, 0, 0, 0, 0, 0, 0}, PLAYING},
+        {"the focus back while minimised stays suspended", WM_ACTIVATE, WA_CLICKACTIVE, 0, 0,
+         {0, 1, 0, 1, 0, 0, 0, 0, 0}, {0, 1, 1, 1, 0, 0, 0, 0, 0}},
+        {"a caption click suspends", WM_NCLBUTTONDOWN, HTCAPTION, 0, 0, PLAYING, {0, 1, 1, 0, 1, 0, 0, 0, 0}},
+        {"a click elsewhere on the frame does not", WM_NCLBUTTONDOWN, 1, 0, 0, PLAYING, PLAYING},
+        {"the end of the capture resumes", WM_CAPTURECHANGED, 0, 0, 0, {0, 1, 1, 0, 1, 0, 0, 0, 0}, PLAYING},
+        {"the move loop suspends", WM_ENTERSIZEMOVE, 0, 0, 0, PLAYING, {0, 1, 1, 0, 0, 0, 0, 0, 0}},
+        {"the first sizing drag suspends", WM_SIZING, 0, 0, 0, PLAYING, {0, 1, 1, 0, 0, 1, 0, 0, 0}},
+        {"the end of the size-move loop resumes", WM_EXITSIZEMOVE, 0, 0, 0, {0, 1, 1, 0, 0, 1, 0, 0, 0}, PLAYING},
+        {"minimising suspends", WM_SYSCOMMAND, SC_MINIMIZE, 0, 0, PLAYING, {0, 1, 1, 1, 0, 0, 0, 0, 0}},
+        {"a plain restore", WM_SYSCOMMAND, SC_RESTORE, 0, 0, {0, 1, 1, 1, 0, 0, 0, 0, 0},
+         {0, 1, 1, 0, 0, 0, 0, 0, 0}},
+        {"the restored size resumes", WM_SIZE, SIZE_RESTORED, 0, 0, {0, 1, 1, 0, 0, 0, 0, 0, 0}, PLAYING},
+        {"minimised", WM_SIZE, SIZE_MINIMIZED, 0, 0, PLAYING, {0, 0, 1, 1, 0, 0, 0, 0, 0}},
+        {"the menu's end asks for a resume later", WM_EXITMENULOOP, 0, 0, 0, PLAYING, {0, 0, 1, 0, 0, 0, 0, 0, 1}},
+        {"with no game nothing resumes on restore", WM_SIZE, SIZE_RESTORED, 0, 0, {1, 1, 1, 0, 0, 0, 0, 0, 0},
+         {1, 1, 1, 0, 0, 0, 0, 0, 0}},
+    };
+    for (const Row &row : ROWS) {
+        FrontSettings.InactivateWork = row.InactivateWork;
+        FrontSettings.BG_MuteSound = row.BackgroundMute;
+        FrontSettings.MuteSoundCopy = 0;
+        Set(row.Before);
+        Send(row.Message, row.WParam);
+        const RunState after = Now();
+        EXPECT_TRUE(after == row.After) << row.Name;
+        ClearStatusMessages();
+    }
+    FrontSettings.InactivateWork = FrontSettings.BG_MuteSound = 0;
+    Settings.MuteSound = 0;
+}
+
+TEST_F(WindowRows, MaximiseOnAMinimisedWindowRestoresThenGoesFullScreen)
+{
+    GuiState.Idle = 0;
+    SuspendState.MinimizeState = 1;
+    Send(WM_SYSCOMMAND, SC_MAXIMIZE);
+    EXPECT_EQ(SuspendState.MinimizeState, 2);
+    EXPECT_EQ(GuiState.Fullscreen, 0);
+    Send(WM_SIZE, SIZE_RESTORED);
+    EXPECT_EQ(SuspendState.MinimizeState, 0);
+    EXPECT_EQ(GuiState.Fullscreen, 1);
+    EXPECT_EQ(DisplayState.Windowed, 0);
+    // Escape twice: the window with its menu, then full screen again.
+    EscapeKeyCommand(GuiState.MainWindow);
+    EXPECT_EQ(DisplayState.Windowed, 1);
+    EXPECT_EQ(GuiState.Fullscreen, 1);
+    EscapeKeyCommand(GuiState.MainWindow);
+    EXPECT_EQ(DisplayState.Windowed, 0);
+    // Alt+Enter goes back to the window; it does nothing while a movie runs.
+    MovieState.Mode = MOVIE_PLAYING;
+    Send(WM_SYSKEYDOWN, VK_RETURN);
+    EXPECT_EQ(DisplayState.Windowed, 0);
+    MovieState.Mode = 0;
+    Send(WM_SYSKEYDOWN, VK_RETURN);
+    EXPECT_EQ(DisplayState.Windowed, 1);
+    EXPECT_EQ(GuiState.Fullscreen, 0);
+    // The maximise button never maximises: it toggles full screen.
+    Send(WM_SYSCOMMAND, SC_MAXIMIZE);
+    EXPECT_EQ(DisplayState.Windowed, 0);
+}
+
+TEST_F(WindowRows, MouseButtonsAndTheRecentredMove)
+{
+    PointerInput = PointerInputRecord{0, 0, 0};
+    Send(WM_LBUTTONDOWN);
+    Send(WM_MBUTTONDOWN);
+    EXPECT_EQ(PointerInput.Buttons, 5u);
+    Send(WM_LBUTTONUP);
+    EXPECT_EQ(PointerInput.Buttons, 4u);
+    Send(WM_NCMOUSEMOVE);
+    EXPECT_EQ(PointerInput.Buttons, 0u);
+
+    ControllerState.Type = CONTROLLER_MOUSE_PORT1;
+    RECT client;
+    GetClientRect(GuiState.MainWindow, &client);
+    const LONG cx = (client.right - client.left) >> 1, cy = (client.bottom - client.top) >> 1;
+    Send(WM_MOUSEMOVE, 0, MAKELPARAM(cx + 5, cy - 3));
+    EXPECT_EQ(PointerInput.X, 5);
+    EXPECT_EQ(PointerInput.Y, -3);
+    POINT centre{cx, cy};
+    ClientToScreen(GuiState.MainWindow, &centre);
+    EXPECT_EQ(HeadlessPointerWarp.x, centre.x);
+    EXPECT_EQ(HeadlessPointerWarp.y, centre.y);
+    // The move the re-centring causes is not motion.
+    Send(WM_MOUSEMOVE, 0, MAKELPARAM(cx, cy));
+    EXPECT_EQ(PointerInput.X, 5);
+    Send(WM_MOUSEMOVE, 0, MAKELPARAM(cx + 1, cy));
+    EXPECT_EQ(PointerInput.X, 6);
+}
+
+TEST_F(WindowRows, KeyboardTableRowsAndTheirConditions)
+{
+    static std::vector<std::pair<int, int>> ran;
+    ran.clear();
+    KeyboardCommandHook = [](int command, int argument) { ran.push_back({command, argument}); };
+    struct Case {
+        const char *Name;
+        int Key;
+        bool Ctrl, Shift, Movie;
+        int Command;  // -1: none
+    };
+    // The commands by their place in the table's action list.
+    constexpr Case CASES[] = {
+        {"Ctrl+Up: turbo skip up", VK_UP, true, false, false, 1},
+        {"Shift+Up: volume up", VK_UP, false, true, false, 2},
+        {"Ctrl+Shift+Up: turbo skip up", VK_UP, true, true, false, 1},
+        {"Ctrl+Down while a movie plays: nothing", VK_DOWN, true, false, true, -1},
+        {"Shift+H: cheats", 'H', false, true, false, 8},
+        {"Ctrl+M: mute", 'M', true, false, false, 10},
+        {"Ctrl+Z: the .zst snapshot", 'Z', true, false, false, 15},
+        {"Ctrl+Shift+Z: nothing", 'Z', true, true, false, -1},
+        {"Shift+Z: nothing", 'Z', false, true, false, -1},
+        {"Shift+F1 saves slot 1", VK_F1, false, true, false, 16},
+        {"F1 without a slot file: nothing", VK_F1, false, false, false, -1},
+    };
+    GuiState.Idle = 0;
+    for (const Case &c : CASES) {
+        ran.clear();
+        MovieState.Mode = c.Movie ? MOVIE_PLAYING : 0;
+        if (c.Ctrl)
+            HostSetKey(VK_CONTROL, true);
+        if (c.Shift)
+            HostSetKey(VK_SHIFT, true);
+        Send(WM_KEYDOWN, (WPARAM)c.Key);
+        HostSetKey(VK_CONTROL, false);
+        HostSetKey(VK_SHIFT, false);
+        if (c.Command < 0)
+            EXPECT_TRUE(ran.empty()) << c.Name;
+        else {
+            ASSERT_EQ(ran.size(), 1u) << c.Name;
+            EXPECT_EQ(ran[0].first, c.Command) << c.Name;
+        }
+    }
+    KeyboardCommandHook = nullptr;
+    MovieState.Mode = 0;
+    // Escape in a window takes the menu away and gives it back.
+    const uint8 menu = GuiState.MenuAttached;
+    Send(WM_KEYDOWN, VK_ESCAPE);
+    EXPECT_NE(GuiState.MenuAttached, menu);
+    Send(WM_KEYDOWN, VK_ESCAPE);
+    EXPECT_EQ(GuiState.MenuAttached, menu);
+    GuiState.Idle = 1;
+}
+
+// Cartridges copied into the test's own folder, where their battery files go.
+class Loading : public WindowRows {
+protected:
+    void SetUp() override
+    {
+        WindowRows::SetUp();
+        StartCoreOnce();
+        SaveFolder[0] = 0;
+        for (const char *name : {"zero_title", "demo", "pad_start"})
+            std::filesystem::copy_file(OwnCartridge(name), Folder.File(std::string(name) + ".sfc"));
+        std::ofstream(Folder.File("notes.txt")) << "not a cartridge\n";
+        GuiState.FrameRoutine = RunFrame;
+    }
+    std::string Cart(const char *name) { return Folder.File(std::string(name) + ".sfc"); }
+    testfolder::Folder Folder;
+    KeepGlobals KeptPaths{Keep(SaveFolder)};
+};
+
+std::vector<uint8> ReadAll(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8>(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST_F(Loading, TheRunningGamesBatteryRamIsSavedBeforeTheNextLoads)
+{
+    ASSERT_TRUE(LoadRomFile(Cart("zero_title").c_str()));
+    EXPECT_EQ(GuiState.Idle, 0);
+    EXPECT_FALSE(std::filesystem::exists(Folder.File("zero_title.srm"))) << "nothing is saved before a game ran";
+    for (int i = 0; i < 2048; i++)
+        Memory.SaveRam[i] = (uint8)(i * 7);
+    ASSERT_TRUE(LoadRomFile(Cart("demo").c_str()));
+    const std::vector<uint8> saved = ReadAll(Folder.File("zero_title.srm"));
+    ASSERT_EQ(saved.size(), 2048u);
+    for (int i = 0; i < 2048; i++)
+        ASSERT_EQ(saved[(size_t)i], (uint8)(i * 7)) << "byte " << i;
+    EXPECT_STREQ(GuiSettings.LastROMFileName, Cart("demo").c_str());
+    EXPECT_STREQ(SuspendState.RomFileTitle, "demo.sfc");
+    // The load's one-shot options are cleared whatever the result.
+    Settings.ForcePAL = Settings.ForceHiROM = 1;
+    EXPECT_FALSE(LoadRomFile(Folder.File("missing.sfc").c_str()));
+    EXPECT_EQ(Settings.ForcePAL, 0);
+    EXPECT_EQ(Settings.ForceHiROM, 0);
+}
+
+TEST_F(Loading, AFailedLoadLeavesTheRunningGameAsItWas)
+{
+    ASSERT_TRUE(LoadRomFile(Cart("demo").c_str()));
+    RunFrames(5);
+    char title[512];
+    GetWindowTextA(GuiState.MainWindow, title, sizeof title);
+    const uint32 crc = Memory.ImageCrc32;
+    LastCoreMessage[0] = 0;
+    EXPECT_FALSE(LoadRomFile(Folder.File("notes.txt").c_str()));
+    EXPECT_EQ(GuiState.Idle, 0);
+    EXPECT_EQ(Memory.ImageCrc32, crc);
+    EXPECT_NE(LastCoreMessage[0], 0) << "the player is told";
+    char after[512];
+    GetWindowTextA(GuiState.MainWindow, after, sizeof after);
+    EXPECT_STREQ(after, title);
+    RunFrames(5);  // and it still runs
+}
+
+TEST_F(Loading, ADroppedFileLoadsTheCartridge)
+{
+    HeadlessDropFiles(GuiState.MainWindow, {Cart("pad_start")});
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+        DispatchMessageA(&msg);
+    EXPECT_EQ(GuiState.Idle, 0);
+    EXPECT_EQ(GuiState.Suspended, 0);
+    EXPECT_STREQ(GuiSettings.LastROMFileName, Cart("pad_start").c_str());
+    // Start on pad 1 turns the backdrop white.
+    PadStates[0] = PAD_CONNECTED | PAD_START;
+    RunFrames(3);
+    EXPECT_GT(PPU.ScreenPalette[0], 0xFF00);
+    PadStates[0] = PAD_CONNECTED;
+    RunFrames(3);
+    EXPECT_EQ(PPU.ScreenPalette[0], 0);
+    // While paused a drop does nothing.
+    GuiState.Paused = 1;
+    HeadlessDropFiles(GuiState.MainWindow, {Cart("demo")});
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+        DispatchMessageA(&msg);
+    GuiState.Paused = 0;
+    EXPECT_STREQ(GuiSettings.LastROMFileName, Cart("pad_start").c_str());
+}
+
+}  // namespace
