@@ -10,24 +10,22 @@
 
 #include <cstring>
 
-InputStateRecord InputState = {{}, {}, {~0u, ~0u, ~0u, ~0u, ~0u}, 0, 0, 0, {}, {}, nullptr, 0};
+InputStateRecord InputState = {{~0u, ~0u, ~0u, ~0u, ~0u}, 0, 0, 0, {}, {}, nullptr, 0};
 
 namespace {
 
 // The pad bit of each key of a JoypadConfig (diagonals set two bits).
-constexpr uint32 KEY_BITS[JOYPAD_KEYS] = {
+constexpr uint32 KEY_BITS[PAD_KEY_SLOTS] = {
     PAD_LEFT, PAD_LEFT | PAD_UP, PAD_LEFT | PAD_DOWN, PAD_RIGHT, PAD_RIGHT | PAD_UP, PAD_RIGHT | PAD_DOWN,
     PAD_UP, PAD_DOWN, PAD_START, PAD_SELECT, PAD_A, PAD_B, PAD_X, PAD_Y, PAD_L, PAD_R,
 };
-constexpr uint32 TURBO_BITS[JOYPAD_TURBOS] = {
+constexpr uint32 TURBO_BITS[TURBO_COUNT] = {
     PAD_LEFT, PAD_RIGHT, PAD_UP, PAD_DOWN, PAD_START, PAD_SELECT, PAD_A, PAD_B, PAD_X, PAD_Y, PAD_L, PAD_R,
 };
 // ToggleTurboButton's order of the held buttons.
-constexpr uint32 TOGGLE_ORDER[JOYPAD_TURBOS] = {
+constexpr uint32 TOGGLE_ORDER[TURBO_COUNT] = {
     PAD_R, PAD_L, PAD_X, PAD_A, PAD_RIGHT, PAD_LEFT, PAD_DOWN, PAD_UP, PAD_START, PAD_SELECT, PAD_Y, PAD_B,
 };
-
-constexpr uint16 DEFAULT_FUNCTIONS[HOTKEY_SLOTS] = {5, 4, 22, 23, 24, 25, 26, 27, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19};
 
 // The byte of JoystickState::Inputs that holds an input code; -1 for none.
 int InputIndex(int code)
@@ -46,13 +44,13 @@ bool KeyHeld(KeyCode code) { return IsKeyUpWinmm(code) == 0; }
 void BuildPadStates()
 {
     for (int pad = 0; pad < 5; pad++) {
-        const JoypadConfig &c = InputState.Joypads[pad];
+        const JoypadConfigRecord &c = FrontOptions.JoypadConfig[pad];
         if (!c.Enable) {
             PadStates[pad] = 0;
             continue;
         }
         uint32 word = 0;
-        for (int k = 0; k < JOYPAD_KEYS; k++)
+        for (int k = 0; k < PAD_KEY_SLOTS; k++)
             if (c.Keys[k] && KeyHeld(c.Keys[k]))
                 word |= KEY_BITS[k];
         PadStates[pad] = word | PAD_CONNECTED;
@@ -71,8 +69,8 @@ void PollHotKeys()
     InputStateRecord &s = InputState;
     s.HotKeyHeldNow = 0;
     for (int slot = 0; slot < HOTKEY_SLOTS; slot++) {
-        const KeyCode key = (KeyCode)(s.HotKeyBindings[slot] & 0xFFFF);
-        const uint32 function = s.HotKeyBindings[slot] >> 16;
+        const KeyCode key = (KeyCode)(FrontOptions.HotKeyBinding[slot] & 0xFFFF);
+        const uint32 function = FrontOptions.HotKeyBinding[slot] >> 16;
         const bool held = key != 0 && KeyHeld(key);
         if (!held && s.SpeedKeyHeld[slot] && function == 5) {
             s.SpeedKeyHeld[slot] = 0;
@@ -106,27 +104,9 @@ void SetAxis(JoystickState &j, int axis, DWORD position)
 
 }  // namespace
 
-void SetDefaultJoypads()
+void ResetInputState()
 {
     InputStateRecord &s = InputState;
-    for (JoypadConfig &c : s.Joypads)
-        c = JoypadConfig{};
-    JoypadConfig &one = s.Joypads[0];
-    one.Enable = 1;
-    one.Keys[KEY_LEFT] = VK_LEFT;
-    one.Keys[KEY_RIGHT] = VK_RIGHT;
-    one.Keys[KEY_UP] = VK_UP;
-    one.Keys[KEY_DOWN] = VK_DOWN;
-    one.Keys[KEY_START] = VK_RETURN;
-    one.Keys[KEY_SELECT] = VK_SPACE;
-    one.Keys[KEY_A] = 'D';
-    one.Keys[KEY_B] = 'C';
-    one.Keys[KEY_X] = 'S';
-    one.Keys[KEY_Y] = 'X';
-    one.Keys[KEY_L] = 'A';
-    one.Keys[KEY_R] = 'Z';
-    for (int slot = 0; slot < HOTKEY_SLOTS; slot++)
-        s.HotKeyBindings[slot] = (uint32)DEFAULT_FUNCTIONS[slot] << 16;
     s.HotKeyHeldNow = s.HotKeyHeldBefore = 0;
     memset(s.SpeedKeyHeld, 0, sizeof s.SpeedKeyHeld);
     s.TurboPhase = 0;
@@ -136,10 +116,10 @@ void SetDefaultJoypads()
 void UpdateTurboMasks()
 {
     for (int pad = 0; pad < 5; pad++) {
-        const JoypadConfig &c = InputState.Joypads[pad];
+        const JoypadConfigRecord &c = FrontOptions.JoypadConfig[pad];
         uint32 mask = ~0u;
         if (c.Enable)
-            for (int t = 0; t < JOYPAD_TURBOS; t++)
+            for (int t = 0; t < TURBO_COUNT; t++)
                 if (c.Turbo[t])
                     mask &= ~TURBO_BITS[t];
         InputState.TurboMasks[pad] = mask;
@@ -152,11 +132,11 @@ void ToggleTurboButton(int pad)
 {
     if (pad < 0 || pad > 4)
         return;
-    JoypadConfig &c = InputState.Joypads[pad];
+    JoypadConfigRecord &c = FrontOptions.JoypadConfig[pad];
     bool toggled = false;
     for (uint32 bit : TOGGLE_ORDER)
         if (PadStates[pad] & bit) {
-            for (int t = 0; t < JOYPAD_TURBOS; t++)
+            for (int t = 0; t < TURBO_COUNT; t++)
                 if (TURBO_BITS[t] == bit)
                     c.Turbo[t] = !c.Turbo[t];
             toggled = true;

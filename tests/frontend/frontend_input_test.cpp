@@ -51,7 +51,8 @@ protected:
     void SetUp() override
     {
         DesktopWindow::SetUp();
-        SetDefaultJoypads();
+        SetDefaultPadsAndHotKeys();
+        ResetInputState();
         SelectInputBackend();
         MovieState.Mode = 0;
     }
@@ -82,7 +83,7 @@ TEST_F(Input, TheDefaultKeysDrivePadOne)
         EXPECT_EQ(ReadJoypad(1), 0u) << "pad 2 is disabled";
     }
     // A diagonal key sets both of its directions.
-    InputState.Joypads[0].Keys[KEY_RIGHT_UP] = 'Q';
+    FrontOptions.JoypadConfig[0].Keys[KEY_RIGHT_UP] = 'Q';
     HeldKeys held{'Q'};
     InputState.TurboPhase = 0;
     EXPECT_EQ(ReadJoypad(0), PAD_CONNECTED | PAD_RIGHT | PAD_UP);
@@ -115,7 +116,7 @@ TEST_F(Input, JoyReadRateAndTurboPhases)
         int TurboPressed;
     };
     constexpr Case CASES[] = {{0, 9, 3}, {1, 4, 6}, {3, 2, 6}, {7, 1, 5}};
-    InputState.Joypads[0].Turbo[TURBO_A] = 1;
+    FrontOptions.JoypadConfig[0].Turbo[TURBO_A] = 1;
     UpdateTurboMasks();
     HeldKeys held{'D'};
     PollJoypadsWinmm();
@@ -130,7 +131,7 @@ TEST_F(Input, JoyReadRateAndTurboPhases)
         EXPECT_EQ(pressed, c.TurboPressed) << "rate " << c.Rate;
     }
     // A disabled pad reads 0 whatever its turbo flags.
-    InputState.Joypads[1].Turbo[TURBO_A] = 1;
+    FrontOptions.JoypadConfig[1].Turbo[TURBO_A] = 1;
     UpdateTurboMasks();
     EXPECT_EQ(InputState.TurboMasks[1], ~0u);
 }
@@ -149,7 +150,7 @@ TEST_F(Input, CodesOutOfRangeReadAsReleased)
 
 TEST_F(Input, AJoystickDrivesPadOneAndIsDroppedWhenUnplugged)
 {
-    JoypadConfig &pad = InputState.Joypads[0];
+    JoypadConfigRecord &pad = FrontOptions.JoypadConfig[0];
     pad.Keys[KEY_LEFT] = 0x8000 | 0;    // X low
     pad.Keys[KEY_DOWN] = 0x8000 | 3;    // Y high
     pad.Keys[KEY_UP] = 0x8000 | 6;      // hat up
@@ -199,9 +200,9 @@ TEST_F(Input, AJoystickDrivesPadOneAndIsDroppedWhenUnplugged)
 TEST_F(Input, HotKeysFireOnTheFirstPressOnly)
 {
     DrainMessages();
-    InputState.HotKeyBindings[3] = 23u << 16 | 'Q';
-    InputState.HotKeyBindings[1] = 4u << 16 | 'W';
-    InputState.HotKeyBindings[0] = 5u << 16 | 'E';
+    FrontOptions.HotKeyBinding[3] = 23u << 16 | 'Q';
+    FrontOptions.HotKeyBinding[1] = 4u << 16 | 'W';
+    FrontOptions.HotKeyBinding[0] = 5u << 16 | 'E';
     {
         HeldKeys both{'Q', 'W'};
         PollJoypadsWinmm();
@@ -237,7 +238,7 @@ TEST_F(Input, TheHotKeyCommandReachesItsAction)
     static std::vector<uint32> ran;
     ran.clear();
     HotKeyCommandHook = [](uint32 function) { ran.push_back(function); };
-    InputState.HotKeyBindings[2] = 22u << 16 | 'Q';
+    FrontOptions.HotKeyBinding[2] = 22u << 16 | 'Q';
     {
         HeldKeys q{'Q'};
         PollJoypadsWinmm();
