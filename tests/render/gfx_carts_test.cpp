@@ -1,6 +1,7 @@
 // Public test cartridges run through the whole machine: every `still` picture
 // after 300 frames against the PNG beside it, every `changing` one for 600
-// frames without a fault. Mismatches are written beside the test output.
+// frames without a fault, its last picture written in the test's own folder.
+// Mismatches are written beside the test output.
 #include <gtest/gtest.h>
 
 #include <png.h>
@@ -22,6 +23,7 @@
 #include "settings.h"
 #include "headless.h"
 #include "reference_picture.h"
+#include "test_folder.h"
 
 namespace {
 
@@ -78,10 +80,16 @@ std::string ComparePicture(const std::vector<uint8> &rgb, uint32 width, uint32 h
     });
 }
 
-std::string OutputPath(const std::string &rom)
+// Where a mismatch is written for a person to look at.
+std::string MismatchFolder()
 {
     std::string dir = std::string(TAMRIKOV_BINARY_DIR) + "/renderer-pictures";
     mkdir(dir.c_str(), 0755);
+    return dir;
+}
+
+std::string OutputPath(const std::string &dir, const std::string &rom)
+{
     std::string name = rom;
     for (char &c : name)
         if (c == '/')
@@ -89,12 +97,12 @@ std::string OutputPath(const std::string &rom)
     return dir + "/" + name + ".png";
 }
 
-bool SavePicture(const std::string &rom)
+bool SavePicture(const std::string &dir, const std::string &rom)
 {
     const uint32 width = PPU.RenderedWidth == 512 ? 512 : 256;
     const uint32 height = PPU.RenderedHeight > 0 && PPU.RenderedHeight <= (int32)FRAME_VISIBLE_ROWS
                               ? (uint32)PPU.RenderedHeight : 224;
-    return WritePng(OutputPath(rom).c_str(), Renderer.MainBuffer, width, height, Renderer.RowBytes / 2);
+    return WritePng(OutputPath(dir, rom).c_str(), Renderer.MainBuffer, width, height, Renderer.RowBytes / 2);
 }
 
 bool Started;
@@ -154,7 +162,7 @@ void CheckStillPictures(const std::string &prefix)
                 ok = why.empty();
             }
             if (!ok)
-                SavePicture(e.Rom);
+                SavePicture(MismatchFolder(), e.Rom);
         }
         if (ok)
             matched++;
@@ -190,6 +198,8 @@ TEST(RendererCartridges, GsuStillPicturesMatchUnderThePortableCore)
 
 TEST(RendererCartridges, ChangingPicturesRunWithoutAFault)
 {
+    const testfolder::Folder pictures;
+    ASSERT_FALSE(pictures.Path.empty());
     for (const Entry &e : ReadManifest()) {
         if (e.Kind != "changing")
             continue;
@@ -198,6 +208,6 @@ TEST(RendererCartridges, ChangingPicturesRunWithoutAFault)
         if (ExpectedFailure(e.Rom) && !ok)
             continue;
         ASSERT_TRUE(ok) << e.Rom << ": " << why;
-        EXPECT_TRUE(SavePicture(e.Rom)) << e.Rom;
+        EXPECT_TRUE(SavePicture(pictures.Path, e.Rom)) << e.Rom;
     }
 }
