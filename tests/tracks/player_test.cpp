@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 namespace {
 
@@ -446,6 +447,52 @@ TEST_F(Player, EachOperationSendsItsFlagWord)
     MciLog.clear();
     StartCdTrack();
     EXPECT_EQ(MciLog[0].From, (DWORD)MCI_MAKE_TMSF(12, 0, 0, 0));
+}
+
+} // namespace
+
+namespace {
+
+// The sound output mixes on its own thread while the main thread starts,
+// pauses and stops tracks; a race here is one the thread sanitizer names.
+TEST_F(CdImage, TracksChangeWhileAnotherThreadMixes)
+{
+    WriteFile(Wave("a.wav"), GoodWave(4000, 1000));
+    OpenCdTracks();
+    std::atomic<bool> done{false};
+    std::atomic<uint32> loud{0};
+    std::thread mixer([&] {
+        std::vector<int16> out(512 * 2);
+        while (!done.load()) {
+            std::fill(out.begin(), out.end(), 0);
+            TrackAudioMixer((uint8 *)out.data(), 512 * 2, true, true, 22050);
+            loud += (uint32)std::count_if(out.begin(), out.end(), [](int16 v) { return v != 0; });
+            std::this_thread::yield();
+        }
+    });
+    for (int round = 0; round < 40; round++) {
+        StartWaveTrack(Wave("a.wav").c_str());
+        PauseWaveTrack();
+        ResumeWaveTrack();
+        ExtraSettings.CurrentTrack = (uint8)(1 + round % 2);
+        StartCdTrack();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        PauseCdTrack();
+        ResumeCdTrack();
+        StopCdTrack();
+        StopWaveTrack();
+    }
+    const uint32 before = loud.load();
+    StartWaveTrack(Wave("a.wav").c_str());
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (loud.load() == before && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    done = true;
+    mixer.join();
+    EXPECT_GT(loud.load(), before);
+    CloseAllWaveTracks();
+    CloseCdTracks();
+    EXPECT_EQ(MciOpenDeviceCount(), 0u);
 }
 
 } // namespace
