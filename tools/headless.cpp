@@ -18,6 +18,7 @@
 #include "screenshot.h"
 #include "settings.h"
 #include "spcdump.h"
+#include "snapshot.h"
 #include "wavout.h"
 #include "headless.h"
 #include "desktop.h"
@@ -65,6 +66,9 @@ struct RunnerConfig {
     uint8 ScreenshotFormat = 0;
     int8 Reduce256 = -1, ReduceIfWithin = -1, Rle8 = -1, Stretch = -1;
     int32 Filter = -1;              // screen filter type; -1: none
+    std::string DumpAram;
+    std::string SaveState;          // written after the last frame
+    std::string LoadState;          // loaded before the first frame
 };
 
 RunnerConfig Config;
@@ -391,6 +395,24 @@ void CaptureFrameSound(WavCapture &capture)
     WavWrite(capture.Writer, capture.Buffer.data(), frames * 4);
 }
 
+bool OptionDumpAram(const char *value, std::string &)
+{
+    Config.DumpAram = value;
+    return true;
+}
+
+bool OptionSaveState(const char *value, std::string &)
+{
+    Config.SaveState = value;
+    return true;
+}
+
+bool OptionLoadState(const char *value, std::string &)
+{
+    Config.LoadState = value;
+    return true;
+}
+
 struct RunnerOption {
     const char *Name;
     bool TakesValue;
@@ -418,6 +440,9 @@ const RunnerOption RunnerOptions[] = {
     {"--screenshot-options", true, OptionScreenshotOptions,
      "L  reduce256, truecolour, rle8, no-stretch (comma-separated)"},
     {"--filter", true, OptionFilter, "N          screen filter 0-22 on every frame; --png then writes its picture (32-bit)"},
+    {"--dump-aram", true, OptionDumpAram, "FILE    write the 64 KB sound RAM after the last frame"},
+    {"--save-state", true, OptionSaveState, "FILE  write a snapshot after the last frame"},
+    {"--load-state", true, OptionLoadState, "FILE  load a snapshot before the first frame"},
 };
 
 void PrintUsage()
@@ -545,6 +570,13 @@ int main(int argc, char **argv)
         return 1;
     }
 
+    if (!Config.LoadState.empty() && !UnfreezeGame(Config.LoadState.c_str())) {
+        fprintf(stderr, "%s: %s\n", Config.LoadState.c_str(),
+                LastCoreMessage[0] ? LastCoreMessage : "cannot be read");
+        ShutdownCore();
+        return 1;
+    }
+
     const auto start = std::chrono::steady_clock::now();
     for (uint32 frame = 0; frame < Config.Frames; frame++) {
         // A change takes effect from its frame on; a later entry for the
@@ -576,6 +608,10 @@ int main(int argc, char **argv)
         fprintf(stderr, "cannot write %s\n", Config.Wav.c_str());
         status = 1;
     }
+    if (!Config.SaveState.empty() && !FreezeGame(Config.SaveState.c_str())) {
+        fprintf(stderr, "%s\n", LastCoreMessage);
+        status = 1;
+    }
     if (!Config.DumpVram.empty() && !DumpBytes(Config.DumpVram, Memory.VideoRam, 0x10000))
         status = 1;
     if (!Config.Png.empty() && Config.Filter >= 0) {
@@ -601,6 +637,8 @@ int main(int argc, char **argv)
         status = 1;
     }
     if (!Config.DumpWram.empty() && !DumpBytes(Config.DumpWram, Memory.WorkRam, 0x20000))
+        status = 1;
+    if (!Config.DumpAram.empty() && !DumpBytes(Config.DumpAram, SoundCpuState.Ram, 0x10000))
         status = 1;
 
     printf("frames=%u seconds=%.3f fps=%.1f\n", (unsigned)Config.Frames, seconds,

@@ -132,3 +132,6 @@ void BSXHotKeyNoOp();
 enum BsxHotKey : uint8 { BSX_KEY_X = 0, BSX_KEY_A = 1, BSX_KEY_B = 2, BSX_KEY_Y = 3 };
 // Runs the key's handler of each method whose flag is set, old method first.
 void BSXHotKey(BsxHotKey key);
+
+// A record restored from a file: the stream index addresses the 32-byte packet.
+inline bool BSXStateValid(const BSXStateRecord &s) { return s.StreamPosition < 32; }

@@ -120,3 +120,16 @@ void SPC7110LoadPack(const char *folder);
 void SPC7110CopyPackEntry();
 // Frees the pack, clears the SPC7110 flags and uninstalls both routines.
 void SPC7110FreePack();
+
+// Records restored from a file: the output unit width is one the mode
+// register selects and the output position lies inside the buffer; the
+// clock's register index is one of its 16 registers or none.
+inline bool SPC7110StateValid(const SPC7110StateRecord &s)
+{
+    return (s.OutputWidth == 0 || s.OutputWidth == 1 || s.OutputWidth == 2 || s.OutputWidth == 4 ||
+            s.OutputWidth == 8) && s.OutputIndex < SPC7110_OUTPUT_BYTES;
+}
+inline bool SPC7110RtcStateValid(const SPC7110RtcStateRecord &r)
+{
+    return r.Index >= -1 && r.Index < (int16)SPC_RTC_REGISTER_COUNT;
+}

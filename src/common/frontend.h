@@ -37,6 +37,13 @@ extern char SaveFolder[SAVE_FOLDER_SIZE];
 constexpr uint32 FILE_NAME_BUFFER_SIZE = SAVE_FOLDER_SIZE + 4096 + 64;
 const char *BuildFileName(const char *ext);
 
+// Snapshot streams (zlib gzip streams, plain files read as they are). The
+// name gets ".000" when it has none. Opening for writing reports its own
+// failure through ShowCoreMessage; opening for reading is silent.
+struct gzFile_s;
+bool OpenSnapshotFile(const char *fileName, bool reading, gzFile_s **stream);
+void CloseSnapshotFile(gzFile_s *stream);
+
 bool IsJapaneseUi();
 
 // The SPC7110 graphics-pack folder of the running cartridge: the save folder,

@@ -207,3 +207,12 @@ void CpuPostLoad();
 // Runs the sound CPU ahead to NextEvent after setting Cycles = NextEvent: the
 // shared step of WAI and the idle-loop skip.
 void CpuSkipToNextEvent();
+
+// A run state restored from a file: the next line event is one of the four
+// kinds, the vertical counter lies inside a frame of lines lines, and the
+// fast-ROM cost is one the memory map can charge (0: not yet set).
+inline bool CpuStateValid(const CpuStateRecord &s, uint32 lines)
+{
+    return s.NextEventKind <= EVENT_HTIMER_AFTER && s.VCounter < lines &&
+           (s.FastRomCycles == 0 || s.FastRomCycles == 6 || s.FastRomCycles == 8);
+}

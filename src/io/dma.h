@@ -58,3 +58,7 @@ void StartHdmaFrame();
 extern uint32 HdmaFrameCount;
 // One line of HDMA for the channels in mask; returns the channels still running.
 uint8 DoHdmaLine(uint8 mask);
+
+// A channel restored from a file: its transfer mode (0-7, or 0xFF as reset
+// leaves it) and HDMA line count are ones the registers can produce.
+inline bool DmaChannelValid(const DmaChannel &c) { return (c.Mode <= 7 || c.Mode == 0xFF) && c.LineCount <= 128; }

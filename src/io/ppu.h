@@ -159,3 +159,31 @@ void SeedSoundPortNoise(uint32 seed);
 // Draws the already-latched lines when any are pending (the flush rule).
 TAMRIKOV_INLINE bool PpuLinesPending() { return PPU.FirstUndrawnLine != PPU.LatchedLineCount; }
 void FlushPendingLines();
+
+// A record restored from a file (snapshot, movie, foreign save state): true
+// when every field the registers and the renderer use as an index, a step or
+// a count holds a value the picture processor itself can produce.
+inline bool PpuStateValid(const PpuState &s)
+{
+    if (s.BGMode > 7 || s.Brightness > 15 || s.CgramWritePhase > 1 || s.OamAddress > 0x1FF ||
+        s.SpriteSizeSelect > 7 || s.MosaicSize > 16 || s.Mode7Repeat > 3 || s.WramAddress > 0x1FFFF ||
+        (s.ScreenHeight != 224 && s.ScreenHeight != 239) || s.FixedRed > 31 || s.FixedGreen > 31 ||
+        s.FixedBlue > 31 || s.MouseSpeed[0] > 2 || s.MouseSpeed[1] > 2)
+        return false;
+    if (s.VramIncrement != 1 && s.VramIncrement != 32 && s.VramIncrement != 128)
+        return false;
+    if (s.VramRemapCount != 0 &&
+        ((s.VramRemapCount != 32 && s.VramRemapCount != 64 && s.VramRemapCount != 128) ||
+         s.VramRemapShift < 5 || s.VramRemapShift > 7 || s.VramRemapMask != s.VramRemapCount * 8 - 1))
+        return false;
+    for (const BGRecord &b : s.BG)
+        if (b.MapSize > 3 || b.LargeTiles > 1)
+            return false;
+    for (const SpriteRecord &o : s.Sprites)
+        if (o.X < -256 || o.X > 255 || o.Y > 255 || o.Tile > 0x1FF || o.Priority > 3 || o.Palette > 7)
+            return false;
+    for (int t = 0; t < CLIP_TARGET_COUNT; t++)
+        if (s.ClipWindowLogic[t] > 3)
+            return false;
+    return true;
+}

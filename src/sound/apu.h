@@ -334,3 +334,26 @@ void SetSoundOutputRateLocked(uint32 hz);
 
 // Front-end service that InitSound calls to open the host device.
 bool OpenSoundDevice();
+
+// Records restored from a file: every envelope state and mode, sample index,
+// sample address and echo position the mixer uses as an index or a count is
+// in range, and the timers' targets are ones the ports can set (0 for 256).
+inline bool SoundDspStateValid(const SoundDspStateRecord &d)
+{
+    if (d.EchoLength > SOUND_ECHO_RING || d.EchoPosition >= SOUND_ECHO_RING)
+        return false;
+    for (const SoundVoice &v : d.Voices)
+        if (v.State > VOICE_DECREASE_EXPONENTIAL || v.EnvelopeMode > VOICE_DECREASE_EXPONENTIAL ||
+            (v.SampleIndex > 15 && v.SampleIndex != SAMPLE_ENDED) || v.BlockAddress > 0xFFFF ||
+            v.EnvelopeLevel < 0 || v.EnvelopeLevel > 127 || v.SustainLevel < 0 || v.SustainLevel > 8 ||
+            v.Kind > 1)
+            return false;
+    return true;
+}
+inline bool SoundUnitStateValid(const SoundUnitStateRecord &u)
+{
+    for (int t = 0; t < 3; t++)
+        if (u.TimerTarget[t] > 256)
+            return false;
+    return true;
+}

@@ -1,0 +1,99 @@
+// Snapshots through the runner, each run a fresh process: a run of 600
+// frames and a run of 300 that saves, then a second process that loads and
+// runs 300 more, end with the same picture and memories.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "test_folder.h"
+
+namespace {
+
+const std::string RUNNER = std::string(TAMRIKOV_BINARY_DIR) + "/tamrikov-headless";
+
+std::vector<std::string> Cartridges()
+{
+    std::vector<std::string> carts;
+    for (const char *own : {"demo", "chips_sa1", "chips_spc7110", "chips_sdd1", "chips_c4", "chips_obc1",
+                            "chips_srtc", "dma_modes", "frame_events", "frame_nmi", "sound_timer", "dsp1",
+                            "superfx_host", "cpu_interrupts", "memory_bus"})
+        carts.push_back(std::string(TAMRIKOV_CART_DIR) + "/" + own + ".sfc");
+    std::ifstream manifest("../shared/testroms/manifest.tsv");
+    std::string line;
+    std::getline(manifest, line);
+    while (std::getline(manifest, line))
+        carts.push_back("../shared/testroms/" + line.substr(0, line.find('\t')));
+    return carts;
+}
+
+std::string ReadFile(const std::string &path)
+{
+    std::ifstream f(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+}
+
+int RunRunner(const std::string &args)
+{
+    const std::string command = RUNNER + " " + args + " >/dev/null 2>&1";
+    return std::system(command.c_str());
+}
+
+std::string Dumps(const std::string &prefix)
+{
+    return " --dump-wram " + prefix + ".wram --dump-vram " + prefix + ".vram --dump-aram " + prefix +
+           ".aram --png " + prefix + ".png";
+}
+
+void ExpectSameDumps(const std::string &a, const std::string &b, const std::string &what)
+{
+    for (const char *kind : {".wram", ".vram", ".aram", ".png"}) {
+        const std::string x = ReadFile(a + kind), y = ReadFile(b + kind);
+        EXPECT_FALSE(x.empty()) << what << kind;
+        EXPECT_TRUE(x == y) << what << ": " << kind << " differs";
+    }
+}
+
+TEST(SnapshotRunner, SaveAndLoadInAFreshProcessContinueTheRunExactly)
+{
+    testfolder::Folder folder;
+    const std::string dir = folder.Path;
+    // Pad input from frame 100 on, so the game's state depends on it.
+    const std::string pad = " --pad 100:A+Right,200:B,280:Start,350:Up+Y,450: ";
+    for (const std::string &cart : Cartridges()) {
+        ASSERT_EQ(RunRunner("--frames 600" + pad + Dumps(dir + "/whole") + " " + cart), 0) << cart;
+        ASSERT_EQ(RunRunner("--frames 300" + pad + " --save-state " + dir + "/half.000 " + cart), 0) << cart;
+        // The second process's pad schedule is counted from its own first frame.
+        ASSERT_EQ(RunRunner("--frames 300 --pad 0:Start,50:Up+Y,150: --load-state " + dir + "/half.000" +
+                      Dumps(dir + "/split") + " " + cart), 0)
+            << cart;
+        ExpectSameDumps(dir + "/whole", dir + "/split", cart);
+    }
+}
+
+TEST(SnapshotRunner, GzipToolsReadOurFilesAndRecompressedOrPlainCopiesLoadTheSame)
+{
+    testfolder::Folder folder;
+    const std::string dir = folder.Path;
+    const std::string cart = std::string(TAMRIKOV_CART_DIR) + "/demo.sfc";
+    ASSERT_EQ(RunRunner("--frames 120 --save-state " + dir + "/s.000 " + cart), 0);
+    ASSERT_EQ(std::system(("gzip -t " + dir + "/s.000").c_str()), 0);
+    ASSERT_EQ(std::system(("python3 -c 'import gzip,sys; d=gzip.open(sys.argv[1]).read(); "
+                           "sys.exit(0 if d.startswith(b\"#!tamrik:0001\\n\") else 1)' " + dir + "/s.000")
+                              .c_str()),
+              0);
+    ASSERT_EQ(std::system(("gzip -dc < " + dir + "/s.000 > " + dir + "/plain.000 && gzip -9c < " + dir +
+                           "/plain.000 > " + dir + "/again.000").c_str()),
+              0);
+    for (const char *copy : {"s", "plain", "again"})
+        ASSERT_EQ(RunRunner("--frames 60 --load-state " + dir + "/" + copy + ".000" + Dumps(dir + "/" + copy) + " " +
+                      cart), 0)
+            << copy;
+    ExpectSameDumps(dir + "/s", dir + "/plain", "a plain copy");
+    ExpectSameDumps(dir + "/s", dir + "/again", "a copy the gzip tool compressed");
+    EXPECT_NE(RunRunner("--frames 1 --load-state " + dir + "/none.000 " + cart), 0) << "a missing file fails the run";
+}
+
+}  // namespace
