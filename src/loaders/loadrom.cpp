@@ -670,7 +670,7 @@ bool CMemory::LoadROM(const char *path)
     if (SPC7110PackRelease)
         SPC7110PackRelease();
     IdentifyCartridge(extensionFirst);
-    LoadCheatFile(BuildFileName(".CHT"));
+    LoadCheatFile(BuildFileName(".cht"));
     InitCheatData();
     ApplyCheats();
     ResetConsole();

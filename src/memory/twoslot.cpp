@@ -127,7 +127,7 @@ bool CMemory::LoadTwoSlotGame(const char *pathA, const char *pathB) {
     if (SPC7110PackRelease)
         SPC7110PackRelease();
     SRAMInitialValue = 0x60;
-    LoadCheatFile(BuildFileName(".CHT"));
+    LoadCheatFile(BuildFileName(".cht"));
     IdentifyCartridge(false);
     InitCheatData();
     ApplyCheats();

@@ -1,9 +1,15 @@
 // The cheat list and its ".cht" file.
 #include "cheats.h"
 
+#include <strings.h>
+
+#include <cctype>
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 #include "cpu.h"
+#include "frontend.h"
 #include "memmap.h"
 #include "settings.h"
 
@@ -121,24 +127,78 @@ void DeleteAllCheats() {
     CheatData.Count = 0;
 }
 
-int LoadCheatFile(const char *path) {
-    CheatData.Count = 0;
-    FILE *f = path ? fopen(path, "rb") : nullptr;
-    if (!f)
-        return 0;
-    uint8 record[CHEAT_RECORD_SIZE];
-    while (CheatData.Count < MAX_CHEATS && fread(record, 1, sizeof record, f) == sizeof record) {
-        CheatEntry &c = CheatData.Cheats[CheatData.Count++];
-        c.Enabled = !(record[0] & CHEAT_FLAG_DISABLED);
-        c.SavedValid = (record[0] & CHEAT_FLAG_SAVED_VALID) != 0;
-        c.Value = record[1];
-        c.Address = record[2] | (record[3] << 8) | ((uint32)record[4] << 16);
-        c.SavedByte = record[5];
-        memcpy(c.Name, record + 8, 20);
-        c.Name[20] = 0;
+namespace {
+
+// The same name with the suffix in the other spelling (".cht" <-> ".CHT"),
+// or empty when the name has no such suffix.
+std::string OtherSuffixSpelling(const char *path) {
+    std::string other = path;
+    const size_t dot = other.rfind('.');
+    if (dot == std::string::npos || other.size() - dot != 4 || strcasecmp(other.c_str() + dot, ".cht") != 0)
+        return std::string();
+    for (size_t i = dot + 1; i < other.size(); i++)
+        other[i] = (char)(other[i] == tolower((unsigned char)other[i]) ? toupper((unsigned char)other[i])
+                                                                      : tolower((unsigned char)other[i]));
+    return other;
+}
+
+}  // namespace
+
+void UnpackCheatRecord(const uint8 *record, CheatEntry &c) {
+    c.Enabled = !(record[0] & CHEAT_FLAG_DISABLED);
+    c.SavedValid = (record[0] & CHEAT_FLAG_SAVED_VALID) != 0;
+    c.Value = record[1];
+    c.Address = (record[2] | (record[3] << 8) | ((uint32)record[4] << 16)) & 0xFFFFFF;
+    c.SavedByte = record[5];
+    memcpy(c.Name, record + 8, 20);
+    c.Name[20] = 0;
+}
+
+void PackCheatRecord(const CheatEntry &c, bool first, uint8 *record) {
+    memset(record, 0, CHEAT_RECORD_SIZE);
+    if (first) {
+        record[6] = 254;
+        record[7] = 252;
     }
-    fclose(f);
+    record[0] = (uint8)((c.Enabled ? 0 : CHEAT_FLAG_DISABLED) | (c.SavedValid ? CHEAT_FLAG_SAVED_VALID : 0));
+    record[1] = c.Value;
+    record[2] = (uint8)c.Address;
+    record[3] = (uint8)(c.Address >> 8);
+    record[4] = (uint8)(c.Address >> 16);
+    record[5] = c.SavedByte;
+    // The first 19 characters; a shorter name ends with its NUL.
+    memcpy(record + 8, c.Name, strnlen(c.Name, 19));
+}
+
+int LoadCheatFileImage(const uint8 *data, size_t size) {
+    CheatData.Count = 0;
+    for (size_t pos = 0; CheatData.Count < MAX_CHEATS && size - pos >= CHEAT_RECORD_SIZE; pos += CHEAT_RECORD_SIZE)
+        UnpackCheatRecord(data + pos, CheatData.Cheats[CheatData.Count++]);
     return 1;
+}
+
+int LoadCheatFile(const char *path) {
+    FILE *f = path ? fopen(path, "rb") : nullptr;
+    if (!f && path) {
+        const std::string other = OtherSuffixSpelling(path);
+        if (!other.empty())
+            f = fopen(other.c_str(), "rb");
+    }
+    if (!f) {
+        CheatData.Count = 0;
+        return 0;
+    }
+    // The whole file first (no more than the list can take), so a file that
+    // fails half way leaves the list as it was.
+    uint8 image[MAX_CHEATS * CHEAT_RECORD_SIZE];
+    const size_t size = fread(image, 1, sizeof image, f);
+    const bool failed = ferror(f) != 0;
+    fclose(f);
+    if (failed) {
+        ShowCoreMessage(4, 0, CHEAT_FILE_UNREADABLE_TEXT);
+        return 0;
+    }
+    return LoadCheatFileImage(image, size);
 }
 
 int SaveCheatFile(const char *path) {
@@ -148,27 +208,9 @@ int SaveCheatFile(const char *path) {
         remove(path);
         return 1;
     }
-    FILE *f = fopen(path, "wb");
-    if (!f)
-        return 0;
-    for (uint32 i = 0; i < CheatData.Count && i < MAX_CHEATS; i++) {
-        const CheatEntry &c = CheatData.Cheats[i];
-        uint8 record[CHEAT_RECORD_SIZE] = {};
-        if (i == 0) {
-            record[6] = 254;
-            record[7] = 252;
-        }
-        record[0] = (uint8)((c.Enabled ? 0 : CHEAT_FLAG_DISABLED) | (c.SavedValid ? CHEAT_FLAG_SAVED_VALID : 0));
-        record[1] = c.Value;
-        record[2] = (uint8)c.Address;
-        record[3] = (uint8)(c.Address >> 8);
-        record[4] = (uint8)(c.Address >> 16);
-        record[5] = c.SavedByte;
-        strncpy((char *)record + 8, c.Name, 19);
-        if (fwrite(record, 1, sizeof record, f) != sizeof record) {
-            fclose(f);
-            return 0;
-        }
-    }
-    return fclose(f) == 0 ? 1 : 0;
+    uint8 image[MAX_CHEATS * CHEAT_RECORD_SIZE];
+    const uint32 count = CheatData.Count < MAX_CHEATS ? CheatData.Count : MAX_CHEATS;
+    for (uint32 i = 0; i < count; i++)
+        PackCheatRecord(CheatData.Cheats[i], i == 0, image + i * CHEAT_RECORD_SIZE);
+    return WriteFileAtomically(path, image, count * CHEAT_RECORD_SIZE) ? 1 : 0;
 }

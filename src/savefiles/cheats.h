@@ -1,6 +1,8 @@
 // The cheat list: up to 75 single-byte patches of the bus, written again at
 // the end of every frame, kept per game in a ".cht" file of 28-byte records.
 #pragma once
+#include <cstddef>
+
 #include "port.h"
 
 enum : uint32 { MAX_CHEATS = 75, CHEAT_RECORD_SIZE = 28 };
@@ -14,18 +16,43 @@ struct CheatEntry {
     char Name[21];
 };
 
+enum : uint32 {
+    CHEAT_SEARCH_WRAM_BYTES = 0x20000,
+    CHEAT_SEARCH_SRAM_BYTES = 0x10000,
+    CHEAT_SEARCH_IRAM_BYTES = 0x2000,   // the register mirror from 0x3000
+};
+
 struct CheatDataRecord {
     CheatEntry Cheats[MAX_CHEATS];
     uint32 Count;
     uint8 *WorkRam;
     uint8 *SaveRam;
     uint8 *RegisterMirror;
+    // Cheat search: the values of the last pass and one candidate bit per
+    // address (bit i % 32 of word i / 32).
+    uint8 PreviousWorkRam[CHEAT_SEARCH_WRAM_BYTES];
+    uint8 PreviousSaveRam[CHEAT_SEARCH_SRAM_BYTES];
+    uint8 PreviousIram[CHEAT_SEARCH_IRAM_BYTES];
+    uint32 WorkRamBits[CHEAT_SEARCH_WRAM_BYTES / 32];
+    uint32 SaveRamBits[CHEAT_SEARCH_SRAM_BYTES / 32];
+    uint32 IramBits[CHEAT_SEARCH_IRAM_BYTES / 32];
 };
 extern CheatDataRecord CheatData;
 
 void InitCheatData();
-int LoadCheatFile(const char *path);   // 0 when it cannot be opened; replaces the list
-int SaveCheatFile(const char *path);   // an empty list deletes the file
+// Replaces the list with the file's whole records (at most 75; a trailing
+// partial record is ignored). 0 when the file cannot be opened (the list is
+// then empty, as for a game without cheats); when it is found under the
+// other spelling of its ".cht" suffix, that file is read.
+int LoadCheatFile(const char *path);
+// A file image of whole records (the fuzz target and tests feed it directly).
+int LoadCheatFileImage(const uint8 *data, size_t size);
+void UnpackCheatRecord(const uint8 *record, CheatEntry &c);
+void PackCheatRecord(const CheatEntry &c, bool first, uint8 *record);
+inline constexpr const char CHEAT_FILE_UNREADABLE_TEXT[] = "Cheat file could not be read: the cheat list is kept";
+// Written through a temporary file and a rename; an empty list deletes the
+// file. 1 on success.
+int SaveCheatFile(const char *path);
 void ApplyCheats();
 void ApplyCheat(uint32 index);
 void RemoveCheatEffect(uint32 index);
@@ -35,3 +62,35 @@ void DisableCheat(uint32 index);
 void DeleteCheat(uint32 index);
 void RemoveAllCheatEffects();
 void DeleteAllCheats();
+
+// ---------------------------------------------------------------------------
+// Cheat search and code decoders
+// ---------------------------------------------------------------------------
+
+enum CheatCompare : uint32 {
+    CHEAT_LESS = 0,
+    CHEAT_GREATER = 1,
+    CHEAT_LESS_EQUAL = 2,
+    CHEAT_GREATER_EQUAL = 3,
+    CHEAT_EQUAL = 4,
+    CHEAT_NOT_EQUAL = 5,    // and any other value
+};
+
+// Copies work RAM, save RAM and I-RAM and makes every address a candidate.
+void StartCheatSearch();
+// Keeps the candidates whose current value (size 0-3: 1 to 4 bytes,
+// little-endian) compares as asked with the value of the last pass, or with
+// value. With update set, each kept candidate's byte becomes its new
+// previous value.
+void SearchCheatsForChange(uint32 compare, uint32 size, bool isSigned, bool update);
+void SearchCheatsForValue(uint32 compare, uint32 size, int32 value, bool isSigned, bool update);
+// Prints every candidate with its current byte to standard output.
+void DumpCheatSearchResults();
+// The candidate bit of a region's address (0 work RAM, 1 save RAM, 2 I-RAM).
+bool CheatSearchCandidate(uint32 region, uint32 address);
+
+bool IsHexString(const char *text, uint32 length);
+// Each returns null on success, else the reason the code was refused.
+const char *DecodeGoldFingerCode(const char *code, uint32 *address, bool *sram, uint8 *numBytes, uint8 bytes[3]);
+const char *DecodeProActionReplayCode(const char *code, uint32 *address, uint8 *byte);
+const char *DecodeGameGenieCode(const char *code, uint32 *address, uint8 *byte);

@@ -1,0 +1,283 @@
+// The cheat file, the cheat search and the code decoders.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cheats.h"
+#include "headless.h"
+#include "keep_globals.h"
+#include "test_folder.h"
+
+namespace {
+
+std::vector<uint8> ReadAll(const std::string &path)
+{
+    std::vector<uint8> data;
+    FILE *f = fopen(path.c_str(), "rb");
+    if (!f)
+        return data;
+    int c;
+    while ((c = fgetc(f)) != EOF)
+        data.push_back((uint8)c);
+    fclose(f);
+    return data;
+}
+
+void WriteAll(const std::string &path, const std::vector<uint8> &data)
+{
+    FILE *f = fopen(path.c_str(), "wb");
+    ASSERT_TRUE(f);
+    fwrite(data.data(), 1, data.size(), f);
+    fclose(f);
+}
+
+class CheatFile : public ::testing::Test {
+protected:
+    KeepGlobal<CheatDataRecord> Keep{CheatData};
+    testfolder::Folder Folder;
+
+    void FillList()
+    {
+        CheatData.Count = MAX_CHEATS;
+        for (uint32 i = 0; i < MAX_CHEATS; i++) {
+            CheatEntry &c = CheatData.Cheats[i];
+            c = CheatEntry{};
+            c.Address = 0x7E0000 + i * 0x321;
+            c.Value = (uint8)(i * 7);
+            c.SavedByte = (uint8)(255 - i);
+            c.Enabled = i % 3 != 0;
+            c.SavedValid = i % 2;
+            snprintf(c.Name, sizeof c.Name, "cheat %02u abcdefghijk", (unsigned)i);  // 20 characters
+        }
+    }
+};
+
+TEST_F(CheatFile, SeventyFiveRecordsRoundTripWithNineteenCharacterNames)
+{
+    FillList();
+    const std::vector<CheatEntry> saved(CheatData.Cheats, CheatData.Cheats + MAX_CHEATS);
+    const std::string path = Folder.File("game.cht");
+    ASSERT_EQ(SaveCheatFile(path.c_str()), 1);
+    const std::vector<uint8> file = ReadAll(path);
+    ASSERT_EQ(file.size(), MAX_CHEATS * CHEAT_RECORD_SIZE);
+    EXPECT_EQ(file[6], 254);
+    EXPECT_EQ(file[7], 252);
+    EXPECT_EQ(file[CHEAT_RECORD_SIZE + 6], 0);
+    EXPECT_EQ(file[CHEAT_RECORD_SIZE + 7], 0);
+    EXPECT_EQ(file[0], 0x04) << "cheat 0: disabled, saved byte not valid";
+    EXPECT_EQ(file[CHEAT_RECORD_SIZE], 0x08) << "cheat 1: enabled, saved byte valid";
+
+    CheatData.Count = 3;
+    memset(CheatData.Cheats, 0, sizeof CheatData.Cheats);
+    ASSERT_EQ(LoadCheatFile(path.c_str()), 1);
+    ASSERT_EQ(CheatData.Count, MAX_CHEATS);
+    for (uint32 i = 0; i < MAX_CHEATS; i++) {
+        const CheatEntry &c = CheatData.Cheats[i];
+        EXPECT_EQ(c.Address, saved[i].Address) << "cheat " << i;
+        EXPECT_EQ(c.Value, saved[i].Value) << "cheat " << i;
+        EXPECT_EQ(c.SavedByte, saved[i].SavedByte) << "cheat " << i;
+        EXPECT_EQ(c.Enabled, saved[i].Enabled) << "cheat " << i;
+        EXPECT_EQ(c.SavedValid, saved[i].SavedValid) << "cheat " << i;
+        EXPECT_EQ(std::string(c.Name), std::string(saved[i].Name, 19)) << "a name is kept to 19 characters";
+    }
+
+    CheatData.Count = 0;
+    ASSERT_EQ(SaveCheatFile(path.c_str()), 1);
+    EXPECT_TRUE(ReadAll(path).empty());
+    EXPECT_NE(access(path.c_str(), F_OK), 0) << "an empty list deletes the file";
+}
+
+TEST_F(CheatFile, ATrailingPartialRecordIsIgnoredAndTheWholeOnesKept)
+{
+    FillList();
+    CheatData.Count = 4;
+    const std::string path = Folder.File("game.cht");
+    ASSERT_EQ(SaveCheatFile(path.c_str()), 1);
+    std::vector<uint8> file = ReadAll(path);
+    file.resize(file.size() + 13, 0xAB);
+    WriteAll(path, file);
+    CheatData.Count = 0;
+    ASSERT_EQ(LoadCheatFile(path.c_str()), 1);
+    EXPECT_EQ(CheatData.Count, 4u);
+    EXPECT_EQ(CheatData.Cheats[3].Address, 0x7E0000u + 3 * 0x321);
+}
+
+TEST_F(CheatFile, TheOtherSpellingOfTheSuffixIsFoundAndAnUnreadableFileKeepsTheList)
+{
+    FillList();
+    CheatData.Count = 2;
+    ASSERT_EQ(SaveCheatFile(Folder.File("old.CHT").c_str()), 1);
+    CheatData.Count = 0;
+    EXPECT_EQ(LoadCheatFile(Folder.File("old.cht").c_str()), 1);
+    EXPECT_EQ(CheatData.Count, 2u);
+    EXPECT_EQ(LoadCheatFile(Folder.File("none.cht").c_str()), 0);
+    EXPECT_EQ(CheatData.Count, 0u) << "a game without a file has no cheats";
+
+    CheatData.Count = 2;
+    ASSERT_EQ(mkdir(Folder.File("dir.cht").c_str(), 0700), 0);
+    HeadlessOptions.QuietMessages = 1;
+    LastCoreMessage[0] = 0;
+    EXPECT_EQ(LoadCheatFile(Folder.File("dir.cht").c_str()), 0);
+    EXPECT_STREQ(LastCoreMessage, CHEAT_FILE_UNREADABLE_TEXT);
+    EXPECT_EQ(CheatData.Count, 2u);
+}
+
+TEST(CheatRecords, AddressesAreMaskedTo24Bits)
+{
+    KeepGlobal<CheatDataRecord> keep{CheatData};
+    CheatData.Count = 0;
+    AddCheat(false, 0xFF7E1234, 5);
+    EXPECT_EQ(CheatData.Cheats[0].Address, 0x7E1234u);
+    uint8 record[CHEAT_RECORD_SIZE] = {0, 1, 0x34, 0x12, 0x7E, 9};
+    CheatEntry c{};
+    UnpackCheatRecord(record, c);
+    EXPECT_EQ(c.Address, 0x7E1234u);
+    EXPECT_TRUE(c.Enabled);
+}
+
+// ---------------------------------------------------------------------------
+// Search
+// ---------------------------------------------------------------------------
+
+class CheatSearch : public ::testing::Test {
+protected:
+    KeepGlobal<CheatDataRecord> Keep{CheatData};
+    std::unique_ptr<uint8[]> Wram = std::make_unique<uint8[]>(0x20000);
+    std::unique_ptr<uint8[]> Sram = std::make_unique<uint8[]>(0x10000);
+    std::unique_ptr<uint8[]> Mirror = std::make_unique<uint8[]>(0x8000);
+    void SetUp() override
+    {
+        for (uint32 i = 0; i < 0x20000; i++)
+            Wram[i] = (uint8)(i * 31);
+        memset(Sram.get(), 0, 0x10000);
+        memset(Mirror.get(), 0, 0x8000);
+        CheatData.WorkRam = Wram.get();
+        CheatData.SaveRam = Sram.get();
+        CheatData.RegisterMirror = Mirror.get();
+    }
+    uint32 WorkRamCandidates()
+    {
+        uint32 n = 0;
+        for (uint32 i = 0; i < 0x20000; i++)
+            n += CheatSearchCandidate(0, i);
+        return n;
+    }
+};
+
+TEST_F(CheatSearch, ASearchFindsTheWorkRamByteThatChanged)
+{
+    StartCheatSearch();
+    Wram[0x1234] += 3;          // lives go up
+    SearchCheatsForChange(CHEAT_GREATER, 0, false, true);
+    EXPECT_EQ(WorkRamCandidates(), 1u);
+    EXPECT_TRUE(CheatSearchCandidate(0, 0x1234));
+    SearchCheatsForChange(CHEAT_EQUAL, 0, false, true);
+    EXPECT_TRUE(CheatSearchCandidate(0, 0x1234)) << "unchanged since the last pass";
+    Wram[0x1234] = 99;
+    SearchCheatsForValue(CHEAT_EQUAL, 0, 99, false, false);
+    EXPECT_TRUE(CheatSearchCandidate(0, 0x1234));
+    EXPECT_EQ(WorkRamCandidates(), 1u);
+}
+
+TEST_F(CheatSearch, SignedSizesAndTheUntestedTailOfEachRegion)
+{
+    memset(Wram.get(), 200, 0x20000);
+    StartCheatSearch();
+    SearchCheatsForValue(CHEAT_EQUAL, 0, 200, true, false);
+    EXPECT_EQ(WorkRamCandidates(), 0u) << "a signed byte never reads 200";
+    StartCheatSearch();
+    SearchCheatsForValue(CHEAT_EQUAL, 0, 200, false, false);
+    EXPECT_EQ(WorkRamCandidates(), 0x20000u);
+    StartCheatSearch();
+    SearchCheatsForValue(CHEAT_EQUAL, 1, 1, false, false);
+    EXPECT_EQ(WorkRamCandidates(), 1u) << "a two-byte search never tests the last address";
+    EXPECT_TRUE(CheatSearchCandidate(0, 0x1FFFF));
+    Wram[0x100] = 0xFE;
+    Wram[0x101] = 0xFF;
+    StartCheatSearch();
+    SearchCheatsForValue(CHEAT_EQUAL, 1, -2, true, false);
+    EXPECT_TRUE(CheatSearchCandidate(0, 0x100)) << "0xFFFE reads -2 as a signed word";
+}
+
+// ---------------------------------------------------------------------------
+// Decoders
+// ---------------------------------------------------------------------------
+
+// The Game Genie transform run forwards, to build codes for known addresses.
+std::string EncodeGameGenie(uint32 address, uint8 value)
+{
+    const uint32 a = ((address >> 16 & 0xF) << 2) | ((address >> 20 & 0xF) << 10) | ((address >> 12 & 0xF) << 20) |
+                     ((address >> 10 & 0x3) << 0) | ((address >> 8 & 0x3) << 14) | ((address >> 4 & 0xF) << 16) |
+                     ((address & 0xF) << 6);
+    const uint32 n = (uint32)value << 24 | a;
+    static constexpr char ALPHABET[] = "DF4709156BC8A23E";
+    std::string code;
+    for (int shift = 28; shift >= 0; shift -= 4) {
+        code += ALPHABET[(n >> shift) & 0xF];
+        if (shift == 16)
+            code += '-';
+    }
+    return code;
+}
+
+TEST(CheatCodes, PublishedFormatsDecodeToTheirAddressesAndValues)
+{
+    uint32 address = 0;
+    uint8 byte = 0;
+    ASSERT_EQ(DecodeProActionReplayCode("7E0DBE05", &address, &byte), nullptr);
+    EXPECT_EQ(address, 0x7E0DBEu);
+    EXPECT_EQ(byte, 0x05);
+    ASSERT_EQ(DecodeProActionReplayCode("00ffd263", &address, &byte), nullptr);
+    EXPECT_EQ(address, 0x00FFD2u);
+    EXPECT_EQ(byte, 0x63);
+    EXPECT_STREQ(DecodeProActionReplayCode("7E0DBE0", &address, &byte),
+                 "Invalid Pro Action Replay code - should be 8 hex digits in length.");
+    EXPECT_STREQ(DecodeProActionReplayCode("7E0DBE0G", &address, &byte),
+                 "Invalid Pro Action Replay code - should be 8 hex digits in length.");
+
+    // D is the alphabet's digit 0: the all-D code writes 0 at address 0.
+    ASSERT_EQ(DecodeGameGenieCode("DDDD-DDDD", &address, &byte), nullptr);
+    EXPECT_EQ(address, 0u);
+    EXPECT_EQ(byte, 0);
+    struct Case {
+        uint32 Address;
+        uint8 Value;
+    };
+    static constexpr Case cases[] = {{0x008000, 0xA9}, {0x7E1234, 0x63}, {0xC0FFEE, 0x01}, {0xFFFFFF, 0xFF}};
+    for (const Case &c : cases) {
+        const std::string code = EncodeGameGenie(c.Address, c.Value);
+        ASSERT_EQ(DecodeGameGenieCode(code.c_str(), &address, &byte), nullptr) << code;
+        EXPECT_EQ(address, c.Address) << code;
+        EXPECT_EQ(byte, c.Value) << code;
+        std::string lower = code;
+        for (char &ch : lower)
+            ch = (char)tolower((unsigned char)ch);
+        ASSERT_EQ(DecodeGameGenieCode(lower.c_str(), &address, &byte), nullptr) << lower;
+        EXPECT_EQ(address, c.Address) << "lower case decodes like upper case: " << lower;
+    }
+    EXPECT_STREQ(DecodeGameGenieCode("DDDDDDDDD", &address, &byte),
+                 "Invalid Game Genie(tm) code - should be 'xxxx-xxxx'.");
+
+    bool sram = false;
+    uint8 count = 0, bytes[3] = {};
+    ASSERT_EQ(DecodeGoldFingerCode("1A2B3C4D5E6F71", &address, &sram, &count, bytes), nullptr);
+    EXPECT_EQ(address, 0x1A2B3u);
+    EXPECT_EQ(count, 3);
+    EXPECT_EQ(bytes[0], 0xC4);
+    EXPECT_EQ(bytes[1], 0xD5);
+    EXPECT_EQ(bytes[2], 0xE6);
+    EXPECT_TRUE(sram);
+    ASSERT_EQ(DecodeGoldFingerCode("1A2B3C4XX00000", &address, &sram, &count, bytes), nullptr);
+    EXPECT_EQ(count, 1) << "reading stops at the first pair that is not hexadecimal";
+    EXPECT_FALSE(sram);
+    EXPECT_STREQ(DecodeGoldFingerCode("1A2B3", &address, &sram, &count, bytes),
+                 "Invalid Gold Finger code should be 14 hex digits in length.");
+    EXPECT_STREQ(DecodeGoldFingerCode("1A2G3C4D5E6F71", &address, &sram, &count, bytes), "Invalid Gold Finger code.");
+}
+
+}  // namespace
