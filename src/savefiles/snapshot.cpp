@@ -25,6 +25,7 @@
 #include "snapshot_install.h"
 #include "spc7110.h"
 #include "srtc.h"
+#include "superfx.h"
 
 namespace {
 
@@ -229,6 +230,8 @@ void SnapshotInstallFinish(const SnapshotInstallMemo &memo, uint32 present)
     if (RegisterByte(0x4213) == 0)
         RegisterByte(0x4213) = RegisterByte(0x4201) = 0xFF;
     CpuPostLoad();
+    if (Settings.SuperFXPresent && !SuperFXUsesPortableCore())
+        SuperFXLoadState();
     SRTCPostLoad();
     if (Settings.SDD1Present)
         SDD1PostLoad();
@@ -245,6 +248,10 @@ void SnapshotInstallFinish(const SnapshotInstallMemo &memo, uint32 present)
 void FreezeToStream(SnapshotWriter &w)
 {
     const bool wasMuted = SetSoundMute(true);
+    // The fast SuperFX core keeps its state in the register mirror's block.
+    const bool fastSuperFX = Settings.SuperFXPresent && !SuperFXUsesPortableCore();
+    if (fastSuperFX)
+        SuperFXSaveState();
     SPC7110UpdateRtc();
     SRTCPreSave();
     CpuPreSave();
@@ -280,6 +287,8 @@ void FreezeToStream(SnapshotWriter &w)
     if (Settings.SatellitePresent)
         WriteSnapshotStruct(w, &BSXState, SnapshotBsxTable);
     SetSoundMute(wasMuted);
+    if (fastSuperFX)
+        SuperFXAfterSaveState();
 }
 
 int UnfreezeFromStream(SnapshotReader &r)

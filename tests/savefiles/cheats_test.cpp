@@ -38,7 +38,7 @@ void WriteAll(const std::string &path, const std::vector<uint8> &data)
 
 class CheatFile : public ::testing::Test {
 protected:
-    KeepGlobal<CheatDataRecord> Keep{CheatData};
+    KeepGlobals Kept{Keep(CheatData)};
     testfolder::Folder Folder;
 
     void FillList()
@@ -129,7 +129,7 @@ TEST_F(CheatFile, TheOtherSpellingOfTheSuffixIsFoundAndAnUnreadableFileKeepsTheL
 
 TEST(CheatRecords, AddressesAreMaskedTo24Bits)
 {
-    KeepGlobal<CheatDataRecord> keep{CheatData};
+    KeepGlobals kept{Keep(CheatData)};
     CheatData.Count = 0;
     AddCheat(false, 0xFF7E1234, 5);
     EXPECT_EQ(CheatData.Cheats[0].Address, 0x7E1234u);
@@ -146,7 +146,7 @@ TEST(CheatRecords, AddressesAreMaskedTo24Bits)
 
 class CheatSearch : public ::testing::Test {
 protected:
-    KeepGlobal<CheatDataRecord> Keep{CheatData};
+    KeepGlobals Kept{Keep(CheatData)};
     std::unique_ptr<uint8[]> Wram = std::make_unique<uint8[]>(0x20000);
     std::unique_ptr<uint8[]> Sram = std::make_unique<uint8[]>(0x10000);
     std::unique_ptr<uint8[]> Mirror = std::make_unique<uint8[]>(0x8000);

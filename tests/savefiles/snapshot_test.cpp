@@ -243,7 +243,7 @@ protected:
         StartCoreOnce();
         return true;
     }();
-    KeepGlobal<SettingsRecord> KeepSettings{Settings};
+    KeepGlobals Kept{Keep(Settings)};
     void SetUp() override
     {
         ASSERT_TRUE(OpenCartridge(OwnCartridge("demo")));
