@@ -18,6 +18,7 @@
 #include "screenshot.h"
 #include "settings.h"
 #include "spcdump.h"
+#include "movie.h"
 #include "snapshot.h"
 #include "wavout.h"
 #include "headless.h"
@@ -69,6 +70,8 @@ struct RunnerConfig {
     std::string DumpAram;
     std::string SaveState;          // written after the last frame
     std::string LoadState;          // loaded before the first frame
+    std::string RecordMovie;        // recorded from before the first frame to after the last
+    std::string PlayMovie;
 };
 
 RunnerConfig Config;
@@ -413,6 +416,27 @@ bool OptionLoadState(const char *value, std::string &)
     return true;
 }
 
+bool OptionRecordMovie(const char *value, std::string &)
+{
+    Config.RecordMovie = value;
+    return true;
+}
+
+bool OptionPlayMovie(const char *value, std::string &)
+{
+    Config.PlayMovie = value;
+    return true;
+}
+
+// A movie's starting snapshot: the movie's name with its last letter made
+// 's' when it ends in 't' (game.m0t, game.m0s), else with 's' added.
+std::string MovieSnapshotName(const std::string &movie)
+{
+    if (!movie.empty() && movie.back() == 't')
+        return movie.substr(0, movie.size() - 1) + "s";
+    return movie + "s";
+}
+
 struct RunnerOption {
     const char *Name;
     bool TakesValue;
@@ -443,6 +467,8 @@ const RunnerOption RunnerOptions[] = {
     {"--dump-aram", true, OptionDumpAram, "FILE    write the 64 KB sound RAM after the last frame"},
     {"--save-state", true, OptionSaveState, "FILE  write a snapshot after the last frame"},
     {"--load-state", true, OptionLoadState, "FILE  load a snapshot before the first frame"},
+    {"--record-movie", true, OptionRecordMovie, "FILE record a movie (FILE, its snapshot beside it) over the run"},
+    {"--play-movie", true, OptionPlayMovie, "FILE  play a movie recorded with --record-movie"},
 };
 
 void PrintUsage()
@@ -577,6 +603,19 @@ int main(int argc, char **argv)
         return 1;
     }
 
+    const std::string movie = !Config.RecordMovie.empty() ? Config.RecordMovie : Config.PlayMovie;
+    if (!movie.empty()) {
+        const std::string snapshot = MovieSnapshotName(movie);
+        const bool started = !Config.RecordMovie.empty()
+                                 ? StartMovieRecording(snapshot.c_str(), movie.c_str())
+                                 : StartMoviePlayback(snapshot.c_str(), movie.c_str());
+        if (!started) {
+            fprintf(stderr, "%s: %s\n", movie.c_str(), LastCoreMessage[0] ? LastCoreMessage : "cannot be started");
+            ShutdownCore();
+            return 1;
+        }
+    }
+
     const auto start = std::chrono::steady_clock::now();
     for (uint32 frame = 0; frame < Config.Frames; frame++) {
         // A change takes effect from its frame on; a later entry for the
@@ -593,6 +632,7 @@ int main(int argc, char **argv)
         if (capture.Writer.File)
             CaptureFrameSound(capture);
     }
+    StopMovie();    // a recording is saved
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
     int status = 0;

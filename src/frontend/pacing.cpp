@@ -279,7 +279,7 @@ void SyncSpeed()
     AdvanceScanlineRefreshCounter();
     Pacing.FrameWaited = 0;
     const bool avi = GuiState.AviRecorder != nullptr;
-    const uint8 movie = MovieState.Mode == MOVIE_PLAYING || MovieState.Mode == MOVIE_RECORDING ? MovieState.Mode : 0;
+    const uint8 movie = MovieState.State == MOVIE_PLAYING || MovieState.State == MOVIE_RECORDING ? MovieState.State : 0;
     if (movie) {
         if (avi && movie == MOVIE_PLAYING) {
             Draw();

@@ -178,7 +178,7 @@ void UpdateJoypads()
     for (int i = 0; i < count; i++)
         cs.PadState[i] = ReadJoypad(i);
 
-    if (MovieState.ControllerMode == 1)
+    if (MovieState.Mode == 1)
         UpdateMovieInput();
 
     for (int i = 0; i < count; i++) {
@@ -221,7 +221,7 @@ void UpdateJoypads()
         UpdateJustifier();
     }
 
-    if (MovieState.ControllerMode == 2)
+    if (MovieState.Mode == 2)
         UpdateMovieInput();
 }
 

@@ -266,7 +266,7 @@ static uint8 ReadSystemRegister(uint16 address)
     if (address <= 0x420F)
         return OpenBus;
     if (address >= 0x4218 && address <= 0x421F &&
-        (MovieState.ControllerMode == 0 || MovieState.ControllerMode == 2))
+        (MovieState.Mode == 0 || MovieState.Mode == 2))
         UpdateMovieInput();
     return RegisterByte(address);
 }

@@ -116,21 +116,23 @@ void DrawStatusLine()
     const char *star = ExtraSettings.SpeedChangeOn ? "*" : " ";
     const int32 fps = RomFps();
     const uint32 shown = PPU.DisplayedFramesPerSecond;
-    if (MovieState.Mode == MOVIE_RECORDING) {
-        SplitSecondsToClock(MovieState.FrameCount / (uint32)fps);
-        const uint32 used = (uint32)((uint64)MovieState.InputPosition * 100 / 7798784);
+    if (MovieState.State == MOVIE_RECORDING) {
+        SplitSecondsToClock(MovieState.FrameCounter / (uint32)fps);
+        const uint32 used = (uint32)((uint64)MovieState.RecordPos * 100 / 7798784);
         std::snprintf(text, sizeof(text), "[MOV-REC/%s%5d%%\x1F%3d:%02d:%02d\x1F" "EMPTY-SIZE %3d%%]         ", star,
                       SpeedPercent, MovieClockHours, MovieClockMinutes, MovieClockSeconds, 100 - (int)used);
-    } else if (MovieState.Mode == MOVIE_PLAYING && !MovieState.LengthKnown) {
+    } else if (MovieState.State == MOVIE_PLAYING && !MovieState.EventsOn) {
         std::snprintf(text, sizeof(text), "(%02u/%02dfps) [M-%01d/%02ums/CD-%02d] [MOV-PLAY]          ", shown, fps,
                       PPU.BGMode, Settings.FrameTimeMs, ExtraSettings.CurrentTrack);
     } else if (MovieState.Mode == MOVIE_PLAYING) {
+                      PPU.BGMode, Settings.FrameTimeMs, ExtraSettings.CurrentAudioTrack);
+    } else if (MovieState.State == MOVIE_PLAYING) {
         // A movie without frames shows 0 % rather than dividing by zero.
         const uint32 share =
-            MovieState.TotalFrames ? (uint32)((uint64)MovieState.FrameCount * 100 / MovieState.TotalFrames) : 0;
-        SplitSecondsToClock(MovieState.FrameCount / (uint32)fps);
+            MovieState.FrameTotal ? (uint32)((uint64)MovieState.FrameCounter * 100 / MovieState.FrameTotal) : 0;
+        SplitSecondsToClock(MovieState.FrameCounter / (uint32)fps);
         const int ph = MovieClockHours, pm = MovieClockMinutes, ps = MovieClockSeconds;
-        SplitSecondsToClock(MovieState.TotalFrames / (uint32)fps);
+        SplitSecondsToClock(MovieState.FrameTotal / (uint32)fps);
         std::snprintf(text, sizeof(text), "[MOV-PLAY/%s%5d%%\x1F%3u%%\x1F%3d:%02d:%02d/%3d:%02d:%02d]         ", star,
                       SpeedPercent, share, ph, pm, ps, MovieClockHours, MovieClockMinutes, MovieClockSeconds);
     } else if (ExtraSettings.SatelliteTitle || ExtraSettings.SatelliteBiosTitle) {
@@ -254,8 +256,8 @@ void DrawOverlayText(uint32 row, const char *text)
 
 void FinishFrameRender()
 {
-    if (MovieState.Mode == MOVIE_RECORDING || MovieState.Mode == MOVIE_PLAYING) {
-        MovieState.FrameCount++;
+    if (MovieState.State == MOVIE_RECORDING || MovieState.State == MOVIE_PLAYING) {
+        MovieState.FrameCounter++;
         EndMovieFrame();
     }
     if (PPU.RenderThisFrame) {
@@ -275,7 +277,7 @@ void FinishFrameRender()
         // A skip count of 0 presents every frame.
         const uint32 skip = Settings.TurboSkipFrames ? Settings.TurboSkipFrames : 1;
         PresentSlot = (uint8)(PPU.FrameCounter / skip);
-        const bool movie = MovieState.Mode == MOVIE_RECORDING || MovieState.Mode == MOVIE_PLAYING;
+        const bool movie = MovieState.State == MOVIE_RECORDING || MovieState.State == MOVIE_PLAYING;
         if (!(movie && Settings.TurboActive && PresentSlot == LastPresentSlot))
             PresentFrame(PPU.RenderedWidth, PPU.RenderedHeight, 1);
         LastPresentSlot = PresentSlot;

@@ -62,12 +62,19 @@ TEST(SnapshotRunner, SaveAndLoadInAFreshProcessContinueTheRunExactly)
     const std::string dir = folder.Path;
     // Pad input from frame 100 on, so the game's state depends on it.
     const std::string pad = " --pad 100:A+Right,200:B,280:Start,350:Up+Y,450: ";
+    std::vector<std::string> runs;
     for (const std::string &cart : Cartridges()) {
+        runs.push_back(cart);
+        // The SuperFX pictures again under the other core.
+        if (cart.find("/GSU/") != std::string::npos || cart.find("superfx") != std::string::npos)
+            runs.push_back("--superfx-core portable " + cart);
+    }
+    for (const std::string &cart : runs) {
         ASSERT_EQ(RunRunner("--frames 600" + pad + Dumps(dir + "/whole") + " " + cart), 0) << cart;
         ASSERT_EQ(RunRunner("--frames 300" + pad + " --save-state " + dir + "/half.000 " + cart), 0) << cart;
         // The second process's pad schedule is counted from its own first frame.
         ASSERT_EQ(RunRunner("--frames 300 --pad 0:Start,50:Up+Y,150: --load-state " + dir + "/half.000" +
-                      Dumps(dir + "/split") + " " + cart), 0)
+                            Dumps(dir + "/split") + " " + cart), 0)
             << cart;
         ExpectSameDumps(dir + "/whole", dir + "/split", cart);
     }
