@@ -80,6 +80,26 @@ TEST(SnapshotRunner, SaveAndLoadInAFreshProcessContinueTheRunExactly)
     }
 }
 
+TEST(SnapshotRunner, AMovieRecordedWithPadInputPlaysBackExactlyInAFreshProcess)
+{
+    testfolder::Folder folder;
+    const std::string dir = folder.Path;
+    const std::string pad = " --pad 10:A+Right,100:B,200:Start,350:Up+Y,450: ";
+    for (const std::string &cart : Cartridges()) {
+        ASSERT_EQ(RunRunner("--frames 600" + pad + "--record-movie " + dir + "/game.m0t" + Dumps(dir + "/recorded") +
+                            " " + cart), 0)
+            << cart;
+        // No pad input of its own: everything comes from the movie.
+        ASSERT_EQ(RunRunner("--frames 600 --play-movie " + dir + "/game.m0t" + Dumps(dir + "/played") + " " + cart), 0)
+            << cart;
+        ExpectSameDumps(dir + "/recorded", dir + "/played", cart);
+    }
+    const std::string cart = std::string(TAMRIKOV_CART_DIR) + "/demo.sfc";
+    ASSERT_EQ(std::system(("head -c 1000 " + dir + "/game.m0t > " + dir + "/cut.m0t").c_str()), 0);
+    ASSERT_EQ(std::system(("cp " + dir + "/game.m0s " + dir + "/cut.m0s").c_str()), 0);
+    EXPECT_NE(RunRunner("--frames 1 --play-movie " + dir + "/cut.m0t " + cart), 0) << "a cut movie is refused";
+}
+
 TEST(SnapshotRunner, GzipToolsReadOurFilesAndRecompressedOrPlainCopiesLoadTheSame)
 {
     testfolder::Folder folder;

@@ -1,0 +1,206 @@
+// Replay movies: run-length records, the image file's checks, the resume
+// state block and the bounds every position from a file is held to.
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "controls.h"
+#include "cpuexec.h"
+#include "frame_harness.h"
+#include "headless.h"
+#include "keep_globals.h"
+#include "movie.h"
+#include "test_folder.h"
+
+namespace {
+
+uint32 Le32(const uint8 *p) { return p[0] | p[1] << 8 | p[2] << 16 | (uint32)p[3] << 24; }
+
+class Movie : public ::testing::Test {
+protected:
+    bool Started = [] {
+        StartCoreOnce();
+        return true;
+    }();
+    KeepGlobals Kept{Keep(Settings), Keep(MovieState), Keep(ControllerState)};
+    testfolder::Folder Folder;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(MovieBuffer);
+        ASSERT_TRUE(OpenCartridge(OwnCartridge("demo")));
+        MovieState = MovieStateRecord{};
+        memset(MovieBuffer, 0, MOVIE_BUFFER_SIZE);
+    }
+    void TearDown() override { MovieState = MovieStateRecord{}; }
+
+    // One read in mode 0 with these auto-read bytes.
+    void Read(uint8 low)
+    {
+        RegisterByte(0x4218) = low;
+        UpdateMovieInput();
+    }
+};
+
+TEST_F(Movie, RunsOfEqualReadsBecomeOneRecordAndTheStopClosesTheLast)
+{
+    MovieState.State = MOVIE_RECORDING;
+    ControllerState.Type = 1;   // a joypad: mode 0, the auto-read registers
+    Read(0x55);                 // the first read is not stored
+    EXPECT_EQ(MovieState.Mode, 0);
+    EXPECT_EQ(MovieState.EventsOn, 1);
+    for (int i = 0; i < 4; i++)
+        Read(0x80);             // one record serving four reads
+    Read(0x40);
+    Read(0x40);
+    EXPECT_EQ(MovieBuffer[0], 0x80);
+    EXPECT_EQ(Le32(MovieBuffer + 12), 3u) << "four reads: the count of further reads is three";
+    EXPECT_EQ(MovieState.RecordPos, 16u);
+    RegisterByte(0x4218) = 0x01;
+    StopMovie();
+    EXPECT_EQ(MovieBuffer[16], 0x01) << "the last record holds the input at the stop";
+    EXPECT_EQ(Le32(MovieBuffer + 28), 2u) << "and the run length as its count";
+    EXPECT_EQ(MovieBuffer[MOVIE_TRAILER_END_POS], 16);
+    EXPECT_EQ(MovieBuffer[MOVIE_TRAILER_MODE], 0) << "mode 0 leaves the trailer's mode byte";
+    for (uint32 i = 8; i < 12; i++)
+        EXPECT_EQ(MovieBuffer[i], 0) << "reserved input byte " << i;
+    EXPECT_EQ(MovieState.State, 0);
+}
+
+TEST_F(Movie, PlaybackEndsWhenTheRecordsRunPastTheInputArea)
+{
+    // A file whose records never end and whose trailer asks for no events.
+    MovieBuffer[MOVIE_TRAILER_EVENTS] = 0;
+    MovieBuffer[MOVIE_TRAILER_END_POS] = 0x10;      // end position 0x770010, the last record
+    MovieBuffer[MOVIE_TRAILER_END_POS + 2] = 0x77;
+    MovieState.State = MOVIE_PLAYING;
+    ControllerState.Type = 1;
+    UpdateMovieInput();
+    MovieState.RecordPos = MOVIE_LAST_RECORD;
+    MovieState.RepeatCount = 0;
+    UpdateMovieInput();
+    EXPECT_EQ(MovieState.State, MOVIE_PLAYING) << "the last record in the area is played";
+    MovieState.RepeatCount = 0;
+    UpdateMovieInput();
+    EXPECT_EQ(MovieState.State, 0) << "the next one lies past the area: playback ends";
+}
+
+TEST_F(Movie, DamagedMovieFilesAreRefusedAndTheImageKept)
+{
+    MovieBuffer[123] = 0x5A;
+    const std::string shortFile = Folder.File("short.m0t");
+    gzFile f = gzopen(shortFile.c_str(), "wb");
+    ASSERT_TRUE(f);
+    std::vector<uint8> half(MOVIE_BUFFER_SIZE / 2, 0x11);
+    gzwrite(f, half.data(), (unsigned)half.size());
+    gzclose(f);
+    std::vector<uint8> whole(MOVIE_BUFFER_SIZE, 0);
+    whole[MOVIE_TRAILER_END_POS + 2] = 0x78;    // the end position lies in the event area
+    const std::string badEnd = Folder.File("end.m0t");
+    f = gzopen(badEnd.c_str(), "wb");
+    gzwrite(f, whole.data(), (unsigned)whole.size());
+    gzclose(f);
+
+    for (const std::string &path : {shortFile, badEnd}) {
+        LastCoreMessage[0] = 0;
+        EXPECT_FALSE(LoadMovieFile(path.c_str())) << path;
+        EXPECT_STREQ(LastCoreMessage, MOVIE_FILE_BAD_TEXT) << path;
+        EXPECT_EQ(MovieState.LoadFailed, 1);
+        EXPECT_EQ(MovieBuffer[123], 0x5A) << path << " changed the image";
+        const std::vector<uint8> wram(Memory.WorkRam, Memory.WorkRam + 0x20000);
+        EXPECT_FALSE(StartMoviePlayback(Folder.File("none.m0s").c_str(), path.c_str()));
+        EXPECT_EQ(MovieState.State, 0);
+        EXPECT_EQ(0, memcmp(wram.data(), Memory.WorkRam, wram.size())) << path << " changed the game";
+    }
+    EXPECT_FALSE(LoadMovieFile(Folder.File("missing.m0t").c_str()));
+    EXPECT_EQ(MovieState.LoadFailed, 1);
+}
+
+TEST_F(Movie, TheStateBlockRoundTripsAndOutOfRangePositionsAreRefused)
+{
+    MovieState.State = MOVIE_PLAYING;
+    MovieState.Mode = 2;
+    MovieState.RecordPos = 0x1230;
+    MovieState.EventPos = MOVIE_EVENT_AREA + 0x40;
+    MovieState.FrameCounter = 777;
+    MovieState.RepeatCount = 5;
+    MovieState.Input[0] = 0xAB;
+    MovieState.LastInput[11] = 0xCD;
+    CpuState.WaitCounter = 42;
+    ASSERT_TRUE(TransferMovieState(0));
+    EXPECT_EQ(MovieBuffer[0x7FFFBF], MOVIE_PLAYING);
+    EXPECT_EQ(MovieBuffer[0x7FFFB0], 0xAB) << "input byte 0 at the highest offset";
+    EXPECT_EQ(MovieBuffer[0x7FFF95], 0xCD);
+    EXPECT_EQ(MovieBuffer[MOVIE_TRAILER_MODE], 0xFE);
+    const MovieStateRecord written = MovieState;
+    MovieState = MovieStateRecord{};
+    CpuState.WaitCounter = 0;
+    ASSERT_TRUE(TransferMovieState(1));
+    EXPECT_EQ(MovieState.State, written.State);
+    EXPECT_EQ(MovieState.RecordPos, written.RecordPos);
+    EXPECT_EQ(MovieState.EventPos, written.EventPos);
+    EXPECT_EQ(MovieState.FrameCounter, 777u);
+    EXPECT_EQ(MovieState.RepeatCount, 5);
+    EXPECT_EQ(MovieState.Mode, 2);
+    EXPECT_EQ(MovieState.Input[0], 0xAB);
+    EXPECT_EQ(CpuState.WaitCounter, 42u);
+
+    struct Bad {
+        const char *What;
+        uint32 Offset, Bytes, Value;
+    };
+    static constexpr Bad bad[] = {
+        {"a record position past the input area", 0x7FFFBB, 3, 0x770020},
+        {"a record position inside a record", 0x7FFFBB, 3, 0x1238},
+        {"an event position before the event area", 0x7FFF81, 4, 0x100},
+        {"an event position past the event area", 0x7FFF81, 4, 0x780010},
+        {"controller mode 3", 0x7FFFBE, 1, 3},
+        {"state 0x22", 0x7FFFBF, 1, 0x22},
+    };
+    for (const Bad &b : bad) {
+        ASSERT_TRUE(TransferMovieState(0));
+        for (uint32 i = 0; i < b.Bytes; i++)
+            MovieBuffer[b.Offset + i] = (uint8)(b.Value >> (8 * (b.Bytes - 1 - i)));
+        MovieState.FrameCounter = 1;
+        EXPECT_FALSE(TransferMovieState(1)) << b.What;
+        EXPECT_EQ(MovieState.FrameCounter, 1u) << b.What << " changed the state";
+    }
+    TransferMovieState(2);
+    for (uint32 i = MOVIE_STATE_AREA; i < MOVIE_STATE_AREA + 0x100; i++)
+        ASSERT_EQ(MovieBuffer[i], 0) << "state area byte " << i;
+}
+
+TEST_F(Movie, AddRecordNeedsAPlaybackThatHasLoadedARecord)
+{
+    MovieState.State = MOVIE_RECORDING;
+    MovieState.RecordPos = 64;
+    EXPECT_FALSE(TransferMovieState(4)) << "not while recording";
+    MovieState.State = MOVIE_PLAYING;
+    MovieState.RecordPos = 0;
+    EXPECT_FALSE(TransferMovieState(4)) << "not before the first record";
+    MovieState.RecordPos = 32;
+    MovieState.LoadedRepeat = 9;
+    MovieState.RepeatCount = 4;
+    MovieState.EventPos = MOVIE_EVENT_AREA + 16;
+    MovieBuffer[MOVIE_EVENT_AREA + 16] = 7;
+    MovieBuffer[40] = 1;
+    ASSERT_TRUE(TransferMovieState(4));
+    EXPECT_EQ(MovieState.RecordPos, 16u);
+    EXPECT_EQ(MovieState.RepeatCount, 6) << "reads of the current record used so far";
+    EXPECT_EQ(MovieBuffer[0x7FFFBF], MOVIE_RECORDING);
+    EXPECT_EQ(MovieBuffer[MOVIE_EVENT_AREA + 16], 0) << "later events are cut";
+    EXPECT_EQ(MovieBuffer[40], 0) << "later records are cut";
+}
+
+TEST(MovieClock, SecondsSplitIntoHoursMinutesAndSeconds)
+{
+    SplitSecondsToClock(3725);
+    EXPECT_EQ(MovieClockHours, 1);
+    EXPECT_EQ(MovieClockMinutes, 2);
+    EXPECT_EQ(MovieClockSeconds, 5);
+}
+
+}  // namespace
