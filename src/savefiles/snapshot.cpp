@@ -15,6 +15,7 @@
 #include "cpuexec.h"
 #include "dma.h"
 #include "frontend.h"
+#include "legacy.h"
 #include "memmap.h"
 #include "movie.h"
 #include "obc1.h"
@@ -390,6 +391,12 @@ bool UnfreezeGame(const char *fileName)
     uint32 size;
     if (!ReadWholeFile(path.c_str(), SNAPSHOT_MAX_FILE_BYTES, &data, &size))
         return false;
+    // The older generation first; a legacy file it refuses falls through to
+    // our reader, which reports it as not in the format.
+    if (LooksLikeLegacySnapshot(data, size) && UnfreezeLegacyImage(data, size)) {
+        free(data);
+        return true;
+    }
     SnapshotReader r{data, size, 0};
     const int result = UnfreezeFromStream(r);
     free(data);
