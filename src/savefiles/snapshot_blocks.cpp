@@ -81,10 +81,12 @@ void FieldShape(const SnapshotFieldDesc &f, uint32 &width, uint32 &count)
 
 }  // namespace
 
-void PackSnapshotFields(const void *record, const SnapshotTable &table, uint8 *out)
+namespace {
+
+// Walks a table: pack copies record fields into the block big-endian,
+// unpack the other way; spare fields and bad widths move nothing.
+void TransferFields(uint8 *record, const SnapshotTable &table, uint8 *block, bool pack)
 {
-    memset(out, 0, table.Length);
-    const uint8 *base = (const uint8 *)record;
     uint32 pos = 0;
     for (uint32 i = 0; i < table.Count; i++) {
         const SnapshotFieldDesc &f = table.Fields[i];
@@ -92,26 +94,29 @@ void PackSnapshotFields(const void *record, const SnapshotTable &table, uint8 *o
         FieldShape(f, width, count);
         const uint32 bytes = GetSnapshotFieldSize(f.Count, f.Type);
         if (width && f.Offset != SNAPSHOT_SPARE && pos + bytes <= table.Length)
-            for (uint32 k = 0; k < count; k++)
-                PutBig(out + pos + k * width, width, LoadHost(base + f.Offset + k * width, width));
+            for (uint32 k = 0; k < count; k++) {
+                uint8 *field = record + f.Offset + k * width;
+                uint8 *packed = block + pos + k * width;
+                if (pack)
+                    PutBig(packed, width, LoadHost(field, width));
+                else
+                    StoreHost(field, width, GetBig(packed, width));
+            }
         pos += bytes;
     }
 }
 
+}  // namespace
+
+void PackSnapshotFields(const void *record, const SnapshotTable &table, uint8 *out)
+{
+    memset(out, 0, table.Length);
+    TransferFields((uint8 *)record, table, out, true);
+}
+
 void UnpackSnapshotFields(void *record, const SnapshotTable &table, const uint8 *data)
 {
-    uint8 *base = (uint8 *)record;
-    uint32 pos = 0;
-    for (uint32 i = 0; i < table.Count; i++) {
-        const SnapshotFieldDesc &f = table.Fields[i];
-        uint32 width, count;
-        FieldShape(f, width, count);
-        const uint32 bytes = GetSnapshotFieldSize(f.Count, f.Type);
-        if (width && f.Offset != SNAPSHOT_SPARE && pos + bytes <= table.Length)
-            for (uint32 k = 0; k < count; k++)
-                StoreHost(base + f.Offset + k * width, width, GetBig(data + pos + k * width, width));
-        pos += bytes;
-    }
+    TransferFields((uint8 *)record, table, (uint8 *)data, false);
 }
 
 // ---------------------------------------------------------------------------

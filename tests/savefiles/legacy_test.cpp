@@ -10,9 +10,8 @@
 #include "apu.h"
 #include "cpu.h"
 #include "dma.h"
-#include "frame_harness.h"
+#include "demo_cart_fixture.h"
 #include "headless.h"
-#include "keep_globals.h"
 #include "legacy.h"
 #include "ppu.h"
 #include "snapshot.h"
@@ -149,26 +148,16 @@ std::vector<uint8> LegacyFile(uint32 version, bool sound, uint32 spriteBase = 0x
     return file;
 }
 
-class Legacy : public ::testing::Test {
+class Legacy : public DemoCartTest {
 protected:
-    bool Started = [] {
-        StartCoreOnce();
-        return true;
-    }();
-    KeepGlobals Kept{Keep(Settings)};
-    void SetUp() override
-    {
-        ASSERT_TRUE(OpenCartridge(OwnCartridge("demo")));
-        RunFrames(25);
-    }
+    void SetUp() override { OpenDemo(25); }
 };
 
 TEST_F(Legacy, FilesOfVersionsTwoToFourLoadIntoTheCurrentRecords)
 {
     for (uint32 version : {2u, 3u, 4u}) {
         SCOPED_TRACE("version " + std::to_string(version));
-        ASSERT_TRUE(OpenCartridge(OwnCartridge("demo")));
-        RunFrames(25);
+        OpenDemo(25);
         const std::vector<uint8> file = LegacyFile(version, true);
         const std::vector<uint8> wram(Memory.WorkRam, Memory.WorkRam + 0x20000);
         const CpuRegisters regs = Registers;
@@ -212,8 +201,7 @@ TEST_F(Legacy, AFileWithoutSoundTurnsSoundOffAndDamagedFilesChangeNothing)
     ASSERT_TRUE(UnfreezeLegacyImage(quiet.data(), (uint32)quiet.size()));
     EXPECT_EQ(Settings.SoundCpuEnabled, 0);
 
-    ASSERT_TRUE(OpenCartridge(OwnCartridge("demo")));
-    RunFrames(5);
+    OpenDemo(5);
     const std::vector<uint8> good = LegacyFile(4, true);
     struct Damage {
         const char *What;

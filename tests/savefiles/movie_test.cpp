@@ -9,9 +9,8 @@
 
 #include "controls.h"
 #include "cpuexec.h"
-#include "frame_harness.h"
+#include "demo_cart_fixture.h"
 #include "headless.h"
-#include "keep_globals.h"
 #include "movie.h"
 #include "test_folder.h"
 
@@ -19,19 +18,15 @@ namespace {
 
 uint32 Le32(const uint8 *p) { return p[0] | p[1] << 8 | p[2] << 16 | (uint32)p[3] << 24; }
 
-class Movie : public ::testing::Test {
+class Movie : public DemoCartTest {
 protected:
-    bool Started = [] {
-        StartCoreOnce();
-        return true;
-    }();
-    KeepGlobals Kept{Keep(Settings), Keep(MovieState), Keep(ControllerState)};
+    KeepGlobals Kept{Keep(MovieState), Keep(ControllerState)};
     testfolder::Folder Folder;
 
     void SetUp() override
     {
         ASSERT_TRUE(MovieBuffer);
-        ASSERT_TRUE(OpenCartridge(OwnCartridge("demo")));
+        OpenDemo(0);
         MovieState = MovieStateRecord{};
         memset(MovieBuffer, 0, MOVIE_BUFFER_SIZE);
     }

@@ -9,8 +9,7 @@
 
 #include "apu.h"
 #include "cpu.h"
-#include "frame_harness.h"
-#include "keep_globals.h"
+#include "demo_cart_fixture.h"
 #include "headless.h"
 #include "snapshot.h"
 #include "test_folder.h"
@@ -236,19 +235,9 @@ std::string FirstDifference(const std::vector<uint8> &a, const std::vector<uint8
     return a.size() == b.size() ? "none" : "the length";
 }
 
-class SnapshotCart : public ::testing::Test {
+class SnapshotCart : public DemoCartTest {
 protected:
-    // The settings kept are the started core's, not the zeros before it.
-    bool Started = [] {
-        StartCoreOnce();
-        return true;
-    }();
-    KeepGlobals Kept{Keep(Settings)};
-    void SetUp() override
-    {
-        ASSERT_TRUE(OpenCartridge(OwnCartridge("demo")));
-        RunFrames(20);
-    }
+    void SetUp() override { OpenDemo(20); }
 };
 
 TEST_F(SnapshotCart, BlocksComeInTheFormatsOrderWithTheirLengths)
