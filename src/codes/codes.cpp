@@ -23,7 +23,7 @@ void SwitchCodeOff() {
     ShowCodeMessage("Rock Code Off");
 }
 
-bool MoviePlaying() { return MovieState.Mode == MOVIE_PLAYING; }
+bool MoviePlaying() { return MovieState.State == MOVIE_PLAYING; }
 
 }  // namespace
 
@@ -31,7 +31,7 @@ void RunCodeCommand(int command) {
     // The recorder keeps the toggle and next commands with the state as it
     // is before they act; a number no event can carry is not handed on.
     if (command >= 0 && command <= 0xFF)
-        RecordMovieEvent((uint8)command, CodeStateBytes(), sizeof CodeState);
+        RecordMovieEvent((uint8)command, MovieState.PendingReset);
     if (command == CODE_CMD_TOGGLE) {
         command = CODE_CMD_APPLY;
         if (CodeState.On == 1) {

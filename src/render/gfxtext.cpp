@@ -124,8 +124,6 @@ void DrawStatusLine()
     } else if (MovieState.State == MOVIE_PLAYING && !MovieState.EventsOn) {
         std::snprintf(text, sizeof(text), "(%02u/%02dfps) [M-%01d/%02ums/CD-%02d] [MOV-PLAY]          ", shown, fps,
                       PPU.BGMode, Settings.FrameTimeMs, ExtraSettings.CurrentTrack);
-    } else if (MovieState.Mode == MOVIE_PLAYING) {
-                      PPU.BGMode, Settings.FrameTimeMs, ExtraSettings.CurrentAudioTrack);
     } else if (MovieState.State == MOVIE_PLAYING) {
         // A movie without frames shows 0 % rather than dividing by zero.
         const uint32 share =

@@ -58,23 +58,9 @@ void PutBe(uint8 *p, uint32 n, uint32 v)
 
 uint8 *Trailer(uint32 offset) { return MovieBuffer + offset; }
 
-void CodeStateBytes(uint8 out[5])
-{
-    out[0] = CodeState.SelectedCode;
-    out[1] = CodeState.On;
-    out[2] = CodeState.Repeat;
-    out[3] = CodeState.ApplyByte;
-    out[4] = CodeState.ListOffset;
-}
-
-void SetCodeStateBytes(const uint8 in[5])
-{
-    CodeState.SelectedCode = in[0];
-    CodeState.On = in[1];
-    CodeState.Repeat = in[2];
-    CodeState.ApplyByte = in[3];
-    CodeState.ListOffset = in[4];
-}
+// The built-in codes' five state bytes, as events and the state block keep them.
+void CodeStateBytes(uint8 out[5]) { memcpy(out, &CodeState, sizeof CodeState); }
+void SetCodeStateBytes(const uint8 in[5]) { memcpy(&CodeState, in, sizeof CodeState); }
 
 void WriteReservedWords()
 {
@@ -303,7 +289,7 @@ void RecordMovieEvent(uint8 command, uint8 resetKind)
             m.EventPos = MOVIE_EVENT_AREA;
             return;
         }
-        if (command == 18 || command == 19) {
+        if (command == CODE_CMD_TOGGLE || command == CODE_CMD_NEXT) {
             m.EventKind = command;
             CodeStateBytes(m.EventCodeState);
             StoreEvent(command);
@@ -331,7 +317,9 @@ void RecordMovieEvent(uint8 command, uint8 resetKind)
     const uint32 due = m.FixedCommandFrame ? m.FrameCounter : m.FrameCounter - 1;
     if (m.EventFrame != due || m.EventKind == 0)
         return;
-    SetCodeStateBytes(m.EventCodeState);
+    uint8 state[5];
+    memcpy(state, m.EventCodeState, sizeof state);
+    SetCodeStateBytes(state);
     const uint8 kind = m.EventKind;
     m.EventPos += MOVIE_RECORD_BYTES;
     LoadEvent();
@@ -342,9 +330,9 @@ void RecordMovieEvent(uint8 command, uint8 resetKind)
     } else if (kind == MOVIE_EVENT_HARD_RESET) {
         ResetConsole();
         AfterReset();
+    } else if (kind == CODE_CMD_TOGGLE || kind == CODE_CMD_NEXT) {
+        ReplayCodeEvent(kind, state);
     }
-    // A replayed code command needs the code runner of the built-in codes,
-    // which this core does not have yet: its code state is restored above.
 }
 
 void StopMovie()

@@ -51,7 +51,7 @@ protected:
         CodeState = CodeStateRecord{};
         UserCodeState = UserCodeStateRecord{};
         Renderer.Message = OnScreenMessage{};
-        MovieState.Mode = 0;
+        MovieState.State = 0;
         Settings.TwoSlotCartridge = 0;
         Memory.IsLoRom = Memory.IsHiRom = 0;
         Memory.CalculatedSize = Memory.AddOnImageOffset = 0;

@@ -185,14 +185,14 @@ TEST_F(UserCodes, SelectingEndsTheSetThatIsOnAndWraps) {
 TEST_F(UserCodes, MoviesStopTheRepeat) {
     OneWrite(0, USER_CODE_REPEAT, 0x0400, 0x42);
     Action(USER_CODE_ON_OFF);
-    MovieState.Mode = MOVIE_RECORDING;
+    MovieState.State = MOVIE_RECORDING;
     W(0x0400) = 0;
     TickCodes();
     EXPECT_EQ(W(0x0400), 0);
     EXPECT_EQ(UserCodeState.RepeatOn, 0);
     EXPECT_EQ(Action(USER_CODE_ON_OFF), "(none)");
     EXPECT_EQ(UserCodeState.RepeatOn, 0);
-    MovieState.Mode = 0;
+    MovieState.State = 0;
     EXPECT_EQ(Action(USER_CODE_ON_OFF), "Run User Code #1 [R] ");
 }
 

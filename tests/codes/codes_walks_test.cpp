@@ -145,11 +145,11 @@ TEST_F(Codes, PreviousCodeStepsBack) {
 
 TEST_F(Codes, HotKeysSendNothingWhileAMoviePlays) {
     Japanese(false, "CONTRA SPIRITS");
-    MovieState.Mode = MOVIE_PLAYING;
+    MovieState.State = MOVIE_PLAYING;
     RunCodeHotKey(CODE_KEY_NEXT);
     RunCodeHotKey(CODE_KEY_PREVIOUS);
     EXPECT_EQ(CodeState.SelectedIndex, 0);
-    MovieState.Mode = MOVIE_RECORDING;
+    MovieState.State = MOVIE_RECORDING;
     RunCodeHotKey(CODE_KEY_NEXT);
     EXPECT_EQ(CodeState.SelectedIndex, 1);
 }
