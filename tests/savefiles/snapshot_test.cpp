@@ -371,9 +371,14 @@ TEST_F(SnapshotCart, FilesAreGzipStreamsAndPlainOnesLoadTheSame)
     f = fopen(plain.c_str(), "wb");
     fwrite(image.data(), 1, image.size(), f);
     fclose(f);
+    // A load marks every voice's first block for decoding, so the two loads
+    // are compared with each other.
+    RunFrames(10);
+    ASSERT_TRUE(UnfreezeGame((path + ".000").c_str()));
+    const std::vector<uint8> fromGzip = FreezeImage();
     RunFrames(10);
     ASSERT_TRUE(UnfreezeGame(plain.c_str()));
-    EXPECT_EQ(FirstDifference(FreezeImage(), image), "none");
+    EXPECT_EQ(FirstDifference(FreezeImage(), fromGzip), "none");
 }
 
 TEST_F(SnapshotCart, AWriteThatCannotBeDoneIsReportedAndLeavesNoFile)
