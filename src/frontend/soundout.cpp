@@ -34,7 +34,7 @@ void MixInto(uint32 first, uint32 count)
 
 bool SilentOutput()
 {
-    const bool movieTurbo = MovieState.Mode == MOVIE_PLAYING && FrontSettings.MovieFastTurbo && Settings.TurboActive;
+    const bool movieTurbo = MovieState.State == MOVIE_PLAYING && FrontSettings.MovieFastTurbo && Settings.TurboActive;
     return Settings.MuteSound || GuiState.AviRecorder != nullptr || movieTurbo;
 }
 

@@ -348,7 +348,7 @@ void ResetGame(int soft)
 {
     if (MovieActive()) {
         // A soft reset while recording is recorded; the movie performs it.
-        if (MovieState.Mode == MOVIE_RECORDING && soft)
+        if (MovieState.State == MOVIE_RECORDING && soft)
             SuspendState.MovieResetPending = 0x20;
         return;
     }

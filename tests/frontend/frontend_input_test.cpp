@@ -54,7 +54,7 @@ protected:
         SetDefaultPadsAndHotKeys();
         ResetInputState();
         SelectInputBackend();
-        MovieState.Mode = 0;
+        MovieState.State = 0;
     }
     void TearDown() override
     {
@@ -96,10 +96,10 @@ TEST_F(Input, ModifiersSilenceThePadsUnlessAMovieRuns)
         HeldKeys held{modifier};
         InputState.TurboPhase = 0;
         EXPECT_EQ(ReadJoypad(0), 0u) << "modifier " << modifier;
-        MovieState.Mode = MOVIE_PLAYING;
+        MovieState.State = MOVIE_PLAYING;
         InputState.TurboPhase = 0;
         EXPECT_EQ(ReadJoypad(0), PAD_CONNECTED | PAD_START) << "modifier " << modifier << " with a movie";
-        MovieState.Mode = 0;
+        MovieState.State = 0;
     }
     EXPECT_EQ(ReadJoypad(5), 0u);
     EXPECT_EQ(ReadJoypad(-1), 0u);

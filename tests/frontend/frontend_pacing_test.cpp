@@ -24,7 +24,7 @@ protected:
         GuiState.WindowActive = 1;
         GuiState.FrameSemaphore = CreateSemaphoreA(nullptr, 0, FRAME_SEMAPHORE_MAXIMUM, nullptr);
         ASSERT_NE(GuiState.FrameSemaphore, nullptr);
-        MovieState.Mode = 0;
+        MovieState.State = 0;
     }
 
     void Owe(LONG count)

@@ -23,7 +23,7 @@ protected:
     {
         DesktopWindow::SetUp();
         SuspendState = SuspendStateRecord{};
-        MovieState.Mode = 0;
+        MovieState.State = 0;
     }
     void TearDown() override
     {
@@ -129,10 +129,10 @@ TEST_F(WindowRows, MaximiseOnAMinimisedWindowRestoresThenGoesFullScreen)
     EscapeKeyCommand(GuiState.MainWindow);
     EXPECT_EQ(DisplayState.Windowed, 0);
     // Alt+Enter goes back to the window; it does nothing while a movie runs.
-    MovieState.Mode = MOVIE_PLAYING;
+    MovieState.State = MOVIE_PLAYING;
     Send(WM_SYSKEYDOWN, VK_RETURN);
     EXPECT_EQ(DisplayState.Windowed, 0);
-    MovieState.Mode = 0;
+    MovieState.State = 0;
     Send(WM_SYSKEYDOWN, VK_RETURN);
     EXPECT_EQ(DisplayState.Windowed, 1);
     EXPECT_EQ(GuiState.Fullscreen, 0);
@@ -198,7 +198,7 @@ TEST_F(WindowRows, KeyboardTableRowsAndTheirConditions)
     GuiState.Idle = 0;
     for (const Case &c : CASES) {
         ran.clear();
-        MovieState.Mode = c.Movie ? MOVIE_PLAYING : 0;
+        MovieState.State = c.Movie ? MOVIE_PLAYING : 0;
         if (c.Ctrl)
             HostSetKey(VK_CONTROL, true);
         if (c.Shift)
@@ -214,7 +214,7 @@ TEST_F(WindowRows, KeyboardTableRowsAndTheirConditions)
         }
     }
     KeyboardCommandHook = nullptr;
-    MovieState.Mode = 0;
+    MovieState.State = 0;
     // Escape in a window takes the menu away and gives it back.
     const uint8 menu = GuiState.MenuAttached;
     Send(WM_KEYDOWN, VK_ESCAPE);
