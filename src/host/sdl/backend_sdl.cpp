@@ -565,10 +565,9 @@ bool BackendJoystickInfo(int index, HostJoystickInfo *info)
 
 bool BackendJoystickRead(int index, HostJoystickReading *r)
 {
-    if (index < 0 || index >= 16 || !Joysticks[index])
+    SDL_Joystick *j = OpenJoystick(index);
+    if (!j)
         return false;
-    SDL_Joystick *j = Joysticks[index];
-    SDL_JoystickUpdate();
     if (!SDL_JoystickGetAttached(j)) {
         SDL_JoystickClose(j);
         Joysticks[index] = nullptr;
