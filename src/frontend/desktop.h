@@ -169,6 +169,8 @@ void EscapeKeyCommand(HWND window);
 void ToggleFullScreen();
 void ResetGame(int soft);
 void EraseCursorRule();
+bool LightGunInUse();
+void FillClientBlack(HWND window);
 void ApplyPriorityRule();
 // Dialog launchers; the dialogs they run are set by the settings and
 // database windows (null: nothing to show yet).

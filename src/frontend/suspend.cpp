@@ -22,10 +22,6 @@ SuspendStateRecord SuspendState;
 namespace {
 
 bool Windowed() { return DisplayState.Windowed != 0; }
-bool LightGunInUse()
-{
-    return ControllerState.Type == CONTROLLER_SUPERSCOPE || ControllerState.Type == CONTROLLER_JUSTIFIER;
-}
 
 void CopyPath(char *to, const char *from)
 {
@@ -63,6 +59,20 @@ void ResetPictureState()
 }
 
 }  // namespace
+
+bool LightGunInUse()
+{
+    return ControllerState.Type == CONTROLLER_SUPERSCOPE || ControllerState.Type == CONTROLLER_JUSTIFIER;
+}
+
+void FillClientBlack(HWND window)
+{
+    RECT client;
+    GetClientRect(window, &client);
+    HDC dc = GetDC(window);
+    FillRect(dc, &client, (HBRUSH)GetStockObject(BLACK_BRUSH));
+    ReleaseDC(window, dc);
+}
 
 void EraseCursorRule()
 {
@@ -130,13 +140,9 @@ void ToggleStretch()
         stretch = 0;
         adjust = 1;
     }
-    if (Windowed()) {
-        RECT client;
-        GetClientRect(GuiState.MainWindow, &client);
-        HDC dc = GetDC(GuiState.MainWindow);
-        FillRect(dc, &client, (HBRUSH)GetStockObject(BLACK_BRUSH));
-        ReleaseDC(GuiState.MainWindow, dc);
-    } else
+    if (Windowed())
+        FillClientBlack(GuiState.MainWindow);
+    else
         RedrawOutput();
     SuspendEmulation(0);
 }
@@ -291,11 +297,7 @@ void EscapeKeyCommand(HWND window)
             GuiState.MenuAttached = 1;
             DrawMenuBar(window);
         }
-        RECT client;
-        GetClientRect(window, &client);
-        HDC dc = GetDC(window);
-        FillRect(dc, &client, (HBRUSH)GetStockObject(BLACK_BRUSH));
-        ReleaseDC(window, dc);
+        FillClientBlack(window);
         UpdateMainMenuState();
         if (GuiState.Idle)
             PaintMainWindow(window);

@@ -25,10 +25,6 @@ bool MouseIsController()
 {
     return ControllerState.Type == CONTROLLER_MOUSE_PORT1 || ControllerState.Type == CONTROLLER_MOUSE_PORT2;
 }
-bool LightGunInUse()
-{
-    return ControllerState.Type == CONTROLLER_SUPERSCOPE || ControllerState.Type == CONTROLLER_JUSTIFIER;
-}
 
 bool SlotFileExists(const char *path)
 {
@@ -36,15 +32,6 @@ bool SlotFileExists(const char *path)
     if (f)
         fclose(f);
     return f != nullptr;
-}
-
-void FillClientBlack(HWND window)
-{
-    RECT client;
-    GetClientRect(window, &client);
-    HDC dc = GetDC(window);
-    FillRect(dc, &client, (HBRUSH)GetStockObject(BLACK_BRUSH));
-    ReleaseDC(window, dc);
 }
 
 // What a row answers: the result, and whether DefWindowProcA still runs.
@@ -176,8 +163,7 @@ RowResult OnPaint(HWND window, WPARAM, LPARAM)
             LoadRomFile(GuiSettings.LastROMFileName);
             ApplyPriorityRule();
             SuspendEmulation(0);
-            if (!LightGunInUse() && !GuiState.Idle && !GuiState.Paused)
-                ShowStatusMessage("EraseMouseCursor", 1000);
+            EraseCursorRule();
         }
     }
     if (Windowed())
