@@ -30,11 +30,13 @@ for b in "${builds[@]}"; do
   [ "${PIPESTATUS[0]}" -eq 0 ] || status=1
   summary+=" $b: $(grep -E 'tests passed' "$log" | tail -n 1);"
 done
-# The sound output's threads under ThreadSanitizer: its own tests only.
+# The sound output's and the audio tracks' threads under ThreadSanitizer:
+# their own tests only.
 if [ "${1:-}" != "--release" ]; then
   if cmake -S . -B build-tsan -G Ninja -DTAMRIKOV_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAMRIKOV_TSAN=ON >/dev/null &&
-     cmake --build build-tsan -j"$jobs" --target sound_output_tests; then
-    if TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 build-tsan/tests/frontend/sound_output_tests >build-tsan/tsan.log 2>&1; then
+     cmake --build build-tsan -j"$jobs" --target sound_output_tests tracks_tests; then
+    if TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 build-tsan/tests/frontend/sound_output_tests >build-tsan/tsan.log 2>&1 &&
+       TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 build-tsan/tests/tracks/tracks_tests >>build-tsan/tsan.log 2>&1; then
       summary+=" tsan: ok;"
     else
       tail -n 60 build-tsan/tsan.log; summary+=" tsan: FAILED;"; status=1
