@@ -91,6 +91,10 @@ inline std::string ReadFile(const std::string &path)
     return s.str();
 }
 
+// A window can go away between listing the top-level windows and asking one
+// of them for its name; Xlib's default handler would end the test process.
+inline int IgnoreXError(Display *, XErrorEvent *) { return 0; }
+
 // The first viewable top-level window whose name starts with prefix.
 inline Window FindWindow(Display *display, const char *prefix)
 {
@@ -150,6 +154,7 @@ struct Session {
             return false;
         }
         DisplayName = ":" + number;
+        XSetErrorHandler(IgnoreXError);
         XDisplay = XOpenDisplay(DisplayName.c_str());
         if (!XDisplay)
             Error = "cannot open display " + DisplayName;
