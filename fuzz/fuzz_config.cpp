@@ -3,6 +3,7 @@
 // reading them back gives the same file again.
 #include "config.h"
 #include "desktop.h"
+#include "settings.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
