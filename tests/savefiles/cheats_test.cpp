@@ -11,22 +11,10 @@
 #include "cheats.h"
 #include "headless.h"
 #include "keep_globals.h"
+#include "read_back.h"
 #include "test_folder.h"
 
 namespace {
-
-std::vector<uint8> ReadAll(const std::string &path)
-{
-    std::vector<uint8> data;
-    FILE *f = fopen(path.c_str(), "rb");
-    if (!f)
-        return data;
-    int c;
-    while ((c = fgetc(f)) != EOF)
-        data.push_back((uint8)c);
-    fclose(f);
-    return data;
-}
 
 void WriteAll(const std::string &path, const std::vector<uint8> &data)
 {
@@ -63,7 +51,7 @@ TEST_F(CheatFile, SeventyFiveRecordsRoundTripWithNineteenCharacterNames)
     const std::vector<CheatEntry> saved(CheatData.Cheats, CheatData.Cheats + MAX_CHEATS);
     const std::string path = Folder.File("game.cht");
     ASSERT_EQ(SaveCheatFile(path.c_str()), 1);
-    const std::vector<uint8> file = ReadAll(path);
+    const std::vector<uint8> file = ReadFileBytes(path);
     ASSERT_EQ(file.size(), MAX_CHEATS * CHEAT_RECORD_SIZE);
     EXPECT_EQ(file[6], 254);
     EXPECT_EQ(file[7], 252);
@@ -88,7 +76,7 @@ TEST_F(CheatFile, SeventyFiveRecordsRoundTripWithNineteenCharacterNames)
 
     CheatData.Count = 0;
     ASSERT_EQ(SaveCheatFile(path.c_str()), 1);
-    EXPECT_TRUE(ReadAll(path).empty());
+    EXPECT_TRUE(ReadFileBytes(path).empty());
     EXPECT_NE(access(path.c_str(), F_OK), 0) << "an empty list deletes the file";
 }
 
@@ -98,7 +86,7 @@ TEST_F(CheatFile, ATrailingPartialRecordIsIgnoredAndTheWholeOnesKept)
     CheatData.Count = 4;
     const std::string path = Folder.File("game.cht");
     ASSERT_EQ(SaveCheatFile(path.c_str()), 1);
-    std::vector<uint8> file = ReadAll(path);
+    std::vector<uint8> file = ReadFileBytes(path);
     file.resize(file.size() + 13, 0xAB);
     WriteAll(path, file);
     CheatData.Count = 0;

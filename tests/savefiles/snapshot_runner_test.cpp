@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "read_back.h"
 #include "test_folder.h"
 
 namespace {
@@ -29,12 +30,6 @@ std::vector<std::string> Cartridges()
     return carts;
 }
 
-std::string ReadFile(const std::string &path)
-{
-    std::ifstream f(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-}
-
 int RunRunner(const std::string &args)
 {
     const std::string command = RUNNER + " " + args + " >/dev/null 2>&1";
@@ -50,7 +45,7 @@ std::string Dumps(const std::string &prefix)
 void ExpectSameDumps(const std::string &a, const std::string &b, const std::string &what)
 {
     for (const char *kind : {".wram", ".vram", ".aram", ".png"}) {
-        const std::string x = ReadFile(a + kind), y = ReadFile(b + kind);
+        const std::vector<uint8> x = ReadFileBytes(a + kind), y = ReadFileBytes(b + kind);
         EXPECT_FALSE(x.empty()) << what << kind;
         EXPECT_TRUE(x == y) << what << ": " << kind << " differs";
     }
