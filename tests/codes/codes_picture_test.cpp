@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "movie.h"
 #include "ppu.h"
 #include "reference_picture.h"
 #include "test_folder.h"
@@ -104,6 +105,52 @@ TEST_F(CodesPicture, RunnerPressesCodeKeys) {
                   return (p[0] | p[1] | p[2]) != 0;
               }),
               "*[R] The invincibility  ");
+}
+
+// Code keys pressed while a movie records come back from its playback at
+// the same frames, with the same writes; the keys themselves do nothing then.
+TEST_F(CodesPicture, MoviesRecordAndReplayCodeCommands) {
+    KeepGlobals keptMovie{Keep(MovieState)};
+    ASSERT_TRUE(MovieBuffer);
+    ASSERT_TRUE(OpenCartridge(OwnCartridge("codes_title")));
+    RunFrames(2);
+    const std::string snapshot = testfolder::File("codes.m0s"), movie = testfolder::File("codes.m0t");
+    ASSERT_TRUE(StartMovieRecording(snapshot.c_str(), movie.c_str()));
+    struct Press {
+        uint32 Frame;
+        uint8 Key;
+    };
+    static constexpr Press presses[] = {
+        {2, CODE_KEY_NEXT}, {4, CODE_KEY_TOGGLE}, {8, CODE_KEY_TOGGLE}, {10, CODE_KEY_NEXT}, {11, CODE_KEY_PREVIOUS},
+    };
+    constexpr uint32 FRAMES = 14;
+    std::vector<uint8> written, selected, on;
+    for (uint32 f = 0; f < FRAMES; f++) {
+        for (const Press &p : presses)
+            if (p.Frame == f)
+                RunCodeHotKey(p.Key);
+        RunFrames(1);
+        written.push_back(Memory.WorkRam[0x1497]);
+        selected.push_back(CodeState.SelectedIndex);
+        on.push_back(CodeState.On);
+    }
+    StopMovie();
+    // Applied before frame 4, then one toggle value per frame end until off.
+    EXPECT_EQ(written[4], 0x15);
+    EXPECT_EQ(written[5], 0x14);
+    EXPECT_EQ(selected[11], 1) << "the previous-code key from none selects code 1";
+
+    CodeState = CodeStateRecord{};
+    ASSERT_TRUE(StartMoviePlayback(snapshot.c_str(), movie.c_str()));
+    for (uint32 f = 0; f < FRAMES; f++) {
+        RunCodeHotKey(CODE_KEY_NEXT);
+        RunFrames(1);
+        EXPECT_EQ(Memory.WorkRam[0x1497], written[f]) << "frame " << f;
+        EXPECT_EQ(CodeState.SelectedIndex, selected[f]) << "frame " << f;
+        EXPECT_EQ(CodeState.On, on[f]) << "frame " << f;
+        EXPECT_EQ(CodeState.StepBack, 0) << "frame " << f;
+    }
+    StopMovie();
 }
 
 }  // namespace
