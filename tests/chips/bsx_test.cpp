@@ -19,6 +19,7 @@
 #include "gamefix.h"
 #include "gfx.h"
 #include "hostclock.h"
+#include "test_folder.h"
 
 namespace {
 
@@ -100,11 +101,9 @@ protected:
         SavedSramFill = SRAMInitialValue;
         SavedCycleUnit = SoundCpuState.CycleUnit;
         std::memcpy(SavedSaveFolder, SaveFolder, sizeof SaveFolder);
-        const char *tmp = std::getenv("TMPDIR");
-        Folder = std::filesystem::path(tmp && *tmp ? tmp : "/tmp") /
-                 ("tamrikov-bsx-" + std::to_string(getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(Folder);
+        const std::string made = testfolder::Make();
+        ASSERT_FALSE(made.empty());
+        Folder = made;
         std::filesystem::create_directories(Folder / "BIOS");
         std::filesystem::create_directories(Folder / "bsxpsrm");
         std::snprintf(SaveFolder, sizeof SaveFolder, "%s", Folder.c_str());

@@ -14,6 +14,7 @@
 #include "frontend.h"
 #include "headless.h"
 #include "sdd1.h"
+#include "test_folder.h"
 
 namespace {
 
@@ -128,10 +129,8 @@ protected:
     void SetUp() override
     {
         ChipFixture::SetUp();
-        const char *tmp = getenv("TMPDIR");
-        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/tamrikov-sdd1-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        Folder = pattern;
+        Folder = testfolder::Make();
+        ASSERT_FALSE(Folder.empty());
         memcpy(SavedFolder, SaveFolder, sizeof SaveFolder);
         snprintf(SaveFolder, sizeof SaveFolder, "%s", Folder.c_str());
         snprintf(Memory.RomFileName, sizeof Memory.RomFileName, "/nowhere/game.sfc");

@@ -418,7 +418,7 @@ TEST_F(Spc7110Clock, RtcFileLayoutAndIndexMask)
 
 class Spc7110RtcFile : public Spc7110Clock {
 protected:
-    ScratchFolder Scratch{"tamrikov-spc7110-"};
+    ScratchFolder Scratch;
     const std::filesystem::path Folder = Scratch.Root;
     std::string SavedRomName, SavedSaveFolder;
 

@@ -19,7 +19,7 @@ namespace {
 
 class SrtcCartridge : public FixedHostClock {
 protected:
-    ScratchFolder Scratch{"tamrikov-srtc-cart-"};
+    ScratchFolder Scratch;
     std::string SavedFolder = SaveFolder;
 
     void SetUp() override

@@ -231,7 +231,7 @@ TEST_F(Srtc, StateBlockRoundTripAndLayout)
 // object: save RAM, then the 25-byte block; the clock keeps counting across.
 class SrtcBattery : public Srtc {
 protected:
-    ScratchFolder Scratch{"tamrikov-srtc-"};
+    ScratchFolder Scratch;
     const std::filesystem::path Folder = Scratch.Root;
     std::vector<uint8> Save = std::vector<uint8>(SAVE_RAM_SIZE);
     uint8 *SavedSaveRam = nullptr;

@@ -15,7 +15,6 @@ struct PackRecord {
 
 class PackFolder : public ScratchFolder {
 public:
-    PackFolder() : ScratchFolder("tamrikov-pack-") {}
 
     static void WriteFile(const std::filesystem::path &path, const std::vector<uint8> &bytes)
     {

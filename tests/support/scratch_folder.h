@@ -1,25 +1,22 @@
-// A folder of the test's own under the temporary directory: empty when the
-// test starts, removed with everything in it when the test ends.
+// A folder of the test's own under $TMPDIR (testfolder::Folder), as a path:
+// empty when the test starts, removed with everything in it when it ends.
 #pragma once
-#include <gtest/gtest.h>
-#include <unistd.h>
-
 #include <filesystem>
-#include <string>
+#include <stdexcept>
+
+#include "test_folder.h"
 
 class ScratchFolder {
+    testfolder::Folder Owned;
+
 public:
     std::filesystem::path Root;
 
-    explicit ScratchFolder(const char *prefix)
+    ScratchFolder() : Root(Owned.Path)
     {
-        Root = std::filesystem::temp_directory_path() /
-               (std::string(prefix) + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(Root);
-        std::filesystem::create_directories(Root);
+        if (Owned.Path.empty())
+            throw std::runtime_error("no folder of the test's own under TMPDIR");
     }
-    ~ScratchFolder() { std::filesystem::remove_all(Root); }
     ScratchFolder(const ScratchFolder &) = delete;
     ScratchFolder &operator=(const ScratchFolder &) = delete;
 };
