@@ -24,6 +24,11 @@ struct MciLogEntry {
 extern std::vector<MciLogEntry> MciLog;
 extern bool MciLogOn;
 
+// The optical drives the CD device counts "A:", "B:" ... through, in order.
+// Tests put in a lister of their own so that no device file is touched.
+typedef std::vector<std::string> (*MciDriveLister)();
+extern MciDriveLister MciListDrives;
+
 // Open devices, for checks that nothing is left open.
 uint32_t MciOpenDeviceCount();
 // Waits until every playing device's buffer is full or holds the rest of

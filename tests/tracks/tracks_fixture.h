@@ -52,7 +52,8 @@ private:
 class TracksFixture : public ::testing::Test {
 protected:
     KeepGlobals Kept{Keep(Memory.WorkRam), Keep(Memory.Rom), Keep(Memory.IsHiRom), Keep(Settings),
-                     Keep(ExtraSettings), Keep(TrackAudio), Keep(SaveFolder), Keep(MciLogOn), Keep(TrackPassIsWave)};
+                     Keep(ExtraSettings), Keep(TrackAudio), Keep(SaveFolder), Keep(MciLogOn), Keep(TrackPassIsWave),
+                     Keep(MciListDrives)};
     std::vector<uint8> Ram = std::vector<uint8>(0x20000, 0);
     std::vector<uint8> Rom = std::vector<uint8>(0x10000 + 0x200, 0);
 
@@ -69,6 +70,8 @@ protected:
         SaveFolder[0] = 0;
         MciLog.clear();
         MciLogOn = true;
+        // No optical drive is ever probed: "A:" and on name no drive.
+        MciListDrives = [] { return std::vector<std::string>(); };
     }
     void TearDown() override
     {

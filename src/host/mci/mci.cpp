@@ -30,6 +30,24 @@ bool MciLogOn = false;
 
 namespace {
 
+// The drives libcdio finds.
+std::vector<std::string> ListOpticalDrives()
+{
+    std::vector<std::string> found;
+    char **drives = cdio_get_devices(DRIVER_DEVICE);
+    for (int i = 0; drives && drives[i]; i++)
+        found.push_back(drives[i]);
+    if (drives)
+        cdio_free_device_list(drives);
+    return found;
+}
+
+}  // namespace
+
+MciDriveLister MciListDrives = ListOpticalDrives;
+
+namespace {
+
 constexpr uint32 CD_FRAMES_PER_SECTOR = 588;  // 2352 bytes of 16-bit stereo
 constexpr uint32 CD_RATE = 44100;
 constexpr uint32 READ_SECTORS = 4;
@@ -226,13 +244,8 @@ MCIERROR OpenCd(MciDevice &d, const char *element)
 // The wanted'th optical drive found; none is a device name that fails.
 MCIERROR OpenDrive(MciDevice &d, int wanted)
 {
-    char **drives = cdio_get_devices(DRIVER_DEVICE);
-    int count = 0;
-    while (drives && drives[count])
-        count++;
-    std::string drive = wanted < count ? drives[wanted] : "";
-    if (drives)
-        cdio_free_device_list(drives);
+    const std::vector<std::string> drives = MciListDrives();
+    const std::string drive = wanted < (int)drives.size() ? drives[(size_t)wanted] : "";
     if (drive.empty())
         return MCIERR_INVALID_DEVICE_NAME;
     d.Disc = cdio_open(drive.c_str(), DRIVER_DEVICE);
