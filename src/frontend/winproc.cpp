@@ -380,10 +380,8 @@ RowResult OnMouseMove(HWND window, WPARAM, LPARAM lParam)
         PointerInput.Y += p.y - centre.y;
         SetCursorPos(centre.x, centre.y);
         SuspendState.MouseRecentred = 1;
-    } else {
-        PointerInput.X = p.x;
-        PointerInput.Y = p.y;
-    }
+    } else
+        AimLightGun(p.x, p.y);
     return DEFAULT;
 }
 

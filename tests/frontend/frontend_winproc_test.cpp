@@ -13,6 +13,7 @@
 #include "hostcore.h"
 #include "keep_globals.h"
 #include "movie.h"
+#include "ppu.h"
 #include "test_folder.h"
 
 namespace {
@@ -168,6 +169,33 @@ TEST_F(WindowRows, MouseButtonsAndTheRecentredMove)
     EXPECT_EQ(PointerInput.X, 5);
     Send(WM_MOUSEMOVE, 0, MAKELPARAM(cx + 1, cy));
     EXPECT_EQ(PointerInput.X, 6);
+}
+
+TEST_F(WindowRows, LightGunsAimOverThePictureAndAtTheCentreWithoutOne)
+{
+    KeepGlobals kept{Keep(OutputRect), Keep(PPU.ScreenHeight)};
+    ControllerState.Type = CONTROLLER_SUPERSCOPE;
+    PPU.ScreenHeight = 224;
+    struct Case {
+        const char *Name;
+        RECT Output;
+        LONG X, Y;
+        int32 AimX, AimY;
+    };
+    constexpr Case CASES[] = {
+        {"no picture yet", {0, 0, 0, 0}, 300, 200, 128, 112},
+        {"a minimised window", {40, 60, 40, 60}, 10, 10, 128, 112},
+        {"the picture's top left", {100, 50, 612, 498}, 100, 50, 0, 0},
+        {"its middle", {100, 50, 612, 498}, 356, 274, 128, 112},
+    };
+    for (const Case &c : CASES) {
+        OutputRect = c.Output;
+        POINT p{c.X, c.Y};
+        ScreenToClient(GuiState.MainWindow, &p);
+        Send(WM_MOUSEMOVE, 0, MAKELPARAM(p.x, p.y));
+        EXPECT_EQ(PointerInput.X, c.AimX) << c.Name;
+        EXPECT_EQ(PointerInput.Y, c.AimY) << c.Name;
+    }
 }
 
 TEST_F(WindowRows, KeyboardTableRowsAndTheirConditions)
