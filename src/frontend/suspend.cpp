@@ -8,6 +8,7 @@
 #include "codes.h"
 #include "controls.h"
 #include "cpuexec.h"
+#include "databases.h"
 #include "gfx.h"
 #include "memmap.h"
 #include "movie.h"
@@ -215,6 +216,7 @@ bool LoadRomFile(const char *path)
         CloseRunningGame();
     GetFileExtension(GuiSettings.LastROMFileName);
     const bool loaded = Memory.LoadROM(GuiSettings.LastROMFileName);
+    GameInfoLoaded = 0;  // the database window reads the new game's entry
     // A file that is not a cartridge changes nothing: the running game
     // (its image is kept by the loader) goes on.
     if (loaded || !wasRunning)

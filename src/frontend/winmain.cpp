@@ -252,6 +252,8 @@ void DetectNtPlatform()
     OSVERSIONINFOA info{};
     info.dwOSVersionInfoSize = sizeof info;
     FrontSettings.DatabasesEnabled = GetVersionExA(&info) && info.dwPlatformId > 1 ? 1 : 0;
+    // The database readers of the core take the switch from the shared record.
+    ExtraSettings.UseIniDatabases = FrontSettings.DatabasesEnabled;
 }
 
 void FatalErrorExit()
