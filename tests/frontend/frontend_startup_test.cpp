@@ -62,6 +62,7 @@ TEST_F(FrontEndRecords, StartupDefaults)
         {"FullScreenWidth", GuiState.FullScreenWidth, 640},
         {"FullScreenHeight", GuiState.FullScreenHeight, 480},
         {"DatabasesEnabled", FrontSettings.DatabasesEnabled, 1},
+        {"UseIniDatabases", ExtraSettings.UseIniDatabases, 1},
         {"WindowRect left", FrontOptions.WindowRect.left, -1},
     };
     for (const Default &d : DEFAULTS)
