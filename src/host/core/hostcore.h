@@ -49,3 +49,7 @@ void HostAudioDeviceFailed();
 
 // A drop handle for WM_DROPFILES holding copies of the paths.
 HDROP HostMakeDrop(const char *const *files, int count);
+
+// Called once a modal dialog has run its WM_INITDIALOG, before its loop
+// starts: the headless tests post the dialog's messages from here.
+extern void (*HostDialogOpened)(HWND dialog, int templateId);
