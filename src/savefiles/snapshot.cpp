@@ -27,6 +27,7 @@
 #include "spc7110.h"
 #include "srtc.h"
 #include "superfx.h"
+#include "zst.h"
 
 namespace {
 
@@ -396,6 +397,13 @@ bool UnfreezeGame(const char *fileName)
     if (LooksLikeLegacySnapshot(data, size) && UnfreezeLegacyImage(data, size)) {
         free(data);
         return true;
+    }
+    if (LooksLikeZsnesState(data, size)) {
+        const bool ok = LoadZsnesStateImage(data, size);
+        free(data);
+        if (!ok)
+            ShowCoreMessage(4, 13, ZST_REFUSED_TEXT);
+        return ok;
     }
     SnapshotReader r{data, size, 0};
     const int result = UnfreezeFromStream(r);
