@@ -330,6 +330,10 @@ void ReleaseDirectDraw()
         d.DirectDraw = nullptr;
     }
     ReleaseDirectSound();
+    if (d.DirectInput) {
+        IDirectInput_Release(d.DirectInput);
+        d.DirectInput = nullptr;
+    }
     // The renderer no longer has a surface to draw into.
     DrawsIntoSurface = 0;
 }

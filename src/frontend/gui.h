@@ -192,6 +192,7 @@ struct DisplayStateRecord {
     uint8 FilterBypassed;
     // Sound output.
     LPDIRECTSOUND8 DirectSound;
+    LPDIRECTINPUTA DirectInput;
     LPDIRECTSOUNDBUFFER PrimaryBuffer, SecondaryBuffer;
     WAVEFORMATEX WaveFormat;
 };

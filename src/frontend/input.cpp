@@ -1,4 +1,5 @@
-// Controller input: the keyboard and the WinMM joysticks as the five pads,
+// Controller input: the keyboard and the WinMM or DirectInput joysticks as
+// the five pads,
 // turbo buttons read as released in six of nine reads, and the hot-key poll.
 #include "input.h"
 
@@ -9,9 +10,10 @@
 #include "ppu.h"
 #include "settings.h"
 
+#include <cmath>
 #include <cstring>
 
-InputStateRecord InputState = {{~0u, ~0u, ~0u, ~0u, ~0u}, 0, 0, 0, {}, {}, nullptr, 0};
+InputStateRecord InputState = {{~0u, ~0u, ~0u, ~0u, ~0u}, 0, 0, 0, {}, {}, 0, nullptr, nullptr, 0};
 
 namespace {
 
@@ -40,10 +42,14 @@ int InputIndex(int code)
     return -1;
 }
 
-bool KeyHeld(KeyCode code) { return IsKeyUpWinmm(code) == 0; }
+// The key test of the poll that runs: IsKeyUpWinmm or IsKeyUpDirectInput.
+int (*IsKeyUp)(KeyCode) = IsKeyUpWinmm;
 
-void BuildPadStates()
+bool KeyHeld(KeyCode code) { return IsKeyUp(code) == 0; }
+
+void BuildPadStates(int (*isKeyUp)(KeyCode))
 {
+    IsKeyUp = isKeyUp;
     for (int pad = 0; pad < 5; pad++) {
         const JoypadConfigRecord &c = FrontOptions.JoypadConfig[pad];
         if (!c.Enable) {
@@ -219,7 +225,7 @@ void PollJoypadsWinmm()
             j.Inputs[7] = down;
         }
     }
-    BuildPadStates();
+    BuildPadStates(IsKeyUpWinmm);
     PollHotKeys();
 }
 
@@ -255,26 +261,25 @@ void InitWinmmJoysticks()
     }
 }
 
-// The DirectInput devices are served through the WinMM functions of the
-// platform layer, so both settings poll the same joysticks.
-void InitDirectInputJoysticks(HWND)
+void SelectInputBackend()
 {
-    InitWinmmJoysticks();
-    SelectInputBackend();
+    const bool direct = DisplayState.UseDirectInput != 0;
+    InputState.PollRoutine = direct ? PollJoypadsDirectInput : PollJoypadsWinmm;
+    InputState.ScanRoutine = direct ? ScanPressedJoystickDirectInput : ScanPressedJoystickWinmm;
 }
 
-void SelectInputBackend() { InputState.PollRoutine = PollJoypadsWinmm; }
+namespace {
 
-KeyCode ScanPressedJoystickWinmm()
+// One kind of input per call on every present joystick, in a cycle of eight.
+KeyCode ScanPressedJoystick(void (*poll)(), int joysticks)
 {
-    // One kind of input per call, in a cycle of eight.
     static int kind;
-    static uint8 before[WINMM_JOYSTICKS][JOYSTICK_INPUTS];
+    static uint8 before[DIRECTINPUT_JOYSTICKS][JOYSTICK_INPUTS];
     constexpr int FIRST[8] = {4, 0, 2, 41, 43, 45, 47, 8}, COUNT[8] = {4, 2, 2, 2, 2, 2, 2, 33};
-    PollJoypadsWinmm();
+    poll();
     const int k = kind;
     kind = (kind + 1) % 8;
-    for (int id = 0; id < WINMM_JOYSTICKS; id++) {
+    for (int id = 0; id < joysticks; id++) {
         const JoystickState &j = InputState.Joysticks[id];
         KeyCode found = 0;
         for (int code = FIRST[k]; code < FIRST[k] + COUNT[k]; code++) {
@@ -291,6 +296,8 @@ KeyCode ScanPressedJoystickWinmm()
     return 0;
 }
 
+}  // namespace
+
 void AimLightGun(int32 screenX, int32 screenY)
 {
     const int32 width = OutputRect.right - OutputRect.left, height = OutputRect.bottom - OutputRect.top;
@@ -303,4 +310,168 @@ void AimLightGun(int32 screenX, int32 screenY)
     }
     PointerInput.X = (int32)((int64)(screenX - OutputRect.left) * 256 / width);
     PointerInput.Y = (int32)((int64)(screenY - OutputRect.top) * lines / height);
+}
+
+KeyCode ScanPressedJoystickWinmm() { return ScanPressedJoystick(PollJoypadsWinmm, WINMM_JOYSTICKS); }
+
+KeyCode ScanPressedJoystickDirectInput()
+{
+    return ScanPressedJoystick(PollJoypadsDirectInput, InputState.DirectInputDevices);
+}
+
+int IsKeyUpDirectInput(KeyCode code)
+{
+    if (!(code & KEY_JOYSTICK))
+        return code <= 0xFF ? !(GetKeyState(code) & 0x80) : 1;
+    const int joystick = (code >> 8) & 0x0F, index = InputIndex(code & 0xFF);
+    // Codes beyond the devices kept read as released.
+    if (joystick >= InputState.DirectInputDevices || index < 0 || (code & 0x7000))
+        return 1;
+    return !InputState.Joysticks[joystick].Inputs[index];
+}
+
+void PollJoypadsDirectInput()
+{
+    const int buttons = FrontOptions.MaxWinJoyButtons < 0 ? 0 : FrontOptions.MaxWinJoyButtons > 32 ? 32 : FrontOptions.MaxWinJoyButtons;
+    for (int id = 0; id < InputState.DirectInputDevices; id++) {
+        JoystickState &j = InputState.Joysticks[id];
+        if (!j.Present || !j.Device)
+            continue;
+        // Released unless the device answers: six axes centred, POVs centred.
+        DIJOYSTATE state{};
+        state.lX = state.lY = state.lZ = state.lRx = state.lRy = state.lRz = 128;
+        for (DWORD &pov : state.rgdwPOV)
+            pov = 0xFFFFFFFF;
+        IDirectInputDevice_Poll(j.Device);
+        const HRESULT hr = IDirectInputDevice_GetDeviceState(j.Device, sizeof state, &state);
+        if (hr == DIERR_INPUTLOST || hr == DIERR_NOTACQUIRED)
+            IDirectInputDevice_Acquire(j.Device);
+        if (FAILED(hr)) {
+            state = DIJOYSTATE{};
+            state.lX = state.lY = state.lZ = state.lRx = state.lRy = state.lRz = 128;
+            for (DWORD &pov : state.rgdwPOV)
+                pov = 0xFFFFFFFF;
+        }
+        for (int b = 0; b < 33; b++)
+            j.Inputs[16 + b] = b < buttons && b < 32 && (state.rgbButtons[b] & 0x80);
+        // The first six axes: codes 0/1, 2/3, 41/42, 43/44, 45/46, 47/48.
+        constexpr int LOW_INPUT[6] = {0, 2, 8, 10, 12, 14};
+        const LONG axes[6] = {state.lX, state.lY, state.lZ, state.lRx, state.lRy, state.lRz};
+        for (int axis = 0; axis < 6; axis++) {
+            j.Inputs[LOW_INPUT[axis]] = axes[axis] < 53;
+            j.Inputs[LOW_INPUT[axis] + 1] = axes[axis] > 203;
+        }
+        j.Inputs[4] = j.Inputs[5] = j.Inputs[6] = j.Inputs[7] = 0;
+        for (int p = 0; p < j.Povs && p < 4; p++) {
+            const DWORD v = state.rgdwPOV[p];
+            if ((v & 0xFFFF) == 0xFFFF)
+                continue;
+            const int degrees = (int)((36000 - (v + 27000) % 36000) % 36000) / 100;
+            const double radians = degrees * 3.14159265358979323846 / 180.0;
+            const int x = (int)(std::cos(radians) * 127) + 128, y = (int)(std::sin(radians) * 127) + 128;
+            if (x <= 52)
+                j.Inputs[4] = 1;
+            if (x > 203)
+                j.Inputs[5] = 1;
+            if (y <= 52)
+                j.Inputs[6] = 1;
+            if (y > 203)
+                j.Inputs[7] = 1;
+        }
+    }
+    BuildPadStates(IsKeyUpDirectInput);
+    PollHotKeys();
+}
+
+bool CreateDirectInput()
+{
+    DisplayStateRecord &d = DisplayState;
+    if (d.DirectInput)
+        return true;
+    HINSTANCE instance = (HINSTANCE)GetModuleHandleA(nullptr);
+    if (SUCCEEDED(DirectInputCreateA(instance, 0x0500, &d.DirectInput, nullptr)) && d.DirectInput)
+        return true;
+    d.DirectInput = nullptr;
+    if (SUCCEEDED(DirectInputCreateA(instance, 0x0300, &d.DirectInput, nullptr)) && d.DirectInput)
+        return true;
+    d.DirectInput = nullptr;
+    return false;
+}
+
+void ReleaseDirectInputJoysticks()
+{
+    for (JoystickState &j : InputState.Joysticks)
+        if (j.Device) {
+            IDirectInputDevice_Unacquire(j.Device);
+            IDirectInputDevice_Release(j.Device);
+            j = JoystickState{};
+        }
+    InputState.DirectInputDevices = 0;
+}
+
+namespace {
+
+// Opens one enumerated joystick into the next record.
+BOOL OpenDirectInputDevice(LPCDIDEVICEINSTANCEA instance, LPVOID)
+{
+    InputStateRecord &s = InputState;
+    if (s.DirectInputDevices >= DIRECTINPUT_JOYSTICKS)
+        return DIENUM_STOP;
+    if (!strcmp(instance->tszProductName, "ACT LABS GS") && !strcmp(instance->tszInstanceName, "ACT LABS GS"))
+        return DIENUM_CONTINUE;
+    LPDIRECTINPUTDEVICE2A device = nullptr;
+    if (FAILED(IDirectInput_CreateDevice(DisplayState.DirectInput, instance->guidInstance, &device, nullptr)) || !device)
+        return DIENUM_CONTINUE;
+    DIPROPRANGE range{{sizeof(DIPROPRANGE), sizeof(DIPROPHEADER), 0, DIPH_DEVICE}, 0, 255};
+    DIPROPDWORD zone{{sizeof(DIPROPDWORD), sizeof(DIPROPHEADER), 0, DIPH_DEVICE}, 0};
+    DIDEVCAPS caps{};
+    caps.dwSize = sizeof caps;
+    if (FAILED(IDirectInputDevice_SetCooperativeLevel(device, GuiState.MainWindow, DISCL_NONEXCLUSIVE | DISCL_BACKGROUND)) ||
+        FAILED(IDirectInputDevice_SetDataFormat(device, &c_dfDIJoystick)) ||
+        FAILED(IDirectInputDevice_SetProperty(device, DIPROP_RANGE, &range.diph)) ||
+        FAILED(IDirectInputDevice_SetProperty(device, DIPROP_DEADZONE, &zone.diph)) ||
+        FAILED(IDirectInputDevice_GetCapabilities(device, &caps))) {
+        IDirectInputDevice_Release(device);
+        return DIENUM_CONTINUE;
+    }
+    IDirectInputDevice_Acquire(device);
+    JoystickState &j = s.Joysticks[s.DirectInputDevices++];
+    j = JoystickState{};
+    j.Present = 1;
+    j.Device = device;
+    j.DeviceId = (UINT)(s.DirectInputDevices - 1);
+    j.DeadZone = 75;
+    j.Axes = (int32)caps.dwAxes;
+    j.Povs = (int32)caps.dwPOVs;
+    j.Buttons = (int32)caps.dwButtons;
+    return DIENUM_CONTINUE;
+}
+
+}  // namespace
+
+void InitDirectInputJoysticks(HWND window)
+{
+    ReleaseDirectInputJoysticks();
+    if (DisplayState.UseDirectInput) {
+        // The records serve the devices now, none the WinMM joysticks.
+        for (JoystickState &j : InputState.Joysticks)
+            j = JoystickState{};
+        const bool ok = CreateDirectInput() &&
+                        SUCCEEDED(IDirectInput_EnumDevices(DisplayState.DirectInput, DIDEVTYPE_JOYSTICK,
+                                                           OpenDirectInputDevice, nullptr, DIEDFL_ATTACHEDONLY));
+        if (!ok) {
+            MessageBoxA(GuiState.MainWindow ? GuiState.MainWindow : window, FrontText(FrontMessage::DirectInput),
+                        "Tamrik - DirectInput", MB_OK | MB_ICONINFORMATION);
+            DisplayState.UseDirectInput = 0;
+            ReleaseDirectInputJoysticks();
+            if (DisplayState.DirectInput) {
+                IDirectInput_Release(DisplayState.DirectInput);
+                DisplayState.DirectInput = nullptr;
+            }
+            InitWinmmJoysticks();
+        }
+    } else {
+        InitWinmmJoysticks();
+    }
+    SelectInputBackend();
 }

@@ -9,6 +9,8 @@ typedef uint16 KeyCode;
 constexpr KeyCode KEY_JOYSTICK = 0x8000;
 constexpr int JOYSTICK_INPUTS = 49;
 constexpr int WINMM_JOYSTICKS = 4;
+// DirectInput devices kept; further ones are left out.
+constexpr int DIRECTINPUT_JOYSTICKS = 16;
 constexpr WORD HOTKEY_COMMAND_ID = 112;
 
 struct JoystickState {
@@ -19,6 +21,8 @@ struct JoystickState {
     uint8 HasAxis[6];
     uint8 HasPov;
     uint8 Inputs[JOYSTICK_INPUTS];  // codes 0-7, then 41-48, then buttons 0-32
+    LPDIRECTINPUTDEVICE2A Device;   // DirectInput only
+    int32 Axes, Povs, Buttons;      // DirectInput: the counts the device reports
 };
 
 // The run-time state of the input; the pads' keys and the hot-key bindings
@@ -28,8 +32,10 @@ struct InputStateRecord {
     int32 TurboPhase;
     int32 HotKeyHeldNow, HotKeyHeldBefore;
     uint8 SpeedKeyHeld[HOTKEY_SLOTS];
-    JoystickState Joysticks[WINMM_JOYSTICKS];
+    JoystickState Joysticks[DIRECTINPUT_JOYSTICKS];  // WinMM: the first four
+    int32 DirectInputDevices;         // devices in Joysticks when DirectInput serves them
     void (*PollRoutine)();            // null until SelectInputBackend
+    KeyCode (*ScanRoutine)();         // the scan the controller settings page calls
     uint32 Polls;                     // device polls made (tests)
 };
 extern InputStateRecord InputState;
@@ -42,6 +48,10 @@ void PollJoypadsWinmm();
 int IsKeyUpWinmm(KeyCode code);
 KeyCode ScanPressedJoystickWinmm();
 void InitWinmmJoysticks();
+void PollJoypadsDirectInput();
+int IsKeyUpDirectInput(KeyCode code);
+KeyCode ScanPressedJoystickDirectInput();
+bool CreateDirectInput();
 void InitDirectInputJoysticks(HWND window);
 void SelectInputBackend();
 void UpdateTurboMasks();

@@ -17,8 +17,6 @@ PointerInputRecord PointerInput = {128, 112, 0};
 // Save files and recordings: the slot suffixes come with the movie files.
 void InitMovieSlotSuffixes() {}
 
-// Controllers: no DirectInput devices are opened yet.
-void ReleaseDirectInputJoysticks() {}
 
 
 // ---------------------------------------------------------------------------

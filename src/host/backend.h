@@ -71,3 +71,5 @@ bool BackendJoystickRead(int index, HostJoystickReading *reading);
 
 // Moves the pointer to a screen position.
 void BackendWarpPointer(int32_t x, int32_t y);
+// Shows or hides the system pointer over the program's windows.
+void BackendShowPointer(bool shown);

@@ -93,3 +93,5 @@ extern std::vector<HeadlessJoystick> HeadlessJoysticks;
 void HeadlessDropFiles(HWND window, const std::vector<std::string> &files);
 // Where the program last moved the pointer (screen coordinates).
 extern POINT HeadlessPointerWarp;
+// Whether the system pointer shows (SetCursor and ShowCursor).
+extern bool HeadlessPointerShown;

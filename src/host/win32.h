@@ -268,6 +268,8 @@ int TranslateAcceleratorA(HWND window, HACCEL table, LPMSG msg);
 HICON LoadIconA(HINSTANCE instance, LPCSTR name);
 HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name);
 HCURSOR SetCursor(HCURSOR cursor);
+// The display counter: the pointer shows while it is 0 or more.
+int ShowCursor(BOOL show);
 BOOL SetCursorPos(int x, int y);
 void DragAcceptFiles(HWND window, BOOL accept);
 SHORT GetKeyState(int key);
@@ -551,6 +553,81 @@ enum : UINT {
 UINT joyGetNumDevs();
 MMRESULT joyGetDevCapsA(UINT_PTR id, LPJOYCAPSA caps, UINT size);
 MMRESULT joyGetPosEx(UINT id, LPJOYINFOEX info);
+
+// ---------------------------------------------------------------------------
+// Joysticks (DirectInput): the joystick devices as plain calls
+// ---------------------------------------------------------------------------
+struct IDirectInputA;
+struct IDirectInputDevice2A;
+typedef IDirectInputA *LPDIRECTINPUTA;
+typedef IDirectInputDevice2A *LPDIRECTINPUTDEVICE2A;
+struct DIDEVICEINSTANCEA {
+    DWORD dwSize;
+    GUID guidInstance, guidProduct;
+    DWORD dwDevType;
+    CHAR tszInstanceName[260];
+    CHAR tszProductName[260];
+};
+typedef const DIDEVICEINSTANCEA *LPCDIDEVICEINSTANCEA;
+typedef BOOL (*LPDIENUMDEVICESCALLBACKA)(LPCDIDEVICEINSTANCEA device, LPVOID ref);
+struct DIDEVCAPS {
+    DWORD dwSize, dwFlags, dwDevType, dwAxes, dwButtons, dwPOVs;
+};
+// The standard joystick data format: 80 bytes.
+struct DIJOYSTATE {
+    LONG lX, lY, lZ, lRx, lRy, lRz;
+    LONG rglSlider[2];
+    DWORD rgdwPOV[4];
+    BYTE rgbButtons[32];
+};
+static_assert(sizeof(DIJOYSTATE) == 80, "the standard joystick state");
+struct DIDATAFORMAT {
+    DWORD dwSize, dwDataSize;
+};
+extern const DIDATAFORMAT c_dfDIJoystick;
+struct DIPROPHEADER {
+    DWORD dwSize, dwHeaderSize, dwObj, dwHow;
+};
+struct DIPROPRANGE {
+    DIPROPHEADER diph;
+    LONG lMin, lMax;
+};
+struct DIPROPDWORD {
+    DIPROPHEADER diph;
+    DWORD dwData;
+};
+enum : DWORD {
+    DIDEVTYPE_JOYSTICK = 4, DIEDFL_ATTACHEDONLY = 0x1, DIENUM_STOP = 0, DIENUM_CONTINUE = 1,
+    DISCL_EXCLUSIVE = 0x1, DISCL_NONEXCLUSIVE = 0x2, DISCL_FOREGROUND = 0x4, DISCL_BACKGROUND = 0x8,
+    DIPH_DEVICE = 0, DIPROP_RANGE = 4, DIPROP_DEADZONE = 5,
+};
+enum : HRESULT {
+    DI_OK = 0,
+    DI_NOEFFECT = 1,
+    DIERR_GENERIC = (HRESULT)0x80004005,
+    DIERR_INVALIDPARAM = (HRESULT)0x80070057,
+    DIERR_OLDDIRECTINPUTVERSION = (HRESULT)0x8007047E,
+    DIERR_INPUTLOST = (HRESULT)0x8007001E,
+    DIERR_NOTACQUIRED = (HRESULT)0x8007000C,
+    DIERR_UNPLUGGED = (HRESULT)0x80040209,
+    DIERR_DEVICENOTREG = (HRESULT)0x80040154,
+};
+// Versions 0x0300 to 0x0500 are served.
+HRESULT DirectInputCreateA(HINSTANCE instance, DWORD version, LPDIRECTINPUTA *out, IUnknown *outer);
+ULONG IDirectInput_Release(LPDIRECTINPUTA di);
+HRESULT IDirectInput_EnumDevices(LPDIRECTINPUTA di, DWORD type, LPDIENUMDEVICESCALLBACKA callback, LPVOID ref,
+                                 DWORD flags);
+HRESULT IDirectInput_CreateDevice(LPDIRECTINPUTA di, const GUID &instance, LPDIRECTINPUTDEVICE2A *out,
+                                  IUnknown *outer);
+ULONG IDirectInputDevice_Release(LPDIRECTINPUTDEVICE2A device);
+HRESULT IDirectInputDevice_SetCooperativeLevel(LPDIRECTINPUTDEVICE2A device, HWND window, DWORD flags);
+HRESULT IDirectInputDevice_SetDataFormat(LPDIRECTINPUTDEVICE2A device, const DIDATAFORMAT *format);
+HRESULT IDirectInputDevice_SetProperty(LPDIRECTINPUTDEVICE2A device, DWORD property, const DIPROPHEADER *header);
+HRESULT IDirectInputDevice_GetCapabilities(LPDIRECTINPUTDEVICE2A device, DIDEVCAPS *caps);
+HRESULT IDirectInputDevice_Acquire(LPDIRECTINPUTDEVICE2A device);
+HRESULT IDirectInputDevice_Unacquire(LPDIRECTINPUTDEVICE2A device);
+HRESULT IDirectInputDevice_Poll(LPDIRECTINPUTDEVICE2A device);
+HRESULT IDirectInputDevice_GetDeviceState(LPDIRECTINPUTDEVICE2A device, DWORD size, LPVOID state);
 
 TAMRIKOV_DECLARE_HANDLE(HDROP);
 UINT DragQueryFileA(HDROP drop, UINT index, LPSTR file, UINT size);

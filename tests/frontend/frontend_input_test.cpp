@@ -197,6 +197,118 @@ TEST_F(Input, AJoystickDrivesPadOneAndIsDroppedWhenUnplugged)
     EXPECT_EQ(PadStates[0], PAD_CONNECTED | PAD_A);
 }
 
+// The DirectInput devices: the backend joysticks but the one skipped by
+// name, axes in 0-255 past 53 and 203, POV angles to directions, buttons;
+// an unplugged device reads as released and is acquired again when back.
+TEST_F(Input, DirectInputDevicesDrivePadOne)
+{
+    KeepGlobals kept{Keep(DisplayState.UseDirectInput), Keep(FrontOptions.MaxWinJoyButtons)};
+    FrontOptions.MaxWinJoyButtons = 32;
+    JoypadConfigRecord &pad = FrontOptions.JoypadConfig[0];
+    pad.Keys[KEY_LEFT] = 0x8000 | 0;   // X low
+    pad.Keys[KEY_RIGHT] = 0x8000 | 1;  // X high
+    pad.Keys[KEY_UP] = 0x8000 | 7;     // POV forward
+    pad.Keys[KEY_DOWN] = 0x8000 | 6;   // POV backward
+    pad.Keys[KEY_L] = 0x8000 | 4;      // POV left
+    pad.Keys[KEY_R] = 0x8000 | 5;      // POV right
+    pad.Keys[KEY_A] = 0x8000 | 8;      // button 0
+    pad.Keys[KEY_B] = 0x8000 | 42;     // Z high
+    pad.Keys[KEY_X] = 0x8000 | 47;     // sixth axis low
+    pad.Keys[KEY_Y] = 0x8000 | 3;      // Y high
+    const HostJoystickReading centred{{32767, 32767, 32767, 32767, 32767, 32767}, 0, 0xFFFF};
+    HeadlessJoysticks.push_back(HeadlessJoystick{{"ACT LABS GS", 6, 4, 1}, centred, true});
+    HeadlessJoysticks.push_back(HeadlessJoystick{{"pad", 6, 4, 1}, centred, true});
+    DisplayState.UseDirectInput = 1;
+    InitDirectInputJoysticks(GuiState.MainWindow);
+    ASSERT_EQ(InputState.DirectInputDevices, 1) << "the device of that name is skipped";
+    EXPECT_EQ(InputState.PollRoutine, &PollJoypadsDirectInput);
+    EXPECT_EQ(InputState.ScanRoutine, &ScanPressedJoystickDirectInput);
+    EXPECT_EQ(DisplayState.UseDirectInput, 1);
+
+    struct Case {
+        const char *Name;
+        uint32 X, Y, Z, V, Buttons, Pov;
+        uint32 Expected;
+    };
+    constexpr uint32 C = 32767;
+    constexpr Case CASES[] = {
+        {"centred", C, C, C, C, 0, 0xFFFF, 0},
+        {"X at 52", 13620, C, C, C, 0, 0xFFFF, PAD_LEFT},
+        {"X at 53", 13621, C, C, C, 0, 0xFFFF, 0},
+        {"X at 204", 52428, C, C, C, 0, 0xFFFF, PAD_RIGHT},
+        {"X at 203", 52427, C, C, C, 0, 0xFFFF, 0},
+        {"Y at 255", C, 65535, C, C, 0, 0xFFFF, PAD_Y},
+        {"Z at 255", C, C, 65535, C, 0, 0xFFFF, PAD_B},
+        {"the sixth axis at 0", C, C, C, 0, 0, 0xFFFF, PAD_X},
+        {"POV forward", C, C, C, C, 0, 0, PAD_UP},
+        {"POV forward and right", C, C, C, C, 0, 4500, PAD_UP | PAD_R},
+        {"POV right", C, C, C, C, 0, 9000, PAD_R},
+        {"POV backward", C, C, C, C, 0, 18000, PAD_DOWN},
+        {"POV left", C, C, C, C, 0, 27000, PAD_L},
+        {"POV at 10 degrees", C, C, C, C, 0, 1000, PAD_UP},
+        {"button 0", C, C, C, C, 1, 0xFFFF, PAD_A},
+        {"button 1 unbound", C, C, C, C, 2, 0xFFFF, 0},
+    };
+    for (const Case &c : CASES) {
+        HostJoystickReading &r = HeadlessJoysticks[1].Reading;
+        r = centred;
+        r.Axes[0] = c.X;
+        r.Axes[1] = c.Y;
+        r.Axes[2] = c.Z;
+        r.Axes[5] = c.V;
+        r.Buttons = c.Buttons;
+        r.Pov = c.Pov;
+        PollJoypadsDirectInput();
+        EXPECT_EQ(PadStates[0], PAD_CONNECTED | c.Expected) << c.Name;
+    }
+    EXPECT_EQ(IsKeyUpDirectInput(0x8000 | 8), 1);
+    EXPECT_EQ(IsKeyUpDirectInput(0x8000 | 1 << 8 | 8), 1) << "no second device";
+
+    // A press the scan learns within one cycle of eight.
+    HeadlessJoysticks[1].Reading = centred;
+    for (int i = 0; i < 8; i++)
+        ScanPressedJoystickDirectInput();
+    HeadlessJoysticks[1].Reading.Buttons = 2;
+    KeyCode learnt = 0;
+    for (int i = 0; i < 8 && !learnt; i++)
+        learnt = ScanPressedJoystickDirectInput();
+    EXPECT_EQ(learnt, 0x8000 | 9);
+
+    HeadlessJoysticks[1].Reading.Buttons = 1;
+    HeadlessJoysticks[1].Attached = false;
+    PollJoypadsDirectInput();
+    EXPECT_EQ(PadStates[0], PAD_CONNECTED) << "an unplugged device reads as released";
+    HeadlessJoysticks[1].Attached = true;
+    PollJoypadsDirectInput();
+    EXPECT_EQ(PadStates[0], PAD_CONNECTED) << "acquired again, released meanwhile";
+    PollJoypadsDirectInput();
+    EXPECT_EQ(PadStates[0], PAD_CONNECTED | PAD_A);
+    EXPECT_EQ(ReadJoypad(0) & PAD_A, PAD_A) << "ReadJoypad runs the DirectInput poll";
+
+    ReleaseDirectInputJoysticks();
+    EXPECT_EQ(InputState.DirectInputDevices, 0);
+    IDirectInput_Release(DisplayState.DirectInput);
+    DisplayState.DirectInput = nullptr;
+}
+
+// SetCursor(NULL) and the ShowCursor counter hide and show the pointer.
+TEST_F(Input, TheCursorCallsHideAndShowThePointer)
+{
+    KeepGlobals kept{Keep(HeadlessPointerShown)};
+    HCURSOR arrow = LoadCursorA(nullptr, IDC_ARROW);
+    HCURSOR before = SetCursor(arrow);
+    EXPECT_TRUE(HeadlessPointerShown);
+    SetCursor(nullptr);
+    EXPECT_FALSE(HeadlessPointerShown);
+    SetCursor(arrow);
+    EXPECT_TRUE(HeadlessPointerShown);
+    EXPECT_EQ(ShowCursor(FALSE), -1);
+    EXPECT_FALSE(HeadlessPointerShown);
+    EXPECT_EQ(ShowCursor(TRUE), 0);
+    EXPECT_TRUE(HeadlessPointerShown);
+    SetCursor(before);
+}
+
 TEST_F(Input, HotKeysFireOnTheFirstPressOnly)
 {
     DrainMessages();

@@ -627,11 +627,23 @@ int TranslateAcceleratorA(HWND, HACCEL, LPMSG) { return 0; }
 HICON LoadIconA(HINSTANCE, LPCSTR) { return (HICON)&IconToken; }
 HCURSOR LoadCursorA(HINSTANCE, LPCSTR) { return (HCURSOR)&CursorToken; }
 
+namespace {
+int CursorCount;  // ShowCursor's display counter
+}
+
 HCURSOR SetCursor(HCURSOR cursor)
 {
     HCURSOR old = CurrentCursor;
     CurrentCursor = cursor;
+    BackendShowPointer(CurrentCursor != nullptr && CursorCount >= 0);
     return old;
+}
+
+int ShowCursor(BOOL show)
+{
+    CursorCount += show ? 1 : -1;
+    BackendShowPointer(CurrentCursor != nullptr && CursorCount >= 0);
+    return CursorCount;
 }
 
 void DragAcceptFiles(HWND, BOOL) {}

@@ -227,3 +227,7 @@ void HeadlessDropFiles(HWND window, const std::vector<std::string> &files)
 POINT HeadlessPointerWarp;
 
 void BackendWarpPointer(int32_t x, int32_t y) { HeadlessPointerWarp = POINT{x, y}; }
+
+bool HeadlessPointerShown = true;
+
+void BackendShowPointer(bool shown) { HeadlessPointerShown = shown; }

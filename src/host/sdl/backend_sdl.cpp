@@ -603,3 +603,9 @@ void BackendWarpPointer(int32_t x, int32_t y)
     if (VideoReady)
         SDL_WarpMouseGlobal(x, y);
 }
+
+void BackendShowPointer(bool shown)
+{
+    if (VideoReady)
+        SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE);
+}
