@@ -144,6 +144,7 @@ typedef LONG(WINAPI *LPTOP_LEVEL_EXCEPTION_FILTER)(EXCEPTION_POINTERS *);
 #define LOWORD(l) ((WORD)(((DWORD_PTR)(l)) & 0xffff))
 #define HIWORD(l) ((WORD)((((DWORD_PTR)(l)) >> 16) & 0xffff))
 #define MAKELPARAM(l, h) ((LPARAM)(DWORD)(((WORD)(l)) | (((DWORD)(WORD)(h)) << 16)))
+#define MAKEWPARAM(l, h) ((WPARAM)(DWORD)(((WORD)(l)) | (((DWORD)(WORD)(h)) << 16)))
 
 // ---------------------------------------------------------------------------
 // Values
@@ -184,6 +185,9 @@ enum : UINT {
     GWL_STYLE = (UINT)-16,
     SM_CXSCREEN = 0, SM_CYSCREEN = 1,
     MF_BYPOSITION = 0x400, MF_STRING = 0,
+    MF_BYCOMMAND = 0, MF_ENABLED = 0, MF_GRAYED = 1, MF_DISABLED = 2, MF_UNCHECKED = 0, MF_CHECKED = 8,
+    MF_POPUP = 0x10, MF_SEPARATOR = 0x800, MFS_CHECKED = 8,
+    FVIRTKEY = 1, FSHIFT = 4, FCONTROL = 8, FALT = 0x10,
 };
 #define HWND_TOPMOST ((HWND)(intptr_t)-1)
 #define HWND_NOTOPMOST ((HWND)(intptr_t)-2)
@@ -263,6 +267,20 @@ HMENU GetSubMenu(HMENU menu, int position);
 BOOL InsertMenuA(HMENU menu, UINT position, UINT flags, UINT_PTR id, LPCSTR text);
 BOOL DestroyMenu(HMENU menu);
 BOOL DrawMenuBar(HWND window);
+HMENU GetMenu(HWND window);
+HMENU CreateMenu();
+HMENU CreatePopupMenu();
+BOOL AppendMenuA(HMENU menu, UINT flags, UINT_PTR id, LPCSTR text);
+BOOL DeleteMenu(HMENU menu, UINT position, UINT flags);
+BOOL RemoveMenu(HMENU menu, UINT position, UINT flags);
+BOOL ModifyMenuA(HMENU menu, UINT position, UINT flags, UINT_PTR id, LPCSTR text);
+DWORD CheckMenuItem(HMENU menu, UINT item, UINT check);
+BOOL CheckMenuRadioItem(HMENU menu, UINT first, UINT last, UINT check, UINT flags);
+BOOL EnableMenuItem(HMENU menu, UINT item, UINT enable);
+UINT GetMenuState(HMENU menu, UINT item, UINT flags);
+int GetMenuItemCount(HMENU menu);
+UINT GetMenuItemID(HMENU menu, int position);
+int GetMenuStringA(HMENU menu, UINT item, LPSTR text, int size, UINT flags);
 HACCEL LoadAcceleratorsA(HINSTANCE instance, LPCSTR name);
 int TranslateAcceleratorA(HWND window, HACCEL table, LPMSG msg);
 HICON LoadIconA(HINSTANCE instance, LPCSTR name);

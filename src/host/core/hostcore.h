@@ -10,6 +10,7 @@ struct HostWindow {
     DWORD Style;
     DWORD ExStyle;
     bool HasMenu;
+    HMENU Menu;           // the attached menu bar, or null
     bool NeedsPaint;
     bool Destroyed;
     bool Fullscreen;

@@ -60,7 +60,7 @@ HCURSOR CurrentCursor;
 struct Token {
     int Kind;
 };
-Token MenuToken{1}, SystemMenuToken{2}, AcceleratorToken{3}, IconToken{4}, CursorToken{5},
+Token SystemMenuToken{2}, IconToken{4}, CursorToken{5},
     BlackBrushToken{6}, ModuleToken{7};
 
 constexpr LONG CAPTION_HEIGHT = 23, MENU_HEIGHT = 20, THICK_BORDER = 4, THIN_BORDER = 1;
@@ -318,6 +318,7 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style,
     w->Style = style;
     w->ExStyle = exStyle;
     w->HasMenu = menu != nullptr;
+    w->Menu = menu;
     w->Outer = RECT{x, y, x + std::max(width, 0), y + std::max(height, 0)};
     snprintf(w->Title, sizeof w->Title, "%s", title ? title : "");
     if (!BackendCreateWindow(w)) {
@@ -601,10 +602,8 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
     return BackendMessageBox(HostWindowFromHandle(owner), text ? text : "", caption ? caption : "", type);
 }
 
-// Menus, accelerators, icons and cursors come with the resources; until then
-// they are handles that do nothing.
-HMENU LoadMenuA(HINSTANCE, LPCSTR) { return (HMENU)&MenuToken; }
-
+// Icons and cursors are handles that do nothing; menus and accelerators
+// live in menu.cpp.
 BOOL SetMenu(HWND window, HMENU menu)
 {
     HostWindow *w = HostWindowFromHandle(window);
@@ -613,17 +612,18 @@ BOOL SetMenu(HWND window, HMENU menu)
     // As on the system the window keeps its rectangle and the client area
     // gives the menu bar its room.
     w->HasMenu = menu != nullptr;
+    w->Menu = menu;
     BackendWindowChanged(w);
     return TRUE;
 }
 
+HMENU GetMenu(HWND window)
+{
+    HostWindow *w = HostWindowFromHandle(window);
+    return w ? w->Menu : nullptr;
+}
+
 HMENU GetSystemMenu(HWND, BOOL) { return (HMENU)&SystemMenuToken; }
-HMENU GetSubMenu(HMENU, int) { return (HMENU)&MenuToken; }
-BOOL InsertMenuA(HMENU, UINT, UINT, UINT_PTR, LPCSTR) { return TRUE; }
-BOOL DestroyMenu(HMENU) { return TRUE; }
-BOOL DrawMenuBar(HWND) { return TRUE; }
-HACCEL LoadAcceleratorsA(HINSTANCE, LPCSTR) { return (HACCEL)&AcceleratorToken; }
-int TranslateAcceleratorA(HWND, HACCEL, LPMSG) { return 0; }
 HICON LoadIconA(HINSTANCE, LPCSTR) { return (HICON)&IconToken; }
 HCURSOR LoadCursorA(HINSTANCE, LPCSTR) { return (HCURSOR)&CursorToken; }
 
