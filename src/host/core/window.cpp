@@ -348,6 +348,9 @@ BOOL DestroyWindow(HWND window)
     if (Foreground == window)
         Foreground = nullptr;
     BackendDestroyWindow(w);
+    // The attached menu goes with its window, as on the system.
+    if (w->Menu)
+        DestroyMenu(w->Menu);
     Windows.erase(std::remove(Windows.begin(), Windows.end(), w), Windows.end());
     {
         std::lock_guard<std::mutex> guard(Queue.Lock);
