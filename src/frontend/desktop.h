@@ -181,6 +181,12 @@ extern void (*ShowSettingsSheetHook)(HWND);
 extern void (*ShowDatabaseWindowHook)(HWND);
 extern void (*ShowMultiCartWindowHook)(HWND);
 void UpdateMainMenuState();
+// The menu commands: true when the identifier is one of them.
+bool RunMenuCommand(HWND window, WORD id);
+// Re-creates the display output after a display setting changed.
+void ApplyDisplaySettings();
+void MovieCommand(int action);
+void OpenRomCommand(HWND window);
 // Keyboard-table actions that the hot-key and menu commands fill in.
 extern void (*KeyboardCommandHook)(int command, int argument);
 // The hot-key actions (run for HOTKEY_COMMAND_ID with the function code).

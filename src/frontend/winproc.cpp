@@ -331,6 +331,8 @@ RowResult OnCommand(HWND window, WPARAM wParam, LPARAM lParam)
     }
     if (LOWORD(wParam) == HOTKEY_COMMAND_ID && HotKeyCommandHook)
         HotKeyCommandHook((uint32)lParam);
+    else if (RunMenuCommand(window, LOWORD(wParam)))
+        return HANDLED;
     return DEFAULT;
 }
 
@@ -486,9 +488,6 @@ constexpr MessageRow MESSAGE_ROWS[] = {
 }  // namespace
 
 void (*HotKeyCommandHook)(uint32 function);
-
-// The menus come with the menu commands.
-void UpdateMainMenuState() {}
 
 LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {

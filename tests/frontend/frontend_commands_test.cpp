@@ -1,0 +1,185 @@
+// The menu commands through WM_COMMAND on the headless window, and the
+// menu's marks from the settings.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "desktop_fixture.h"
+#include "keep_globals.h"
+#include "menu.h"
+#include "movie.h"
+
+namespace {
+
+class MenuCommands : public DesktopWindow {
+protected:
+    KeepGlobals Kept{Keep(PortOptions), Keep(MovieState)};
+
+    void Command(WORD id) { SendMessageA(GuiState.MainWindow, WM_COMMAND, MAKEWPARAM(id, 0), 0); }
+    bool Checked(UINT id) { return (GetMenuState(GuiState.MainMenu, id, MF_BYCOMMAND) & MF_CHECKED) != 0; }
+    bool Greyed(UINT id) { return (GetMenuState(GuiState.MainMenu, id, MF_BYCOMMAND) & MF_GRAYED) != 0; }
+};
+
+// Each command and the setting it changes, from the defaults.
+TEST_F(MenuCommands, EachCommandChangesItsSetting)
+{
+    struct Case {
+        WORD Id;
+        const char *Name;
+        int64 (*Value)();
+        int64 Expected;
+    };
+    static const Case CASES[] = {
+        {40715, "movie fast turbo", [] { return (int64)FrontSettings.MovieFastTurbo; }, 1},
+        {40885, "AVI stop at play end", [] { return (int64)FrontSettings.StopAviAtPlayEnd; }, 1},
+        {40886, "AVI thinning", [] { return (int64)FrontSettings.AviReplayThinning; }, 1},
+        {40920, "skip load info", [] { return (int64)ExtraSettings.SkipRomLoadInfo; }, 1},
+        {40901, "BSX mode", [] { return (int64)ExtraSettings.BsxMode; }, 1},
+        {40011, "no SRAM save", [] { return (int64)ExtraSettings.DisableOutputSram; }, 1},
+        {40012, "no SRAM load", [] { return (int64)ExtraSettings.SkipSramLoad; }, 1},
+        {40902, "BSX shared SRAM", [] { return (int64)ExtraSettings.BsxSharingSram; }, 1},
+        {40400, "Mode 7 interpolation", [] { return (int64)Settings.Mode7Interpolate; }, 1},
+        {40008, "show FPS", [] { return (int64)Settings.ShowFPS; }, 1},
+        {40086, "background mute", [] { return (int64)FrontSettings.BG_MuteSound; }, 1},
+        {40618, "background keys off", [] { return (int64)FrontSettings.InactivateWork_DisableExkey; }, 1},
+        {40603, "double buffering", [] { return (int64)GuiState.DoubleBuffering; }, 1},
+        {40711, "record mode 1", [] { return (int64)FrontSettings.MovieRecordMode; }, 1},
+        {40722, "record from reset (extra)", [] { return (int64)FrontSettings.ReplayResetStart; }, 2},
+        {40596, "colour setting 7", [] { return (int64)FrontOptions.SoftRenderColor; }, 7},
+        {40582, "density 50%", [] { return (int64)FrontOptions.ScanLinesEffect; }, 3},
+        {40564, "no soft effect", [] { return (int64)FrontOptions.SoftEffect; }, 5},
+        {40015, "volume 3", [] { return (int64)PortOptions.VolumeLevel; }, 3},
+        {40626, "CPU sleep 6", [] { return (int64)FrontOptions.CpuSleep; }, 6},
+        {40305, "resolution 320x240", [] { return (int64)GuiState.FullScreenWidth; }, 320},
+        {40382, "32-bit colour", [] { return (int64)GuiSettings.ActiveDepthIndex; }, 2},
+        {40506, "filter 7", [] { return (int64)GuiSettings.DoubleRenderingModes16 * 100 + GuiState.FilterType; }, 707},
+        {40612, "background always ahead", [] { return (int64)FrontSettings.InactivateWork; }, 2},
+        {40815, "movie slot 5", [] { return (int64)MovieState.Slot; }, 5},
+        {40085, "mute", [] { return (int64)Settings.MuteSound * 10 + FrontSettings.MuteSoundCopy; }, 11},
+        {40023, "HDMA off", [] { return (int64)Settings.DisableHDMA; }, 1},
+        {40029, "joypad swapping", [] { return (int64)Settings.SwapJoypads; }, 1},
+        {40038, "transparency off", [] { return (int64)Settings.Transparency * 10 + GuiSettings.Transparency; }, 0},
+        {40039, "clip windows off", [] { return (int64)Settings.DisableGraphicWindows; }, 1},
+        {40083, "cheats on", [] { return (int64)Settings.ApplyCheats; }, 1},
+        {40450, "4:3 sizes", [] { return (int64)GuiState.Screen4_3_Mode; }, 1},
+        {40224, "full-screen stretch", [] { return (int64)FrontOptions.full_adjustwindow * 10 + GuiState.FullStretch; }, 241},
+    };
+    for (const Case &c : CASES) {
+        TearDown();
+        SetUp();
+        Command(c.Id);
+        EXPECT_EQ(c.Value(), c.Expected) << c.Id << " " << c.Name;
+    }
+}
+
+TEST_F(MenuCommands, StatusTexts)
+{
+    struct Case {
+        WORD Id;
+        uint8 Language;
+        const char *Text;
+    };
+    constexpr Case CASES[] = {
+        {40023, 0, "HDMA emulation off"}, {40023, 1, "HDMA エミュレーション オフ"},
+        {40038, 0, "Transparency effects off"}, {40038, 1, "半透明 オフ"},
+        {40039, 0, "Graphic clip windows off"}, {40029, 0, "Joypad swapping on"},
+    };
+    for (const Case &c : CASES) {
+        TearDown();
+        SetUp();
+        GuiState.UiLanguage = c.Language;
+        Command(c.Id);
+        EXPECT_STREQ(StatusMessages.Title.Text, c.Text) << c.Id;
+    }
+}
+
+// The window follows a size item; "Stretch" leaves it as it is.
+TEST_F(MenuCommands, WindowSizeItems)
+{
+    RECT before, after;
+    GetWindowRect(GuiState.MainWindow, &before);
+    Command(40124);
+    GetWindowRect(GuiState.MainWindow, &after);
+    EXPECT_EQ(after.right - after.left, before.right - before.left);
+    EXPECT_EQ(GuiState.Stretch, 1);
+    EXPECT_EQ(FrontOptions.adjustwindow, 24);
+
+    Command(40103);  // Size x4 (1.000)
+    GetWindowRect(GuiState.MainWindow, &after);
+    EXPECT_EQ(after.right - after.left, FrontOptions.OuterWidths[2]);
+    EXPECT_EQ(after.bottom - after.top, FrontOptions.OuterHeights[2]);
+    EXPECT_EQ(FrontOptions.WindowRect.right - FrontOptions.WindowRect.left, FrontOptions.OuterWidths[2]);
+    EXPECT_EQ(GuiState.Stretch, 2);
+    EXPECT_EQ(FrontOptions.adjustwindow, 3);
+    EXPECT_TRUE(Checked(40103));
+    EXPECT_FALSE(Checked(40124));
+
+    // Paused, the size items do nothing.
+    GuiState.Paused = 1;
+    Command(40101);
+    EXPECT_EQ(FrontOptions.adjustwindow, 3);
+}
+
+// The marks of the menu from a table of settings.
+TEST_F(MenuCommands, MenuStateFollowsTheSettings)
+{
+    struct Case {
+        const char *Name;
+        void (*Set)();
+        UINT Id;
+        bool Checked, Greyed;
+    };
+    static const Case CASES[] = {
+        {"filter 0 marks HardwareX2", [] { GuiSettings.DoubleRenderingModes16 = 0; }, 40500, true, false},
+        {"filter 22", [] { GuiSettings.DoubleRenderingModes16 = 22; }, 40521, true, false},
+        {"HardwareX2 greys Disable HardwareScale", [] { GuiSettings.DoubleRenderingModes16 = 1; }, 40601, false, true},
+        {"resolution out of range marks the last", [] { GuiSettings.FullscreenDisplayModeIndexDouble16 = 40; }, 40319, true, false},
+        {"depth out of range marks 32 bit", [] { GuiSettings.FullscreenDisplayModeIndexDouble16_Color = 9; }, 40382, true, false},
+        {"volume out of range marks level 1", [] { PortOptions.VolumeLevel = 9; }, 40013, true, false},
+        {"HDMA on is checked", [] { Settings.DisableHDMA = 0; }, 40023, true, false},
+        {"clip windows off is unchecked", [] { Settings.DisableGraphicWindows = 1; }, 40039, false, false},
+        {"probe 7 greys off-screen VRAM", [] { DisplayState.VideoMemoryProbe = 7; }, 40604, false, true},
+        {"probe 3 leaves back buffer VRAM", [] { DisplayState.VideoMemoryProbe = 3; }, 40605, false, false},
+        {"probe 3 greys non-local memory", [] { DisplayState.VideoMemoryProbe = 3; DisplayState.OffScreenVRAM = 1; }, 40606, false, true},
+        {"probe 1 with off-screen VRAM", [] { DisplayState.VideoMemoryProbe = 1; DisplayState.OffScreenVRAM = 1; }, 40606, false, false},
+        {"no off-screen VRAM greys non-local", [] { DisplayState.VideoMemoryProbe = 1; DisplayState.OffScreenVRAM = 0; }, 40606, false, true},
+        {"direct rendering greys the clipper", [] { GuiSettings.DirectScreenRendering = 1; }, 40602, true, true},
+        {"paused greys Open ROM", [] { GuiState.Paused = 1; }, 57601, false, true},
+        {"paused greys the settings", [] { GuiState.Paused = 1; }, 40005, false, true},
+        {"no game greys the save slots", [] { GuiState.Idle = 1; }, 40055, false, true},
+        {"no game greys reset", [] { GuiState.Idle = 1; }, 40001, false, true},
+        {"no game greys movie play", [] { GuiState.Idle = 1; }, 40800, false, true},
+        {"no game leaves the record modes", [] { GuiState.Idle = 1; }, 40711, false, false},
+        {"a game enables the screenshot", [] { GuiState.Idle = 0; }, 40075, false, false},
+        {"a game with no movie enables reset", [] { GuiState.Idle = 0; }, 40001, false, false},
+        {"background mode 5 marks the first", [] { FrontSettings.InactivateWork = 5; }, 40610, true, false},
+        {"cpu sleep 3", [] { FrontOptions.CpuSleep = 3; }, 40623, true, false},
+        {"window size 24 marks stretch", [] { FrontOptions.adjustwindow = 24; }, 40124, true, false},
+        {"soft effect 0 marks the first", [] { FrontOptions.SoftEffect = 0; }, 40560, true, false},
+    };
+    for (const Case &c : CASES) {
+        TearDown();
+        SetUp();
+        c.Set();
+        UpdateMainMenuState();
+        EXPECT_EQ(Checked(c.Id), c.Checked) << c.Name;
+        EXPECT_EQ(Greyed(c.Id), c.Greyed) << c.Name;
+        GuiState.Idle = 1;
+        GuiState.Paused = 0;
+    }
+}
+
+// A command chosen from the menu bar arrives after the menu loop, through
+// the queue, as on the system.
+TEST_F(MenuCommands, MenuChoiceArrivesAfterTheMenuLoop)
+{
+    HostChooseMenuCommand(GuiState.MainWindow, 40008);
+    EXPECT_EQ(Settings.ShowFPS, 0);
+    MSG msg;
+    ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.message, (UINT)WM_COMMAND);
+    DispatchMessageA(&msg);
+    EXPECT_EQ(Settings.ShowFPS, 1);
+}
+
+}  // namespace
