@@ -219,6 +219,21 @@ bool RunMenuCommand(HWND window, WORD id)
         ApplyCpuAffinity();
         return true;
     }
+    if (id >= 102 && id <= 111) {
+        if (GuiState.Paused)
+            return true;
+        char path[PATH_TEXT_SIZE];
+        snprintf(path, sizeof path, "%s", GuiSettings.RecentRoms[id - 102]);
+        RedrawOutput();
+        SuspendEmulation(1);
+        LoadRomFile(path);
+        if (!GuiState.Idle)
+            SetEmulationPriority(GuiState.PriorityClass, GuiState.ThreadPriority);
+        else
+            SetEmulationPriority(NORMAL_PRIORITY_CLASS, THREAD_PRIORITY_NORMAL);
+        SuspendEmulation(0);
+        return true;
+    }
     if (id >= 40810 && id <= 40819) {
         MovieState.Slot = (uint8)(id - 40810);
         return true;
@@ -315,6 +330,7 @@ void UpdateMainMenuState()
         return;
     const bool paused = GuiState.Paused, game = !GuiState.Idle;
     Grey(menu, 57601, paused);
+    UpdateRecentRomMenu();
     Check(menu, 40011, ExtraSettings.DisableOutputSram);
     Check(menu, 40012, ExtraSettings.SkipSramLoad);
     Check(menu, 40715, FrontSettings.MovieFastTurbo);

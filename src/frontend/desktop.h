@@ -187,6 +187,10 @@ bool RunMenuCommand(HWND window, WORD id);
 void ApplyDisplaySettings();
 void MovieCommand(int action);
 void OpenRomCommand(HWND window);
+// The recent-cartridge list and its popup in the File menu.
+void UpdateRecentRomMenu();
+bool IsDuplicateRecentEntry(int index);
+void RecentRomCaption(int index, const char *path, char *out, size_t size);
 // Keyboard-table actions that the hot-key and menu commands fill in.
 extern void (*KeyboardCommandHook)(int command, int argument);
 // The hot-key actions (run for HOTKEY_COMMAND_ID with the function code).

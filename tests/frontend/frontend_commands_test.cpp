@@ -6,6 +6,7 @@
 
 #include "desktop_fixture.h"
 #include "keep_globals.h"
+#include "test_folder.h"
 #include "menu.h"
 #include "movie.h"
 
@@ -180,6 +181,90 @@ TEST_F(MenuCommands, MenuChoiceArrivesAfterTheMenuLoop)
     EXPECT_EQ(msg.message, (UINT)WM_COMMAND);
     DispatchMessageA(&msg);
     EXPECT_EQ(Settings.ShowFPS, 1);
+}
+
+}  // namespace
+
+namespace {
+
+class RecentRoms : public MenuCommands {
+protected:
+    testfolder::Folder Dir;
+    std::string Make(const std::string &name)
+    {
+        const std::string path = Dir.File(name);
+        FILE *f = fopen(path.c_str(), "wb");
+        if (f)
+            fclose(f);
+        return path;
+    }
+    void Open(const std::string &path)
+    {
+        snprintf(GuiSettings.LastROMFileName, PATH_TEXT_SIZE, "%s", path.c_str());
+        UpdateRecentRomMenu();
+    }
+    std::string Entry(int i) { return GuiSettings.RecentRoms[i]; }
+    HMENU Popup() { return GetSubMenu(GetSubMenu(GuiState.MainMenu, 0), 1); }
+};
+
+TEST_F(RecentRoms, MoveToFrontDuplicatesAndMissingFiles)
+{
+    std::string files[12];
+    for (int i = 0; i < 12; i++)
+        files[i] = Make("game" + std::to_string(i) + ".sfc");
+    for (int i = 0; i < 12; i++)
+        Open(files[i]);
+    // Ten at most, the latest first.
+    for (int i = 0; i < 10; i++)
+        EXPECT_EQ(Entry(i), files[11 - i]) << i;
+    // Opening one already listed moves it to the top, once.
+    Open(files[5]);
+    EXPECT_EQ(Entry(0), files[5]);
+    EXPECT_EQ(Entry(1), files[11]);
+    int count = 0;
+    for (int i = 0; i < 10; i++)
+        count += Entry(i) == files[5];
+    EXPECT_EQ(count, 1);
+    // Repeats, gaps and files that are gone disappear.
+    snprintf(GuiSettings.RecentRoms[3], PATH_TEXT_SIZE, "%s", files[11].c_str());
+    GuiSettings.RecentRoms[4][0] = 0;
+    remove(files[9].c_str());
+    GuiSettings.LastROMFileName[0] = 0;
+    UpdateRecentRomMenu();
+    for (int i = 0; i < 10; i++) {
+        EXPECT_NE(Entry(i), files[9]) << i;
+        if (Entry(i).empty())
+            for (int j = i; j < 10; j++)
+                EXPECT_TRUE(Entry(j).empty()) << j;
+        else
+            EXPECT_FALSE(IsDuplicateRecentEntry(i)) << i;
+    }
+    // One popup at position 1 of File, one item per entry.
+    HMENU popup = Popup();
+    ASSERT_NE(popup, nullptr);
+    int entries = 0;
+    while (entries < 10 && !Entry(entries).empty())
+        entries++;
+    EXPECT_EQ(GetMenuItemCount(popup), entries);
+    EXPECT_EQ(GetMenuItemID(popup, 0), 102u);
+    // All gone: the popup goes.
+    for (const std::string &f : files)
+        remove(f.c_str());
+    UpdateRecentRomMenu();
+    EXPECT_EQ(GuiState.PopupMenus[0], nullptr);
+    EXPECT_EQ(HostMenuFromHandle(popup), nullptr);
+}
+
+TEST_F(RecentRoms, CaptionsDoubleTheAmpersand)
+{
+    char caption[600];
+    RecentRomCaption(0, "/x/Tom & Jerry.sfc", caption, sizeof caption);
+    EXPECT_STREQ(caption, "&1. Tom && Jerry.sfc");
+    RecentRomCaption(9, "/x/y.sfc", caption, sizeof caption);
+    EXPECT_STREQ(caption, "&A. y.sfc");
+    const std::string longName = "/x/" + std::string(400, 'n');
+    RecentRomCaption(1, longName.c_str(), caption, 20);
+    EXPECT_EQ(strlen(caption), 19u);
 }
 
 }  // namespace

@@ -1,0 +1,103 @@
+// The "Recent Games" popup of the File menu: the list of the last ten
+// cartridges, most recent first, kept free of gaps, repeats and files that
+// are gone.
+#include "desktop.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr int RECENT_ENTRIES = 10;
+constexpr UINT RECENT_FIRST_ID = 102;
+
+char (&Recent())[RECENT_ENTRIES][PATH_TEXT_SIZE] { return GuiSettings.RecentRoms; }
+
+void RemoveEntry(int index)
+{
+    for (int i = index; i < RECENT_ENTRIES - 1; i++)
+        memcpy(Recent()[i], Recent()[i + 1], PATH_TEXT_SIZE);
+    Recent()[RECENT_ENTRIES - 1][0] = 0;
+}
+
+// Takes the popup out of the File menu by its stored handle and destroys it.
+void DropPopup(HMENU file, HMENU &popup)
+{
+    if (!popup)
+        return;
+    for (int i = 0, n = GetMenuItemCount(file); i < n; i++)
+        if (GetSubMenu(file, i) == popup) {
+            DeleteMenu(file, (UINT)i, MF_BYPOSITION);
+            popup = nullptr;
+            return;
+        }
+    DestroyMenu(popup);
+    popup = nullptr;
+}
+
+}  // namespace
+
+bool IsDuplicateRecentEntry(int index)
+{
+    if (index < 0 || index >= RECENT_ENTRIES || !Recent()[index][0])
+        return false;
+    for (int later = index + 1; later < RECENT_ENTRIES; later++)
+        if (strcmp(Recent()[index], Recent()[later]) == 0)
+            return true;
+    return false;
+}
+
+void RecentRomCaption(int index, const char *path, char *out, size_t size)
+{
+    // "&1. name" .. "&A. name"; an "&" of the name is doubled so it shows.
+    char name[2 * 256];
+    size_t n = 0;
+    const char *base = BaseName(path);
+    for (size_t i = 0; base[i] && i < 255 && n + 2 < sizeof name; i++) {
+        if (base[i] == '&')
+            name[n++] = '&';
+        name[n++] = base[i];
+    }
+    name[n] = 0;
+    snprintf(out, size, "&%X. %s", index + 1, name);
+}
+
+void UpdateRecentRomMenu()
+{
+    const char *last = GuiSettings.LastROMFileName;
+    if (last[0]) {
+        int found = RECENT_ENTRIES - 1;
+        for (int k = 0; k < RECENT_ENTRIES; k++)
+            if (strcmp(Recent()[k], last) == 0) {
+                found = k;
+                break;
+            }
+        if (found > 0 || strcmp(Recent()[0], last) != 0) {
+            memmove(Recent()[1], Recent()[0], (size_t)found * PATH_TEXT_SIZE);
+            snprintf(Recent()[0], PATH_TEXT_SIZE, "%s", last);
+        }
+    }
+    for (int position = 0; position < RECENT_ENTRIES; position++)
+        for (int tries = RECENT_ENTRIES - position; tries > 0; tries--) {
+            const char *entry = Recent()[position];
+            if (entry[0] && !IsDuplicateRecentEntry(position) && GetFileAttributesA(entry) != INVALID_FILE_ATTRIBUTES)
+                break;
+            RemoveEntry(position);
+        }
+
+    HMENU file = GetSubMenu(GuiState.MainMenu, 0);
+    HMENU &popup = GuiState.PopupMenus[0];
+    DropPopup(file, popup);
+    if (!Recent()[0][0] || !file)
+        return;
+    popup = CreatePopupMenu();
+    for (int i = 0; i < RECENT_ENTRIES; i++) {
+        if (!Recent()[i][0])
+            continue;
+        char caption[600];
+        RecentRomCaption(i, Recent()[i], caption, sizeof caption);
+        AppendMenuA(popup, MF_STRING | (GuiState.Paused ? (UINT)MF_GRAYED : 0u), RECENT_FIRST_ID + (UINT)i, caption);
+    }
+    InsertMenuA(file, 1, MF_BYPOSITION | MF_POPUP, (UINT_PTR)popup,
+                GuiState.UiLanguage == 1 ? "最近読み込んだロム(&G)" : "Recent &Games");
+}
