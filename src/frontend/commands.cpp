@@ -414,6 +414,7 @@ void UpdateMainMenuState()
     if (FrontOptions.JapaneseSystem)
         Check(menu, 101, true);
 
+    UpdateSaveSlotMenu();
     const bool slots = game && !(paused && !DisplayState.Windowed);
     GreyRange(menu, 40055, 40072, !slots);
     Grey(menu, 40075, !slots);

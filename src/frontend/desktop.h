@@ -191,6 +191,9 @@ void OpenRomCommand(HWND window);
 void UpdateRecentRomMenu();
 bool IsDuplicateRecentEntry(int index);
 void RecentRomCaption(int index, const char *path, char *out, size_t size);
+// The slot items of the save and load popups, with their files' times.
+void UpdateSaveSlotMenu();
+const char *SlotFileTimeText(const char *path);
 // Keyboard-table actions that the hot-key and menu commands fill in.
 extern void (*KeyboardCommandHook)(int command, int argument);
 // The hot-key actions (run for HOTKEY_COMMAND_ID with the function code).

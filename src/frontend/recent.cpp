@@ -101,3 +101,62 @@ void UpdateRecentRomMenu()
     InsertMenuA(file, 1, MF_BYPOSITION | MF_POPUP, (UINT_PTR)popup,
                 GuiState.UiLanguage == 1 ? "最近読み込んだロム(&G)" : "Recent &Games");
 }
+
+// ---------------------------------------------------------------------------
+// The save and load slot items, with the time of each slot's file
+// ---------------------------------------------------------------------------
+
+uint8 SlotTimeLookupFailed;
+
+const char *SlotFileTimeText(const char *path)
+{
+    static char text[64];
+    WIN32_FIND_DATAA data;
+    HANDLE find = FindFirstFileA(path, &data);
+    FILETIME local;
+    SYSTEMTIME t;
+    if (find == INVALID_HANDLE_VALUE) {
+        SlotTimeLookupFailed = 1;
+        return GuiState.UiLanguage == 1 ? "空き" : "Empty";
+    }
+    FindClose(find);
+    if (!FileTimeToLocalFileTime(&data.ftLastWriteTime, &local) || !FileTimeToSystemTime(&local, &t)) {
+        SlotTimeLookupFailed = 1;
+        return GuiState.UiLanguage == 1 ? "空き" : "Empty";
+    }
+    snprintf(text, sizeof text, "%04d/%02d/%02d %02d:%02d:%02d", t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute,
+             t.wSecond);
+    SlotTimeLookupFailed = 0;
+    return text;
+}
+
+void UpdateSaveSlotMenu()
+{
+    HMENU menu = GuiState.MainMenu;
+    if (!menu)
+        return;
+    for (int n = 1; n <= 9; n++) {
+        char state[64] = "";
+        bool greyLoad = false;
+        if (!GuiState.Idle) {
+            char extension[16];
+            snprintf(extension, sizeof extension, ".%03d", n - 1);
+            const char *path = BuildFileName(extension);
+            if (GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES) {
+                snprintf(state, sizeof state, "  %s", GuiState.UiLanguage == 1 ? "空き" : "Empty");
+                greyLoad = true;
+            } else {
+                snprintf(state, sizeof state, "  %s", SlotFileTimeText(path));
+                greyLoad = SlotTimeLookupFailed != 0;
+            }
+        }
+        // The Japanese menu keeps its own word for the slot.
+        const char *slot = GuiState.UiLanguage == 1 ? "スロット" : "Slot";
+        char caption[160];
+        snprintf(caption, sizeof caption, "%s #&%d%s\tShift+F%d", slot, n, state, n);
+        ModifyMenuA(menu, (UINT)(40054 + n), MF_BYCOMMAND | MF_STRING, (UINT_PTR)(40054 + n), caption);
+        snprintf(caption, sizeof caption, "%s #&%d%s\tF%d", slot, n, state, n);
+        ModifyMenuA(menu, (UINT)(40063 + n), MF_BYCOMMAND | MF_STRING | (greyLoad ? (UINT)MF_GRAYED : 0u),
+                    (UINT_PTR)(40063 + n), caption);
+    }
+}

@@ -321,6 +321,26 @@ enum : UINT {
     DRIVE_CDROM = 5, DRIVE_RAMDISK = 6
 };
 DWORD GetFileAttributesA(LPCSTR path);
+struct FILETIME {
+    DWORD dwLowDateTime, dwHighDateTime;
+};
+struct SYSTEMTIME {
+    WORD wYear, wMonth, wDayOfWeek, wDay, wHour, wMinute, wSecond, wMilliseconds;
+};
+struct WIN32_FIND_DATAA {
+    DWORD dwFileAttributes;
+    FILETIME ftCreationTime, ftLastAccessTime, ftLastWriteTime;
+    DWORD nFileSizeHigh, nFileSizeLow;
+    DWORD dwReserved0, dwReserved1;
+    char cFileName[260];
+    char cAlternateFileName[14];
+};
+#define INVALID_HANDLE_VALUE ((HANDLE)(intptr_t)-1)
+// One file by its exact name (no wildcards here).
+HANDLE FindFirstFileA(LPCSTR path, WIN32_FIND_DATAA *data);
+BOOL FindClose(HANDLE find);
+BOOL FileTimeToLocalFileTime(const FILETIME *utc, FILETIME *local);
+BOOL FileTimeToSystemTime(const FILETIME *time, SYSTEMTIME *out);
 BOOL CreateDirectoryA(LPCSTR path, LPSECURITY_ATTRIBUTES attributes);
 UINT GetDriveTypeA(LPCSTR root);
 constexpr int CSIDL_APPDATA = 0x1A;

@@ -268,3 +268,50 @@ TEST_F(RecentRoms, CaptionsDoubleTheAmpersand)
 }
 
 }  // namespace
+
+namespace {
+
+class SlotItems : public MenuCommands {
+protected:
+    testfolder::Folder Dir;
+    KeepGlobals KeptNames{Keep(SaveFolder), Keep(Memory.RomFileName)};
+    std::string Caption(UINT id)
+    {
+        char text[200];
+        GetMenuStringA(GuiState.MainMenu, id, text, sizeof text, MF_BYCOMMAND);
+        return text;
+    }
+};
+
+TEST_F(SlotItems, CaptionsShowTheFileTimes)
+{
+    // No game: the plain captions.
+    UpdateSaveSlotMenu();
+    EXPECT_EQ(Caption(40055), "Slot #&1\tShift+F1");
+    EXPECT_EQ(Caption(40072), "Slot #&9\tF9");
+
+    snprintf(SaveFolder, sizeof SaveFolder, "%s", Dir.Path.c_str());
+    snprintf(Memory.RomFileName, sizeof Memory.RomFileName, "%s", "/carts/game.sfc");
+    GuiState.Idle = 0;
+    const std::string slot1 = Dir.File("game.000");
+    FILE *f = fopen(slot1.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    fclose(f);
+    UpdateSaveSlotMenu();
+    const std::string save = Caption(40055), load = Caption(40064);
+    // "Slot #&1  YYYY/MM/DD hh:mm:ss\tShift+F1"
+    ASSERT_EQ(save.size(), std::string("Slot #&1  2026/01/01 00:00:00\tShift+F1").size()) << save;
+    EXPECT_EQ(save.substr(0, 10), "Slot #&1  ");
+    EXPECT_EQ(save[14], '/');
+    EXPECT_EQ(save[23], ':');
+    EXPECT_EQ(load.substr(0, 29) + "\tF1", load);
+    EXPECT_FALSE(Greyed(40064));
+    EXPECT_EQ(Caption(40065), "Slot #&2  Empty\tF2");
+    EXPECT_TRUE(Greyed(40065));
+    GuiState.UiLanguage = 1;
+    UpdateSaveSlotMenu();
+    EXPECT_EQ(Caption(40057), "スロット #&3  空き\tShift+F3");
+    GuiState.Idle = 1;
+}
+
+}  // namespace

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -409,6 +410,59 @@ DWORD GetFileAttributesA(LPCSTR path)
 BOOL CreateDirectoryA(LPCSTR path, LPSECURITY_ATTRIBUTES)
 {
     return path && mkdir(path, 0777) == 0;
+}
+
+namespace {
+// 100-ns intervals from 1601 to 1970.
+constexpr int64_t FILETIME_UNIX_EPOCH = 116444736000000000LL;
+FILETIME ToFileTime(int64_t ticks) { return FILETIME{(DWORD)ticks, (DWORD)((uint64_t)ticks >> 32)}; }
+int64_t FromFileTime(const FILETIME &t) { return (int64_t)((uint64_t)t.dwHighDateTime << 32 | t.dwLowDateTime); }
+int FindToken;
+}  // namespace
+
+HANDLE FindFirstFileA(LPCSTR path, WIN32_FIND_DATAA *data)
+{
+    struct stat st;
+    if (!path || !data || stat(path, &st) != 0)
+        return INVALID_HANDLE_VALUE;
+    *data = WIN32_FIND_DATAA{};
+    data->dwFileAttributes = S_ISDIR(st.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL;
+    const int64_t write = FILETIME_UNIX_EPOCH + (int64_t)st.st_mtim.tv_sec * 10000000 + st.st_mtim.tv_nsec / 100;
+    data->ftLastWriteTime = data->ftCreationTime = data->ftLastAccessTime = ToFileTime(write);
+    data->nFileSizeHigh = (DWORD)((uint64_t)st.st_size >> 32);
+    data->nFileSizeLow = (DWORD)st.st_size;
+    const char *slash = strrchr(path, '/');
+    snprintf(data->cFileName, sizeof data->cFileName, "%s", slash ? slash + 1 : path);
+    return (HANDLE)&FindToken;
+}
+
+BOOL FindClose(HANDLE find) { return find == (HANDLE)&FindToken; }
+
+BOOL FileTimeToLocalFileTime(const FILETIME *utc, FILETIME *local)
+{
+    if (!utc || !local)
+        return FALSE;
+    const time_t seconds = (time_t)((FromFileTime(*utc) - FILETIME_UNIX_EPOCH) / 10000000);
+    struct tm parts;
+    if (!localtime_r(&seconds, &parts))
+        return FALSE;
+    *local = ToFileTime(FromFileTime(*utc) + (int64_t)parts.tm_gmtoff * 10000000);
+    return TRUE;
+}
+
+BOOL FileTimeToSystemTime(const FILETIME *time, SYSTEMTIME *out)
+{
+    if (!time || !out)
+        return FALSE;
+    const int64_t ticks = FromFileTime(*time);
+    const time_t seconds = (time_t)((ticks - FILETIME_UNIX_EPOCH) / 10000000);
+    struct tm parts;
+    if (ticks < 0 || !gmtime_r(&seconds, &parts))
+        return FALSE;
+    *out = SYSTEMTIME{(WORD)(parts.tm_year + 1900), (WORD)(parts.tm_mon + 1), (WORD)parts.tm_wday, (WORD)parts.tm_mday,
+                      (WORD)parts.tm_hour, (WORD)parts.tm_min, (WORD)parts.tm_sec,
+                      (WORD)((ticks - FILETIME_UNIX_EPOCH) / 10000 % 1000)};
+    return TRUE;
 }
 
 // No drive letters here: every path is on the one fixed file system.
