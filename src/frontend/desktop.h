@@ -191,6 +191,9 @@ void OpenRomCommand(HWND window);
 void UpdateRecentRomMenu();
 bool IsDuplicateRecentEntry(int index);
 void RecentRomCaption(int index, const char *path, char *out, size_t size);
+// The hot-key actions of the function codes the input poll sends.
+void RunHotKeyCommand(uint32 function);
+void InstallHotKeyActions();
 // The slot items of the save and load popups, with their files' times.
 void UpdateSaveSlotMenu();
 const char *SlotFileTimeText(const char *path);

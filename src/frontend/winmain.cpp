@@ -167,6 +167,7 @@ bool CreateMainWindow(HINSTANCE instance)
     if (!RegisterClassA(&wc))
         return false;
 
+    InstallHotKeyActions();
     GuiState.MainMenu = LoadMenuA(instance, MAKEINTRESOURCEA(FrontEndMessages[GuiState.UiLanguage == 1].MenuId));
     if (!GuiState.MainMenu) {
         UnregisterClassA(WINDOW_CLASS_NAME, instance);

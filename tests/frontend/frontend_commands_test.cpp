@@ -7,6 +7,7 @@
 #include "desktop_fixture.h"
 #include "keep_globals.h"
 #include "test_folder.h"
+#include "input.h"
 #include "menu.h"
 #include "movie.h"
 
@@ -312,6 +313,62 @@ TEST_F(SlotItems, CaptionsShowTheFileTimes)
     UpdateSaveSlotMenu();
     EXPECT_EQ(Caption(40057), "スロット #&3  空き\tShift+F3");
     GuiState.Idle = 1;
+}
+
+}  // namespace
+
+namespace {
+
+class HotKeys : public MenuCommands {
+protected:
+    KeepGlobals KeptPads{Keep(PadStates)};
+    void Press(uint32 code, uint32 pad = 0)
+    {
+        PadStates[0] = pad;
+        SendMessageA(GuiState.MainWindow, WM_COMMAND, HOTKEY_COMMAND_ID, (LPARAM)code);
+    }
+};
+
+TEST_F(HotKeys, PagesLockAndCombinations)
+{
+    GuiState.WindowActive = 1;
+    ExtraSettings.TovkeyPage = 0;
+    // "Tov Key L" alone turns the page forward, with R held back.
+    Press(26);
+    EXPECT_EQ(ExtraSettings.TovkeyPage, 1);
+    EXPECT_STREQ(StatusMessages.Title.Text, "Function change [Code & Bsx]");
+    Press(26, 0x10);
+    Press(26, 0x10);
+    EXPECT_EQ(ExtraSettings.TovkeyPage, 7);
+    EXPECT_STREQ(StatusMessages.Title.Text, "Function change [Config]");
+    // Page 7, X: show FPS.
+    Press(22);
+    EXPECT_EQ(Settings.ShowFPS, 1);
+    // Page 3 is locked until "Tov Key R" releases it.
+    ExtraSettings.TovkeyPage = 3;
+    GuiState.FunctionLock = 0;
+    Press(22);
+    EXPECT_STREQ(StatusMessages.Title.Text,
+                 "This function is locked. If (TOV KEY R) is pushed, the lock can be released. (Movie Record)");
+    Press(27);
+    EXPECT_EQ(GuiState.FunctionLock, 1u);
+    EXPECT_STREQ(StatusMessages.Title.Text, "(+R) Function lock was released. (Unlock)");
+    // L alone on "Tov Key L" locks again; Start cycles the help overlay.
+    Press(26, 0x20);
+    EXPECT_EQ(GuiState.FunctionLock, 0u);
+    ExtraSettings.HelpOverlayMode = 2;
+    Press(26, 0x1000);
+    EXPECT_EQ(ExtraSettings.HelpOverlayMode, 0);
+    // "Tov Key R" with Left flips the frame counter.
+    Press(27, 0x200);
+    EXPECT_EQ(Settings.ShowFPS, 0);
+    // In the background only the page keys work, unless they are turned off.
+    GuiState.WindowActive = 0;
+    Press(26);
+    EXPECT_EQ(ExtraSettings.TovkeyPage, 4);
+    FrontSettings.InactivateWork_DisableExkey = 1;
+    Press(26);
+    EXPECT_EQ(ExtraSettings.TovkeyPage, 4);
 }
 
 }  // namespace

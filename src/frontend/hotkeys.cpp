@@ -1,0 +1,194 @@
+// The hot-key actions: what the window does with each function code the
+// input poll sends, the "Tov Key" page actions with their lock, and the two
+// combination keys that read the buttons held on pad 1.
+#include "desktop.h"
+
+#include "input.h"
+#include "movie.h"
+#include "settings.h"
+
+#include <cstdio>
+
+namespace {
+
+// Pad 1 buttons as the poll reports them.
+enum : uint32 {
+    BUTTON_R = 0x10, BUTTON_L = 0x20, BUTTON_X = 0x40, BUTTON_A = 0x80, BUTTON_RIGHT = 0x100,
+    BUTTON_LEFT = 0x200, BUTTON_DOWN = 0x400, BUTTON_UP = 0x800, BUTTON_START = 0x1000,
+    BUTTON_SELECT = 0x2000, BUTTON_Y = 0x4000, BUTTON_B = 0x8000,
+};
+
+constexpr const char *PAGE_NAMES[8] = {
+    "Function change [None]",  "Function change [Code & Bsx]",    "Function change [User Code]",
+    "Function change [Movie]", "Function change [State]",         "Function change [Speed & Turbo]",
+    "Function change [SShot & Spc]", "Function change [Config]",
+};
+
+constexpr const char *LOCK_PREFIX = "This function is locked. If (TOV KEY R) is pushed, the lock can be released. ";
+
+enum PageKey : uint8 { PAGE_X, PAGE_A, PAGE_B, PAGE_Y };
+
+void Say(const char *text) { ShowStatusMessage(text, 2000); }
+
+bool NoMovie() { return !MovieActive(); }
+
+// True when the action may run; otherwise the lock text of its tag shows.
+bool Unlocked(bool checkLock, const char *tag)
+{
+    if (!checkLock || GuiState.FunctionLock)
+        return true;
+    char text[200];
+    snprintf(text, sizeof text, "%s(%s)", LOCK_PREFIX, tag);
+    Say(text);
+    return false;
+}
+
+void CycleHotKeyPage(bool forward)
+{
+    uint8 &page = ExtraSettings.TovkeyPage;
+    page = (uint8)(forward ? (page + 1) % 8 : (page + 7) % 8);
+    Say(PAGE_NAMES[page]);
+}
+
+void NextHelpOverlay() { ExtraSettings.HelpOverlayMode = (uint8)((ExtraSettings.HelpOverlayMode + 1) % 3); }
+
+void FlipFunctionLock()
+{
+    GuiState.FunctionLock = GuiState.FunctionLock ? 0 : 1;
+    Say(GuiState.FunctionLock ? "(+R) Function lock was released. (Unlock)" : "(+R) Function lock was locked. (Lock)");
+}
+
+void SpcDumpCommand()
+{
+    if (!GuiState.Idle)
+        SpcDumpToNextName(false);
+}
+
+void TakeScreenshot()
+{
+    if (!GuiState.Idle)
+        ScreenshotToNextName();
+}
+
+void PageAction(PageKey key, bool checkLock)
+{
+    const bool none = NoMovie();
+    switch (ExtraSettings.TovkeyPage) {
+    case 2: {
+        constexpr int ACTIONS[4] = {0, 3, 1, 2};
+        UserCodeCommand(ACTIONS[key]);
+        return;
+    }
+    case 3: {
+        constexpr const char *TAGS[4] = {"Movie Record", "Movie Resume Load Save", "Movie Play",
+                                          "Movie Slot Change / Movie Reload"};
+        constexpr int IDLE[4] = {0, 3, 1, 7}, RUNNING[4] = {2, 4, 2, 5};
+        if (Unlocked(checkLock, TAGS[key]))
+            MovieCommand(none ? IDLE[key] : RUNNING[key]);
+        return;
+    }
+    case 6:
+        if (key == PAGE_X)
+            TakeScreenshot();
+        else if (key == PAGE_B)
+            SpcDumpCommand();
+        return;
+    case 7:
+        if (key == PAGE_X)
+            Settings.ShowFPS = !Settings.ShowFPS;
+        else if (key == PAGE_B)
+            ToggleFullScreen();
+        else if (key == PAGE_Y)
+            OpenSettingsDialog(GuiState.MainWindow);
+        return;
+    default:
+        return;
+    }
+}
+
+bool Held(uint32 pad, uint32 buttons) { return (pad & buttons) == buttons; }
+
+void TovKeyL()
+{
+    const uint32 pad = GetPadState(0);
+    if (Held(pad, BUTTON_A | BUTTON_B | BUTTON_X | BUTTON_Y))
+        PostMessageA(GuiState.MainWindow, WM_CLOSE, 0, 0);
+    else if (Held(pad, BUTTON_B | BUTTON_L | BUTTON_R))
+        ResetGame(1);
+    else if (Held(pad, BUTTON_A | BUTTON_L | BUTTON_R))
+        ResetGame(0);
+    else if (Held(pad, BUTTON_Y | BUTTON_L | BUTTON_R))
+        OpenDatabaseWindow(GuiState.MainWindow);
+    else if (Held(pad, BUTTON_X | BUTTON_L | BUTTON_R))
+        OpenSettingsDialog(GuiState.MainWindow);
+    else if (Held(pad, BUTTON_L | BUTTON_R))
+        ToggleFullScreen();
+    else if (Held(pad, BUTTON_X | BUTTON_R))
+        PageAction(PAGE_X, false);
+    else if (Held(pad, BUTTON_A | BUTTON_R)) {
+        if (ExtraSettings.TovkeyPage == 5)
+            Say("Not Use Turbo Button Key (1P) (TOV KEY L Mode)");
+        else
+            PageAction(PAGE_A, false);
+    } else if (Held(pad, BUTTON_B | BUTTON_R))
+        PageAction(PAGE_B, false);
+    else if (Held(pad, BUTTON_Y | BUTTON_R))
+        PageAction(PAGE_Y, false);
+    else if (Held(pad, BUTTON_L) && (pad & (BUTTON_X | BUTTON_A | BUTTON_B | BUTTON_Y)))
+        return;  // the game-speed combinations come with the speed steps
+    else if (Held(pad, BUTTON_L))
+        FlipFunctionLock();
+    else if (Held(pad, BUTTON_R))
+        CycleHotKeyPage(false);
+    else if (pad & (BUTTON_START | BUTTON_SELECT))
+        NextHelpOverlay();
+    else
+        CycleHotKeyPage(true);
+}
+
+void TovKeyR()
+{
+    const uint32 pad = GetPadState(0);
+    if (pad & (BUTTON_UP | BUTTON_DOWN))
+        return;  // the game-speed steps come with the speed commands
+    if (pad & BUTTON_LEFT)
+        Settings.ShowFPS = !Settings.ShowFPS;
+    else if (pad & BUTTON_RIGHT)
+        NextHelpOverlay();
+    else if (pad & BUTTON_L)
+        OpenDatabaseWindow(GuiState.MainWindow);
+    else if (pad & BUTTON_R)
+        OpenSettingsDialog(GuiState.MainWindow);
+    else
+        FlipFunctionLock();
+}
+
+}  // namespace
+
+void RunHotKeyCommand(uint32 function)
+{
+    const uint32 code = function & 0xFFFF;
+    const bool background = code == 4 || code == 5 || (code >= 22 && code <= 27);
+    if (!GuiState.WindowActive && !(background && !FrontSettings.InactivateWork_DisableExkey))
+        return;
+    const bool none = NoMovie();
+    switch (code) {
+    case 6: ResetGame(0); return;
+    case 7: ResetGame(1); return;
+    case 8: SpcDumpCommand(); return;
+    case 9: TakeScreenshot(); return;
+    case 16: MovieCommand(none ? 0 : 2); return;
+    case 17: MovieCommand(none ? 1 : 2); return;
+    case 18: MovieCommand(none ? 3 : 4); return;
+    case 19: MovieCommand(none ? 7 : 5); return;
+    case 22: PageAction(PAGE_X, true); return;
+    case 23: PageAction(PAGE_A, true); return;
+    case 24: PageAction(PAGE_B, true); return;
+    case 25: PageAction(PAGE_Y, true); return;
+    case 26: TovKeyL(); return;
+    case 27: TovKeyR(); return;
+    default: return;
+    }
+}
+
+void InstallHotKeyActions() { HotKeyCommandHook = RunHotKeyCommand; }
