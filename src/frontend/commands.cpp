@@ -321,6 +321,37 @@ void Radio(HMENU menu, UINT first, UINT count, int32 value, UINT otherwise)
     CheckMenuRadioItem(menu, first, first + count - 1, first + offset, MF_BYCOMMAND);
 }
 
+// The popup of the processor cores the process may run on, rebuilt each
+// time at position 4 of the Option menu.
+void UpdateCpuCoreMenu(HMENU menu)
+{
+    HMENU option = GetSubMenu(menu, 3);
+    HMENU &popup = GuiState.PopupMenus[1];
+    if (!option)
+        return;
+    if (popup) {
+        // Deleting the item destroys the popup with it.
+        bool deleted = false;
+        for (int i = 0, n = GetMenuItemCount(option); i < n && !deleted; i++)
+            if (GetSubMenu(option, i) == popup)
+                deleted = DeleteMenu(option, (UINT)i, MF_BYPOSITION);
+        if (!deleted)
+            DestroyMenu(popup);
+        popup = nullptr;
+    }
+    popup = CreatePopupMenu();
+    for (int n = 0; n < 16; n++)
+        if (GuiState.AffinityMask & ((DWORD_PTR)1 << n)) {
+            char caption[16];
+            snprintf(caption, sizeof caption, "CPU %d", n);
+            AppendMenuA(popup, MF_STRING, 40630 + (UINT)n, caption);
+        }
+    InsertMenuA(option, 4, MF_BYPOSITION | MF_POPUP, (UINT_PTR)popup,
+                Japanese() ? "使用するCPUコアを選択する (&P)" : "C&pu core used is selected.");
+    const int core = GuiState.WorkCpuCore >= 1 && GuiState.WorkCpuCore <= 15 ? GuiState.WorkCpuCore : 0;
+    CheckMenuRadioItem(popup, 40630, 40645, 40630 + (UINT)core, MF_BYCOMMAND);
+}
+
 }  // namespace
 
 void UpdateMainMenuState()
@@ -342,6 +373,7 @@ void UpdateMainMenuState()
     Check(menu, 40902, ExtraSettings.BsxSharingSram);
     Radio(menu, 40610, 3, FrontSettings.InactivateWork, 0);
     Radio(menu, 40620, 7, FrontOptions.CpuSleep, 0);
+    UpdateCpuCoreMenu(menu);
     Radio(menu, 40720, 3, FrontSettings.ReplayResetStart, 0);
     Radio(menu, 40710, 3, FrontSettings.MovieRecordMode, 0);
 

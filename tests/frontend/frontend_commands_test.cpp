@@ -372,3 +372,32 @@ TEST_F(HotKeys, PagesLockAndCombinations)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MenuCommands, CpuCorePopupListsTheAffinityMask)
+{
+    GuiState.AffinityMask = 0b1011;
+    GuiState.WorkCpuCore = 3;
+    UpdateMainMenuState();
+    UpdateMainMenuState();
+    HMENU option = GetSubMenu(GuiState.MainMenu, 3);
+    int popups = 0;
+    for (int i = 0; i < GetMenuItemCount(option); i++) {
+        char text[80];
+        GetMenuStringA(option, (UINT)i, text, sizeof text, MF_BYPOSITION);
+        popups += std::string(text) == "C&pu core used is selected.";
+    }
+    EXPECT_EQ(popups, 1);
+    HMENU cores = GetSubMenu(option, 4);
+    ASSERT_NE(cores, nullptr);
+    ASSERT_EQ(GetMenuItemCount(cores), 3);
+    constexpr UINT IDS[3] = {40630, 40631, 40633};
+    for (int i = 0; i < 3; i++)
+        EXPECT_EQ(GetMenuItemID(cores, i), IDS[i]);
+    EXPECT_TRUE(Checked(40633));
+    Command(40631);
+    EXPECT_EQ(GuiState.WorkCpuCore, 1);
+}
+
+}  // namespace
