@@ -248,6 +248,7 @@ bool RunMenuCommand(HWND window, WORD id)
     case 40007: ToggleFullScreen(); return true;
     case 40074: ToggleStretch(); return true;
     case 40040: PauseCommand(); return true;
+    case 101: ToggleUiLanguage(window); return true;
     case 40002:
     case 40075:
         if (!NeedsGame() || (GuiState.Paused && !DisplayState.Windowed))

@@ -194,6 +194,8 @@ void RecentRomCaption(int index, const char *path, char *out, size_t size);
 // The hot-key actions of the function codes the input poll sends.
 void RunHotKeyCommand(uint32 function);
 void InstallHotKeyActions();
+// Switches the interface between English and Japanese (Japanese systems).
+void ToggleUiLanguage(HWND window);
 // The slot items of the save and load popups, with their files' times.
 void UpdateSaveSlotMenu();
 const char *SlotFileTimeText(const char *path);

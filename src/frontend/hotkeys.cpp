@@ -191,4 +191,34 @@ void RunHotKeyCommand(uint32 function)
     }
 }
 
+void ToggleUiLanguage(HWND window)
+{
+    if (!FrontOptions.JapaneseSystem)
+        return;
+    SuspendEmulation(1);
+    SuspendState.DisplayChangeActive = 1;
+    GuiState.UiLanguage = GuiState.UiLanguage == 1 ? 0 : 1;
+    UpdateWindowTitle();
+    const bool attached = GuiState.MenuAttached && DisplayState.Windowed;
+    HMENU old = GuiState.MainMenu;
+    if (attached)
+        SetMenu(window, nullptr);
+    // The run-time popups live inside the old menu and go with it.
+    for (HMENU &popup : GuiState.PopupMenus)
+        popup = nullptr;
+    DestroyMenu(old);
+    const bool japanese = GuiState.UiLanguage == 1;
+    GuiState.MainMenu = LoadMenuA(GuiState.Instance, MAKEINTRESOURCEA(FrontEndMessages[japanese ? 1 : 0].MenuId));
+    InsertMenuA(GetSubMenu(GuiState.MainMenu, 3), 6, MF_BYPOSITION | MF_STRING, 101,
+                japanese ? "日本語 UI(&U)\tCtrl+U" : "English &UI\tCtrl+U");
+    if (attached) {
+        SetMenu(window, GuiState.MainMenu);
+        DrawMenuBar(window);
+    }
+    GuiState.MenuAttached = attached || GuiState.MenuAttached;
+    UpdateMainMenuState();
+    SuspendState.DisplayChangeActive = 0;
+    SuspendEmulation(0);
+}
+
 void InstallHotKeyActions() { HotKeyCommandHook = RunHotKeyCommand; }

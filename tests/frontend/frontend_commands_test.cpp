@@ -401,3 +401,29 @@ TEST_F(MenuCommands, CpuCorePopupListsTheAffinityMask)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MenuCommands, LanguageSwitchLoadsTheOtherMenu)
+{
+    FrontOptions.JapaneseSystem = 1;
+    GuiState.UiLanguage = 0;
+    Command(101);
+    EXPECT_EQ(GuiState.UiLanguage, 1);
+    EXPECT_EQ(GetMenu(GuiState.MainWindow), GuiState.MainMenu);
+    char text[80];
+    GetMenuStringA(GuiState.MainMenu, 0, text, sizeof text, MF_BYPOSITION);
+    EXPECT_STREQ(text, "ファイル(&F)");
+    GetMenuStringA(GuiState.MainMenu, 101, text, sizeof text, MF_BYCOMMAND);
+    EXPECT_STREQ(text, "日本語 UI(&U)\tCtrl+U");
+    EXPECT_TRUE(Checked(101));
+    Command(101);
+    GetMenuStringA(GuiState.MainMenu, 0, text, sizeof text, MF_BYPOSITION);
+    EXPECT_STREQ(text, "&File");
+    // Not on a Japanese system.
+    FrontOptions.JapaneseSystem = 0;
+    Command(101);
+    EXPECT_EQ(GuiState.UiLanguage, 0);
+}
+
+}  // namespace
