@@ -381,8 +381,8 @@ void UpdateMainMenuState()
     const bool movie = MovieRunning();
     GreyRange(menu, 40810, 40819, movie);
     Radio(menu, 40810, 10, MovieState.Slot, 0);
-    const bool playing = movie && MovieState.Mode == MOVIE_PLAYING;
-    const bool recording = movie && MovieState.Mode == MOVIE_RECORDING;
+    const bool playing = movie && MovieState.State == MOVIE_PLAYING;
+    const bool recording = movie && MovieState.State == MOVIE_RECORDING;
     if (game) {
         const bool avi = GuiState.AviRecorder != nullptr;
         Grey(menu, 40880, avi);
