@@ -476,9 +476,11 @@ bool LoadZsnesStateImage(const uint8 *z, uint32 size)
         return false;
     if (!StoredVideoValuesValid(z))
         return false;
-    const int32 soundCycles = (int32)Get(z, 0x40C43, 4);
-    if (sound && (soundCycles < -(1 << 20) || soundCycles > (1 << 20)))
-        return false;
+    if (sound) {
+        const int32 soundCycles = (int32)Get(z, 0x40C43, 4);
+        if (soundCycles < -(1 << 20) || soundCycles > (1 << 20))
+            return false;
+    }
     // A chip trailer is read only when it is there whole; otherwise absent.
     const uint32 end = sound ? ZST_SOUND_BYTES : ZST_FIXED_BYTES;
     const bool superfx = Settings.SuperFXPresent && size - end >= ZST_SUPERFX_TRAILER;
