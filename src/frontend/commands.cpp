@@ -26,7 +26,7 @@ struct ToggleRow {
 };
 const ToggleRow TOGGLES[] = {
     {40715, &FrontSettings.MovieFastTurbo, EFFECT_NONE},
-    {40885, &FrontSettings.StopAviAtPlayEnd, EFFECT_NONE},
+    {40885, &MovieState.StopAviAtPlayEnd, EFFECT_NONE},
     {40886, &FrontSettings.AviReplayThinning, EFFECT_NONE},
     {40920, &ExtraSettings.SkipRomLoadInfo, EFFECT_NONE},
     {40901, &ExtraSettings.BsxMode, EFFECT_NONE},
@@ -56,8 +56,8 @@ struct RangeRow {
     ToggleEffect Effect;
 };
 const RangeRow RANGES[] = {
-    {40710, 40712, &FrontSettings.MovieRecordMode, WIDTH_8, 0, EFFECT_NONE},
-    {40720, 40722, &FrontSettings.ReplayResetStart, WIDTH_8, 0, EFFECT_NONE},
+    {40710, 40712, &MovieState.RecordMode, WIDTH_8, 0, EFFECT_NONE},
+    {40720, 40722, &MovieState.ResetStart, WIDTH_8, 0, EFFECT_NONE},
     {40590, 40596, &FrontOptions.SoftRenderColor, WIDTH_16, 1, EFFECT_DISPLAY},
     {40580, 40586, &FrontOptions.ScanLinesEffect, WIDTH_16, 1, EFFECT_DISPLAY},
     {40560, 40564, &FrontOptions.SoftEffect, WIDTH_16, 1, EFFECT_DISPLAY},
@@ -366,7 +366,7 @@ void UpdateMainMenuState()
     Check(menu, 40011, ExtraSettings.DisableOutputSram);
     Check(menu, 40012, ExtraSettings.SkipSramLoad);
     Check(menu, 40715, FrontSettings.MovieFastTurbo);
-    Check(menu, 40885, FrontSettings.StopAviAtPlayEnd);
+    Check(menu, 40885, MovieState.StopAviAtPlayEnd);
     Check(menu, 40886, FrontSettings.AviReplayThinning);
     Check(menu, 40920, ExtraSettings.SkipRomLoadInfo);
     Check(menu, 40618, FrontSettings.InactivateWork_DisableExkey);
@@ -375,8 +375,8 @@ void UpdateMainMenuState()
     Radio(menu, 40610, 3, FrontSettings.InactivateWork, 0);
     Radio(menu, 40620, 7, FrontOptions.CpuSleep, 0);
     UpdateCpuCoreMenu(menu);
-    Radio(menu, 40720, 3, FrontSettings.ReplayResetStart, 0);
-    Radio(menu, 40710, 3, FrontSettings.MovieRecordMode, 0);
+    Radio(menu, 40720, 3, MovieState.ResetStart, 0);
+    Radio(menu, 40710, 3, MovieState.RecordMode, 0);
 
     const bool movie = MovieRunning();
     GreyRange(menu, 40810, 40819, movie);

@@ -105,11 +105,6 @@ struct FrontSettingsRecord {
     // "Avi_Replay_Thinning_Out_Screen" until the movie files keep them.
     uint8 MovieFastTurbo;
     uint8 AviReplayThinning;
-    // "Replay_Record_Mode" 0-2, "Avi_Replay_PlayEnd_Stop" and
-    // "Replay_Reset_Start" 0-2, likewise kept here for the movie commands.
-    uint8 MovieRecordMode;
-    uint8 StopAviAtPlayEnd;
-    uint8 ReplayResetStart;
 };
 
 // One pad's inputs: 16 key codes (bit 15 clear: a virtual key; set: a

@@ -6,6 +6,7 @@
 
 #include "desktop.h"
 #include "frontend.h"
+#include "movie.h"
 #include "profile.h"
 #include "savefile.h"
 #include "settings.h"
@@ -237,11 +238,11 @@ constexpr ConfigRow OptionRows[] = {
     Raw8("InactivateWork_DisableExkey", &FrontSettings.InactivateWork_DisableExkey),
     Range8("FontType", &ExtraSettings.FontType, 0, 1),
     Range8("TovkeyPage", &ExtraSettings.TovkeyPage, 0, 7),
-    Range8("Replay_Record_Mode", &FrontSettings.MovieRecordMode, 0, 2),
+    Range8("Replay_Record_Mode", &MovieState.RecordMode, 0, 2),
     Raw8("Movie_Fast_Turbo", &FrontSettings.MovieFastTurbo),
-    Raw8("Avi_Replay_PlayEnd_Stop", &FrontSettings.StopAviAtPlayEnd),
+    Raw8("Avi_Replay_PlayEnd_Stop", &MovieState.StopAviAtPlayEnd),
     Raw8("Avi_Replay_Thinning_Out_Screen", &FrontSettings.AviReplayThinning),
-    Range8("Replay_Reset_Start", &FrontSettings.ReplayResetStart, 0, 2),
+    Range8("Replay_Reset_Start", &MovieState.ResetStart, 0, 2),
     Range8("Speedflag", &FrontSettings.Speedflag, 0, 12),
     Range8("UseAudio", &ExtraSettings.UseAudio, 0, 2),
     Range8("CDDrv", &ExtraSettings.CDDrv, 0, 26),

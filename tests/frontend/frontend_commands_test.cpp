@@ -33,7 +33,7 @@ TEST_F(MenuCommands, EachCommandChangesItsSetting)
     };
     static const Case CASES[] = {
         {40715, "movie fast turbo", [] { return (int64)FrontSettings.MovieFastTurbo; }, 1},
-        {40885, "AVI stop at play end", [] { return (int64)FrontSettings.StopAviAtPlayEnd; }, 1},
+        {40885, "AVI stop at play end", [] { return (int64)MovieState.StopAviAtPlayEnd; }, 1},
         {40886, "AVI thinning", [] { return (int64)FrontSettings.AviReplayThinning; }, 1},
         {40920, "skip load info", [] { return (int64)ExtraSettings.SkipRomLoadInfo; }, 1},
         {40901, "BSX mode", [] { return (int64)ExtraSettings.BsxMode; }, 1},
@@ -45,8 +45,8 @@ TEST_F(MenuCommands, EachCommandChangesItsSetting)
         {40086, "background mute", [] { return (int64)FrontSettings.BG_MuteSound; }, 1},
         {40618, "background keys off", [] { return (int64)FrontSettings.InactivateWork_DisableExkey; }, 1},
         {40603, "double buffering", [] { return (int64)GuiState.DoubleBuffering; }, 1},
-        {40711, "record mode 1", [] { return (int64)FrontSettings.MovieRecordMode; }, 1},
-        {40722, "record from reset (extra)", [] { return (int64)FrontSettings.ReplayResetStart; }, 2},
+        {40711, "record mode 1", [] { return (int64)MovieState.RecordMode; }, 1},
+        {40722, "record from reset (extra)", [] { return (int64)MovieState.ResetStart; }, 2},
         {40596, "colour setting 7", [] { return (int64)FrontOptions.SoftRenderColor; }, 7},
         {40582, "density 50%", [] { return (int64)FrontOptions.ScanLinesEffect; }, 3},
         {40564, "no soft effect", [] { return (int64)FrontOptions.SoftEffect; }, 5},

@@ -15,6 +15,7 @@
 #include "config.h"
 #include "desktop_fixture.h"
 #include "keep_globals.h"
+#include "movie.h"
 #include "profile.h"
 #include "test_folder.h"
 
@@ -44,7 +45,7 @@ bool IsFolder(const std::string &path)
 class ConfigFile : public FrontEndRecords {
 protected:
     KeepGlobals Kept{Keep(PortOptions), Keep(SaveFolder), Keep(ScreenshotFolder), Keep(SpcFolder),
-                     Keep(ConfigState), Keep(StartDirectory)};
+                     Keep(ConfigState), Keep(StartDirectory), Keep(MovieState)};
     testfolder::Folder Dir;
     std::string Program, Ini;
     char OldCwd[4096] = "";
