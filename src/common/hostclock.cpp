@@ -1,4 +1,5 @@
 #include "hostclock.h"
+#include "localtime.h"
 
 #include <atomic>
 #include <ctime>
@@ -21,7 +22,7 @@ bool HostLocalTime(int64 t, HostDateTime *out)
         return false;
     const std::time_t when = (std::time_t)t;
     std::tm tm{};
-    if (!localtime_r(&when, &tm))
+    if (!LocalTimeOf(when, tm))
         return false;
     out->Year = tm.tm_year + 1900;
     out->Month = tm.tm_mon + 1;

@@ -27,6 +27,17 @@ struct ProfileCache {
 };
 ProfileCache Cache;
 
+// The file's modification time; Windows' stat keeps whole seconds only.
+void ModifiedAt(const struct stat &st, long long &seconds, long &nanoseconds) {
+#ifdef _WIN32
+    seconds = (long long)st.st_mtime;
+    nanoseconds = 0;
+#else
+    seconds = (long long)st.st_mtim.tv_sec;
+    nanoseconds = (long)st.st_mtim.tv_nsec;
+#endif
+}
+
 // Loads path into the cache; false when it cannot be read.
 bool LoadProfile(const char *path) {
     if (!path || !*path)
@@ -36,8 +47,11 @@ bool LoadProfile(const char *path) {
         Cache.Valid = false;
         return false;
     }
+    long long modified = 0;
+    long modifiedNs = 0;
+    ModifiedAt(st, modified, modifiedNs);
     if (Cache.Valid && Cache.Path == path && Cache.Size == (long long)st.st_size &&
-        Cache.ModTime == (long long)st.st_mtim.tv_sec && Cache.ModTimeNs == st.st_mtim.tv_nsec)
+        Cache.ModTime == modified && Cache.ModTimeNs == modifiedNs)
         return true;
     Cache.Valid = false;
     if (st.st_size > kMaxProfileBytes)
@@ -52,8 +66,8 @@ bool LoadProfile(const char *path) {
     text.resize(got);
     Cache.Path = path;
     Cache.Size = (long long)st.st_size;
-    Cache.ModTime = (long long)st.st_mtim.tv_sec;
-    Cache.ModTimeNs = st.st_mtim.tv_nsec;
+    Cache.ModTime = modified;
+    Cache.ModTimeNs = modifiedNs;
     Cache.Text = std::move(text);
     Cache.Valid = true;
     return true;

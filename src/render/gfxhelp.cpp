@@ -4,6 +4,7 @@
 #include "apu.h"
 #include "codes.h"
 #include "gamefix.h"
+#include "localtime.h"
 #include "movie.h"
 #include "ppu.h"
 #include "settings.h"
@@ -190,7 +191,7 @@ void DrawHotKeyHelpPages(int page)
     const bool jp = IsJapaneseUi();
     const std::time_t now = std::time(nullptr);
     std::tm t{};
-    localtime_r(&now, &t);
+    LocalTimeOf(now, t);
     if (page >= 0 && page < 8) {
         DrawRow(10, PageTitles[page]);
         for (uint32 k = 0; k < 4; k++)

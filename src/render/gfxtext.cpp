@@ -8,6 +8,7 @@
 #include "codes.h"
 #include "cpu.h"
 #include "gamefix.h"
+#include "localtime.h"
 #include "memmap.h"
 #include "movie.h"
 #include "ppu.h"
@@ -83,7 +84,7 @@ void LocalTime(int &h, int &m, int &s)
 {
     const std::time_t now = std::time(nullptr);
     std::tm t{};
-    localtime_r(&now, &t);
+    LocalTimeOf(now, t);
     h = t.tm_hour;
     m = t.tm_min;
     s = t.tm_sec;
@@ -295,7 +296,7 @@ void FinishFrameRender()
     {
         const std::time_t now = std::time(nullptr);
         std::tm t{};
-        localtime_r(&now, &t);
+        LocalTimeOf(now, t);
         if ((uint8)t.tm_sec != LastSecond) {
             SpeedPercent = (uint16)((uint32)SpeedFrames * 100 / (uint32)fps);
             SpeedFrames = 0;
