@@ -167,6 +167,12 @@ struct Session {
     // window is shown and has the focus.
     bool StartProgram(const std::string &program, const std::string &cartridge, Environment env = {})
     {
+        return StartCommand({program, cartridge}, std::move(env));
+    }
+
+    // The same with a whole command line (a program run through a loader).
+    bool StartCommand(const std::vector<std::string> &argv, Environment env = {})
+    {
         env.insert(env.begin(), {{"DISPLAY", DisplayName},
                                  {"HOME", Folder + "/home"},
                                  {"TMPDIR", Folder + "/tmp"},
@@ -179,7 +185,7 @@ struct Session {
                                  {"SDL_AUDIODRIVER", "dummy"}});
         mkdir((Folder + "/home").c_str(), 0700);
         mkdir((Folder + "/tmp").c_str(), 0700);
-        Program = Spawn({program, cartridge}, Folder, env, LogPath());
+        Program = Spawn(argv, Folder, env, LogPath());
         const auto end = Clock::now() + std::chrono::seconds(20);
         while (Clock::now() < end && !(Main = FindWindow(XDisplay, "Tamrikov")))
             std::this_thread::sleep_for(std::chrono::milliseconds(50));

@@ -1,0 +1,139 @@
+// The Windows program under Wine on a virtual X display: it opens its window
+// on a test cartridge, the picture in the window matches the cartridge's
+// reference, and closing the window ends it with status 0 after the exit
+// sequence. Each test has its own display, folder and Wine prefix (inside
+// the folder, with Wine's GDI renderer), all gone when it ends.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "reference_picture.h"
+#include "test_folder.h"
+#include "x_session.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using xsession::Clock;
+using xsession::ReadFile;
+
+class WindowsProgramUnderWine : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Folder = Dir.Path;
+        ASSERT_FALSE(Folder.empty());
+        X.emplace();
+        ASSERT_TRUE(X->StartDisplay(Folder)) << X->Error;
+        Env = {{"WINEPREFIX", Folder + "/prefix"}, {"WINEDEBUG", "-all,+debugstr"},
+               {"WINEDLLOVERRIDES", "mscoree,mshtml="}, {"WINEARCH", "win32"},
+               // Wine keeps its server's socket folder under TMPDIR.
+               {"TMPDIR", Folder + "/tmp"}};
+        fs::create_directory(Folder + "/tmp");
+        // The prefix is made first, then told to draw through GDI (no
+        // OpenGL on the virtual display).
+        ASSERT_TRUE(RunWine({"wineboot", "-i"}, "wineboot.log"));
+        ASSERT_TRUE(RunWine({"wine", "reg", "add", "HKCU\\Software\\Wine\\Direct3D", "/v", "renderer", "/d", "gdi",
+                             "/f"},
+                            "reg.log"));
+    }
+
+    void TearDown() override
+    {
+        X.reset();
+        // Wine's server for the prefix ends before the folder goes.
+        RunWine({"wineserver", "-k"}, "wineserver.log");
+        RunWine({"wineserver", "-w"}, "wineserver.log");
+    }
+
+    // A Wine tool in the test's prefix, waited for; true when it ended with 0.
+    bool RunWine(const std::vector<std::string> &argv, const std::string &log)
+    {
+        xsession::Environment env = Env;
+        env.push_back({"DISPLAY", X ? X->DisplayName : ""});
+        env.push_back({"HOME", Folder});
+        const pid_t pid = xsession::Spawn(argv, Folder, env, Folder + "/" + log);
+        int status = 0;
+        if (!xsession::WaitFor(pid, 120000, &status)) {
+            xsession::Stop(pid);
+            ADD_FAILURE() << argv[0] << " did not end: " << ReadFile(Folder + "/" + log);
+            return false;
+        }
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+
+    void StartProgram(const std::string &cartridge)
+    {
+        const std::string copy = Folder + "/" + fs::path(cartridge).filename().string();
+        fs::copy_file(cartridge, copy);
+        fs::copy_file(TAMRIKOV_WINDOWS_EXE, Folder + "/tamrikov.exe");
+        ASSERT_TRUE(X->StartCommand({"wine", "tamrikov.exe", fs::path(copy).filename().string()}, Env)) << X->Error;
+    }
+
+    testfolder::Folder Dir;
+    std::string Folder;
+    xsession::Environment Env;
+    std::optional<xsession::Session> X;
+};
+
+TEST_F(WindowsProgramUnderWine, ShowsTheCartridgeAndClosesWithStatusZero)
+{
+    uint32 refWidth = 0, refHeight = 0;
+    std::vector<uint8> reference;
+    ASSERT_TRUE(ReadPicture("../shared/testroms/HelloWorld/HelloWorld.png", refWidth, refHeight, reference));
+    StartProgram("../shared/testroms/HelloWorld/HelloWorld.sfc");
+    if (HasFatalFailure())
+        return;
+
+    // Twice the size, centred in the client area, which starts below the
+    // native menu bar (Wine draws the bar inside the window without a
+    // window manager; its rows are not black).
+    std::string why = "no picture";
+    const auto end = Clock::now() + std::chrono::seconds(40);
+    std::this_thread::sleep_for(std::chrono::seconds(5));
+    do {
+        int width, height;
+        const std::vector<uint8> shot = X->Capture(&width, &height);
+        int menu = 0;
+        while (!shot.empty() && menu < height && (shot[3 * (size_t)menu * width] | shot[3 * (size_t)menu * width + 1] |
+                                                 shot[3 * (size_t)menu * width + 2]) != 0)
+            menu++;
+        const int pictureWidth = (int)refWidth * 2, pictureHeight = (int)refHeight * 2;
+        const int left = (width - pictureWidth) / 2, top = menu + (height - menu - pictureHeight) / 2;
+        if (shot.empty() || left < 0 || top < menu) {
+            why = "window " + std::to_string(width) + "x" + std::to_string(height) + " is smaller than the picture";
+        } else {
+            why = CompareWithReference(reference, refWidth, refHeight, true, [&](uint32 x, uint32 y, uint32 c[3]) {
+                const uint8 *p = &shot[3 * ((size_t)(top + 2 * (int)y) * width + left + 2 * (int)x)];
+                for (int k = 0; k < 3; k++)
+                    c[k] = p[k] >> 3;
+                return (uint32)p[0] << 16 | (uint32)p[1] << 8 | p[2];
+            });
+        }
+        if (why.empty())
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    } while (Clock::now() < end);
+    EXPECT_EQ(why, "") << ReadFile(X->LogPath());
+
+    X->CloseWindow();
+    int status = 0;
+    ASSERT_TRUE(X->WaitForExit(30000, &status)) << "the program did not end";
+    const std::string log = ReadFile(X->LogPath());
+    ASSERT_TRUE(WIFEXITED(status)) << "status " << status << "\n" << log;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << log;
+    constexpr const char *STEPS[] = {"exit: save battery RAM", "exit: stop timers", "exit: save configuration",
+                                     "exit: shut down the core"};
+    size_t at = 0;
+    for (const char *step : STEPS) {
+        const size_t found = log.find(step, at);
+        EXPECT_NE(found, std::string::npos) << "missing or out of order: " << step << "\n" << log;
+        if (found != std::string::npos)
+            at = found;
+    }
+}
+
+}  // namespace
