@@ -6,6 +6,19 @@
 #pragma once
 #include "port.h"
 
+#ifdef _WIN32
+// The system has functions of these names with rules of its own (decimal
+// only, other blank and quote handling); the program keeps its own reader
+// there too, so a file reads the same on both systems. The system's
+// declarations come first so the new names stand for ours alone.
+#ifndef CINTERFACE
+#define CINTERFACE
+#endif
+#include <windows.h>
+#define GetPrivateProfileIntA TamrikovProfileIntA
+#define GetPrivateProfileStringA TamrikovProfileStringA
+#endif
+
 // Integer of the key: signed decimal, or hexadecimal after "0x", read as far
 // as the digits go (no digits gives 0); def when the key is missing or empty,
 // or the file cannot be read.

@@ -95,27 +95,49 @@ inline std::string ReadFile(const std::string &path)
 // of them for its name; Xlib's default handler would end the test process.
 inline int IgnoreXError(Display *, XErrorEvent *) { return 0; }
 
-// The first viewable top-level window whose name starts with prefix.
-inline Window FindWindow(Display *display, const char *prefix)
+// The viewable top-level windows whose names start with prefix, in stacking
+// order.
+inline std::vector<Window> FindWindows(Display *display, const char *prefix)
 {
     Window root = DefaultRootWindow(display), parent, *children = nullptr;
     unsigned count = 0;
-    Window found = 0;
+    std::vector<Window> found;
     if (!XQueryTree(display, root, &root, &parent, &children, &count))
-        return 0;
-    for (unsigned i = 0; i < count && !found; i++) {
+        return found;
+    for (unsigned i = 0; i < count; i++) {
         char *name = nullptr;
         XWindowAttributes a;
         if (XFetchName(display, children[i], &name) && name) {
             if (strncmp(name, prefix, strlen(prefix)) == 0 && XGetWindowAttributes(display, children[i], &a) &&
                 a.map_state == IsViewable)
-                found = children[i];
+                found.push_back(children[i]);
             XFree(name);
         }
     }
     if (children)
         XFree(children);
     return found;
+}
+
+// The first of them.
+inline Window FindWindow(Display *display, const char *prefix)
+{
+    const std::vector<Window> found = FindWindows(display, prefix);
+    return found.empty() ? 0 : found[0];
+}
+
+// Asks a window to close as a window manager's close button does.
+inline void CloseWindow(Display *display, Window window)
+{
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = window;
+    e.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = (long)XInternAtom(display, "WM_DELETE_WINDOW", False);
+    e.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &e);
+    XSync(display, False);
 }
 
 struct Session {
@@ -222,18 +244,7 @@ struct Session {
     }
 
     // Asks the window to close as a window manager's close button does.
-    void CloseWindow()
-    {
-        XEvent e{};
-        e.xclient.type = ClientMessage;
-        e.xclient.window = Main;
-        e.xclient.message_type = XInternAtom(XDisplay, "WM_PROTOCOLS", False);
-        e.xclient.format = 32;
-        e.xclient.data.l[0] = (long)XInternAtom(XDisplay, "WM_DELETE_WINDOW", False);
-        e.xclient.data.l[1] = CurrentTime;
-        XSendEvent(XDisplay, Main, False, NoEventMask, &e);
-        XSync(XDisplay, False);
-    }
+    void CloseWindow() { xsession::CloseWindow(XDisplay, Main); }
 
     // Waits for the program to end; true with its status.
     bool WaitForExit(int ms, int *status)

@@ -136,4 +136,37 @@ TEST_F(WindowsProgramUnderWine, ShowsTheCartridgeAndClosesWithStatusZero)
     }
 }
 
+// A second start while the first runs takes the second-instance names and
+// opens a window of its own beside the first; each ends with status 0 when
+// its window is closed.
+TEST_F(WindowsProgramUnderWine, SecondStartRunsBesideTheFirst)
+{
+    StartProgram("../shared/testroms/HelloWorld/HelloWorld.sfc");
+    if (HasFatalFailure())
+        return;
+    xsession::Environment env = Env;
+    env.push_back({"DISPLAY", X->DisplayName});
+    env.push_back({"HOME", Folder + "/home"});
+    const pid_t second = xsession::Spawn({"wine", "tamrikov.exe", "HelloWorld.sfc"}, Folder, env, Folder + "/second.log");
+    std::vector<Window> windows;
+    const auto end = Clock::now() + std::chrono::seconds(30);
+    while (Clock::now() < end && (windows = xsession::FindWindows(X->XDisplay, "Tamrikov")).size() < 2)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(windows.size(), 2u) << ReadFile(Folder + "/second.log");
+    for (Window w : windows)
+        if (w != X->Main)
+            xsession::CloseWindow(X->XDisplay, w);
+    int status = 0;
+    const bool ended = xsession::WaitFor(second, 30000, &status);
+    if (!ended)
+        xsession::Stop(second);
+    ASSERT_TRUE(ended) << "the second program did not end";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status << "\n"
+                                                                 << ReadFile(Folder + "/second.log");
+    X->CloseWindow();
+    ASSERT_TRUE(X->WaitForExit(30000, &status)) << "the first program did not end";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status << "\n"
+                                                                 << ReadFile(X->LogPath());
+}
+
 }  // namespace
