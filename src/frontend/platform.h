@@ -9,6 +9,10 @@
 #include <mmsystem.h>
 #include <ddraw.h>
 #include <dsound.h>
+#ifndef DIRECTINPUT_VERSION
+#define DIRECTINPUT_VERSION 0x0500
+#endif
+#include <dinput.h>
 #include <shellapi.h>
 #else
 #include "win32.h"
