@@ -161,7 +161,8 @@ void CheckStillPictures(const std::string &prefix)
                 why = ComparePicture(rgb, w, h, !finer);
                 ok = why.empty();
             }
-            if (!ok)
+            // Only an unexpected mismatch leaves its picture for a person to look at.
+            if (!ok && !expected)
                 SavePicture(MismatchFolder(), e.Rom);
         }
         if (ok)
