@@ -4,6 +4,7 @@
 #include "desktop.h"
 
 #include "apu.h"
+#include "bsx.h"
 #include "cheats.h"
 #include "codes.h"
 #include "controls.h"
@@ -203,6 +204,20 @@ int SwitchDisplayMode(int windowed)
     return 0;
 }
 
+// A broadcast title's clock when its game is closed, loaded or reset: a
+// title without the BIOS restarts its clock (then its session or its game),
+// one under the BIOS takes the host's time.
+static void RestartBroadcastClock(void (*then)())
+{
+    if (ExtraSettings.SatelliteTitle) {
+        BSXResetBroadcastClock();
+        if (then)
+            then();
+    }
+    if (ExtraSettings.SatelliteBiosTitle)
+        BSXSetClockFromHost();
+}
+
 bool LoadRomFile(const char *path)
 {
     if (!path || !*path)
@@ -212,8 +227,10 @@ bool LoadRomFile(const char *path)
     snprintf(SuspendState.RomFileTitle, sizeof SuspendState.RomFileTitle, "%s", BaseName(path));
     CopyPath(GuiSettings.LastROMFileName, path);
     const bool wasRunning = !GuiState.Idle && GuiState.FrameRoutine == RunFrame;
-    if (wasRunning)
+    if (wasRunning) {
         CloseRunningGame();
+        RestartBroadcastClock(nullptr);
+    }
     GetFileExtension(GuiSettings.LastROMFileName);
     const bool loaded = Memory.LoadROM(GuiSettings.LastROMFileName);
     GameInfoLoaded = 0;  // the database window reads the new game's entry
@@ -233,6 +250,7 @@ bool LoadRomFile(const char *path)
     Memory.LoadBatteryRam(BuildFileName(".srm"));
     UpdateFramePeriod();
     ControlTrackAudio(2);
+    RestartBroadcastClock(BSXStartSession);  // the flags are now the new game's
     // The new game starts with no code selected and no user set on.
     RunCodeCommand(CODE_CMD_RESET);
     RunUserCodeCommand(CODE_CMD_RESET);
@@ -364,6 +382,7 @@ void ResetGame(int soft)
     else
         ResetConsole();
     ControlTrackAudio(1);
+    RestartBroadcastClock(BSXRestartBroadcastGame);
     ClearScreenBuffers();
     if (GuiState.Fullscreen && Windowed()) {
         if (!SwitchDisplayMode(0))
