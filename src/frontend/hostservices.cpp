@@ -12,9 +12,7 @@
 #include "settings.h"
 
 #include <cctype>
-#include <dirent.h>
 #include <string>
-#include <strings.h>
 #include <cstdio>
 #include <zlib.h>
 
@@ -63,22 +61,12 @@ bool FileExists(const char *path)
 // "_000" as "game_000.png" does.
 bool NumberedNameTaken(const char *path)
 {
-    if (FileExists(path))
-        return true;
-    const char *slash = strrchr(path, '/');
-    const std::string folder = slash ? std::string(path, (size_t)(slash - path + 1)) : std::string("./");
-    const char *name = slash ? slash + 1 : path;
-    DIR *dir = opendir(folder.c_str());
-    if (!dir)
+    WIN32_FIND_DATAA data;
+    const HANDLE found = FindFirstFileA(path, &data);
+    if (found == INVALID_HANDLE_VALUE)
         return false;
-    bool taken = false;
-    while (const dirent *entry = readdir(dir))
-        if (strcasecmp(entry->d_name, name) == 0) {
-            taken = true;
-            break;
-        }
-    closedir(dir);
-    return taken;
+    FindClose(found);
+    return true;
 }
 
 namespace {

@@ -336,7 +336,7 @@ struct WIN32_FIND_DATAA {
     char cAlternateFileName[14];
 };
 #define INVALID_HANDLE_VALUE ((HANDLE)(intptr_t)-1)
-// One file by its exact name (no wildcards here).
+// One file by its name, whatever its case (no wildcards here).
 HANDLE FindFirstFileA(LPCSTR path, WIN32_FIND_DATAA *data);
 BOOL FindClose(HANDLE find);
 BOOL FileTimeToLocalFileTime(const FILETIME *utc, FILETIME *local);

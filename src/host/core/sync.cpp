@@ -17,6 +17,8 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <dirent.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <unordered_set>
@@ -420,10 +422,32 @@ int64_t FromFileTime(const FILETIME &t) { return (int64_t)((uint64_t)t.dwHighDat
 int FindToken;
 }  // namespace
 
+// The system's file names ignore case; here a name that is not there as
+// written is looked for in its folder without regard to case.
+static bool StatIgnoringCase(const char *path, struct stat *st)
+{
+    if (stat(path, st) == 0)
+        return true;
+    const char *slash = strrchr(path, '/');
+    const std::string folder = slash ? std::string(path, (size_t)(slash - path + 1)) : std::string("./");
+    const char *name = slash ? slash + 1 : path;
+    DIR *dir = opendir(folder.c_str());
+    if (!dir)
+        return false;
+    bool found = false;
+    while (const dirent *entry = readdir(dir))
+        if (strcasecmp(entry->d_name, name) == 0 && stat((folder + entry->d_name).c_str(), st) == 0) {
+            found = true;
+            break;
+        }
+    closedir(dir);
+    return found;
+}
+
 HANDLE FindFirstFileA(LPCSTR path, WIN32_FIND_DATAA *data)
 {
     struct stat st;
-    if (!path || !data || stat(path, &st) != 0)
+    if (!path || !data || !StatIgnoringCase(path, &st))
         return INVALID_HANDLE_VALUE;
     *data = WIN32_FIND_DATAA{};
     data->dwFileAttributes = S_ISDIR(st.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL;
