@@ -218,27 +218,6 @@ void ConvertAll(uint8 *const *b, uint32 version, const SnapshotTargets &t)
     }
 }
 
-// The next line event, from the loaded kind and the H-IRQ.
-void RebuildNextEvent(int32 loadedNext)
-{
-    CpuStateRecord &c = CpuState;
-    int32 position;
-    uint8 kind;
-    if (c.NextEventKind == EVENT_HBLANK_START || c.NextEventKind == EVENT_HTIMER_AFTER) {
-        position = Settings.CyclesPerLine;
-        kind = EVENT_HBLANK_END;
-    } else {
-        position = Settings.HBlankStart;
-        kind = EVENT_HBLANK_START;
-    }
-    const int32 h = (int16)PPU.HTimerCycle;
-    if (PPU.HTimerEnabled && h < position && h > loadedNext && (!PPU.VTimerEnabled || c.VCounter == PPU.VIrqLine)) {
-        position = h;
-        kind = h >= Settings.HBlankStart ? EVENT_HTIMER_AFTER : EVENT_HTIMER_BEFORE;
-    }
-    c.NextEvent = position;
-    c.NextEventKind = kind;
-}
 
 }  // namespace
 
@@ -326,7 +305,7 @@ bool UnfreezeLegacyImage(const uint8 *data, uint32 size)
     if (b[ARA])
         memcpy(SoundCpuState.Ram, b[ARA], 65536);
     SnapshotInstallFinish(memo, present);
-    RebuildNextEvent(loadedNext);
+    RebuildNextLineEvent(loadedNext);
     freeAll();
     return true;
 }
@@ -340,4 +319,25 @@ bool UnfreezeLegacyFile(const char *fileName)
     const bool ok = UnfreezeLegacyImage(data, size);
     free(data);
     return ok;
+}
+
+void RebuildNextLineEvent(int32 loadedNext)
+{
+    CpuStateRecord &c = CpuState;
+    int32 position;
+    uint8 kind;
+    if (c.NextEventKind == EVENT_HBLANK_START || c.NextEventKind == EVENT_HTIMER_AFTER) {
+        position = Settings.CyclesPerLine;
+        kind = EVENT_HBLANK_END;
+    } else {
+        position = Settings.HBlankStart;
+        kind = EVENT_HBLANK_START;
+    }
+    const int32 h = (int16)PPU.HTimerCycle;
+    if (PPU.HTimerEnabled && h < position && h > loadedNext && (!PPU.VTimerEnabled || c.VCounter == PPU.VIrqLine)) {
+        position = h;
+        kind = h >= Settings.HBlankStart ? EVENT_HTIMER_AFTER : EVENT_HTIMER_BEFORE;
+    }
+    c.NextEvent = position;
+    c.NextEventKind = kind;
 }

@@ -66,3 +66,6 @@ struct SnapshotInstallMemo {
 void SnapshotInstallBegin(SnapshotInstallMemo &memo);
 // Rebuilds every derived state after the records and memories were copied.
 void SnapshotInstallFinish(const SnapshotInstallMemo &memo, uint32 present);
+// Formats that do not store the next line event: it is rebuilt from the
+// event kind the load left, the H-IRQ and the position loadedNext held.
+void RebuildNextLineEvent(int32 loadedNext);

@@ -436,28 +436,6 @@ void ReplaySound(const uint8 *z)
     ram[0xF2] = address;
 }
 
-// The next line event after the load, from the kind the reset left and the H-IRQ.
-void RebuildNextEvent()
-{
-    CpuStateRecord &c = CpuState;
-    const int32 loadedNext = c.NextEvent;
-    int32 position;
-    uint8 kind;
-    if (c.NextEventKind == EVENT_HBLANK_START || c.NextEventKind == EVENT_HTIMER_AFTER) {
-        position = Settings.CyclesPerLine;
-        kind = EVENT_HBLANK_END;
-    } else {
-        position = Settings.HBlankStart;
-        kind = EVENT_HBLANK_START;
-    }
-    const int32 h = (int16)PPU.HTimerCycle;
-    if (PPU.HTimerEnabled && h < position && h > loadedNext && (!PPU.VTimerEnabled || c.VCounter == PPU.VIrqLine)) {
-        position = h;
-        kind = h >= Settings.HBlankStart ? EVENT_HTIMER_AFTER : EVENT_HTIMER_BEFORE;
-    }
-    c.NextEvent = position;
-    c.NextEventKind = kind;
-}
 
 }  // namespace
 
@@ -511,7 +489,7 @@ bool LoadZsnesStateImage(const uint8 *z, uint32 size)
         memcpy(Memory.RegisterMirror + 0x7000, z + end + 131072, 692);
     }
     SnapshotInstallFinish(memo, sound ? (uint32)SNAPSHOT_HAS_SOUND : 0u);
-    RebuildNextEvent();
+    RebuildNextLineEvent(CpuState.NextEvent);
     return true;
 }
 
