@@ -57,8 +57,13 @@ RowResult OnCreate(HWND window, WPARAM, LPARAM)
     return HANDLED;
 }
 
-RowResult OnDestroy(HWND, WPARAM, LPARAM)
+RowResult OnDestroy(HWND window, WPARAM, LPARAM)
 {
+    // The window takes its menu with it only while it holds it (full screen
+    // and Escape take the menu off).
+    if (GuiState.MainMenu && GetMenu(window) != GuiState.MainMenu)
+        DestroyMenu(GuiState.MainMenu);
+    GuiState.MainMenu = nullptr;
     PostQuitMessage(0);
     return HANDLED;
 }
