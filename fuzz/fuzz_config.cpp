@@ -16,6 +16,9 @@
 namespace {
 
 std::string Folder;
+// The fuzzer's own paths (corpus, output) are relative to where it started:
+// each input runs in the scratch folder and comes back here.
+char StartFolder[4096];
 
 void RemoveFolder()
 {
@@ -32,7 +35,7 @@ bool EnterFolder()
         return true;
     const char *tmp = std::getenv("TMPDIR");
     std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/tamrikov-fuzz-config-XXXXXX";
-    if (!mkdtemp(pattern.data()) || chdir(pattern.c_str()) != 0)
+    if (!mkdtemp(pattern.data()) || !getcwd(StartFolder, sizeof StartFolder))
         return false;
     Folder = pattern;
     setenv("XDG_CONFIG_HOME", (Folder + "/config").c_str(), 1);
@@ -46,12 +49,23 @@ void Check(bool ok)
         __builtin_trap();
 }
 
+int RunOneInput(const uint8_t *data, size_t size);
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    if (!EnterFolder())
+    if (!EnterFolder() || chdir(Folder.c_str()) != 0)
         return 0;
+    const int result = RunOneInput(data, size);
+    Check(chdir(StartFolder) == 0);
+    return result;
+}
+
+namespace {
+
+int RunOneInput(const uint8_t *data, size_t size)
+{
     const std::string program = Folder + "/tamrikov", ini = program + ".ini";
     if (FILE *f = std::fopen(ini.c_str(), "wb")) {
         if (size)
@@ -89,3 +103,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     Check(FormatConfigFile() == first);
     return 0;
 }
+
+}  // namespace

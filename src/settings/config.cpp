@@ -529,7 +529,10 @@ void ReadRow(const char *section, const ConfigRow &row)
             complete = complete && side[i] != missing;
         }
         RECT &rect = FrontOptions.WindowRect;
-        if (!complete) {
+        // All four at -1 is the written form of "no saved place": it reads
+        // back as itself, not as a minimum-sized window at -1, -1.
+        const bool unset = side[0] == -1 && side[1] == -1 && side[2] == -1 && side[3] == -1;
+        if (!complete || unset) {
             rect = RECT{-1, -1, -1, -1};
             break;
         }
