@@ -15,10 +15,18 @@ builds=(release asan)
 [ "${1:-}" = "--release" ] && builds=(release)
 status=0
 summary=""
+# The Windows program, cross-built first; the release build runs it under Wine.
+windows_exe=""
+if ./scripts/build-windows.sh build-windows >"$TMPDIR/build-windows.log" 2>&1; then
+  windows_exe=$PWD/build-windows/tamrikov.exe
+  summary+=" windows: built;"
+else
+  tail -n 40 "$TMPDIR/build-windows.log"; summary+=" windows: build failed;"; status=1
+fi
 for b in "${builds[@]}"; do
   case $b in
-    release) dir=build;      flags=(-DCMAKE_BUILD_TYPE=Release) ;;
-    asan)    dir=build-asan; flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAMRIKOV_SANITIZE=ON) ;;
+    release) dir=build;      flags=(-DCMAKE_BUILD_TYPE=Release -DTAMRIKOV_WINDOWS_EXE="$windows_exe") ;;
+    asan)    dir=build-asan; flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAMRIKOV_SANITIZE=ON -DTAMRIKOV_WINDOWS_EXE=) ;;
   esac
   if ! cmake -S . -B "$dir" -G Ninja -DTAMRIKOV_WERROR=ON "${flags[@]}" >/dev/null ||
      ! cmake --build "$dir" -j"$jobs"; then

@@ -342,7 +342,7 @@ void PollJoypadsDirectInput()
         state.lX = state.lY = state.lZ = state.lRx = state.lRy = state.lRz = 128;
         for (DWORD &pov : state.rgdwPOV)
             pov = 0xFFFFFFFF;
-        IDirectInputDevice_Poll(j.Device);
+        IDirectInputDevice2_Poll(j.Device);
         const HRESULT hr = IDirectInputDevice_GetDeviceState(j.Device, sizeof state, &state);
         if (hr == DIERR_INPUTLOST || hr == DIERR_NOTACQUIRED)
             IDirectInputDevice_Acquire(j.Device);
@@ -412,15 +412,21 @@ void ReleaseDirectInputJoysticks()
 namespace {
 
 // Opens one enumerated joystick into the next record.
-BOOL OpenDirectInputDevice(LPCDIDEVICEINSTANCEA instance, LPVOID)
+BOOL CALLBACK OpenDirectInputDevice(LPCDIDEVICEINSTANCEA instance, LPVOID)
 {
     InputStateRecord &s = InputState;
     if (s.DirectInputDevices >= DIRECTINPUT_JOYSTICKS)
         return DIENUM_STOP;
     if (!strcmp(instance->tszProductName, "ACT LABS GS") && !strcmp(instance->tszInstanceName, "ACT LABS GS"))
         return DIENUM_CONTINUE;
+    // Polling needs the second device interface, asked of the first.
+    LPDIRECTINPUTDEVICEA first = nullptr;
+    if (FAILED(IDirectInput_CreateDevice(DisplayState.DirectInput, instance->guidInstance, &first, nullptr)) || !first)
+        return DIENUM_CONTINUE;
     LPDIRECTINPUTDEVICE2A device = nullptr;
-    if (FAILED(IDirectInput_CreateDevice(DisplayState.DirectInput, instance->guidInstance, &device, nullptr)) || !device)
+    const HRESULT asked = IDirectInputDevice_QueryInterface(first, IID_IDirectInputDevice2A, (LPVOID *)&device);
+    IDirectInputDevice_Release(first);
+    if (FAILED(asked) || !device)
         return DIENUM_CONTINUE;
     DIPROPRANGE range{{sizeof(DIPROPRANGE), sizeof(DIPROPHEADER), 0, DIPH_DEVICE}, 0, 255};
     DIPROPDWORD zone{{sizeof(DIPROPDWORD), sizeof(DIPROPHEADER), 0, DIPH_DEVICE}, 0};

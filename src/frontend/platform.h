@@ -14,6 +14,9 @@
 #endif
 #include <dinput.h>
 #include <shellapi.h>
+#include <commctrl.h>
+#include <commdlg.h>
+#include <shlobj.h>
 #else
 #include "win32.h"
 #include "dsound.h"

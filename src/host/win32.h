@@ -344,7 +344,7 @@ BOOL FileTimeToSystemTime(const FILETIME *time, SYSTEMTIME *out);
 BOOL CreateDirectoryA(LPCSTR path, LPSECURITY_ATTRIBUTES attributes);
 UINT GetDriveTypeA(LPCSTR root);
 constexpr int CSIDL_APPDATA = 0x1A;
-constexpr HRESULT S_OK = 0, E_FAIL = (HRESULT)0x80004005u;
+constexpr HRESULT S_OK = 0, E_FAIL = (HRESULT)0x80004005u, E_NOINTERFACE = (HRESULT)0x80004002u;
 HRESULT SHGetFolderPathA(HWND owner, int folder, HANDLE token, DWORD flags, LPSTR path);
 LANGID GetSystemDefaultLangID();
 BOOL GetVersionExA(OSVERSIONINFOA *info);
@@ -597,8 +597,13 @@ MMRESULT joyGetPosEx(UINT id, LPJOYINFOEX info);
 // ---------------------------------------------------------------------------
 struct IDirectInputA;
 struct IDirectInputDevice2A;
+// One device object serves both interfaces; QueryInterface hands out the
+// second as the system does.
+typedef IDirectInputDevice2A IDirectInputDeviceA;
 typedef IDirectInputA *LPDIRECTINPUTA;
+typedef IDirectInputDeviceA *LPDIRECTINPUTDEVICEA;
 typedef IDirectInputDevice2A *LPDIRECTINPUTDEVICE2A;
+extern const GUID IID_IDirectInputDevice2A;
 struct DIDEVICEINSTANCEA {
     DWORD dwSize;
     GUID guidInstance, guidProduct;
@@ -607,7 +612,7 @@ struct DIDEVICEINSTANCEA {
     CHAR tszProductName[260];
 };
 typedef const DIDEVICEINSTANCEA *LPCDIDEVICEINSTANCEA;
-typedef BOOL (*LPDIENUMDEVICESCALLBACKA)(LPCDIDEVICEINSTANCEA device, LPVOID ref);
+typedef BOOL(CALLBACK *LPDIENUMDEVICESCALLBACKA)(LPCDIDEVICEINSTANCEA device, LPVOID ref);
 struct DIDEVCAPS {
     DWORD dwSize, dwFlags, dwDevType, dwAxes, dwButtons, dwPOVs;
 };
@@ -655,8 +660,9 @@ HRESULT DirectInputCreateA(HINSTANCE instance, DWORD version, LPDIRECTINPUTA *ou
 ULONG IDirectInput_Release(LPDIRECTINPUTA di);
 HRESULT IDirectInput_EnumDevices(LPDIRECTINPUTA di, DWORD type, LPDIENUMDEVICESCALLBACKA callback, LPVOID ref,
                                  DWORD flags);
-HRESULT IDirectInput_CreateDevice(LPDIRECTINPUTA di, const GUID &instance, LPDIRECTINPUTDEVICE2A *out,
+HRESULT IDirectInput_CreateDevice(LPDIRECTINPUTA di, const GUID &instance, LPDIRECTINPUTDEVICEA *out,
                                   IUnknown *outer);
+HRESULT IDirectInputDevice_QueryInterface(LPDIRECTINPUTDEVICEA device, REFIID iid, LPVOID *out);
 ULONG IDirectInputDevice_Release(LPDIRECTINPUTDEVICE2A device);
 HRESULT IDirectInputDevice_SetCooperativeLevel(LPDIRECTINPUTDEVICE2A device, HWND window, DWORD flags);
 HRESULT IDirectInputDevice_SetDataFormat(LPDIRECTINPUTDEVICE2A device, const DIDATAFORMAT *format);
@@ -664,9 +670,13 @@ HRESULT IDirectInputDevice_SetProperty(LPDIRECTINPUTDEVICE2A device, DWORD prope
 HRESULT IDirectInputDevice_GetCapabilities(LPDIRECTINPUTDEVICE2A device, DIDEVCAPS *caps);
 HRESULT IDirectInputDevice_Acquire(LPDIRECTINPUTDEVICE2A device);
 HRESULT IDirectInputDevice_Unacquire(LPDIRECTINPUTDEVICE2A device);
-HRESULT IDirectInputDevice_Poll(LPDIRECTINPUTDEVICE2A device);
+HRESULT IDirectInputDevice2_Poll(LPDIRECTINPUTDEVICE2A device);
 HRESULT IDirectInputDevice_GetDeviceState(LPDIRECTINPUTDEVICE2A device, DWORD size, LPVOID state);
 
 TAMRIKOV_DECLARE_HANDLE(HDROP);
 UINT DragQueryFileA(HDROP drop, UINT index, LPSTR file, UINT size);
 void DragFinish(HDROP drop);
+
+// Dialogs, controls and the common dialogs come with the platform header, as
+// <windows.h> brings them on the system.
+#include "win32dlg.h"

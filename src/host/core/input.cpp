@@ -84,7 +84,10 @@ struct IDirectInputDevice2A {
     bool FormatSet, Acquired;
     LONG Min, Max;        // every axis
     DWORD DeadZone;       // 0-10000 of the range around its centre
+    ULONG References;
 };
+
+const GUID IID_IDirectInputDevice2A = {0x5944e682, 0xc92e, 0x11cf, {0xbf, 0xc7, 0x44, 0x45, 0x53, 0x54, 0x00, 0x00}};
 
 const DIDATAFORMAT c_dfDIJoystick = {sizeof(DIDATAFORMAT), sizeof(DIJOYSTATE)};
 
@@ -129,7 +132,7 @@ HRESULT IDirectInput_EnumDevices(LPDIRECTINPUTA di, DWORD type, LPDIENUMDEVICESC
     return DI_OK;
 }
 
-HRESULT IDirectInput_CreateDevice(LPDIRECTINPUTA di, const GUID &instance, LPDIRECTINPUTDEVICE2A *out, IUnknown *)
+HRESULT IDirectInput_CreateDevice(LPDIRECTINPUTA di, const GUID &instance, LPDIRECTINPUTDEVICEA *out, IUnknown *)
 {
     if (!di || !out)
         return DIERR_INVALIDPARAM;
@@ -138,14 +141,32 @@ HRESULT IDirectInput_CreateDevice(LPDIRECTINPUTA di, const GUID &instance, LPDIR
     const int index = (int)instance.Data1 - 1;
     if (index < 0 || index >= 16 || !BackendJoystickInfo(index, &info))
         return DIERR_DEVICENOTREG;
-    *out = new IDirectInputDevice2A{index, false, false, 0, 65535, 0};
+    *out = new IDirectInputDevice2A{index, false, false, 0, 65535, 0, 1};
+    return DI_OK;
+}
+
+HRESULT IDirectInputDevice_QueryInterface(LPDIRECTINPUTDEVICEA device, REFIID iid, LPVOID *out)
+{
+    if (!out)
+        return DIERR_INVALIDPARAM;
+    *out = nullptr;
+    if (!device)
+        return DIERR_INVALIDPARAM;
+    if (memcmp(&iid, &IID_IDirectInputDevice2A, sizeof iid) != 0)
+        return E_NOINTERFACE;
+    device->References++;
+    *out = device;
     return DI_OK;
 }
 
 ULONG IDirectInputDevice_Release(LPDIRECTINPUTDEVICE2A device)
 {
-    delete device;
-    return 0;
+    if (!device)
+        return 0;
+    const ULONG left = --device->References;
+    if (!left)
+        delete device;
+    return left;
 }
 
 HRESULT IDirectInputDevice_SetCooperativeLevel(LPDIRECTINPUTDEVICE2A device, HWND, DWORD flags)
@@ -224,7 +245,7 @@ HRESULT IDirectInputDevice_Unacquire(LPDIRECTINPUTDEVICE2A device)
     return was ? DI_OK : DI_NOEFFECT;
 }
 
-HRESULT IDirectInputDevice_Poll(LPDIRECTINPUTDEVICE2A device)
+HRESULT IDirectInputDevice2_Poll(LPDIRECTINPUTDEVICE2A device)
 {
     if (!device)
         return DIERR_INVALIDPARAM;

@@ -6,3 +6,6 @@
 #endif
 #include <windows.h>
 #include <mmsystem.h>
+#include <commctrl.h>
+#include <commdlg.h>
+#include <shlobj.h>
