@@ -8,7 +8,7 @@ PACKAGES=(cmake ninja-build g++ clang libclang-rt-14-dev pkg-config
           zlib1g-dev libminizip-dev libpng-dev libsdl2-dev
           libgtest-dev googletest cc65 zip jlha-utils
           xvfb libx11-dev file python3-pil imagemagick pngcheck ffmpeg
-          libcdio-dev libcdio-paranoia-dev
+          libcdio-dev libcdio-paranoia-dev libimgui-dev fonts-ipafont-gothic
           g++-mingw-w64-i686 binutils-mingw-w64-i686 libz-mingw-w64-dev dpkg-dev wine wine32:i386)
 if [ "$(id -u)" -eq 0 ]; then SUDO=(); else SUDO=(sudo); fi
 export DEBIAN_FRONTEND=noninteractive
@@ -41,8 +41,17 @@ missing=()
 for p in "${PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && [ $lists_changed -eq 0 ] && exit 0
+# The SDL_Renderer backend of Dear ImGui is compiled from the package's examples.
+IMGUI_RENDERER=/usr/share/doc/libimgui-dev/examples/backends/imgui_impl_sdlrenderer.cpp
+check_imgui() {
+  if [ ! -f "$IMGUI_RENDERER" ]; then
+    echo "install-deps: $IMGUI_RENDERER is missing (libimgui-dev without its examples?)" >&2
+    exit 1
+  fi
+}
+[ ${#missing[@]} -eq 0 ] && [ $lists_changed -eq 0 ] && { check_imgui; exit 0; }
 "${SUDO[@]}" timeout 900 apt-get update -qq
-[ ${#missing[@]} -eq 0 ] && exit 0
+[ ${#missing[@]} -eq 0 ] && { check_imgui; exit 0; }
 echo "installing: ${missing[*]}"
 "${SUDO[@]}" timeout 1800 apt-get install -y -qq --no-install-recommends "${missing[@]}"
+check_imgui

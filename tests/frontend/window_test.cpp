@@ -59,6 +59,8 @@ protected:
     std::optional<xsession::Session> X;
 };
 
+constexpr int MENU_BAR = 20;
+
 TEST_F(WindowOnXvfb, ShowsTheCartridgeAndClosesInOrder)
 {
     const std::string rom = "../shared/testroms/HelloWorld/HelloWorld.sfc";
@@ -78,7 +80,8 @@ TEST_F(WindowOnXvfb, ShowsTheCartridgeAndClosesInOrder)
         int width, height;
         const std::vector<uint8> shot = X->Capture(&width, &height);
         const int pictureWidth = (int)refWidth * 2, pictureHeight = (int)refHeight * 2;
-        const int left = (width - pictureWidth) / 2, top = (height - pictureHeight) / 2;
+        // The menu bar's 20 pixels stand above the client area.
+        const int left = (width - pictureWidth) / 2, top = MENU_BAR + (height - MENU_BAR - pictureHeight) / 2;
         if (shot.empty() || left < 0 || top < 0) {
             why = "window " + std::to_string(width) + "x" + std::to_string(height) + " is smaller than the picture";
         } else {

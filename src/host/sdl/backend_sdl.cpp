@@ -4,6 +4,7 @@
 // and the real clock.
 #include "hostcore.h"
 #include "dsound.h"
+#include "gui.h"
 
 #include <SDL.h>
 
@@ -29,6 +30,12 @@ struct SdlWindow {
     SDL_Texture *Texture;
     Uint32 TextureFormat;
     int32 TextureWidth, TextureHeight;
+    bool Gui;             // the interface draws on this window
+    // The last picture, drawn again under the interface while the game
+    // shows none (paused, no cartridge, a modal loop).
+    bool HasPicture;
+    SDL_Rect PictureFrom, PictureTo;
+    uint64_t LastFrameUs;
 };
 
 std::vector<SdlWindow *> SdlWindows;
@@ -60,6 +67,52 @@ SdlWindow *FromSdlId(Uint32 id)
 }
 
 SdlWindow *FromHost(const HostWindow *host) { return host ? (SdlWindow *)host->Backend : nullptr; }
+
+// The menu bar's height above the client area: the SDL window holds the bar
+// and the client area, the frame around them is the system's part.
+int BarHeight(const HostWindow *h)
+{
+    if (!h->HasMenu || h->Fullscreen)
+        return 0;
+    RECT with, without;
+    HostFrameInsets(h->Style, true, &with);
+    HostFrameInsets(h->Style, false, &without);
+    return (int)(with.top - without.top);
+}
+
+// The SDL window's place on the screen: the client area and the bar above.
+void SdlArea(const HostWindow *h, RECT *area)
+{
+    HostClientArea(h, area);
+    area->top -= BarHeight(h);
+}
+
+void NoteBar(const SdlWindow *w)
+{
+    if (w->Gui)
+        GuiBarHeight = BarHeight(w->Host);
+}
+
+// The window's picture again with the interface over it.
+void Redraw(SdlWindow *w)
+{
+    NoteBar(w);
+    SDL_SetRenderDrawColor(w->Renderer, 0, 0, 0, 255);
+    SDL_RenderClear(w->Renderer);
+    if (w->HasPicture && w->Texture)
+        SDL_RenderCopy(w->Renderer, w->Texture, &w->PictureFrom, &w->PictureTo);
+    if (w->Gui)
+        GuiRender();
+    SDL_RenderPresent(w->Renderer);
+    w->LastFrameUs = BackendMicroseconds();
+}
+
+void RedrawGuiWindow()
+{
+    for (SdlWindow *w : SdlWindows)
+        if (w->Gui)
+            Redraw(w);
+}
 
 struct KeyMapping {
     SDL_Scancode Scancode;
@@ -125,11 +178,11 @@ void HandleWindowEvent(const SDL_WindowEvent &e)
         InvalidateRect(handle, nullptr, FALSE);
         break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
-        HostWindowResized(w->Host, e.data1, e.data2);
+        HostWindowResized(w->Host, e.data1, std::max(e.data2 - BarHeight(w->Host), 0));
         break;
     case SDL_WINDOWEVENT_MOVED:
         if (!w->Host->Fullscreen)
-            HostWindowMoved(w->Host, e.data1, e.data2);
+            HostWindowMoved(w->Host, e.data1, e.data2 + BarHeight(w->Host));
         break;
     default:
         break;
@@ -156,11 +209,13 @@ void HandleKey(const SDL_KeyboardEvent &e)
     HostQueueInput(w->Host->Handle, message, (WPARAM)vk, lParam);
 }
 
+// Pointer positions are the client area's: the bar above it is not.
 void HandleMouse(const SDL_Event &e)
 {
     if (e.type == SDL_MOUSEMOTION) {
         if (SdlWindow *w = FromSdlId(e.motion.windowID))
-            HostQueueInput(w->Host->Handle, WM_MOUSEMOVE, 0, MAKELPARAM(e.motion.x, e.motion.y));
+            HostQueueInput(w->Host->Handle, WM_MOUSEMOVE, 0,
+                           MAKELPARAM(e.motion.x, e.motion.y - BarHeight(w->Host)));
         return;
     }
     SdlWindow *w = FromSdlId(e.button.windowID);
@@ -174,11 +229,13 @@ void HandleMouse(const SDL_Event &e)
     case SDL_BUTTON_MIDDLE: message = down ? WM_MBUTTONDOWN : WM_MBUTTONUP; break;
     default: return;
     }
-    HostQueueInput(w->Host->Handle, message, 0, MAKELPARAM(e.button.x, e.button.y));
+    HostQueueInput(w->Host->Handle, message, 0, MAKELPARAM(e.button.x, e.button.y - BarHeight(w->Host)));
 }
 
 void HandleEvent(const SDL_Event &e)
 {
+    if (GuiHandleEvent(e))
+        return;
     switch (e.type) {
     case SDL_QUIT:
         // A termination request (SIGTERM, SIGINT) closes every window the
@@ -218,10 +275,11 @@ bool ApplyGeometry(SdlWindow *w)
         SDL_ShowWindow(w->Window);
     else
         SDL_HideWindow(w->Window);
+    NoteBar(w);
     if (h->Fullscreen)
         return true;
     RECT c;
-    HostClientArea(h, &c);
+    SdlArea(h, &c);
     const int width = std::max<LONG>(c.right - c.left, 1), height = std::max<LONG>(c.bottom - c.top, 1);
     int cw, ch, cx, cy;
     SDL_GetWindowSize(w->Window, &cw, &ch);
@@ -265,18 +323,31 @@ int64_t BackendCounterFrequency() { return 10000000; }
 
 void BackendAdvance(uint32_t ms) { SDL_Delay(ms); }
 
+// A frame's time: the interface is redrawn at most this often when the game
+// shows no picture of its own.
+constexpr uint32_t GUI_FRAME_MS = 16;
+
 void BackendWaitEvents(uint32_t timeoutMs)
 {
     if (!VideoReady)
         return;
+    // The interface answers its input within a frame, even in a wait for
+    // messages with no end.
+    if (GuiWantsRedraw())
+        timeoutMs = std::min(timeoutMs, GUI_FRAME_MS);
     SDL_Event e;
     const int got = timeoutMs == 0 ? SDL_PollEvent(&e)
                                    : SDL_WaitEventTimeout(&e, timeoutMs == INFINITE ? 1000 : (int)std::min<uint32_t>(timeoutMs, 1000));
-    if (!got)
+    if (got) {
+        do
+            HandleEvent(e);
+        while (SDL_PollEvent(&e));
+    }
+    if (!GuiWantsRedraw())
         return;
-    do
-        HandleEvent(e);
-    while (SDL_PollEvent(&e));
+    for (SdlWindow *w : SdlWindows)
+        if (w->Gui && BackendMicroseconds() - w->LastFrameUs >= GUI_FRAME_MS * 1000)
+            Redraw(w);
 }
 
 void BackendWake()
@@ -305,7 +376,7 @@ bool BackendCreateWindow(HostWindow *host)
     if (!EnsureVideo())
         return false;
     RECT c;
-    HostClientArea(host, &c);
+    SdlArea(host, &c);
     const Uint32 flags = SDL_WINDOW_RESIZABLE | ((host->Style & WS_VISIBLE) ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN);
     SDL_Window *window = SDL_CreateWindow(host->Title, c.left, c.top, std::max<LONG>(c.right - c.left, 1),
                                           std::max<LONG>(c.bottom - c.top, 1), flags);
@@ -321,12 +392,15 @@ bool BackendCreateWindow(HostWindow *host)
         SDL_DestroyWindow(window);
         return false;
     }
-    SdlWindow *w = new SdlWindow{host, window, renderer, nullptr, 0, 0, 0};
+    SdlWindow *w = new SdlWindow{host, window, renderer, nullptr, 0, 0, 0, false, false, {}, {}, 0};
     host->Backend = w;
     SdlWindows.push_back(w);
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    SDL_RenderClear(renderer);
-    SDL_RenderPresent(renderer);
+    // The first window is the main one: the interface draws on it.
+    if (!GuiActive() && GuiInit(window, renderer)) {
+        w->Gui = true;
+        GuiRedrawHook = RedrawGuiWindow;
+    }
+    Redraw(w);
     return true;
 }
 
@@ -335,6 +409,11 @@ void BackendDestroyWindow(HostWindow *host)
     SdlWindow *w = FromHost(host);
     if (!w)
         return;
+    if (w->Gui) {
+        GuiShutdown();
+        GuiRedrawHook = nullptr;
+        GuiBarHeight = 0;
+    }
     if (w->Texture)
         SDL_DestroyTexture(w->Texture);
     SDL_DestroyRenderer(w->Renderer);
@@ -388,11 +467,11 @@ void BackendPresent(HostWindow *host, const RECT &dest, const uint16_t *source, 
         return;
     SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_RGB565, source, pitch, w->TextureFormat, pixels, texturePitch);
     SDL_UnlockTexture(w->Texture);
-    const SDL_Rect to{dest.left, dest.top, dest.right - dest.left, dest.bottom - dest.top};
-    SDL_SetRenderDrawColor(w->Renderer, 0, 0, 0, 255);
-    SDL_RenderClear(w->Renderer);
-    SDL_RenderCopy(w->Renderer, w->Texture, &from, &to);
-    SDL_RenderPresent(w->Renderer);
+    const int bar = BarHeight(host);
+    w->PictureFrom = from;
+    w->PictureTo = SDL_Rect{dest.left, dest.top + bar, dest.right - dest.left, dest.bottom - dest.top};
+    w->HasPicture = true;
+    Redraw(w);
 }
 
 void BackendFill(HostWindow *host, const RECT &rect)
@@ -400,7 +479,12 @@ void BackendFill(HostWindow *host, const RECT &rect)
     SdlWindow *w = FromHost(host);
     if (!w)
         return;
-    const SDL_Rect r{rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
+    const int bar = BarHeight(host);
+    const SDL_Rect r{rect.left, rect.top + bar, rect.right - rect.left, rect.bottom - rect.top};
+    // A fill over the whole picture blanks it for the redraws too.
+    const SDL_Rect &p = w->PictureTo;
+    if (r.x <= p.x && r.y <= p.y && r.x + r.w >= p.x + p.w && r.y + r.h >= p.y + p.h)
+        w->HasPicture = false;
     SDL_SetRenderDrawColor(w->Renderer, 0, 0, 0, 255);
     SDL_RenderFillRect(w->Renderer, &r);
 }

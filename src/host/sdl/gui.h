@@ -1,0 +1,46 @@
+// The immediate-mode interface drawn over the SDL window: the menu bar,
+// message boxes, dialogs and file browsers. One context, on the first window
+// the backend creates (the main window); the others draw no interface.
+#pragma once
+#include <SDL.h>
+
+// Starts the interface on the window and renderer the backend made: the
+// fonts (the Japanese one when it is installed) and the two backends.
+bool GuiInit(SDL_Window *window, SDL_Renderer *renderer);
+void GuiShutdown();
+// True while the interface runs (after GuiInit, before GuiShutdown).
+bool GuiActive();
+SDL_Window *GuiWindow();
+
+// Gives the interface an event first; true when it takes it (the pointer over
+// the menu bar or one of its windows, keys while one of its windows has the
+// focus, everything while a modal box is up): the game then does not see it.
+bool GuiHandleEvent(const SDL_Event &event);
+
+// Drawers run each frame between the interface's NewFrame and Render, in the
+// order they were added. Removing one from inside a drawer is allowed.
+void GuiAddDrawer(void (*draw)(void *), void *user);
+void GuiRemoveDrawer(void (*draw)(void *), void *user);
+// Runs once the current frame is drawn (or at once outside a frame): work a
+// drawer must not do inside the frame, such as sending a window messages that
+// may draw again.
+void GuiAfterFrame(void (*run)(void *), void *user);
+
+// True while the interface needs frames of its own (an input it has not
+// answered yet, an open popup or window): the backend then redraws even when
+// the game shows no new picture.
+bool GuiWantsRedraw();
+// For modal loops (dialogs, file browsers, message boxes): handles the events
+// that are waiting (up to a frame's time) and draws one frame.
+void GuiPumpOnce();
+// Builds this frame's interface and draws it into the renderer, over what is
+// there already; the backend presents after it.
+void GuiRender();
+
+// The backend's redraw of the window's last picture with the interface over
+// it; GuiPumpOnce calls it.
+extern void (*GuiRedrawHook)();
+
+// The height in pixels the menu bar takes above the client area (0 when the
+// window has no bar or is full screen). Set by the backend.
+extern int GuiBarHeight;
