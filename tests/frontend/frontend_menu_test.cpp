@@ -203,4 +203,51 @@ TEST(MenuCalls, MalformedScriptsAreRefused)
     DestroyMenu((HMENU)ok);
 }
 
+// Captions as the bar draws them: marks out, the shortcut apart, the letter
+// Alt opens the popup with.
+TEST(MenuCaptions, MarksShortcutsAndMnemonics)
+{
+    struct Case {
+        const char *Text, *Label, *Shortcut;
+        char Mnemonic;
+    };
+    constexpr Case CASES[] = {
+        {"&File", "File", "", 'F'},
+        {"&Full-screen\tAlt+Enter", "Full-screen", "Alt+Enter", 'F'},
+        {"F&ull-Screen Game Size Adjust", "Full-Screen Game Size Adjust", "", 'U'},
+        {"Save && Load", "Save & Load", "", 0},
+        {"Save && &load", "Save & load", "", 'L'},
+        {"&a&b", "ab", "", 'A'},
+        {"trailing&", "trailing", "", 0},
+        {"\xe3\x83\x95\xe3\x82\xa1\xe3\x82\xa4\xe3\x83\xab(&F)", "\xe3\x83\x95\xe3\x82\xa1\xe3\x82\xa4\xe3\x83\xab(F)", "", 'F'},
+        {"&\xe3\x83\x95", "\xe3\x83\x95", "", 0},
+        {"Size\tCtrl+1\tmore", "Size", "Ctrl+1\tmore", 0},
+        {"", "", "", 0},
+    };
+    for (const Case &c : CASES) {
+        const HostMenuCaption got = HostSplitMenuCaption(c.Text);
+        EXPECT_EQ(got.Label, c.Label) << c.Text;
+        EXPECT_EQ(got.Shortcut, c.Shortcut) << c.Text;
+        EXPECT_EQ(got.Mnemonic, c.Mnemonic) << c.Text;
+    }
+}
+
+// Every top-level popup of both menus can be opened with Alt and a letter,
+// and no two share one.
+TEST(MenuCaptions, TopLevelMnemonicsAreUnique)
+{
+    const Menus m;
+    for (HMENU handle : {m.English, m.Japanese}) {
+        const HostMenu *menu = HostMenuFromHandle(handle);
+        ASSERT_NE(menu, nullptr);
+        std::string letters;
+        for (const HostMenuItem &item : menu->Items) {
+            const char letter = HostSplitMenuCaption(item.Text).Mnemonic;
+            EXPECT_NE(letter, 0) << item.Text;
+            EXPECT_EQ(letters.find(letter), std::string::npos) << item.Text;
+            letters += letter;
+        }
+    }
+}
+
 }  // namespace

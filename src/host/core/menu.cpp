@@ -227,6 +227,27 @@ HostMenuItem MakeItem(UINT flags, UINT_PTR id, LPCSTR text)
 
 }  // namespace
 
+HostMenuCaption HostSplitMenuCaption(const std::string &text)
+{
+    HostMenuCaption c{"", "", 0};
+    const size_t tab = text.find('\t');
+    const std::string label = text.substr(0, tab);
+    if (tab != std::string::npos)
+        c.Shortcut = text.substr(tab + 1);
+    for (size_t i = 0; i < label.size(); i++) {
+        if (label[i] != '&') {
+            c.Label += label[i];
+            continue;
+        }
+        if (++i == label.size())
+            break;  // a mark at the end underlines nothing
+        if (label[i] != '&' && !c.Mnemonic && (unsigned char)label[i] < 0x80)
+            c.Mnemonic = (char)toupper((unsigned char)label[i]);
+        c.Label += label[i];
+    }
+    return c;
+}
+
 HostMenu *HostMenuFromHandle(HMENU menu)
 {
     HostMenu *m = (HostMenu *)menu;

@@ -21,6 +21,15 @@ struct HostMenu {
 // The live menu of a handle, or null for a handle that is not one.
 HostMenu *HostMenuFromHandle(HMENU menu);
 
+// A caption as a menu bar draws it: the "&" marks taken out ("&&" stands for
+// one "&"), the shortcut text after the tab apart, and the letter the first
+// mark underlines (upper case; 0 when there is none).
+struct HostMenuCaption {
+    std::string Label, Shortcut;
+    char Mnemonic;
+};
+HostMenuCaption HostSplitMenuCaption(const std::string &text);
+
 // The resource script and a menu or accelerator table of it by number.
 extern const char *const HostResourceScript;
 HostMenu *HostParseMenu(const char *script, int number);

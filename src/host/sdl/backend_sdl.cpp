@@ -399,6 +399,7 @@ bool BackendCreateWindow(HostWindow *host)
     if (!GuiActive() && GuiInit(window, renderer)) {
         w->Gui = true;
         GuiRedrawHook = RedrawGuiWindow;
+        GuiSetMenuWindow(host);
     }
     Redraw(w);
     return true;
@@ -410,6 +411,7 @@ void BackendDestroyWindow(HostWindow *host)
     if (!w)
         return;
     if (w->Gui) {
+        GuiSetMenuWindow(nullptr);
         GuiShutdown();
         GuiRedrawHook = nullptr;
         GuiBarHeight = 0;

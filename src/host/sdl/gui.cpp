@@ -137,8 +137,19 @@ bool GuiHandleEvent(const SDL_Event &e)
 {
     if (!Gui.Window || !ForOurWindow(e))
         return false;
+    if ((e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) && GuiMenuBarKey(e.key)) {
+        Gui.FramesOwed = 3;
+        return true;
+    }
     ImGui_ImplSDL2_ProcessEvent(&e);
     const ImGuiIO &io = ImGui::GetIO();
+    // The owner of a modal box hears no input; the game still hears its
+    // keys let go.
+    if (GuiModal() && e.type != SDL_KEYUP && e.type != SDL_WINDOWEVENT &&
+        (IsPointerEvent(e.type) || e.type == SDL_KEYDOWN || e.type == SDL_TEXTINPUT)) {
+        Gui.FramesOwed = 3;
+        return true;
+    }
     switch (e.type) {
     case SDL_MOUSEMOTION:
         Gui.FramesOwed = std::max(Gui.FramesOwed, 2);
@@ -203,7 +214,7 @@ bool GuiWantsRedraw()
         return true;
     // An open popup or a window of a drawer (a dialog, a box) is live.
     return ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel) ||
-           Gui.Drawers.size() > 1;
+           !Gui.Drawers.empty();
 }
 
 void GuiRender()
@@ -216,6 +227,7 @@ void GuiRender()
     ImGui_ImplSDLRenderer_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();
+    GuiDrawMenuBar();
     const std::vector<Drawer> drawers = Gui.Drawers;
     for (const Drawer &d : drawers)
         d.Draw(d.User);

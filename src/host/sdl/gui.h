@@ -44,3 +44,19 @@ extern void (*GuiRedrawHook)();
 // The height in pixels the menu bar takes above the client area (0 when the
 // window has no bar or is full screen). Set by the backend.
 extern int GuiBarHeight;
+
+// The menu bar: the menu attached to this window (SetMenu) is drawn as the
+// window's bar, first in every frame; null for none.
+struct HostWindow;
+void GuiSetMenuWindow(HostWindow *window);
+// The bar's own frame part and keys (Alt alone, F10, Alt with a letter and,
+// while the bar has the focus, the arrows, Enter and Escape); true when the
+// bar takes the key.
+void GuiDrawMenuBar();
+bool GuiMenuBarKey(const SDL_KeyboardEvent &key);
+
+// While a modal window of the interface is up (a message box, a dialog) the
+// bar takes no input and every input goes to the interface. Counted.
+void GuiBeginModal();
+void GuiEndModal();
+bool GuiModal();

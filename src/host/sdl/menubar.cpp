@@ -1,0 +1,251 @@
+// The window's menu bar, drawn from the layer's menu model each frame:
+// popups, separators, check and radio marks, greyed items, shortcut texts
+// and the keyboard's ways into the bar. A chosen command reaches the window
+// once the frame is drawn, through the menu loop's messages.
+#include "gui.h"
+#include "hostcore.h"
+#include "menu.h"
+
+#include <imgui.h>
+#include <imgui_internal.h>
+
+namespace {
+
+struct MenuBarState {
+    HostWindow *Window = nullptr;
+    // The keyboard's focus on the bar itself (F10, Alt alone), before any
+    // popup opens: Hot is the highlighted top-level item.
+    bool Focused = false;
+    int Hot = 0;
+    bool AltAlone = false;   // Alt is down and no other key came with it
+    int OpenRequest = -1;    // top-level item to open at the next frame
+    UINT Chosen = 0;
+    HWND ChosenWindow = nullptr;
+    int Modal = 0;
+};
+
+MenuBarState Bar;
+
+HostMenu *AttachedMenu()
+{
+    HostWindow *w = Bar.Window;
+    if (!w || !w->HasMenu || w->Fullscreen)
+        return nullptr;
+    return HostMenuFromHandle(w->Menu);
+}
+
+bool Enabled(const HostMenuItem &item) { return !(item.Flags & (MF_GRAYED | MF_DISABLED)); }
+
+void SendChosen(void *)
+{
+    const UINT command = Bar.Chosen;
+    const HWND window = Bar.ChosenWindow;
+    Bar.Chosen = 0;
+    if (command && HostWindowFromHandle(window))
+        HostChooseMenuCommand(window, command);
+}
+
+void Choose(UINT_PTR id)
+{
+    Bar.Chosen = (UINT)id;
+    Bar.ChosenWindow = Bar.Window ? Bar.Window->Handle : nullptr;
+    Bar.Focused = false;
+    // The game has the keyboard again once the menu is done with.
+    ImGui::FocusWindow(nullptr);
+    GuiAfterFrame(SendChosen, nullptr);
+}
+
+// Marks stand in a column of their own left of the captions, as the
+// system draws them: a tick for a check, a dot for a radio item.
+constexpr const char *MARK_COLUMN = "   ";
+
+void DrawMark(const ImVec2 &at, const HostMenuItem &item)
+{
+    if (!(item.Flags & MF_CHECKED))
+        return;
+    ImDrawList *draw = ImGui::GetWindowDrawList();
+    const float size = ImGui::GetFontSize();
+    const ImU32 colour = ImGui::GetColorU32(Enabled(item) ? ImGuiCol_Text : ImGuiCol_TextDisabled);
+    if (item.Radio)
+        draw->AddCircleFilled(ImVec2(at.x + size * 0.5f, at.y + size * 0.5f), size * 0.2f, colour);
+    else
+        ImGui::RenderCheckMark(draw, ImVec2(at.x + size * 0.15f, at.y + size * 0.15f), colour, size * 0.7f);
+}
+
+void DrawItems(HostMenu *menu, int depth)
+{
+    for (size_t i = 0; i < menu->Items.size(); i++) {
+        const HostMenuItem &item = menu->Items[i];
+        if (item.Flags & MF_SEPARATOR) {
+            ImGui::Separator();
+            continue;
+        }
+        ImGui::PushID((int)i);
+        const HostMenuCaption caption = HostSplitMenuCaption(item.Text);
+        const ImVec2 at = ImGui::GetCursorScreenPos();
+        if (item.Popup) {
+            // A popup that loses its menu while open draws nothing more.
+            if (depth < 16 && ImGui::BeginMenu(caption.Label.c_str(), Enabled(item))) {
+                DrawItems(item.Popup, depth + 1);
+                ImGui::EndMenu();
+            }
+        } else if (ImGui::MenuItemEx(caption.Label.c_str(), MARK_COLUMN,
+                                     caption.Shortcut.empty() ? nullptr : caption.Shortcut.c_str(), false,
+                                     Enabled(item))) {
+            Choose(item.Id);
+        }
+        DrawMark(at, item);
+        ImGui::PopID();
+    }
+}
+
+int TopLevelWithMnemonic(const HostMenu *menu, char letter)
+{
+    for (size_t i = 0; i < menu->Items.size(); i++)
+        if (HostSplitMenuCaption(menu->Items[i].Text).Mnemonic == letter && Enabled(menu->Items[i]))
+            return (int)i;
+    return -1;
+}
+
+bool AnyBarPopupOpen() { return ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel); }
+
+}  // namespace
+
+void GuiSetMenuWindow(HostWindow *window)
+{
+    Bar = MenuBarState{};
+    Bar.Window = window;
+}
+
+void GuiBeginModal() { Bar.Modal++; }
+void GuiEndModal()
+{
+    if (Bar.Modal > 0)
+        Bar.Modal--;
+}
+bool GuiModal() { return Bar.Modal > 0; }
+
+void GuiDrawMenuBar()
+{
+    HostMenu *menu = AttachedMenu();
+    if (!menu) {
+        Bar.Focused = false;
+        return;
+    }
+    if (!ImGui::BeginMainMenuBar())
+        return;
+    if (Bar.Modal)
+        ImGui::BeginDisabled();
+    const int count = (int)menu->Items.size();
+    if (Bar.Hot >= count)
+        Bar.Hot = 0;
+    for (int i = 0; i < count; i++) {
+        const HostMenuItem &item = menu->Items[i];
+        if (item.Flags & MF_SEPARATOR)
+            continue;
+        ImGui::PushID(i);
+        const HostMenuCaption caption = HostSplitMenuCaption(item.Text);
+        if (i == Bar.OpenRequest) {
+            // The same name in the same place is the popup BeginMenu opens.
+            ImGui::OpenPopup(caption.Label.c_str());
+            Bar.OpenRequest = -1;
+        }
+        if (item.Popup) {
+            if (ImGui::BeginMenu(caption.Label.c_str(), Enabled(item))) {
+                Bar.Focused = false;
+                DrawItems(item.Popup, 1);
+                ImGui::EndMenu();
+            }
+        } else if (ImGui::MenuItem(caption.Label.c_str(), nullptr, false, Enabled(item))) {
+            Choose(item.Id);
+        }
+        if (Bar.Focused && i == Bar.Hot) {
+            ImDrawList *draw = ImGui::GetWindowDrawList();
+            draw->AddRect(ImGui::GetItemRectMin(), ImGui::GetItemRectMax(), ImGui::GetColorU32(ImGuiCol_NavHighlight));
+        }
+        ImGui::PopID();
+    }
+    if (Bar.Modal)
+        ImGui::EndDisabled();
+    ImGui::EndMainMenuBar();
+}
+
+bool GuiMenuBarKey(const SDL_KeyboardEvent &key)
+{
+    HostMenu *menu = AttachedMenu();
+    if (!menu || Bar.Modal)
+        return false;
+    const SDL_Scancode code = key.keysym.scancode;
+    const bool alt = code == SDL_SCANCODE_LALT || code == SDL_SCANCODE_RALT;
+    if (key.type == SDL_KEYUP) {
+        // Alt pressed and let go with nothing else enters the bar, or
+        // leaves it.
+        if (alt && Bar.AltAlone) {
+            Bar.AltAlone = false;
+            if (AnyBarPopupOpen()) {
+                ImGui::ClosePopupsOverWindow(nullptr, false);
+                Bar.Focused = false;
+            } else {
+                Bar.Focused = !Bar.Focused;
+                Bar.Hot = 0;
+            }
+            return true;
+        }
+        return false;
+    }
+    if (key.repeat && alt)
+        return Bar.Focused;
+    Bar.AltAlone = alt;
+    // A window of the interface that has the keyboard (a key field of a
+    // dialog among them) keeps Alt and F10 for itself.
+    if (ImGui::GetIO().WantCaptureKeyboard && !Bar.Focused && !AnyBarPopupOpen())
+        return false;
+    if (code == SDL_SCANCODE_F10 && !(key.keysym.mod & (KMOD_SHIFT | KMOD_CTRL | KMOD_ALT))) {
+        Bar.Focused = !Bar.Focused && !AnyBarPopupOpen();
+        Bar.Hot = 0;
+        if (!Bar.Focused)
+            ImGui::ClosePopupsOverWindow(nullptr, false);
+        return true;
+    }
+    const bool letter = code >= SDL_SCANCODE_A && code <= SDL_SCANCODE_Z;
+    const char typed = letter ? (char)('A' + (code - SDL_SCANCODE_A)) : 0;
+    if (letter && ((key.keysym.mod & KMOD_ALT) || Bar.Focused) && !AnyBarPopupOpen()) {
+        const int found = TopLevelWithMnemonic(menu, typed);
+        if (found >= 0) {
+            Bar.OpenRequest = found;
+            Bar.Focused = false;
+            return true;
+        }
+        return Bar.Focused;
+    }
+    if (!Bar.Focused)
+        return false;
+    const int count = (int)menu->Items.size();
+    switch (code) {
+    case SDL_SCANCODE_LEFT:
+        Bar.Hot = count ? (Bar.Hot + count - 1) % count : 0;
+        break;
+    case SDL_SCANCODE_RIGHT:
+        Bar.Hot = count ? (Bar.Hot + 1) % count : 0;
+        break;
+    case SDL_SCANCODE_DOWN:
+    case SDL_SCANCODE_UP:
+    case SDL_SCANCODE_RETURN:
+    case SDL_SCANCODE_KP_ENTER:
+    case SDL_SCANCODE_SPACE:
+        if (Bar.Hot < count && Enabled(menu->Items[Bar.Hot])) {
+            if (menu->Items[Bar.Hot].Popup)
+                Bar.OpenRequest = Bar.Hot;
+            else
+                Choose(menu->Items[Bar.Hot].Id);
+        }
+        Bar.Focused = false;
+        break;
+    case SDL_SCANCODE_ESCAPE:
+        Bar.Focused = false;
+        break;
+    default:
+        break;
+    }
+    return true;
+}
