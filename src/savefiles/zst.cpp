@@ -16,7 +16,9 @@
 #include "ppu.h"
 #include "settings.h"
 #include "snapshot.h"
+#include "sa1.h"
 #include "snapshot_install.h"
+#include "spc7110.h"
 #include "superfx.h"
 
 namespace {
@@ -31,6 +33,13 @@ enum : uint32 {
     ZST_SOUND = 0x40C23,
     ZST_DSP = 0x4117F,
     ZST_SUPERFX_TRAILER = 65536 + 65536 + 692,
+    ZST_SA1_REGISTERS = 2741,
+    ZST_SA1_TRAILER = ZST_SA1_REGISTERS + 65536 + 65536,
+    ZST_SA1_IRAM = 692,
+    // The other program stored its BW-RAM window as a pointer from this base.
+    ZST_SA1_BWRAM_BASE = 0x3FA000,
+    ZST_SA1_BWRAM_BLOCKS = 8,
+    ZST_SPC7110_TRAILER = SPC7110_OUTPUT_BYTES + 26 * 4,
 };
 
 void Put(uint8 *b, uint32 at, uint32 width, uint32 value)
@@ -436,6 +445,114 @@ void ReplaySound(const uint8 *z)
     ram[0xF2] = address;
 }
 
+// Where the trailers of the cartridge's chips start in the file (0: not
+// there), in the file's order, each continuing from the one before.
+struct ChipTrailers {
+    uint32 SuperFX, Sa1, Spc7110;
+};
+
+// A trailer with no byte of it in the file is absent, and so are those after
+// it: the chip keeps its after-reset state. One cut short is damage.
+bool FindChipTrailers(uint32 end, uint32 size, ChipTrailers &t)
+{
+    t = {};
+    const struct {
+        bool Present;
+        uint32 Bytes;
+        uint32 *Start;
+    } chips[] = {
+        {Settings.SuperFXPresent != 0, ZST_SUPERFX_TRAILER, &t.SuperFX},
+        {Settings.SA1Present != 0, ZST_SA1_TRAILER, &t.Sa1},
+        {Settings.SPC7110Present != 0, ZST_SPC7110_TRAILER, &t.Spc7110},
+    };
+    uint32 at = end;
+    for (const auto &c : chips) {
+        if (!c.Present)
+            continue;
+        if (at == size)
+            return true;
+        if (size - at < c.Bytes)
+            return false;
+        *c.Start = at;
+        at += c.Bytes;
+    }
+    return true;
+}
+
+// The emulation flag is one bit, and the BW-RAM window one of the eight
+// blocks $2224 selects.
+bool Sa1TrailerValid(const uint8 *s)
+{
+    const uint32 window = Get(s, 28, 4) - ZST_SA1_BWRAM_BASE;
+    return s[624] <= 1 && window < ZST_SA1_BWRAM_BLOCKS * 0x2000;
+}
+
+// The SA-1 registers whose writes rebuild its vectors, windows and IRQ
+// lines go through its register path, on the freshly reset console.
+void InstallSa1(const uint8 *s)
+{
+    SA1WriteRegister(s[4], 0x2200);
+    for (uint32 i = 0; i < 6; i++)
+        SA1WriteRegister(s[12 + i], (uint16)(0x2203 + i));
+    SA1WriteRegister((uint8)((Get(s, 28, 4) - ZST_SA1_BWRAM_BASE) >> 13), 0x2224);
+    SA1WriteRegister(s[36], 0x2201);
+    SA1WriteRegister(s[41], 0x2209);
+    CpuRegisters &r = SA1Registers;
+    r.A = (uint16)Get(s, 592, 2);
+    r.X = (uint16)Get(s, 596, 2);
+    r.Y = (uint16)Get(s, 600, 2);
+    r.D = (uint16)Get(s, 604, 2);
+    r.DB = s[608];
+    r.PB = s[612];
+    r.S = (uint16)Get(s, 616, 2);
+    r.P = (uint16)(s[624] << 8 | s[620]);
+    r.PC = (uint16)Get(s, 636, 2);
+    memcpy(Memory.RegisterMirror + 0x3000, s + ZST_SA1_IRAM, 2048);
+    memcpy(Memory.SaveRam, s + ZST_SA1_REGISTERS, 65536);
+}
+
+// The 32-bit values after the SPC7110's output buffer: value n (from 1)
+// gives its low bytes to the registers from first on.
+struct Spc7110Value {
+    uint8 Value;
+    uint16 First;
+    uint8 Bytes;
+};
+constexpr Spc7110Value SPC7110_VALUES[] = {
+    {1, 0x4820, 4},  {2, 0x4824, 2},  {3, 0x4826, 2},  {4, 0x4828, 4},  {5, 0x482C, 2},  {6, 0x4831, 3},
+    {7, 0x4840, 1},  {16, 0x4811, 3}, {18, 0x4814, 2}, {19, 0x4816, 2}, {20, 0x4818, 1}, {21, 0x4801, 4},
+    {22, 0x4805, 2}, {23, 0x4809, 2}, {24, 0x480B, 1}, {26, 0x482E, 1},
+};
+constexpr uint32 SPC7110_BANKS_VALUE = 6, SPC7110_CLOCK_VALUE = 8, SPC7110_WRITTEN_VALUE = 25;
+constexpr uint32 SPC7110_BANKS = 8;  // 1 MB blocks of data ROM the bank registers reach
+
+const uint8 *ValueAt(const uint8 *s, uint32 n) { return s + SPC7110_OUTPUT_BYTES + 4 * (n - 1); }
+
+// The bank registers name data-ROM blocks the chip can reach, and the clock
+// digits are four bits.
+bool Spc7110TrailerValid(const uint8 *s)
+{
+    const uint8 *banks = ValueAt(s, SPC7110_BANKS_VALUE);
+    for (uint32 i = 0; i < 3; i++)
+        if (banks[i] >= SPC7110_BANKS)
+            return false;
+    const uint8 *clock = ValueAt(s, SPC7110_CLOCK_VALUE);
+    if (Settings.SPC7110RtcPresent)
+        for (uint32 i = 0; i < SPC_RTC_REGISTER_COUNT; i++)
+            if (clock[i] > 0x0F)
+                return false;
+    return true;
+}
+
+void ApplySpc7110(const uint8 *s, SPC7110StateRecord &c, SPC7110RtcStateRecord &rtc)
+{
+    memcpy(c.Output, s, SPC7110_OUTPUT_BYTES);
+    for (const Spc7110Value &v : SPC7110_VALUES)
+        memcpy(c.Registers + (v.First - 0x4800), ValueAt(s, v.Value), v.Bytes);
+    c.WrittenFlags = ValueAt(s, SPC7110_WRITTEN_VALUE)[0] ? 0x1F : 0;
+    if (Settings.SPC7110RtcPresent)
+        memcpy(rtc.Registers, ValueAt(s, SPC7110_CLOCK_VALUE), SPC_RTC_REGISTER_COUNT);
+}
 
 }  // namespace
 
@@ -459,15 +576,24 @@ bool LoadZsnesStateImage(const uint8 *z, uint32 size)
         if (soundCycles < -(1 << 20) || soundCycles > (1 << 20))
             return false;
     }
-    // A chip trailer is read only when it is there whole; otherwise absent.
-    const uint32 end = sound ? ZST_SOUND_BYTES : ZST_FIXED_BYTES;
-    const bool superfx = Settings.SuperFXPresent && size - end >= ZST_SUPERFX_TRAILER;
+    ChipTrailers t;
+    if (!FindChipTrailers(sound ? ZST_SOUND_BYTES : ZST_FIXED_BYTES, size, t))
+        return false;
+    if ((t.Sa1 && !Sa1TrailerValid(z + t.Sa1)) || (t.Spc7110 && !Spc7110TrailerValid(z + t.Spc7110)))
+        return false;
+    uint32 present = sound ? (uint32)SNAPSHOT_HAS_SOUND : 0u;
+    if (t.Sa1)
+        present |= SNAPSHOT_HAS_SA1;
+    if (t.Spc7110)
+        present |= SNAPSHOT_HAS_SP7 | (Settings.SPC7110RtcPresent ? (uint32)SNAPSHOT_HAS_RTC : 0u);
 
     SnapshotRecords *s = NewSnapshotRecords();
     if (!s)
         return false;
     ApplyFields(z, sound, CopySnapshotTargets(*s));
-    const bool valid = SnapshotRecordsValid(*s, sound ? (uint32)SNAPSHOT_HAS_SOUND : 0u);
+    if (t.Spc7110)
+        ApplySpc7110(z + t.Spc7110, s->Spc7110, s->Rtc);
+    const bool valid = SnapshotRecordsValid(*s, present);
     free(s);
     if (!valid)
         return false;
@@ -484,11 +610,17 @@ bool LoadZsnesStateImage(const uint8 *z, uint32 size)
         // The replays went through the ports; the RAM is the file's.
         memcpy(SoundCpuState.Ram, z + ZST_ARAM, SOUND_RAM_BYTES);
     }
-    if (superfx) {
-        memcpy(Memory.SaveRam, z + end, 65536);
-        memcpy(Memory.RegisterMirror + 0x7000, z + end + 131072, 692);
+    if (t.SuperFX) {
+        memcpy(Memory.SaveRam, z + t.SuperFX, 65536);
+        memcpy(Memory.RegisterMirror + 0x7000, z + t.SuperFX + 131072, 692);
     }
-    SnapshotInstallFinish(memo, sound ? (uint32)SNAPSHOT_HAS_SOUND : 0u);
+    if (t.Sa1)
+        InstallSa1(z + t.Sa1);
+    if (t.Spc7110) {
+        ApplySpc7110(z + t.Spc7110, SPC7110State, SPC7110RtcState);
+        SPC7110ComputeOutputWidth();
+    }
+    SnapshotInstallFinish(memo, present);
     RebuildNextLineEvent(CpuState.NextEvent);
     return true;
 }

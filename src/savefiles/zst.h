@@ -19,8 +19,9 @@ bool SaveZsnesState(const char *fileName);
 // True when data starts with the format's magic.
 bool LooksLikeZsnesState(const uint8 *data, uint32 size);
 // A whole file image: checked first (the fixed part, the sound part when its
-// flag is set, every stored video value); only a good one resets the
-// console and is installed. False with nothing changed.
+// flag is set, every stored video value, the trailers of the cartridge's
+// chips that follow the image); only a good one resets the console and is
+// installed. False with nothing changed.
 bool LoadZsnesStateImage(const uint8 *data, uint32 size);
 // Reads the file whole and loads it; a damaged file is named in a message.
 bool LoadZsnesState(const char *fileName);
