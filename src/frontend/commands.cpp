@@ -7,15 +7,17 @@
 #include "frontend.h"
 #include "gfx.h"
 #include "movie.h"
+#include "codes.h"
+#include "memmap.h"
+#include "ppu.h"
 #include "settings.h"
 
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
 bool Japanese() { return GuiState.UiLanguage == 1; }
-
-void Status(const char *english, const char *japanese) { ShowStatusMessage(Japanese() ? japanese : english, 2000); }
 
 // A byte setting the menu flips, with what else the change needs.
 enum ToggleEffect : uint8 { EFFECT_NONE, EFFECT_DISPLAY };
@@ -136,21 +138,70 @@ void PauseCommand()
         GuiState.Paused = 1;
         snprintf(WindowTitle, sizeof WindowTitle, "%s - Paused", BASE_TITLE);
         UpdateMainMenuState();
-        Status("Pause on", "Pause オン");
+        ShowStatusText("Pause on", "Pause オン");
     } else {
         GuiState.Paused = 0;
         SuspendEmulation(0);
         UpdateWindowTitle();
         UpdateMainMenuState();
-        Status("Pause off", "Pause オフ");
+        ShowStatusText("Pause off", "Pause オフ");
     }
 }
 
 void OnOff(bool on, const char *english, const char *japanese)
 {
-    char text[96];
-    snprintf(text, sizeof text, "%s %s", Japanese() ? japanese : english, on ? (Japanese() ? "オン" : "on") : (Japanese() ? "オフ" : "off"));
-    ShowStatusMessage(text, 2000);
+    char englishText[96], japaneseText[96];
+    snprintf(englishText, sizeof englishText, "%s %s", english, on ? "on" : "off");
+    snprintf(japaneseText, sizeof japaneseText, "%s %s", japanese, on ? "オン" : "オフ");
+    ShowStatusText(englishText, japaneseText);
+}
+
+// The layer switches of the picture (BG1-BG4 and the sprites) that 40024-40028 flip.
+void LayerCommand(int layer)
+{
+    if (!NeedsPlay())
+        return;
+    PPU.LayerSwitchMask ^= (uint8)(1u << layer);
+    const bool on = !(PPU.LayerSwitchMask & (1u << layer));
+    char name[16];
+    if (layer < 4)
+        snprintf(name, sizeof name, "BG#%d", layer);
+    OnOff(on, layer < 4 ? name : "Sprites", layer < 4 ? name : "スプライト");
+}
+
+// The devices of 40031-40036, each with the setting that allows it (the
+// joypad always).
+struct DeviceRow {
+    WORD Id;
+    int32 Device;
+    const uint8 *Allowed;
+};
+const DeviceRow DEVICES[] = {
+    {40031, CONTROLLER_JOYPADS, nullptr},
+    {40032, CONTROLLER_MOUSE_PORT1, &Settings.SnesMouse},
+    {40033, CONTROLLER_MOUSE_PORT2, &Settings.SnesMouse},
+    {40034, CONTROLLER_SUPERSCOPE, &Settings.SnesSuperScope},
+    {40035, CONTROLLER_MULTIPLAYER5, &Settings.SnesMultiPlayer5},
+    {40036, CONTROLLER_JUSTIFIER, &Settings.SnesJustifier},
+};
+
+bool DeviceAllowed(const DeviceRow &row) { return !row.Allowed || *row.Allowed; }
+
+// The folder of the AVI recordings: the save folder, else the game's.
+const char *AviFolder()
+{
+    static char folder[ROM_PATH_SIZE];
+    if (SaveFolder[0]) {
+        snprintf(folder, sizeof folder, "%s", SaveFolder);
+    } else {
+        snprintf(folder, sizeof folder, "%s", Memory.RomFileName);
+        char *cut = strrchr(folder, '/');
+        if (cut)
+            *cut = 0;
+        else
+            folder[0] = 0;
+    }
+    return folder;
 }
 
 }  // namespace
@@ -165,8 +216,6 @@ void ApplyDisplaySettings()
     UpdateMainMenuState();
 }
 
-// Called by the hot-key and movie commands; the movie files fill it.
-void MovieCommand(int) {}
 // The open dialog comes with the file browser of the layer.
 void OpenRomCommand(HWND) {}
 
@@ -234,6 +283,21 @@ bool RunMenuCommand(HWND window, WORD id)
         SuspendEmulation(0);
         return true;
     }
+    if (id >= 40055 && id <= 40072) {
+        if (!MovieRunning())
+            FreezeSlotCommand(id <= 40063 ? SLOT_SAVE : SLOT_LOAD, id <= 40063 ? id - 40054 : id - 40063);
+        return true;
+    }
+    if (id >= 40024 && id <= 40028) {
+        LayerCommand(id - 40024);
+        return true;
+    }
+    for (const DeviceRow &row : DEVICES)
+        if (row.Id == id) {
+            if (NeedsPlay() && DeviceAllowed(row))
+                SetControllerDevice(row.Device);
+            return true;
+        }
     if (id >= 40810 && id <= 40819) {
         MovieState.Slot = (uint8)(id - 40810);
         return true;
@@ -254,11 +318,35 @@ bool RunMenuCommand(HWND window, WORD id)
         if (!NeedsGame() || (GuiState.Paused && !DisplayState.Windowed))
             return true;
         if (id == 40002)
-            SpcDumpToNextName(false);
+            SpcDumpCommand();
         else
-            ScreenshotToNextName();
+            TakeScreenshot();
         return true;
+    case 40880: StartAviRecordingCommand(AviFolder()); return true;
     case 40881: StopAviRecording(); return true;
+    case 40890:
+        MovieCommand(1);
+        StartAviRecordingCommand(AviFolder());
+        return true;
+    case 40891:
+        MovieCommand(MovieRunning() ? 5 : 3);
+        StartAviRecordingCommand(AviFolder());
+        return true;
+    case 40892:
+        StopAviRecording();
+        MovieCommand(4);
+        return true;
+    case 40730:
+    case 40731: FixMovieCommandFrame((uint8)(id - 40730)); return true;
+    case 40018: ChangeVolumeCommand(true); return true;
+    case 40019: ChangeVolumeCommand(false); return true;
+    case 40076: ToggleTurboCommand(); return true;
+    case 40079: ChangeTurboSkipCommand(true); return true;
+    case 40080: ChangeTurboSkipCommand(false); return true;
+    case 40037:
+        FrontSettings.BackgroundLayeringHack = !FrontSettings.BackgroundLayeringHack;
+        OnOff(FrontSettings.BackgroundLayeringHack, "Backgroung layering hack", "Backgroung layering hack");
+        return true;
     case 40800: MovieCommand(1); return true;
     case 40801: MovieCommand(0); return true;
     case 40802: MovieCommand(2); return true;
@@ -269,10 +357,7 @@ bool RunMenuCommand(HWND window, WORD id)
         GuiState.Screen4_3_Mode = !GuiState.Screen4_3_Mode;
         ApplyDisplaySettings();
         return true;
-    case 40085:
-        FrontSettings.MuteSoundCopy = !FrontSettings.MuteSoundCopy;
-        Settings.MuteSound = FrontSettings.MuteSoundCopy;
-        return true;
+    case 40085: ToggleMuteCommand(); return true;
     case 40023:
         Settings.DisableHDMA = !Settings.DisableHDMA;
         OnOff(!Settings.DisableHDMA, "HDMA emulation", "HDMA エミュレーション");
@@ -291,12 +376,12 @@ bool RunMenuCommand(HWND window, WORD id)
         OnOff(!Settings.DisableGraphicWindows, "Graphic clip windows", "Graphic clip windows");
         return true;
     case 40041:
-        if (NeedsPlay())
+        if (NeedsPlay()) {
             NextControllerType();
+            SetControllerDevice(ControllerState.Type);
+        }
         return true;
-    case 40083:
-        Settings.ApplyCheats = !Settings.ApplyCheats;
-        return true;
+    case 40083: ToggleCheatsCommand(); return true;
     default:
         return false;
     }
@@ -380,6 +465,14 @@ void UpdateMainMenuState()
 
     const bool movie = MovieRunning();
     GreyRange(menu, 40810, 40819, movie);
+    Grey(menu, 40730, !movie);
+    Grey(menu, 40731, !movie);
+    if (movie)
+        CheckMenuRadioItem(menu, 40730, 40731, MovieState.FixedCommandFrame ? 40731 : 40730, MF_BYCOMMAND);
+    else {
+        Check(menu, 40730, false);
+        Check(menu, 40731, false);
+    }
     Radio(menu, 40810, 10, MovieState.Slot, 0);
     const bool playing = movie && MovieState.State == MOVIE_PLAYING;
     const bool recording = movie && MovieState.State == MOVIE_RECORDING;
@@ -390,10 +483,13 @@ void UpdateMainMenuState()
         Grey(menu, 40890, avi || movie);
         Grey(menu, 40891, avi || recording);
         Grey(menu, 40892, !(avi && playing));
-        Grey(menu, 40800, movie);
-        Grey(menu, 40801, movie);
+        // A built-in code switched on keeps every movie item greyed until a
+        // movie runs.
+        const bool code = !movie && CodeState.On;
+        Grey(menu, 40800, movie || code);
+        Grey(menu, 40801, movie || code);
         Grey(menu, 40802, !movie);
-        Grey(menu, 40803, false);
+        Grey(menu, 40803, code);
         Grey(menu, 40804, !movie);
         Grey(menu, 40805, !playing);
         GreyRange(menu, 40710, 40712, movie);
@@ -407,6 +503,7 @@ void UpdateMainMenuState()
     Grey(menu, 40005, paused);
     Check(menu, 40023, !Settings.DisableHDMA);
     Check(menu, 40029, Settings.SwapJoypads);
+    Check(menu, 40037, FrontSettings.BackgroundLayeringHack);
     Check(menu, 40038, GuiSettings.Transparency);
     Check(menu, 40039, !Settings.DisableGraphicWindows);
     Check(menu, 40040, paused);
@@ -458,6 +555,23 @@ void UpdateMainMenuState()
     } else {
         Grey(menu, 40001, true);
         Grey(menu, 40010, true);
+    }
+    for (UINT layer = 0; layer < 5; layer++) {
+        Grey(menu, 40024 + layer, !game);
+        Check(menu, 40024 + layer, !game || !(PPU.LayerSwitchMask & (1u << layer)));
+    }
+    // The device in the port, or with no game the one plugged at reset.
+    int32 device = ControllerState.Type;
+    if (!game) {
+        device = CONTROLLER_JOYPADS;
+        for (const DeviceRow &row : DEVICES)
+            if (row.Device == (int32)Settings.DefaultPlugedInputDevice && DeviceAllowed(row))
+                device = row.Device;
+    }
+    for (const DeviceRow &row : DEVICES) {
+        if (row.Device == device)
+            CheckMenuRadioItem(menu, 40031, 40036, row.Id, MF_BYCOMMAND);
+        Grey(menu, row.Id, !game || !DeviceAllowed(row));
     }
     DrawMenuBar(GuiState.MainWindow);
 }

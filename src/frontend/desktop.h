@@ -185,7 +185,6 @@ void UpdateMainMenuState();
 bool RunMenuCommand(HWND window, WORD id);
 // Re-creates the display output after a display setting changed.
 void ApplyDisplaySettings();
-void MovieCommand(int action);
 void OpenRomCommand(HWND window);
 // The recent-cartridge list and its popup in the File menu.
 void UpdateRecentRomMenu();
@@ -199,8 +198,47 @@ void ToggleUiLanguage(HWND window);
 // The slot items of the save and load popups, with their files' times.
 void UpdateSaveSlotMenu();
 const char *SlotFileTimeText(const char *path);
+// The keyboard table's actions, in the table's order; the argument is the
+// slot (1-9) of the two function-key actions.
+enum KeyboardAction : uint8 {
+    KEY_ESCAPE, KEY_TURBO_SKIP_UP, KEY_VOLUME_UP, KEY_TURBO_SKIP_DOWN, KEY_VOLUME_DOWN, KEY_SETTINGS,
+    KEY_DATABASE, KEY_SHOW_FPS, KEY_CHEATS, KEY_STRETCH, KEY_MUTE, KEY_OPEN_ROM, KEY_HARD_RESET, KEY_SOFT_RESET,
+    KEY_UI_LANGUAGE, KEY_ZST_LOAD, KEY_FREEZE_SAVE, KEY_FREEZE_LOAD,
+};
 // Keyboard-table actions that the hot-key and menu commands fill in.
 extern void (*KeyboardCommandHook)(int command, int argument);
+void RunKeyboardCommand(int command, int argument);
+
+// The actions the menus, the hot keys and the keyboard share. A status
+// text shows in Japanese only with the Japanese interface in a window.
+void ShowStatusText(const char *english, const char *japanese);
+// Snapshot slots 1-9 (".000" to ".008").
+enum : uint8 { SLOT_SAVE, SLOT_LOAD };
+void FreezeSlotCommand(uint8 kind, int slot);
+bool SlotSnapshotExists(int slot);
+void ZstStateCommand();
+void ToggleCheatsCommand();
+void ToggleMuteCommand();
+enum : uint8 { CYCLE_PALETTE, CYCLE_SCAN_LINES };
+void CyclePaletteCommand(uint8 which);
+void SpcDumpCommand();
+void TakeScreenshot();
+void ShowVolumeCommand();
+void ChangeVolumeCommand(bool up);
+void ToggleTurboCommand();
+void ChangeTurboSkipCommand(bool up);
+void ChangeGameSpeedCommand(bool show);
+void SelectGameSpeedCommand(bool up);
+// The ticks per frame of a game-speed step (0 turbo, 1-12) for the
+// counter frequency; 0 for step 0 and steps out of range.
+int64 GameSpeedTicks(int step, int64 frequency, bool pal);
+// The movie of the current slot: 0 record, 1 play, 2 stop, 3 resume load,
+// 4 resume save, 5 stop and resume load, 6 add record, 7 next slot.
+void MovieCommand(int action);
+// Asks for the AVI file, starting in folder, and starts recording into it.
+void StartAviRecordingCommand(const char *folder);
+// The controller device of a device command (0-5) and its status text.
+void SetControllerDevice(int32 device);
 // The hot-key actions (run for HOTKEY_COMMAND_ID with the function code).
 extern void (*HotKeyCommandHook)(uint32 function);
 

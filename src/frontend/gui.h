@@ -105,6 +105,7 @@ struct FrontSettingsRecord {
     // "Avi_Replay_Thinning_Out_Screen" until the movie files keep them.
     uint8 MovieFastTurbo;
     uint8 AviReplayThinning;
+    uint8 BackgroundLayeringHack;  // a menu check only; not saved
 };
 
 // One pad's inputs: 16 key codes (bit 15 clear: a virtual key; set: a

@@ -3,7 +3,11 @@
 // combination keys that read the buttons held on pad 1.
 #include "desktop.h"
 
+#include "bsx.h"
+#include "codes.h"
+#include "controls.h"
 #include "input.h"
+#include "gamefix.h"
 #include "movie.h"
 #include "settings.h"
 
@@ -27,6 +31,9 @@ constexpr const char *PAGE_NAMES[8] = {
 constexpr const char *LOCK_PREFIX = "This function is locked. If (TOV KEY R) is pushed, the lock can be released. ";
 
 enum PageKey : uint8 { PAGE_X, PAGE_A, PAGE_B, PAGE_Y };
+
+// The Super Scope's two switches in the pointer buttons.
+constexpr uint32 SCOPE_TURBO_SWITCH = 4, SCOPE_PAUSE_REQUEST = 8;
 
 void Say(const char *text) { ShowStatusMessage(text, 2000); }
 
@@ -58,24 +65,41 @@ void FlipFunctionLock()
     Say(GuiState.FunctionLock ? "(+R) Function lock was released. (Unlock)" : "(+R) Function lock was locked. (Lock)");
 }
 
-void SpcDumpCommand()
+// The page-1 keys: the broadcast add-on's hot key first, then the built-in
+// codes or the disc change.
+void CodeAndBroadcastKey(PageKey key)
 {
-    if (!GuiState.Idle)
-        SpcDumpToNextName(false);
+    static constexpr BsxHotKey BROADCAST[4] = {BSX_KEY_X, BSX_KEY_A, BSX_KEY_B, BSX_KEY_Y};
+    BSXHotKey(BROADCAST[key]);
+    switch (key) {
+    case PAGE_X: RunCodeHotKey(CODE_KEY_NEXT); return;
+    case PAGE_A: RunCodeHotKey(CODE_KEY_TOGGLE); return;
+    case PAGE_B: RunCodeHotKey(CODE_KEY_PREVIOUS); return;
+    case PAGE_Y:
+        if (GameFixWord & AUDIO_TRACK_FIX_BIT) {
+            RequestDiscChange();
+            Say("Disc Change");
+        }
+        return;
+    }
 }
 
-void TakeScreenshot()
+// Page 4's slot, 0-8 (shown as 1-9).
+void StepHotKeySlot(bool up)
 {
-    if (!GuiState.Idle)
-        ScreenshotToNextName();
+    uint8 &slot = ExtraSettings.CurrentSaveSlot;
+    slot = (uint8)(up ? (slot >= 8 ? 0 : slot + 1) : (slot == 0 || slot > 8 ? 8 : slot - 1));
 }
 
 void PageAction(PageKey key, bool checkLock)
 {
     const bool none = NoMovie();
     switch (ExtraSettings.TovkeyPage) {
+    case 1:
+        CodeAndBroadcastKey(key);
+        return;
     case 2: {
-        constexpr int ACTIONS[4] = {0, 3, 1, 2};
+        constexpr int ACTIONS[4] = {USER_CODE_NEXT_SET, USER_CODE_ON_OFF, USER_CODE_PREVIOUS_SET, USER_CODE_SKIP_SETS};
         UserCodeCommand(ACTIONS[key]);
         return;
     }
@@ -87,18 +111,42 @@ void PageAction(PageKey key, bool checkLock)
             MovieCommand(none ? IDLE[key] : RUNNING[key]);
         return;
     }
+    case 4:
+        if (key == PAGE_X || key == PAGE_B)
+            StepHotKeySlot(key == PAGE_X);
+        else if (key == PAGE_A && Unlocked(checkLock, "State Load"))
+            FreezeSlotCommand(SLOT_LOAD, ExtraSettings.CurrentSaveSlot + 1);
+        else if (key == PAGE_Y && Unlocked(checkLock, "State Save"))
+            FreezeSlotCommand(SLOT_SAVE, ExtraSettings.CurrentSaveSlot + 1);
+        return;
+    case 5:
+        if (key == PAGE_X && Unlocked(checkLock, "Game Speed Select Up"))
+            SelectGameSpeedCommand(true);
+        else if (key == PAGE_A)
+            ToggleTurboButton(0);
+        else if (key == PAGE_B && Unlocked(checkLock, "Game Speed Select Down"))
+            SelectGameSpeedCommand(false);
+        else if (key == PAGE_Y && Unlocked(checkLock, "Game Speed Change"))
+            ChangeGameSpeedCommand(true);
+        return;
     case 6:
         if (key == PAGE_X)
             TakeScreenshot();
+        else if (key == PAGE_A)
+            CyclePaletteCommand(CYCLE_PALETTE);
         else if (key == PAGE_B)
             SpcDumpCommand();
+        else
+            CyclePaletteCommand(CYCLE_SCAN_LINES);
         return;
     case 7:
         if (key == PAGE_X)
             Settings.ShowFPS = !Settings.ShowFPS;
+        else if (key == PAGE_A)
+            ShowVolumeCommand();
         else if (key == PAGE_B)
             ToggleFullScreen();
-        else if (key == PAGE_Y)
+        else
             OpenSettingsDialog(GuiState.MainWindow);
         return;
     default:
@@ -134,8 +182,12 @@ void TovKeyL()
         PageAction(PAGE_B, false);
     else if (Held(pad, BUTTON_Y | BUTTON_R))
         PageAction(PAGE_Y, false);
-    else if (Held(pad, BUTTON_L) && (pad & (BUTTON_X | BUTTON_A | BUTTON_B | BUTTON_Y)))
-        return;  // the game-speed combinations come with the speed steps
+    else if (Held(pad, BUTTON_X | BUTTON_L))
+        SelectGameSpeedCommand(true);
+    else if (Held(pad, BUTTON_A | BUTTON_L) || Held(pad, BUTTON_Y | BUTTON_L))
+        ChangeGameSpeedCommand(true);
+    else if (Held(pad, BUTTON_B | BUTTON_L))
+        SelectGameSpeedCommand(false);
     else if (Held(pad, BUTTON_L))
         FlipFunctionLock();
     else if (Held(pad, BUTTON_R))
@@ -149,9 +201,11 @@ void TovKeyL()
 void TovKeyR()
 {
     const uint32 pad = GetPadState(0);
-    if (pad & (BUTTON_UP | BUTTON_DOWN))
-        return;  // the game-speed steps come with the speed commands
-    if (pad & BUTTON_LEFT)
+    if (pad & BUTTON_UP)
+        SelectGameSpeedCommand(true);
+    else if (pad & BUTTON_DOWN)
+        SelectGameSpeedCommand(false);
+    else if (pad & BUTTON_LEFT)
         Settings.ShowFPS = !Settings.ShowFPS;
     else if (pad & BUTTON_RIGHT)
         NextHelpOverlay();
@@ -172,21 +226,71 @@ void RunHotKeyCommand(uint32 function)
     if (!GuiState.WindowActive && !(background && !FrontSettings.InactivateWork_DisableExkey))
         return;
     const bool none = NoMovie();
+    const bool scope = ControllerState.Type == CONTROLLER_SUPERSCOPE;
     switch (code) {
+    case 0:
+    case 1:
+        if (none)
+            FreezeSlotCommand(SLOT_SAVE, (int)code + 1);
+        return;
+    case 2:
+    case 3:
+        if (none && !GuiState.Idle && SlotSnapshotExists((int)code - 1))
+            FreezeSlotCommand(SLOT_LOAD, (int)code - 1);
+        return;
+    case 4: ChangeGameSpeedCommand(true); return;
+    case 5: ChangeGameSpeedCommand(false); return;
     case 6: ResetGame(0); return;
     case 7: ResetGame(1); return;
     case 8: SpcDumpCommand(); return;
     case 9: TakeScreenshot(); return;
+    case 10: CodeAndBroadcastKey(PAGE_X); return;
+    case 11: CodeAndBroadcastKey(PAGE_A); return;
+    case 12: CodeAndBroadcastKey(PAGE_B); return;
+    case 13: CodeAndBroadcastKey(PAGE_Y); return;
+    case 14: SelectGameSpeedCommand(true); return;
+    case 15: SelectGameSpeedCommand(false); return;
     case 16: MovieCommand(none ? 0 : 2); return;
     case 17: MovieCommand(none ? 1 : 2); return;
     case 18: MovieCommand(none ? 3 : 4); return;
     case 19: MovieCommand(none ? 7 : 5); return;
+    case 20:
+        if (scope)
+            PointerInput.Buttons ^= SCOPE_TURBO_SWITCH;
+        else
+            ToggleTurboButton(0);
+        return;
+    case 21:
+        if (scope)
+            PointerInput.Buttons |= SCOPE_PAUSE_REQUEST;
+        else
+            ToggleTurboButton(1);
+        return;
     case 22: PageAction(PAGE_X, true); return;
     case 23: PageAction(PAGE_A, true); return;
     case 24: PageAction(PAGE_B, true); return;
     case 25: PageAction(PAGE_Y, true); return;
     case 26: TovKeyL(); return;
     case 27: TovKeyR(); return;
+    default: return;
+    }
+}
+
+void RunKeyboardCommand(int command, int argument)
+{
+    HWND window = GuiState.MainWindow;
+    switch (command) {
+    case KEY_TURBO_SKIP_UP: ChangeTurboSkipCommand(true); return;
+    case KEY_TURBO_SKIP_DOWN: ChangeTurboSkipCommand(false); return;
+    case KEY_VOLUME_UP: ChangeVolumeCommand(true); return;
+    case KEY_VOLUME_DOWN: ChangeVolumeCommand(false); return;
+    case KEY_CHEATS: ToggleCheatsCommand(); return;
+    case KEY_MUTE: ToggleMuteCommand(); return;
+    case KEY_OPEN_ROM: OpenRomCommand(window); return;
+    case KEY_UI_LANGUAGE: ToggleUiLanguage(window); return;
+    case KEY_ZST_LOAD: ZstStateCommand(); return;
+    case KEY_FREEZE_SAVE: FreezeSlotCommand(SLOT_SAVE, argument); return;
+    case KEY_FREEZE_LOAD: FreezeSlotCommand(SLOT_LOAD, argument); return;
     default: return;
     }
 }
@@ -221,4 +325,8 @@ void ToggleUiLanguage(HWND window)
     SuspendEmulation(0);
 }
 
-void InstallHotKeyActions() { HotKeyCommandHook = RunHotKeyCommand; }
+void InstallHotKeyActions()
+{
+    HotKeyCommandHook = RunHotKeyCommand;
+    KeyboardCommandHook = RunKeyboardCommand;
+}

@@ -26,14 +26,6 @@ bool MouseIsController()
     return ControllerState.Type == CONTROLLER_MOUSE_PORT1 || ControllerState.Type == CONTROLLER_MOUSE_PORT2;
 }
 
-bool SlotFileExists(const char *path)
-{
-    FILE *f = fopen(path, "rb");
-    if (f)
-        fclose(f);
-    return f != nullptr;
-}
-
 // What a row answers: the result, and whether DefWindowProcA still runs.
 struct RowResult {
     LRESULT Result;
@@ -196,18 +188,13 @@ RowResult OnNcLButtonDown(HWND, WPARAM wParam, LPARAM)
 // Keyboard
 // ---------------------------------------------------------------------------
 
-enum KeyAction : uint8 {
-    KEY_ESCAPE, KEY_TURBO_SKIP_UP, KEY_VOLUME_UP, KEY_TURBO_SKIP_DOWN, KEY_VOLUME_DOWN, KEY_SETTINGS,
-    KEY_DATABASE, KEY_SHOW_FPS, KEY_CHEATS, KEY_STRETCH, KEY_MUTE, KEY_OPEN_ROM, KEY_HARD_RESET, KEY_SOFT_RESET,
-    KEY_UI_LANGUAGE, KEY_ZST_LOAD, KEY_FREEZE_SAVE, KEY_FREEZE_LOAD,
-};
 enum Modifier : uint8 { ANY, CTRL, SHIFT_ONLY_IF_NOT_CTRL, CTRL_NOT_SHIFT, SHIFT };
 
 struct KeyRow {
     int Key;
     Modifier Needs;
     bool NeedsNoMovie;
-    KeyAction Action;
+    KeyboardAction Action;
 };
 
 // In order: the first row whose key and condition hold runs.
@@ -243,7 +230,7 @@ bool ModifiersHold(Modifier needs)
     return false;
 }
 
-void RunKeyAction(HWND window, KeyAction action)
+void RunKeyAction(HWND window, KeyboardAction action)
 {
     switch (action) {
     case KEY_ESCAPE: EscapeKeyCommand(window); return;
@@ -268,10 +255,8 @@ RowResult OnKeyDown(HWND window, WPARAM wParam, LPARAM)
         if (!NoMovie() || GuiState.Idle)
             return DEFAULT;
         const int slot = key - VK_F1 + 1;
-        char extension[16];
-        snprintf(extension, sizeof extension, ".%03d", slot - 1);
         const bool save = Held(VK_SHIFT);
-        if ((save || SlotFileExists(BuildFileName(extension))) && KeyboardCommandHook)
+        if ((save || SlotSnapshotExists(slot)) && KeyboardCommandHook)
             KeyboardCommandHook(save ? KEY_FREEZE_SAVE : KEY_FREEZE_LOAD, slot);
         return DEFAULT;
     }

@@ -335,6 +335,26 @@ void RecordMovieEvent(uint8 command, uint8 resetKind)
     }
 }
 
+namespace {
+
+// The counters of a run back to idle; the event position and the events
+// byte stay for the next start.
+void EndMovieRun()
+{
+    MovieStateRecord &m = MovieState;
+    m.State = 0;
+    m.InputReadCount = 0;
+    m.RepeatCount = 0;
+    m.EndPos = 0;
+    m.RecordPos = 0;
+    m.Mode = 0;
+    m.FrameCounter = 0;
+    m.FrameTotal = 0;
+    m.FixedCommandFrame = 0;
+}
+
+}  // namespace
+
 void StopMovie()
 {
     MovieStateRecord &m = MovieState;
@@ -350,17 +370,8 @@ void StopMovie()
         PutLe(Trailer(MOVIE_TRAILER_END_POS), 3, m.RecordPos);
         SaveMovieFile(MoviePath);
     }
-    if (m.State == MOVIE_RECORDING || m.State == MOVIE_PLAYING) {
-        m.State = 0;
-        m.InputReadCount = 0;
-        m.RepeatCount = 0;
-        m.EndPos = 0;
-        m.RecordPos = 0;
-        m.Mode = 0;
-        m.FrameCounter = 0;
-        m.FrameTotal = 0;
-        m.FixedCommandFrame = 0;
-    }
+    if (m.State == MOVIE_RECORDING || m.State == MOVIE_PLAYING)
+        EndMovieRun();
 }
 
 void SplitSecondsToClock(uint32 seconds)
@@ -394,6 +405,26 @@ void FreeMovieBuffer()
 // ---------------------------------------------------------------------------
 
 const char *MovieFilePath() { return MoviePath; }
+
+void SetMovieFilePath(const char *path) { snprintf(MoviePath, sizeof MoviePath, "%s", path ? path : ""); }
+
+void FixMovieCommandFrame(uint8 value)
+{
+    MovieStateRecord &m = MovieState;
+    if (!MovieBuffer || (m.State != MOVIE_RECORDING && m.State != MOVIE_PLAYING))
+        return;
+    m.FixedCommandFrame = value;
+    *Trailer(MOVIE_TRAILER_COMMAND_FRAME) = value;
+    if (m.State == MOVIE_RECORDING) {
+        ShowOnScreenMessage("Rewrite Replay Command Frame Fixed Movie Play File");
+        Renderer.Message.FramesLeft = 200;
+        return;
+    }
+    SaveMovieFile(MoviePath);
+    EndMovieRun();
+    ShowOnScreenMessage("Movie Play Stop (Rewrite Replay Command Frame Fixed Movie Play File)");
+    Renderer.Message.FramesLeft = 200;
+}
 
 bool MovieImageValid(const uint8 *image)
 {

@@ -102,8 +102,16 @@ bool TransferMovieState(int mode);
 // movie idle, when a file fails.
 bool StartMovieRecording(const char *snapshotPath, const char *moviePath);
 bool StartMoviePlayback(const char *snapshotPath, const char *moviePath);
-// Where StopMovie saves a recording.
+// Where StopMovie saves a recording. A resume load or add record can turn
+// a movie into a recording without a record start, so the slot's commands
+// name the file themselves.
 const char *MovieFilePath();
+void SetMovieFilePath(const char *path);
+
+// The "command frame fixed" byte of the running movie (0 or 1): a recording
+// keeps it in its trailer; a playback writes it into its file and ends.
+// Idle, nothing changes.
+void FixMovieCommandFrame(uint8 value);
 
 inline constexpr const char MOVIE_FILE_BAD_TEXT[] = "Movie file is damaged or not a whole movie: not loaded";
 inline constexpr const char MOVIE_PLAY_FINISHED_TEXT[] = "Movie Play Finished";
