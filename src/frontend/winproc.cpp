@@ -316,7 +316,7 @@ RowResult OnTimer(HWND, WPARAM, LPARAM)
 RowResult OnCommand(HWND window, WPARAM wParam, LPARAM lParam)
 {
     if (LOWORD(wParam) == COMMAND_EXIT) {
-        SendMessageA(window, WM_CLOSE, 0, 0);
+        PostMessageA(window, WM_CLOSE, 0, 0);
         return HANDLED;
     }
     if (LOWORD(wParam) == HOTKEY_COMMAND_ID && HotKeyCommandHook)

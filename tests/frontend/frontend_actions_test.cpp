@@ -1,0 +1,655 @@
+// The actions behind the menus, the hot keys and the keyboard, with a real
+// cartridge running: every command of the menu reaches an action, the slots
+// and movies go to their files and back, and the hot-key pages, the speed
+// steps and the keyboard table do what they say.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "codes.h"
+#include "controls.h"
+#include "cpu.h"
+#include "desktop_fixture.h"
+#include "frame_harness.h"
+#include "gamefix.h"
+#include "hostcore.h"
+#include "keep_globals.h"
+#include "memmap.h"
+#include "movie.h"
+#include "ppu.h"
+#include "test_folder.h"
+
+namespace {
+
+int DialogsShown = 0;
+
+// The demo cartridge copied into the test's own folder, loaded and run for a
+// few frames; snapshots, movies and captures go beside it.
+class GameActions : public DesktopWindow {
+public:
+    void SetUp() override
+    {
+        DesktopWindow::SetUp();
+        StartCoreOnce();
+        SuspendState = SuspendStateRecord{};
+        MovieState = MovieStateRecord{};
+        CodeState = CodeStateRecord{};
+        SaveFolder[0] = ScreenshotFolder[0] = SpcFolder[0] = 0;
+        std::filesystem::copy_file(OwnCartridge("demo"), Folder.File("demo.sfc"),
+                                   std::filesystem::copy_options::overwrite_existing);
+        GuiState.FrameRoutine = RunFrame;
+        ASSERT_TRUE(LoadRomFile(Folder.File("demo.sfc").c_str()));
+        GuiState.WindowActive = 1;
+        GuiState.Suspended = 0;
+        DialogsShown = 0;
+        ShowSettingsSheetHook = ShowDatabaseWindowHook = ShowMultiCartWindowHook = [](HWND) { DialogsShown++; };
+        RunFrames(10);
+        ClearStatusMessages();
+    }
+    void TearDown() override
+    {
+        if (MovieActive())
+            StopMovie();
+        if (GuiState.AviRecorder)
+            StopAviRecording();
+        ShowSettingsSheetHook = ShowDatabaseWindowHook = ShowMultiCartWindowHook = nullptr;
+        UpdateFramePeriod();
+        SuspendState = SuspendStateRecord{};
+        DesktopWindow::TearDown();
+    }
+
+    void Command(WORD id) { SendMessageA(GuiState.MainWindow, WM_COMMAND, MAKEWPARAM(id, 0), 0); }
+    void HotKey(uint32 code, uint32 pad = 0)
+    {
+        PadStates[0] = pad;
+        SendMessageA(GuiState.MainWindow, WM_COMMAND, HOTKEY_COMMAND_ID, (LPARAM)code);
+        PadStates[0] = 0;
+    }
+    void Key(int key, bool ctrl = false, bool shift = false)
+    {
+        HostSetKey(VK_CONTROL, ctrl);
+        HostSetKey(VK_SHIFT, shift);
+        MainWindowProc(GuiState.MainWindow, WM_KEYDOWN, (WPARAM)key, 0);
+        HostSetKey(VK_CONTROL, false);
+        HostSetKey(VK_SHIFT, false);
+    }
+    std::string Status() const { return StatusMessages.Title.Text; }
+    bool Checked(UINT id) { return (GetMenuState(GuiState.MainMenu, id, MF_BYCOMMAND) & MF_CHECKED) != 0; }
+    bool Greyed(UINT id) { return (GetMenuState(GuiState.MainMenu, id, MF_BYCOMMAND) & MF_GRAYED) != 0; }
+    bool Exists(const char *name) { return std::filesystem::exists(Folder.File(name)); }
+
+    testfolder::Folder Folder;
+    KeepGlobals Kept{Keep(PortOptions),   Keep(MovieState),   Keep(ControllerState), Keep(PointerInput),
+                     Keep(SaveFolder),    Keep(ScreenshotFolder), Keep(SpcFolder),   Keep(CodeState),
+                     Keep(UserCodeState), Keep(PadStates),    Keep(GameFixWord),     Keep(FrontOptions),
+                     Keep(GuiSettings),   Keep(ShowSettingsSheetHook), Keep(ShowDatabaseWindowHook),
+                     Keep(ShowMultiCartWindowHook)};
+};
+
+// ---------------------------------------------------------------------------
+// Every command of the menu does something
+// ---------------------------------------------------------------------------
+
+void CollectIds(HMENU menu, std::set<UINT> &ids)
+{
+    for (int i = 0, n = GetMenuItemCount(menu); i < n; i++) {
+        if (HMENU sub = GetSubMenu(menu, i))
+            CollectIds(sub, ids);
+        else if (const UINT id = GetMenuItemID(menu, i); id != 0 && id != (UINT)-1)
+            ids.insert(id);
+    }
+}
+
+template <typename T>
+void AddBytes(std::vector<uint8> &out, const T &value)
+{
+    const uint8 *p = reinterpret_cast<const uint8 *>(&value);
+    out.insert(out.end(), p, p + sizeof value);
+}
+
+// What a command can change that a player would notice.
+std::vector<uint8> Observed(const std::string &folder)
+{
+    std::vector<uint8> v;
+    AddBytes(v, Settings);
+    AddBytes(v, ExtraSettings);
+    AddBytes(v, PortOptions);
+    AddBytes(v, FrontOptions);
+    AddBytes(v, GuiSettings);
+    AddBytes(v, MovieState);
+    AddBytes(v, CodeState);
+    AddBytes(v, Registers);
+    AddBytes(v, CpuState);
+    AddBytes(v, ControllerState.Type);
+    AddBytes(v, PPU.LayerSwitchMask);
+    const uint8 *front = reinterpret_cast<const uint8 *>(&FrontSettings);
+    v.insert(v.end(), front, front + sizeof FrontSettings);
+    const int32 gui[] = {GuiState.Paused, GuiState.Fullscreen, GuiState.Stretch, GuiState.FullStretch,
+                         GuiState.FilterType, GuiState.WorkCpuCore, GuiState.UiLanguage,
+                         GuiState.AviRecorder != nullptr, GuiState.Screen4_3_Mode, GuiState.DoubleBuffering,
+                         GuiState.FullScreenWidth, GuiState.FullScreenHeight, GuiState.MenuAttached,
+                         DisplayState.DisableHardwareScale, DisplayState.OffScreenVRAM, DisplayState.BackBufferVRAM,
+                         DisplayState.NonLocalVideoMem, DialogsShown};
+    AddBytes(v, gui);
+    const std::string status = StatusMessages.Title.Pending ? StatusMessages.Title.Text : "";
+    v.insert(v.end(), status.begin(), status.end());
+    MSG msg;
+    v.push_back(PeekMessageA(&msg, GuiState.MainWindow, WM_CLOSE, WM_CLOSE, PM_NOREMOVE) ? 1 : 0);
+    for (const auto &entry : std::filesystem::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        v.insert(v.end(), name.begin(), name.end());
+    }
+    return v;
+}
+
+TEST_F(GameActions, EveryCommandOfTheMenuReachesItsAction)
+{
+    FrontOptions.JapaneseSystem = 1;
+    GuiState.AffinityMask = 0b11;
+    UpdateMainMenuState();
+    std::set<UINT> ids;
+    CollectIds(GuiState.MainMenu, ids);
+    ASSERT_GT(ids.size(), 220u);
+    // Commands with nothing to act on in these states, by the rules of
+    // their actions.
+    const std::set<UINT> nothingToDo = {
+        57601,          // the open dialog: cancelled in a headless run
+        40802,          // stop: no movie runs
+        40881,          // AVI stop: none records
+        40730, 40731,   // the command-frame byte: no movie runs
+        40805,          // add record: no movie plays
+    };
+    // Two starting points, so a command that sets a value the first already
+    // has changes the second.
+    const auto first = [] {};
+    const auto second = [] {
+        PortOptions.VolumeLevel = 4;
+        MovieState.RecordMode = 2;
+        MovieState.ResetStart = 2;
+        MovieState.Slot = 7;
+        FrontOptions.SoftRenderColor = FrontOptions.ScanLinesEffect = 5;
+        FrontOptions.SoftEffect = 3;
+        FrontOptions.CpuSleep = 3;
+        FrontSettings.InactivateWork = 1;
+        GuiSettings.FullscreenDisplayModeIndexDouble16 = 7;
+        GuiSettings.FullscreenDisplayModeIndexDouble16_Color = 0;
+        GuiSettings.DoubleRenderingModes16 = 9;
+        GuiState.WorkCpuCore = 1;
+        ControllerState.Type = CONTROLLER_MULTIPLAYER5;
+        Settings.SnesMouse = Settings.SnesSuperScope = Settings.SnesJustifier = Settings.SnesMultiPlayer5 = 1;
+    };
+    Settings.SnesMouse = Settings.SnesSuperScope = Settings.SnesJustifier = Settings.SnesMultiPlayer5 = 1;
+    const SettingsRecord settings = Settings;
+    const ExtraSettingsRecord extra = ExtraSettings;
+    const PortOptionsRecord port = PortOptions;
+    const FrontOptionsRecord options = FrontOptions;
+    const GuiSettingsRecord gui = GuiSettings;
+    std::vector<uint8> front(sizeof FrontSettings);
+    memcpy(front.data(), reinterpret_cast<const void *>(&FrontSettings), front.size());
+    const int32 controller = ControllerState.Type;
+
+    for (const UINT id : ids) {
+        bool changed = false;
+        for (const auto &start : {+first, +second}) {
+            Settings = settings;
+            ExtraSettings = extra;
+            PortOptions = port;
+            FrontOptions = options;
+            GuiSettings = gui;
+            memcpy(reinterpret_cast<void *>(&FrontSettings), front.data(), front.size());
+            MovieState = MovieStateRecord{};
+            CodeState = CodeStateRecord{};
+            PPU.LayerSwitchMask = 0;
+            ControllerState.Type = controller;
+            GuiState.WorkCpuCore = 0;
+            start();
+            ClearStatusMessages();
+            const std::vector<uint8> before = Observed(Folder.Path);
+            Command((WORD)id);
+            changed = changed || Observed(Folder.Path) != before;
+            // Back to a running game in a window for the next command.
+            if (MovieActive())
+                StopMovie();
+            if (GuiState.AviRecorder)
+                StopAviRecording();
+            if (GuiState.Fullscreen)
+                ToggleFullScreen();
+            if (GuiState.UiLanguage)
+                Command(101);
+            if (GuiState.Paused)
+                Command(40040);
+            DrainMessages();
+            GuiState.Suspended = 0;
+        }
+        if (nothingToDo.count(id)) {
+            EXPECT_FALSE(changed) << id << " was thought to have nothing to do here";
+        } else {
+            EXPECT_TRUE(changed) << "command " << id << " did nothing";
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Snapshot slots
+// ---------------------------------------------------------------------------
+
+TEST_F(GameActions, ASlotSavedAndLoadedGivesBackTheGame)
+{
+    Command(40057);  // Save slot 3
+    EXPECT_EQ(Status(), "Slot #3 saved");
+    ASSERT_TRUE(Exists("demo.002"));
+    const std::vector<uint8> saved(Memory.WorkRam, Memory.WorkRam + 0x20000);
+    char caption[80];
+    GetMenuStringA(GuiState.MainMenu, 40066, caption, sizeof caption, MF_BYCOMMAND);
+    EXPECT_EQ(std::string(caption).find("Empty"), std::string::npos) << "the slot menu shows the file: " << caption;
+    EXPECT_FALSE(Greyed(40066));
+
+    RunFrames(30);
+    ASSERT_NE(std::vector<uint8>(Memory.WorkRam, Memory.WorkRam + 0x20000), saved) << "the game moved on";
+    Command(40066);  // Load slot 3
+    EXPECT_EQ(Status(), "Slot #3 loaded");
+    EXPECT_EQ(std::vector<uint8>(Memory.WorkRam, Memory.WorkRam + 0x20000), saved);
+
+    // A slot with no file reports the error and changes nothing.
+    RunFrames(5);
+    const std::vector<uint8> now(Memory.WorkRam, Memory.WorkRam + 0x20000);
+    Command(40068);
+    EXPECT_EQ(Status(), "Error!");
+    EXPECT_EQ(std::vector<uint8>(Memory.WorkRam, Memory.WorkRam + 0x20000), now);
+}
+
+TEST_F(GameActions, SlotKeysHotKeysAndTheirConditions)
+{
+    struct Case {
+        const char *Name;
+        void (*Run)(GameActions &);
+        const char *Status;   // "" none
+        const char *File;     // the slot file that must exist after, or null
+    };
+    static const Case CASES[] = {
+        {"Shift+F2 saves slot 2", [](GameActions &t) { t.Key(VK_F1 + 1, false, true); }, "Slot #2 saved", "demo.001"},
+        {"F2 loads it", [](GameActions &t) { t.Key(VK_F1 + 1); }, "Slot #2 loaded", nullptr},
+        {"F4 without a file does nothing", [](GameActions &t) { t.Key(VK_F1 + 3); }, "", nullptr},
+        {"hot key 0 saves slot 1", [](GameActions &t) { t.HotKey(0); }, "Slot #1 saved", "demo.000"},
+        {"hot key 2 loads slot 1", [](GameActions &t) { t.HotKey(2); }, "Slot #1 loaded", nullptr},
+        {"hot key 3 without slot 2's file", [](GameActions &t) {
+             std::filesystem::remove(t.Folder.File("demo.001"));
+             t.HotKey(3);
+         }, "", nullptr},
+        {"a movie running: no slot is saved", [](GameActions &t) {
+             MovieState.State = MOVIE_PLAYING;
+             t.Command(40063);
+             t.HotKey(1);
+             t.Key(VK_F1 + 8, false, true);
+             MovieState.State = 0;
+         }, "", nullptr},
+        {"paused in full screen: nothing", [](GameActions &t) {
+             GuiState.Paused = 1;
+             DisplayState.Windowed = 0;
+             t.Command(40063);
+             DisplayState.Windowed = 1;
+             GuiState.Paused = 0;
+         }, "", nullptr},
+        {"Ctrl+Z without a .zst", [](GameActions &t) { t.Key('Z', true); }, "Error!", nullptr},
+    };
+    for (const Case &c : CASES) {
+        ClearStatusMessages();
+        c.Run(*this);
+        EXPECT_EQ(Status(), c.Status) << c.Name;
+        if (c.File) {
+            EXPECT_TRUE(Exists(c.File)) << c.Name;
+        }
+    }
+    EXPECT_FALSE(Exists("demo.008")) << "slot 9 was never saved";
+}
+
+// ---------------------------------------------------------------------------
+// Movies
+// ---------------------------------------------------------------------------
+
+// The pad the recording is made with: right for a while, then down.
+void PlayPad(int frame) { PadStates[0] = PAD_CONNECTED | (frame < 25 ? PAD_RIGHT : PAD_DOWN); }
+
+TEST_F(GameActions, AMovieRecordedThroughTheMenuPlaysBackTheSameGame)
+{
+    ASSERT_NE(MovieBuffer, nullptr);
+    Command(40812);  // movie slot 2
+    Command(40801);  // Record
+    EXPECT_EQ(Status(), "Movie Rec Start");
+    ASSERT_EQ(MovieState.State, MOVIE_RECORDING);
+    EXPECT_TRUE(Exists("demo.m2s"));
+    UpdateMainMenuState();  // as the menu does when it opens
+    EXPECT_TRUE(Greyed(40800));
+    EXPECT_TRUE(Greyed(40812)) << "the slots are fixed while a movie runs";
+    EXPECT_FALSE(Greyed(40730));
+    EXPECT_TRUE(Checked(40730));
+    for (int frame = 0; frame < 50; frame++) {
+        PlayPad(frame);
+        RunFrame();
+    }
+    PadStates[0] = PAD_CONNECTED;
+    const std::vector<uint8> end(Memory.WorkRam, Memory.WorkRam + 0x2000);
+    Command(40802);  // Stop
+    EXPECT_EQ(Status(), "Movie Rec Stop");
+    EXPECT_EQ(MovieState.State, 0);
+    ASSERT_TRUE(Exists("demo.m2t"));
+
+    RunFrames(20);
+    Command(40800);  // Play
+    EXPECT_EQ(Status(), "Movie Play Start");
+    ASSERT_EQ(MovieState.State, MOVIE_PLAYING);
+    UpdateMainMenuState();
+    EXPECT_FALSE(Greyed(40805));
+    RunFrames(50);  // no pad: the movie moves the picture
+    EXPECT_EQ(std::vector<uint8>(Memory.WorkRam, Memory.WorkRam + 0x2000), end);
+    Command(40802);
+    EXPECT_EQ(Status(), "Movie Play Stop");
+
+    // Hot key 17 with no movie plays it too; 19 with no movie steps the slot.
+    HotKey(19);
+    EXPECT_EQ(MovieState.Slot, 3);
+    EXPECT_EQ(Status(), "Change Movie Slot #3 ");
+    MovieState.Slot = 9;
+    HotKey(19);
+    EXPECT_EQ(MovieState.Slot, 0);
+}
+
+TEST_F(GameActions, ResumePointsAndTheCommandFrameByte)
+{
+    Command(40801);
+    ASSERT_EQ(MovieState.State, MOVIE_RECORDING);
+    RunFrames(10);
+    Command(40804);  // Resume Save
+    EXPECT_EQ(Status(), "Movie Rec Resume Save");
+    EXPECT_TRUE(Exists("demo.r0s"));
+    EXPECT_TRUE(Exists("demo.r0t"));
+    EXPECT_EQ(MovieState.State, MOVIE_RECORDING);
+    const std::vector<uint8> resume(Memory.WorkRam, Memory.WorkRam + 0x2000);
+    const uint32 frame = MovieState.FrameCounter;
+    RunFrames(15);
+    Command(40803);  // Resume Load while recording: back to the point
+    EXPECT_EQ(Status(), "Movie Rec Resume Load");
+    EXPECT_EQ(MovieState.State, MOVIE_RECORDING);
+    EXPECT_EQ(MovieState.FrameCounter, frame);
+    EXPECT_EQ(std::vector<uint8>(Memory.WorkRam, Memory.WorkRam + 0x2000), resume);
+
+    // The command-frame byte follows the menu while recording.
+    Command(40731);
+    EXPECT_EQ(MovieState.FixedCommandFrame, 1);
+    EXPECT_EQ(MovieBuffer[MOVIE_TRAILER_COMMAND_FRAME], 1);
+    UpdateMainMenuState();
+    EXPECT_TRUE(Checked(40731));
+    EXPECT_FALSE(Checked(40730));
+    Command(40802);
+    UpdateMainMenuState();
+    EXPECT_TRUE(Greyed(40730));
+    EXPECT_FALSE(Checked(40731));
+    // Idle, it changes nothing.
+    Command(40731);
+    EXPECT_EQ(MovieState.FixedCommandFrame, 0);
+
+    // A resume point with no files is an error and leaves no movie running.
+    MovieState.Slot = 6;
+    Command(40803);
+    EXPECT_EQ(Status(), "Error!");
+    EXPECT_EQ(MovieState.State, 0);
+}
+
+TEST_F(GameActions, ABuiltInCodeOnKeepsTheMoviesAway)
+{
+    CodeState.On = 1;
+    UpdateMainMenuState();
+    for (UINT id = 40800; id <= 40805; id++)
+        EXPECT_TRUE(Greyed(id)) << id;
+    Command(40801);
+    EXPECT_EQ(MovieState.State, 0);
+    EXPECT_FALSE(Exists("demo.m0s"));
+    CodeState.On = 0;
+    UpdateMainMenuState();
+    EXPECT_FALSE(Greyed(40801));
+    EXPECT_FALSE(Greyed(40803));
+}
+
+// ---------------------------------------------------------------------------
+// Speed, turbo, volume and the hot-key pages
+// ---------------------------------------------------------------------------
+
+TEST_F(GameActions, GameSpeedSteps)
+{
+    const int64 frequency = FrameClock.Frequency;
+    struct Step {
+        int Step;
+        bool Pal;
+        int64 Ticks;
+    };
+    const Step STEPS[] = {
+        {1, false, frequency / 75}, {8, false, frequency / 600}, {9, false, frequency / 15},
+        {12, false, frequency / 54}, {1, true, (int64)(frequency / 62.5)}, {9, true, (int64)(frequency / 12.5)},
+        {4, true, frequency / 100},  {0, false, 0},  {13, false, 0},
+    };
+    for (const Step &s : STEPS)
+        EXPECT_EQ(GameSpeedTicks(s.Step, frequency, s.Pal), s.Ticks) << s.Step << (s.Pal ? " PAL" : " NTSC");
+
+    Settings.IsPal = 0;
+    FrontSettings.Speedflag = 0;
+    FrontSettings.SpeedChanged = 0;
+    GuiState.FunctionLock = 1;
+    ExtraSettings.TovkeyPage = 5;
+    HotKey(22);  // X: select up
+    EXPECT_EQ(FrontSettings.Speedflag, 1);
+    EXPECT_EQ(Status(), "Select Game Speed 125 %");
+    HotKey(25);  // Y: change
+    EXPECT_EQ(FrontSettings.SpeedChanged, 1);
+    EXPECT_EQ(FrameClock.TicksPerFrame, frequency / 75);
+    EXPECT_EQ(Status(), "Change Game Speed 125 %");
+    HotKey(14);  // select up while applied: applied at once
+    EXPECT_EQ(FrameClock.TicksPerFrame, frequency / 90);
+    EXPECT_EQ(Status(), "Change Game Speed 150 %");
+    HotKey(4);   // the speed key switches it off
+    EXPECT_EQ(FrontSettings.SpeedChanged, 0);
+    EXPECT_EQ(FrameClock.TicksPerFrame, FrameClock.TicksPerNtscFrame.load());
+    EXPECT_EQ(Status(), "Change Game Speed 100 %");
+    FrontSettings.Speedflag = 0;
+    HotKey(15);  // down from the turbo step gives 90 %
+    EXPECT_EQ(FrontSettings.Speedflag, 12);
+    EXPECT_EQ(Status(), "Select Game Speed 90 %");
+    FrontSettings.Speedflag = 12;
+    HotKey(26, PAD_X | PAD_L);  // Tov Key L with X and L: up, wrapping to the turbo step
+    EXPECT_EQ(FrontSettings.Speedflag, 0);
+    EXPECT_EQ(Status(), "Select Game Speed / Frame Skip Turbo");
+    HotKey(27, PAD_DOWN);  // Tov Key R with Down
+    EXPECT_EQ(FrontSettings.Speedflag, 12);
+    // The silent speed key holds the speed while it is held.
+    HotKey(5);
+    EXPECT_EQ(FrontSettings.SpeedChanged, 1);
+    ClearStatusMessages();
+    HotKey(5);
+    EXPECT_EQ(FrontSettings.SpeedChanged, 0);
+    EXPECT_EQ(Status(), "");
+
+    // Locked, page 5's speed keys only say so; A toggles turbo of a held button.
+    GuiState.FunctionLock = 0;
+    HotKey(22);
+    EXPECT_EQ(Status(), "This function is locked. If (TOV KEY R) is pushed, the lock can be released. "
+                        "(Game Speed Select Up)");
+    EXPECT_EQ(FrontSettings.Speedflag, 12);
+    HotKey(23, PAD_CONNECTED | PAD_B);
+    EXPECT_NE(ExtraSettings.TurboButtonsPad1, 0u);
+    HotKey(26, PAD_A | PAD_R);  // through Tov Key L, page 5's A is refused with its text
+    EXPECT_EQ(Status(), "Not Use Turbo Button Key (1P) (TOV KEY L Mode)");
+
+    // Other timings, or an AVI recording, refuse the speed commands.
+    Settings.NTSCtiming = 17;
+    HotKey(14);
+    EXPECT_EQ(FrontSettings.Speedflag, 12);
+    Settings.NTSCtiming = 16;
+}
+
+TEST_F(GameActions, TurboVolumeAndTheSmallCommands)
+{
+    struct Case {
+        const char *Name;
+        void (*Run)(GameActions &);
+        const char *Status;
+        int64 (*Value)();
+        int64 Expected;
+    };
+    static const Case CASES[] = {
+        {"turbo on", [](GameActions &t) { t.Command(40076); }, "Turbo Mode on (Skip 14)",
+         [] { return (int64)Settings.TurboActive * 10 + FrontSettings.SpeedChanged; }, 11},
+        {"turbo skip up stops at 15", [](GameActions &t) {
+             t.Command(40079);
+             t.Key(VK_UP, true);
+         }, "TurboSkipFrames 15", [] { return (int64)Settings.TurboSkipFrames; }, 15},
+        {"Ctrl+Down: turbo skip down", [](GameActions &t) { t.Key(VK_DOWN, true); }, "TurboSkipFrames 13",
+         [] { return (int64)Settings.TurboSkipFrames; }, 13},
+        {"turbo skip down stops at 1", [](GameActions &t) {
+             Settings.TurboSkipFrames = 1;
+             t.Command(40080);
+         }, "TurboSkipFrames 1", [] { return (int64)Settings.TurboSkipFrames; }, 1},
+        {"volume up from 1", [](GameActions &t) { t.Command(40018); }, "Level 2 Volume Up",
+         [] { return (int64)PortOptions.VolumeLevel; }, 2},
+        {"volume up at 5 keeps 5", [](GameActions &t) {
+             PortOptions.VolumeLevel = 5;
+             t.Key(VK_UP, false, true);
+         }, "Level 5 Volume Up", [] { return (int64)PortOptions.VolumeLevel; }, 5},
+        {"volume down at 1 keeps 1", [](GameActions &t) { t.Command(40019); }, "Level 1 Volume Down",
+         [] { return (int64)PortOptions.VolumeLevel; }, 1},
+        {"page 7 A: volume cycles 5 to 1", [](GameActions &t) {
+             PortOptions.VolumeLevel = 5;
+             ExtraSettings.TovkeyPage = 7;
+             t.HotKey(23);
+         }, "Change Volume - #1 ", [] { return (int64)PortOptions.VolumeLevel; }, 1},
+        {"page 6 A: palette 7 wraps to 1", [](GameActions &t) {
+             FrontOptions.SoftRenderColor = 7;
+             ExtraSettings.TovkeyPage = 6;
+             t.HotKey(23);
+         }, "Color Palette Change [Normal]", [] { return (int64)FrontOptions.SoftRenderColor; }, 1},
+        {"page 6 Y: scan lines", [](GameActions &t) {
+             FrontOptions.ScanLinesEffect = 2;
+             ExtraSettings.TovkeyPage = 6;
+             t.HotKey(25);
+         }, "ScanLines Change [50%]", [] { return (int64)FrontOptions.ScanLinesEffect; }, 3},
+        {"Shift+H: cheats", [](GameActions &t) { t.Key('H', false, true); }, "Cheat code on",
+         [] { return (int64)Settings.ApplyCheats; }, 1},
+        {"Ctrl+M: mute", [](GameActions &t) { t.Key('M', true); }, "Mute Sound",
+         [] { return (int64)Settings.MuteSound * 10 + FrontSettings.MuteSoundCopy; }, 11},
+        {"BG#2 off", [](GameActions &t) { t.Command(40026); }, "BG#2 off", [] { return (int64)PPU.LayerSwitchMask; }, 4},
+        {"sprites off", [](GameActions &t) { t.Command(40028); }, "Sprites off",
+         [] { return (int64)PPU.LayerSwitchMask; }, 16},
+        {"layers need play", [](GameActions &t) {
+             GuiState.Paused = 1;
+             t.Command(40024);
+             GuiState.Paused = 0;
+         }, "", [] { return (int64)PPU.LayerSwitchMask; }, 0},
+        {"the Super Scope", [](GameActions &t) {
+             Settings.SnesSuperScope = 1;
+             t.Command(40034);
+         }, "Superscope on #1", [] { return (int64)ControllerState.Type; }, CONTROLLER_SUPERSCOPE},
+        {"a device not allowed", [](GameActions &t) {
+             Settings.SnesJustifier = 0;
+             t.Command(40036);
+         }, "", [] { return (int64)ControllerState.Type; }, CONTROLLER_JOYPADS},
+        {"hot key 20 with the scope flips its turbo switch", [](GameActions &t) {
+             ControllerState.Type = CONTROLLER_SUPERSCOPE;
+             t.HotKey(20);
+             t.HotKey(21);
+         }, "", [] { return (int64)PointerInput.Buttons & 12; }, 12},
+        {"background layering hack", [](GameActions &t) { t.Command(40037); }, "Backgroung layering hack on",
+         [] { return (int64)FrontSettings.BackgroundLayeringHack; }, 1},
+        {"disc change needs a track title", [](GameActions &t) {
+             ExtraSettings.TovkeyPage = 1;
+             t.HotKey(25);
+         }, "", [] { return (int64)0; }, 0},
+        {"disc change", [](GameActions &t) {
+             GameFixWord |= AUDIO_TRACK_FIX_BIT;
+             t.HotKey(13);
+         }, "Disc Change", [] { return (int64)0; }, 0},
+        {"page 4: the slot steps and wraps", [](GameActions &t) {
+             ExtraSettings.TovkeyPage = 4;
+             ExtraSettings.CurrentSaveSlot = 8;
+             t.HotKey(22);
+         }, "", [] { return (int64)ExtraSettings.CurrentSaveSlot; }, 0},
+        {"page 4: state save is locked", [](GameActions &t) {
+             ExtraSettings.TovkeyPage = 4;
+             GuiState.FunctionLock = 0;
+             t.HotKey(25);
+         }, "This function is locked. If (TOV KEY R) is pushed, the lock can be released. (State Save)",
+         [] { return (int64)0; }, 0},
+        {"page 4: state save of slot 5", [](GameActions &t) {
+             ExtraSettings.TovkeyPage = 4;
+             ExtraSettings.CurrentSaveSlot = 4;
+             GuiState.FunctionLock = 1;
+             t.HotKey(25);
+         }, "Slot #5 saved", [] { return (int64)0; }, 0},
+    };
+    for (const Case &c : CASES) {
+        TearDown();
+        SetUp();
+        Settings.TurboSkipFrames = 14;
+        ControllerState.Type = CONTROLLER_JOYPADS;
+        ClearStatusMessages();
+        c.Run(*this);
+        EXPECT_EQ(Status(), c.Status) << c.Name;
+        EXPECT_EQ(c.Value(), c.Expected) << c.Name;
+    }
+}
+
+TEST_F(GameActions, JapaneseTextsAndTheLanguageKey)
+{
+    FrontOptions.JapaneseSystem = 1;
+    Key('U', true);
+    EXPECT_EQ(GuiState.UiLanguage, 1);
+    char text[80];
+    GetMenuStringA(GuiState.MainMenu, 0, text, sizeof text, MF_BYPOSITION);
+    EXPECT_STREQ(text, "ファイル(&F)");
+    Command(40076);
+    EXPECT_EQ(Status(), "ターボモード オン (スキップ " + std::to_string(Settings.TurboSkipFrames) + ")");
+    Command(40083);
+    EXPECT_EQ(Status(), "チートコード有効");
+    Command(40027);
+    EXPECT_EQ(Status(), "BG#3 オフ");
+    Command(40031);
+    EXPECT_EQ(Status(), "Joypad オン #0");
+    // In full screen the texts are drawn on the picture, in English.
+    DisplayState.Windowed = 0;
+    Command(40083);
+    DisplayState.Windowed = 1;
+    EXPECT_EQ(Status(), "Cheat code off");
+    Key('U', true);
+    EXPECT_EQ(GuiState.UiLanguage, 0);
+}
+
+TEST_F(GameActions, TheMenuShowsLayersAndDevices)
+{
+    Settings.SnesMouse = 0;
+    Settings.SnesSuperScope = 1;
+    PPU.LayerSwitchMask = 0b00010;
+    ControllerState.Type = CONTROLLER_SUPERSCOPE;
+    UpdateMainMenuState();
+    EXPECT_TRUE(Checked(40024));
+    EXPECT_FALSE(Checked(40025));
+    EXPECT_FALSE(Greyed(40025));
+    EXPECT_TRUE(Checked(40034));
+    EXPECT_FALSE(Checked(40031));
+    EXPECT_TRUE(Greyed(40032));
+    EXPECT_TRUE(Greyed(40033));
+    EXPECT_FALSE(Greyed(40034));
+    EXPECT_FALSE(Greyed(40031));
+    // With no game, every layer is checked and greyed, and the device of the
+    // reset is marked.
+    GuiState.Idle = 1;
+    Settings.DefaultPlugedInputDevice = CONTROLLER_SUPERSCOPE;
+    ControllerState.Type = CONTROLLER_JOYPADS;
+    UpdateMainMenuState();
+    EXPECT_TRUE(Checked(40025));
+    EXPECT_TRUE(Greyed(40025));
+    EXPECT_TRUE(Checked(40034));
+    EXPECT_TRUE(Greyed(40031));
+    GuiState.Idle = 0;
+}
+
+}  // namespace
