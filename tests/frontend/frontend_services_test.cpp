@@ -165,8 +165,12 @@ TEST_F(DesktopWindow, FatalErrorIsShownBetweenFramesAndExitsNormally)
     EXPECT_EQ(HeadlessBoxes[0].Caption, "TamrikW");
     EXPECT_EQ(HeadlessBoxes[0].Text, "Anything error occured! TamrikW shutdown.");
     EXPECT_EQ(HeadlessBoxes[0].Type, (UINT)MB_ICONERROR);
-    EXPECT_FALSE(IsWindow(GuiState.MainWindow)) << "the Exit command closed the window";
+    // The Exit command posts the close, which the message loop then runs.
     MSG msg;
+    ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.message, (UINT)WM_CLOSE);
+    DispatchMessageA(&msg);
+    EXPECT_FALSE(IsWindow(GuiState.MainWindow)) << "the Exit command closed the window";
     ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
     EXPECT_EQ(msg.message, (UINT)WM_QUIT);
     ServiceFatalError();
