@@ -398,6 +398,29 @@ TEST_F(GameActions, ResumePointsAndTheCommandFrameByte)
     EXPECT_EQ(MovieState.State, 0);
 }
 
+// During playback the byte is written into the movie's file and the
+// playback ends.
+TEST_F(GameActions, TheCommandFrameByteRewritesAPlayedMovie)
+{
+    Command(40801);
+    RunFrames(20);
+    Command(40802);
+    Command(40800);
+    ASSERT_EQ(MovieState.State, MOVIE_PLAYING);
+    RunFrames(5);
+    Command(40731);
+    EXPECT_EQ(MovieState.State, 0);
+    EXPECT_EQ(MovieState.FixedCommandFrame, 0);
+    MovieBuffer[MOVIE_TRAILER_COMMAND_FRAME] = 0;
+    ASSERT_TRUE(LoadMovieFile(Folder.File("demo.m0t").c_str()));
+    EXPECT_EQ(MovieBuffer[MOVIE_TRAILER_COMMAND_FRAME], 1);
+    // Played again, the movie carries the byte.
+    Command(40800);
+    ASSERT_EQ(MovieState.State, MOVIE_PLAYING);
+    RunFrames(2);
+    EXPECT_EQ(MovieState.FixedCommandFrame, 1);
+}
+
 TEST_F(GameActions, ABuiltInCodeOnKeepsTheMoviesAway)
 {
     CodeState.On = 1;
