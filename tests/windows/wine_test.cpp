@@ -1,15 +1,19 @@
 // The Windows program under Wine on a virtual X display: it opens its window
 // on a test cartridge, the picture in the window matches the cartridge's
 // reference, and closing the window ends it with status 0 after the exit
-// sequence. Each test has its own display, folder and Wine prefix (inside
+// sequence; its configuration file comes through our own reader and back
+// unchanged. Each test has its own display, folder and Wine prefix (inside
 // the folder, with Wine's GDI renderer), all gone when it ends.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "our_reader.h"
 #include "reference_picture.h"
 #include "test_folder.h"
 #include "x_session.h"
@@ -71,6 +75,24 @@ protected:
         fs::copy_file(cartridge, copy);
         fs::copy_file(TAMRIKOV_WINDOWS_EXE, Folder + "/tamrikov.exe");
         ASSERT_TRUE(X->StartCommand({"wine", "tamrikov.exe", fs::path(copy).filename().string()}, Env)) << X->Error;
+    }
+
+    // The program without a cartridge, its window closed once it shows; true
+    // when it ended with status 0 (it writes its configuration file then).
+    bool RunAndClose(const char *log)
+    {
+        if (!X->StartCommand({"wine", "tamrikov.exe"}, Env)) {
+            ADD_FAILURE() << X->Error;
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        X->CloseWindow();
+        int status = 0;
+        const bool ended = X->WaitForExit(30000, &status);
+        fs::copy_file(X->LogPath(), Folder + "/" + log, fs::copy_options::overwrite_existing);
+        EXPECT_TRUE(ended) << "the program did not end";
+        EXPECT_TRUE(ended && WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadFile(Folder + "/" + log);
+        return ended && WIFEXITED(status) && WEXITSTATUS(status) == 0;
     }
 
     testfolder::Folder Dir;
@@ -167,6 +189,92 @@ TEST_F(WindowsProgramUnderWine, SecondStartRunsBesideTheFirst)
     ASSERT_TRUE(X->WaitForExit(30000, &status)) << "the first program did not end";
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status << "\n"
                                                                  << ReadFile(X->LogPath());
+}
+
+// One line of a configuration file: "[section] key" and its value.
+using Entries = std::vector<std::pair<std::string, std::string>>;
+
+Entries ReadEntries(const std::string &text)
+{
+    Entries entries;
+    std::istringstream in(text);
+    std::string line, section;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.size() > 1 && line[0] == '[')
+            section = line;
+        const size_t equals = line.find('=');
+        if (equals != std::string::npos && line[0] != ';')
+            entries.push_back({section + " " + line.substr(0, equals), line.substr(equals + 1)});
+    }
+    return entries;
+}
+
+// Every key of want in have, in the same place, with the same value.
+std::string Differences(const Entries &want, const Entries &have)
+{
+    std::string out;
+    for (size_t i = 0; i < want.size() || i < have.size(); i++) {
+        const std::string w = i < want.size() ? want[i].first + "=" + want[i].second : "(none)";
+        const std::string h = i < have.size() ? have[i].first + "=" + have[i].second : "(none)";
+        if (w != h)
+            out += "  wanted " + w + "\n  found  " + h + "\n";
+    }
+    return out;
+}
+
+// The file the Windows program writes at its exit is read by our own reader
+// and written again, then read by the Windows program and written at its
+// exit: every key keeps its value, and hand-set paths keep their drive
+// letters, their separators and their double-byte names as written.
+TEST_F(WindowsProgramUnderWine, TheConfigurationFileComesBackKeyForKey)
+{
+    fs::copy_file(TAMRIKOV_WINDOWS_EXE, Folder + "/tamrikov.exe");
+    const std::string ini = Folder + "/tamrikov.ini";
+    ASSERT_TRUE(RunAndClose("first.log"));
+    std::string text = ReadFile(ini);
+    ASSERT_FALSE(text.empty()) << "no configuration file";
+
+    // Paths as a user leaves them: drive letters, a double-byte name whose
+    // second byte is a backslash, and folders (which must exist where the
+    // file is read) given relative to the program's folder.
+    struct HandSet {
+        const char *Key, *Value;
+    };
+    static constexpr HandSet PATHS[] = {
+        {"LastROMFileName", "C:\\Games\\Quest.sfc"},
+        {"RecentROMFileName1", "C:\\Games\\Quest.sfc"},
+        {"RecentROMFileName2", "C:\\\x95\x5C\\\x83\x51\x81\x5B\x83\x80.smc"},
+        {"RecentROMFileName3", "Z:\\roms\\Two Words.fig"},
+        {"SnapShotDirectory", "saves"},
+        {"ScreenShotDirectory", "shots"},
+        {"SPCDumpDirectory", "saves"},
+    };
+    for (const HandSet &p : PATHS) {
+        const std::string key = std::string("\n") + p.Key + "=";
+        const size_t at = text.find(key);
+        ASSERT_NE(at, std::string::npos) << p.Key << " is not in the file";
+        const size_t end = text.find("\r\n", at + key.size());
+        text.replace(at + key.size(), end - at - key.size(), p.Value);
+    }
+    fs::create_directory(Folder + "/saves");
+    fs::create_directory(Folder + "/shots");
+    {
+        std::ofstream(ini, std::ios::binary) << text;
+    }
+    const Entries handSet = ReadEntries(text);
+
+    // Our reader, from the same folder.
+    ASSERT_EQ(ReadAndWriteWithOurReader(Folder), "");
+    const std::string ours = ReadFile(ini);
+    EXPECT_EQ(Differences(handSet, ReadEntries(ours)), "") << "through our reader";
+
+    ASSERT_TRUE(RunAndClose("second.log"));
+    const std::string last = ReadFile(ini);
+    EXPECT_EQ(Differences(ReadEntries(ours), ReadEntries(last)), "") << "through the Windows program";
+    for (const HandSet &p : PATHS)
+        EXPECT_NE(last.find(std::string("\n") + p.Key + "=" + p.Value + "\r\n"), std::string::npos) << p.Key;
 }
 
 }  // namespace
