@@ -677,6 +677,23 @@ TAMRIKOV_DECLARE_HANDLE(HDROP);
 UINT DragQueryFileA(HDROP drop, UINT index, LPSTR file, UINT size);
 void DragFinish(HDROP drop);
 
+// ---------------------------------------------------------------------------
+// Text conversion: the system's code page (UTF-8 on this layer), code page
+// 932 and UTF-8 to and from 16-bit units.
+// ---------------------------------------------------------------------------
+typedef char16_t WCHAR;
+typedef WCHAR *LPWSTR;
+typedef const WCHAR *LPCWSTR;
+typedef BOOL *LPBOOL;
+enum : UINT { CP_ACP = 0, CP_OEMCP = 1, CP_UTF8 = 65001 };
+enum : DWORD {
+    MB_PRECOMPOSED = 0x1, MB_ERR_INVALID_CHARS = 0x8, WC_ERR_INVALID_CHARS = 0x80, WC_NO_BEST_FIT_CHARS = 0x400,
+    ERROR_INSUFFICIENT_BUFFER = 122, ERROR_INVALID_FLAGS = 1004, ERROR_NO_UNICODE_TRANSLATION = 1113,
+};
+int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR text, int length, LPWSTR out, int size);
+int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR text, int length, LPSTR out, int size,
+                        LPCSTR defaultChar, LPBOOL usedDefault);
+
 // Dialogs, controls and the common dialogs come with the platform header, as
 // <windows.h> brings them on the system.
 #include "win32dlg.h"
