@@ -54,3 +54,13 @@ HDROP HostMakeDrop(const char *const *files, int count);
 // Called once a modal dialog has run its WM_INITDIALOG, before its loop
 // starts: the headless tests post the dialog's messages from here.
 extern void (*HostDialogOpened)(HWND dialog, int templateId);
+
+// Dialogs, their pages and controls are windows of dialog.cpp: the window
+// calls reach them through these. The procedure is null for a handle that is
+// none of them.
+WNDPROC HostDialogWindowProc(HWND window);
+BOOL HostShowDialogWindow(HWND window, int command);
+// The program window a dialog (or page, or control) belongs to, or null.
+HWND HostDialogRootOwner(HWND window);
+// Drops the timers and queued messages of a window that is gone.
+void HostForgetWindow(HWND window);

@@ -3,6 +3,7 @@
 // thread). Messages come out in the system's order: sent from other threads,
 // posted, the quit request, input, paint, then timers.
 #include "hostcore.h"
+#include "win32dlg.h"
 
 #include <algorithm>
 #include <condition_variable>
@@ -122,6 +123,13 @@ bool TakeMessage(MSG *out, bool remove)
     return false;
 }
 
+// A program window's procedure, or a dialog's or control's.
+WNDPROC ProcOf(HWND window)
+{
+    const HostWindow *w = HostWindowFromHandle(window);
+    return w ? w->Proc : HostDialogWindowProc(window);
+}
+
 // Runs the messages other threads sent. Called with the lock held; returns
 // with it held.
 void RunSentMessages(std::unique_lock<std::mutex> &lock)
@@ -130,8 +138,8 @@ void RunSentMessages(std::unique_lock<std::mutex> &lock)
         SentMessage *s = Queue.Sent.front();
         Queue.Sent.pop_front();
         lock.unlock();
-        HostWindow *w = HostWindowFromHandle(s->Msg.hwnd);
-        const LRESULT r = w && w->Proc ? w->Proc(s->Msg.hwnd, s->Msg.message, s->Msg.wParam, s->Msg.lParam) : 0;
+        const WNDPROC proc = ProcOf(s->Msg.hwnd);
+        const LRESULT r = proc ? proc(s->Msg.hwnd, s->Msg.message, s->Msg.wParam, s->Msg.lParam) : 0;
         lock.lock();
         s->Result = r;
         s->Done = true;
@@ -193,6 +201,14 @@ HostWindow *HostWindowFromHandle(HWND window)
         if (w->Handle == window && !w->Destroyed)
             return w;
     return nullptr;
+}
+
+void HostForgetWindow(HWND window)
+{
+    RemoveTimersOf(window);
+    std::lock_guard<std::mutex> guard(Queue.Lock);
+    for (auto *q : {&Queue.Posted, &Queue.Input})
+        q->erase(std::remove_if(q->begin(), q->end(), [window](const MSG &m) { return m.hwnd == window; }), q->end());
 }
 
 void HostQueueInput(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -362,7 +378,7 @@ BOOL DestroyWindow(HWND window)
     return TRUE;
 }
 
-BOOL IsWindow(HWND window) { return HostWindowFromHandle(window) != nullptr; }
+BOOL IsWindow(HWND window) { return ProcOf(window) != nullptr; }
 
 LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM)
 {
@@ -386,7 +402,7 @@ BOOL ShowWindow(HWND window, int command)
 {
     HostWindow *w = HostWindowFromHandle(window);
     if (!w)
-        return FALSE;
+        return HostShowDialogWindow(window, command);
     const BOOL wasVisible = (w->Style & WS_VISIBLE) != 0;
     if (command == SW_HIDE)
         w->Style &= ~WS_VISIBLE;
@@ -412,7 +428,7 @@ BOOL SetWindowTextA(HWND window, LPCSTR text)
 {
     HostWindow *w = HostWindowFromHandle(window);
     if (!w)
-        return FALSE;
+        return HostDialogWindowProc(window) && SendMessageA(window, WM_SETTEXT, 0, (LPARAM)text);
     snprintf(w->Title, sizeof w->Title, "%s", text ? text : "");
     BackendWindowChanged(w);
     return TRUE;
@@ -421,8 +437,10 @@ BOOL SetWindowTextA(HWND window, LPCSTR text)
 int GetWindowTextA(HWND window, LPSTR text, int size)
 {
     HostWindow *w = HostWindowFromHandle(window);
-    if (!w || !text || size <= 0)
+    if (!text || size <= 0)
         return 0;
+    if (!w)
+        return HostDialogWindowProc(window) ? (int)SendMessageA(window, WM_GETTEXT, (WPARAM)size, (LPARAM)text) : 0;
     snprintf(text, (size_t)size, "%s", w->Title);
     return (int)strlen(text);
 }
@@ -430,16 +448,21 @@ int GetWindowTextA(HWND window, LPSTR text, int size)
 LONG GetWindowLongA(HWND window, int index)
 {
     HostWindow *w = HostWindowFromHandle(window);
-    return w && index == (int)GWL_STYLE ? (LONG)w->Style : 0;
+    if (!w)
+        return (LONG)GetWindowLongPtrA(window, index);
+    return index == (int)GWL_STYLE ? (LONG)w->Style : index == GWL_EXSTYLE ? (LONG)w->ExStyle : 0;
 }
 
 LONG SetWindowLongA(HWND window, int index, LONG value)
 {
     HostWindow *w = HostWindowFromHandle(window);
-    if (!w || index != (int)GWL_STYLE)
+    if (!w && index != GWLP_WNDPROC)
+        return (LONG)SetWindowLongPtrA(window, index, value);
+    if (!w || (index != (int)GWL_STYLE && index != GWL_EXSTYLE))
         return 0;
-    const LONG old = (LONG)w->Style;
-    w->Style = (DWORD)value;
+    DWORD &field = index == GWL_EXSTYLE ? w->ExStyle : w->Style;
+    const LONG old = (LONG)field;
+    field = (DWORD)value;
     return old;
 }
 
@@ -602,7 +625,7 @@ int GetSystemMetrics(int index)
 
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
 {
-    return BackendMessageBox(HostWindowFromHandle(owner), text ? text : "", caption ? caption : "", type);
+    return BackendMessageBox(HostWindowFromHandle(HostDialogRootOwner(owner)), text ? text : "", caption ? caption : "", type);
 }
 
 // Icons and cursors are handles that do nothing; menus and accelerators
@@ -707,10 +730,8 @@ LRESULT DispatchMessageA(const MSG *msg)
 {
     if (!msg)
         return 0;
-    HostWindow *w = HostWindowFromHandle(msg->hwnd);
-    if (!w || !w->Proc)
-        return 0;
-    return w->Proc(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+    const WNDPROC proc = ProcOf(msg->hwnd);
+    return proc ? proc(msg->hwnd, msg->message, msg->wParam, msg->lParam) : 0;
 }
 
 BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -728,8 +749,8 @@ BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (OnWindowThread()) {
-        HostWindow *w = HostWindowFromHandle(window);
-        return w && w->Proc ? w->Proc(window, message, wParam, lParam) : 0;
+        const WNDPROC proc = ProcOf(window);
+        return proc ? proc(window, message, wParam, lParam) : 0;
     }
     // From another thread the message waits for the window thread's next
     // look at its queue, ahead of everything posted.
@@ -750,7 +771,7 @@ void PostQuitMessage(int exitCode)
 
 UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT elapse, TIMERPROC)
 {
-    if (!HostWindowFromHandle(window))
+    if (!ProcOf(window))
         return 0;
     const uint32_t period = std::max<UINT>(elapse, 10);  // the system's smallest period
     std::lock_guard<std::mutex> guard(Queue.Lock);

@@ -1,0 +1,57 @@
+// The layer's dialogs as a backend sees them: what to draw, and what a person
+// does to a control (the same messages and notifications the system sends).
+#pragma once
+#include "hostcore.h"
+#include "win32dlg.h"
+
+#include <string>
+#include <vector>
+
+// The system control class of a control.
+enum HostControlClass : int { CONTROL_STATIC, CONTROL_BUTTON, CONTROL_EDIT, CONTROL_COMBO, CONTROL_TABS };
+
+struct HostControlView {
+    HWND Handle;
+    int Id, Class;
+    DWORD Style;
+    RECT Units;  // dialog units, in its dialog
+    std::string Text;
+    UINT Check;
+    std::vector<std::string> Items;  // a drop-down list's entries, or the sheet's tab titles
+    int Selection;
+    bool Enabled, Visible, Focused;
+    bool Coloured;  // WM_CTLCOLORSTATIC chose the text colour
+    COLORREF TextColor;
+    bool TransparentBack;
+};
+
+struct HostDialogView {
+    HWND Handle;
+    int TemplateId;  // 0 for a property sheet
+    std::string Caption, Font;
+    int Points;
+    RECT Units;   // the client area in dialog units
+    POINT Origin; // a page's place in its sheet, in dialog units
+    bool Japanese;
+    std::vector<HostControlView> Controls;
+};
+
+// The modal dialogs open now, the innermost last, each followed by the page
+// its sheet shows (a page has Origin set and the sheet's handle as owner).
+std::vector<HostDialogView> HostOpenDialogViews();
+// One dialog's view; false for a handle that is no open dialog.
+bool HostDialogViewOf(HWND dialog, HostDialogView *view);
+
+// What a person does: a button pressed (BM_CLICK), an entry picked from a
+// drop-down list, the text of an edit typed (within its limit, digits only
+// for ES_NUMBER), a page tab chosen, a key pressed in the dialog.
+void HostClickControl(HWND control);
+void HostChooseComboItem(HWND combo, int index);
+void HostTypeEditText(HWND edit, const char *text);
+void HostChooseSheetPage(HWND sheet, int index);
+// A key (virtual-key code) pressed while the dialog has the keyboard: goes
+// through the dialog manager, as the system's would; F10 and Alt keys as
+// WM_SYSKEYDOWN.
+void HostDialogKey(HWND dialog, int virtualKey, bool down);
+// The innermost modal dialog, or null.
+HWND HostActiveDialog();
