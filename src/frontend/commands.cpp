@@ -499,7 +499,10 @@ void UpdateMainMenuState()
         GreyRange(menu, 40890, 40892, true);
         GreyRange(menu, 40710, 40712, false);
     }
-    Check(menu, 40007, GuiState.Fullscreen);
+    // A window at 8 bits per pixel cannot show the game: full screen only.
+    const bool paletteWindow = DisplayState.Windowed && GuiState.OutputDepth == 8;
+    Check(menu, 40007, GuiState.Fullscreen || paletteWindow);
+    Grey(menu, 40007, paletteWindow);
     Grey(menu, 40005, paused);
     Check(menu, 40023, !Settings.DisableHDMA);
     Check(menu, 40029, Settings.SwapJoypads);

@@ -504,6 +504,16 @@ TEST_F(GameActions, GameSpeedSteps)
     HotKey(26, PAD_A | PAD_R);  // through Tov Key L, page 5's A is refused with its text
     EXPECT_EQ(Status(), "Not Use Turbo Button Key (1P) (TOV KEY L Mode)");
 
+    // In the background the speed key works and the reset key does not.
+    GuiState.WindowActive = 0;
+    const CpuRegisters registers = Registers;
+    HotKey(4);
+    EXPECT_EQ(FrontSettings.SpeedChanged, 1);
+    HotKey(6);
+    EXPECT_EQ(memcmp(&registers, &Registers, sizeof registers), 0) << "no reset from the background";
+    GuiState.WindowActive = 1;
+    HotKey(4);
+
     // Other timings, or an AVI recording, refuse the speed commands.
     Settings.NTSCtiming = 17;
     HotKey(14);
@@ -673,6 +683,15 @@ TEST_F(GameActions, TheMenuShowsLayersAndDevices)
     EXPECT_TRUE(Checked(40034));
     EXPECT_TRUE(Greyed(40031));
     GuiState.Idle = 0;
+    // A window at 8 bits per pixel marks and greys the full-screen item.
+    GuiState.OutputDepth = 8;
+    UpdateMainMenuState();
+    EXPECT_TRUE(Checked(40007));
+    EXPECT_TRUE(Greyed(40007));
+    GuiState.OutputDepth = 16;
+    UpdateMainMenuState();
+    EXPECT_FALSE(Checked(40007));
+    EXPECT_FALSE(Greyed(40007));
 }
 
 }  // namespace
