@@ -14,3 +14,7 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # One file to hand out: the compiler's own runtime linked in.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
+# The narrow texts of the program are in the system's code page on Windows:
+# the source's UTF-8 literals become Shift JIS (code page 932), what the "A"
+# calls take on a Japanese system.
+set(CMAKE_CXX_FLAGS_INIT "-fexec-charset=CP932")
