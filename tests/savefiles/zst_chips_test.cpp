@@ -17,6 +17,8 @@
 #include "headless.h"
 #include "keep_globals.h"
 #include "pack_folder.h"
+#include "read_back.h"
+#include "superfx.h"
 #include "sa1.h"
 #include "spc7110.h"
 #include "test_folder.h"
@@ -28,6 +30,7 @@ constexpr uint32 SA1_REGISTERS = 2741;
 constexpr uint32 SA1_TRAILER = SA1_REGISTERS + 0x20000;
 constexpr uint32 SA1_BWRAM_BASE = 0x3FA000;
 constexpr uint32 SPC7110_TRAILER = 0x10000 + 26 * 4;
+constexpr uint32 SUPERFX_TRAILER = 0x20000 + 692;
 
 void Put(std::vector<uint8> &b, uint32 at, uint32 width, uint32 value)
 {
@@ -148,7 +151,7 @@ protected:
         StartCoreOnce();
         return true;
     }();
-    KeepGlobals Kept{Keep(Settings), Keep(SaveFolder)};
+    KeepGlobals Kept{Keep(Settings), Keep(SaveFolder), Keep(SPC7110RtcState)};
     PackFolder Pack;
 
     void SetUp() override { CopyPathField(SaveFolder, Pack.Root.c_str()); }
@@ -319,6 +322,60 @@ TEST_F(ZstChips, ADamagedSpc7110TrailerIsRefusedAndChangesNothing)
         EXPECT_EQ(0, memcmp(&before, &SPC7110State, sizeof before)) << d.What;
         EXPECT_TRUE(std::vector<uint8>(Memory.WorkRam, Memory.WorkRam + 0x20000) == wram) << d.What;
     }
+}
+
+TEST_F(ZstChips, TheClockDigitsOfAnSpc7110WithItsClockAreLoadedAndChecked)
+{
+    // Our SPC7110 cartridge with the clock declared in its header.
+    std::vector<uint8> rom = ReadFileBytes(OwnCartridge("chips_spc7110"));
+    ASSERT_EQ(rom.size(), 0x200000u);
+    rom[0xFFD6] = 0xF9;
+    const std::filesystem::path clockRom = Pack.Root / "clock.sfc";
+    PackFolder::WriteFile(clockRom, rom);
+    ASSERT_TRUE(OpenCartridge(clockRom.string()));
+    ASSERT_EQ(Settings.SPC7110RtcPresent, 1);
+    // Not initialised: the clock stands still and keeps the digits loaded.
+    SPC7110RtcState.Initialised = 0;
+    const std::vector<uint8> image = Image();
+    std::vector<uint8> trailer = Spc7110Trailer();
+    const uint8 digits[16] = {5, 4, 3, 2, 1, 1, 7, 2, 2, 1, 6, 9, 3, 0, 0, 0};
+    memcpy(trailer.data() + ValueAt(8), digits, 16);
+    const std::vector<uint8> file = Joined(image, trailer);
+    ASSERT_TRUE(LoadZsnesStateImage(file.data(), (uint32)file.size()));
+    EXPECT_EQ(0, memcmp(SPC7110RtcState.Registers, digits, 16));
+
+    for (uint32 i : {0u, 7u, 15u}) {
+        std::vector<uint8> bad = trailer;
+        bad[ValueAt(8) + i] = 0x10;
+        const SPC7110RtcStateRecord before = SPC7110RtcState;
+        Refuse(Joined(image, bad), "clock digit " + std::to_string(i) + " of five bits");
+        EXPECT_EQ(0, memcmp(&before, &SPC7110RtcState, sizeof before)) << i;
+    }
+}
+
+TEST_F(ZstChips, ASuperFXTrailerLoadsItsSaveRamAndACutOneIsRefused)
+{
+    ASSERT_TRUE(OpenCartridge(OwnCartridge("superfx_host")));
+    ASSERT_EQ(Settings.SuperFXPresent, 1);
+    RunFrames(3);
+    for (uint32 i = 0; i < 0x10000; i++)
+        Memory.SaveRam[i] = (uint8)(i * 7 + (i >> 8));
+    const std::vector<uint8> sram(Memory.SaveRam, Memory.SaveRam + 0x10000);
+    if (!SuperFXUsesPortableCore())
+        SuperFXSaveState();
+    std::vector<uint8> trailer(SUPERFX_TRAILER);
+    memcpy(trailer.data(), Memory.SaveRam, 0x10000);
+    memcpy(trailer.data() + 0x20000, Memory.RegisterMirror + 0x7000, 692);
+    const std::vector<uint8> file = Joined(Image(), trailer);
+    RunFrames(2);
+    memset(Memory.SaveRam, 0, 0x10000);
+
+    const std::vector<uint8> cut(file.begin(), file.end() - 1);
+    Refuse(cut, "SuperFX trailer one byte short");
+    EXPECT_TRUE(std::vector<uint8>(Memory.SaveRam, Memory.SaveRam + 0x10000) == std::vector<uint8>(0x10000, 0));
+    ASSERT_TRUE(LoadZsnesStateImage(file.data(), (uint32)file.size()));
+    EXPECT_TRUE(std::vector<uint8>(Memory.SaveRam, Memory.SaveRam + 0x10000) == sram);
+    RunFrames(2);
 }
 
 // A cartridge without the chips reads no trailer: bytes after the image are
