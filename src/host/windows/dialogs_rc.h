@@ -12,14 +12,37 @@
 #define CONTROL(id, kind, x, y, width, height, text) TAMRIKOV_KIND_##kind(id, x, y, width, height, text)
 #define END_DIALOG() END
 
+// The classes and styles of the kinds, as resources/dialogs.inc lists them.
 #define TAMRIKOV_CHILD WS_CHILD | WS_VISIBLE
-#define TAMRIKOV_KIND_DLG_STATIC(id, x, y, w, h, text) \
-    CONTROL text, id, "Static", TAMRIKOV_CHILD | SS_LEFT, x, y, w, h
+#define TAMRIKOV_ROW(text, id, class, style, x, y, w, h) CONTROL text, id, class, TAMRIKOV_CHILD | style, x, y, w, h
+#define TAMRIKOV_KIND_DLG_STATIC(id, x, y, w, h, text) TAMRIKOV_ROW(text, id, "Static", SS_LEFT, x, y, w, h)
+#define TAMRIKOV_KIND_DLG_CENTER_STATIC(id, x, y, w, h, text) TAMRIKOV_ROW(text, id, "Static", SS_CENTER, x, y, w, h)
+#define TAMRIKOV_KIND_DLG_GROUP_STATIC(id, x, y, w, h, text) \
+    TAMRIKOV_ROW(text, id, "Static", SS_LEFT | WS_GROUP, x, y, w, h)
 #define TAMRIKOV_KIND_DLG_BUTTON(id, x, y, w, h, text) \
-    CONTROL text, id, "Button", TAMRIKOV_CHILD | WS_TABSTOP | BS_PUSHBUTTON, x, y, w, h
-// The database window's texts: read-only, several lines, scrolled.
-#define TAMRIKOV_KIND_DLG_INFO_EDIT(id, x, y, w, h, text) \
-    CONTROL text, id, "Edit", TAMRIKOV_CHILD | WS_BORDER | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL, x, y, w, h
-// A path on one line, typed or filled in by a file chooser.
+    TAMRIKOV_ROW(text, id, "Button", BS_PUSHBUTTON | WS_TABSTOP, x, y, w, h)
+#define TAMRIKOV_KIND_DLG_DEFBUTTON(id, x, y, w, h, text) \
+    TAMRIKOV_ROW(text, id, "Button", BS_DEFPUSHBUTTON | WS_TABSTOP, x, y, w, h)
+#define TAMRIKOV_KIND_DLG_GROUPBOX(id, x, y, w, h, text) TAMRIKOV_ROW(text, id, "Button", BS_GROUPBOX, x, y, w, h)
+#define TAMRIKOV_KIND_DLG_CHECKBOX(id, x, y, w, h, text) \
+    TAMRIKOV_ROW(text, id, "Button", BS_AUTOCHECKBOX | WS_TABSTOP, x, y, w, h)
+#define TAMRIKOV_KIND_DLG_CHECKBOX3(id, x, y, w, h, text) \
+    TAMRIKOV_ROW(text, id, "Button", BS_AUTO3STATE | WS_TABSTOP, x, y, w, h)
+#define TAMRIKOV_KIND_DLG_RADIO_GROUP(id, x, y, w, h, text) \
+    TAMRIKOV_ROW(text, id, "Button", BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, x, y, w, h)
+#define TAMRIKOV_KIND_DLG_RADIO(id, x, y, w, h, text) TAMRIKOV_ROW(text, id, "Button", BS_AUTORADIOBUTTON, x, y, w, h)
+// The height is the open list's.
+#define TAMRIKOV_KIND_DLG_COMBO(id, x, y, w, h, text) \
+    TAMRIKOV_ROW(text, id, "ComboBox", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, x, y, w, h)
+#define TAMRIKOV_KIND_DLG_EDIT(id, x, y, w, h, text) \
+    TAMRIKOV_ROW(text, id, "Edit", ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, x, y, w, h)
+#define TAMRIKOV_KIND_DLG_NUMBER_EDIT(id, x, y, w, h, text) \
+    TAMRIKOV_ROW(text, id, "Edit", ES_NUMBER | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, x, y, w, h)
+#define TAMRIKOV_KIND_DLG_KEY_EDIT(id, x, y, w, h, text) \
+    TAMRIKOV_ROW(text, id, "Edit", ES_READONLY | ES_CENTER | WS_BORDER | WS_TABSTOP, x, y, w, h)
+// A path on one line, filled in by a file or folder chooser.
 #define TAMRIKOV_KIND_DLG_PATH_EDIT(id, x, y, w, h, text) \
-    CONTROL text, id, "Edit", TAMRIKOV_CHILD | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, x, y, w, h
+    TAMRIKOV_ROW(text, id, "Edit", ES_AUTOHSCROLL | ES_READONLY | WS_BORDER | WS_TABSTOP, x, y, w, h)
+// The database window's texts: several lines, scrolled.
+#define TAMRIKOV_KIND_DLG_INFO_EDIT(id, x, y, w, h, text) \
+    TAMRIKOV_ROW(text, id, "Edit", ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | WS_VSCROLL | WS_BORDER | WS_TABSTOP, x, y, w, h)
