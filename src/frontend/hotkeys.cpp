@@ -6,8 +6,8 @@
 #include "bsx.h"
 #include "codes.h"
 #include "controls.h"
-#include "input.h"
 #include "gamefix.h"
+#include "input.h"
 #include "movie.h"
 #include "settings.h"
 

@@ -695,3 +695,34 @@ TEST_F(GameActions, TheMenuShowsLayersAndDevices)
 }
 
 }  // namespace
+
+namespace {
+
+// Page 1 and codes 10-13 reach the built-in codes of a title that has them.
+TEST_F(GameActions, PageOneRunsTheBuiltInCodes)
+{
+    std::filesystem::copy_file(OwnCartridge("codes_title"), Folder.File("codes_title.sfc"));
+    ASSERT_TRUE(LoadRomFile(Folder.File("codes_title.sfc").c_str()));
+    RunFrames(2);
+    ExtraSettings.TovkeyPage = 1;
+    HotKey(22);  // X: the next code
+    EXPECT_EQ(CodeState.SelectedIndex, 1);
+    HotKey(10);
+    EXPECT_NE(CodeState.SelectedIndex, 1);
+    HotKey(12);  // B: the previous one
+    EXPECT_EQ(CodeState.SelectedIndex, 1);
+    EXPECT_EQ(CodeState.StepBack, 0) << "the step flag is set only around the command";
+    HotKey(23);  // A: on
+    EXPECT_EQ(CodeState.On, 1);
+    UpdateMainMenuState();
+    EXPECT_TRUE(Greyed(40801)) << "no movie starts while a code is on";
+    HotKey(11);
+    EXPECT_EQ(CodeState.On, 0);
+    // While a movie plays the keys leave the codes alone.
+    MovieState.State = MOVIE_PLAYING;
+    HotKey(10);
+    MovieState.State = 0;
+    EXPECT_EQ(CodeState.SelectedIndex, 1);
+}
+
+}  // namespace
