@@ -726,3 +726,40 @@ TEST_F(GameActions, PageOneRunsTheBuiltInCodes)
 }
 
 }  // namespace
+
+namespace {
+
+// The movie and AVI items together: the recording goes beside the game under
+// its name, the next one under the first free number.
+TEST_F(GameActions, MovieAndAviRecordTogether)
+{
+    Command(40801);
+    RunFrames(20);
+    Command(40802);
+    Command(40890);  // play and record AVI
+    ASSERT_EQ(MovieState.State, MOVIE_PLAYING);
+    ASSERT_NE(GuiState.AviRecorder, nullptr);
+    EXPECT_TRUE(Exists("demo.avi"));
+    UpdateMainMenuState();
+    EXPECT_TRUE(Greyed(40880));
+    EXPECT_FALSE(Greyed(40881));
+    EXPECT_FALSE(Greyed(40892));
+    EXPECT_TRUE(Greyed(40890));
+    RunFrames(5);
+    Command(40892);  // stop AVI and save the resume point
+    EXPECT_EQ(GuiState.AviRecorder, nullptr);
+    EXPECT_EQ(Status(), "Movie Play Resume Save");
+    EXPECT_TRUE(Exists("demo.r0t"));
+    Command(40802);
+    Command(40880);
+    ASSERT_NE(GuiState.AviRecorder, nullptr);
+    EXPECT_TRUE(Exists("demo_001.avi"));
+    // While paused nothing starts.
+    Command(40881);
+    GuiState.Paused = 1;
+    Command(40880);
+    GuiState.Paused = 0;
+    EXPECT_EQ(GuiState.AviRecorder, nullptr);
+}
+
+}  // namespace
