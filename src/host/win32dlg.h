@@ -32,6 +32,7 @@ enum : int {
     DLG_KEY_EDIT,       // "Edit", ES_READONLY | ES_CENTER | WS_BORDER | WS_TABSTOP
     DLG_DEFBUTTON,      // "Button", BS_DEFPUSHBUTTON | WS_TABSTOP
     DLG_GROUP_STATIC,   // "Static", SS_LEFT | WS_GROUP: ends the radio group before it
+    DLG_GROUP_CHECKBOX, // "Button", BS_AUTOCHECKBOX | WS_GROUP | WS_TABSTOP: the same
 };
 
 enum : UINT {

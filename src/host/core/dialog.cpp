@@ -85,6 +85,7 @@ constexpr KindInfo kKinds[] = {
     {CONTROL_EDIT, ES_READONLY | ES_CENTER | WS_BORDER | WS_TABSTOP},     // DLG_KEY_EDIT
     {CONTROL_BUTTON, BS_DEFPUSHBUTTON | WS_TABSTOP},                      // DLG_DEFBUTTON
     {CONTROL_STATIC, SS_LEFT | WS_GROUP},                                 // DLG_GROUP_STATIC
+    {CONTROL_BUTTON, BS_AUTOCHECKBOX | WS_GROUP | WS_TABSTOP},            // DLG_GROUP_CHECKBOX
 };
 
 const DialogTemplate *FindTemplate(int id) {
@@ -947,6 +948,10 @@ BOOL IsWindowVisible(HWND window) {
     return w && (w->Style & WS_VISIBLE);
 }
 
+namespace {
+bool ProcOfAny(HWND window) { return HostWindowFromHandle(window) || ControlOf(window) || DialogOf(window); }
+}  // namespace
+
 LONG_PTR GetWindowLongPtrA(HWND window, int index) {
     if (const DialogControl *c = ControlOf(window)) {
         switch (index) {
@@ -957,6 +962,8 @@ LONG_PTR GetWindowLongPtrA(HWND window, int index) {
         }
         return 0;
     }
+    if (index == GWLP_HINSTANCE)
+        return ProcOfAny(window) ? (LONG_PTR)GetModuleHandleA(nullptr) : 0;
     if (const HostDialog *d = DialogOf(window)) {
         switch (index) {
         case GWLP_WNDPROC: return (LONG_PTR)d->WindowProc;
