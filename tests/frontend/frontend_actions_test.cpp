@@ -763,3 +763,32 @@ TEST_F(GameActions, MovieAndAviRecordTogether)
 }
 
 }  // namespace
+
+namespace {
+
+// A public test program through the slot keys: what it left in work RAM and
+// video RAM comes back whole after the memories were scribbled over.
+TEST_F(GameActions, APublicTestProgramComesBackFromItsSlot)
+{
+    const std::string rom = "../shared/testroms/HelloWorld/HelloWorld.sfc";
+    ASSERT_TRUE(std::filesystem::exists(rom)) << "run from the project root";
+    std::filesystem::copy_file(rom, Folder.File("hello.sfc"));
+    ASSERT_TRUE(LoadRomFile(Folder.File("hello.sfc").c_str()));
+    RunFrames(60);
+    Key(VK_F1 + 2, false, true);  // Shift+F3
+    EXPECT_EQ(Status(), "Slot #3 saved");
+    ASSERT_TRUE(Exists("hello.002"));
+    const std::vector<uint8> ram(Memory.WorkRam, Memory.WorkRam + 0x20000);
+    const std::vector<uint8> vram(Memory.VideoRam, Memory.VideoRam + 0x10000);
+    RunFrames(30);
+    for (uint32 i = 0; i < 0x20000; i += 7)
+        Memory.WorkRam[i] ^= 0x5A;
+    for (uint32 i = 0; i < 0x10000; i += 5)
+        Memory.VideoRam[i] ^= 0xA5;
+    Key(VK_F1 + 2);  // F3
+    EXPECT_EQ(Status(), "Slot #3 loaded");
+    EXPECT_EQ(std::vector<uint8>(Memory.WorkRam, Memory.WorkRam + 0x20000), ram);
+    EXPECT_EQ(std::vector<uint8>(Memory.VideoRam, Memory.VideoRam + 0x10000), vram);
+}
+
+}  // namespace
