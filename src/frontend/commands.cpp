@@ -216,9 +216,6 @@ void ApplyDisplaySettings()
     UpdateMainMenuState();
 }
 
-// The open dialog comes with the file browser of the layer.
-void OpenRomCommand(HWND) {}
-
 bool RunMenuCommand(HWND window, WORD id)
 {
     for (const ToggleRow &row : TOGGLES)
@@ -303,7 +300,7 @@ bool RunMenuCommand(HWND window, WORD id)
         return true;
     }
     switch (id) {
-    case 57601: OpenRomCommand(window); return true;
+    case 57601: OpenRomCommand(window, OPEN_ROM_MENU); return true;
     case 57602: OpenMultiCartWindow(window); return true;
     case 40921: OpenDatabaseWindow(window); return true;
     case 40005: OpenSettingsDialog(window); return true;

@@ -139,6 +139,9 @@ void RecordAviFrame(int32 width, int32 height);
 // Window procedure and ROM loading.
 LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 bool LoadRomFile(const char *path);
+// What loading does after the path is noted: the running game put away, the
+// image (or, with slotB, the two-slot pair with path as slot A) loaded.
+bool LoadGameImages(const char *path, const char *slotB);
 // The user code actions (USER_CODE_NEXT_SET ... USER_CODE_ON_OFF); what they
 // report shows in the title bar for 2000 ms.
 void UserCodeCommand(int action);
@@ -185,7 +188,19 @@ void UpdateMainMenuState();
 bool RunMenuCommand(HWND window, WORD id);
 // Re-creates the display output after a display setting changed.
 void ApplyDisplaySettings();
-void OpenRomCommand(HWND window);
+// The open-ROM command in its modes: OPEN_ROM_MENU, OPEN_ROM_KEY (Ctrl+O),
+// OPEN_ROM_DATABASE (the database window), OPEN_ROM_SLOT_A/B (choose a slot's
+// image), OPEN_ROM_TWO_SLOTS (load the two slots' images).
+enum : int {
+    OPEN_ROM_MENU, OPEN_ROM_KEY, OPEN_ROM_DATABASE, OPEN_ROM_SLOT_A, OPEN_ROM_SLOT_B, OPEN_ROM_TWO_SLOTS,
+};
+void OpenRomCommand(HWND window, int mode = OPEN_ROM_MENU);
+// The open dialogs (the file buffer and title of PATH_TEXT_SIZE bytes);
+// non-zero when a file was chosen. Cancelling clears the one-shot load
+// options. slot 1 or 2 gives the two-slot window's titles, without them.
+BOOL ChooseRomFile(HWND owner, char *file, char *title, const char *folder);
+BOOL ChooseRomFileForSlot(HWND owner, char *file, char *title, const char *folder, int slot);
+UINT_PTR CALLBACK OpenDialogHook(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 // The recent-cartridge list and its popup in the File menu.
 void UpdateRecentRomMenu();
 bool IsDuplicateRecentEntry(int index);

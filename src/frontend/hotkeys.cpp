@@ -286,7 +286,7 @@ void RunKeyboardCommand(int command, int argument)
     case KEY_VOLUME_DOWN: ChangeVolumeCommand(false); return;
     case KEY_CHEATS: ToggleCheatsCommand(); return;
     case KEY_MUTE: ToggleMuteCommand(); return;
-    case KEY_OPEN_ROM: OpenRomCommand(window); return;
+    case KEY_OPEN_ROM: OpenRomCommand(window, OPEN_ROM_KEY); return;
     case KEY_UI_LANGUAGE: ToggleUiLanguage(window); return;
     case KEY_ZST_LOAD: ZstStateCommand(); return;
     case KEY_FREEZE_SAVE: FreezeSlotCommand(SLOT_SAVE, argument); return;

@@ -20,4 +20,5 @@
 #else
 #include "win32.h"
 #include "dsound.h"
+#include "win32file.h"
 #endif

@@ -226,17 +226,23 @@ bool LoadRomFile(const char *path)
     DirectoryOf(GuiSettings.LastRomFolder);
     snprintf(SuspendState.RomFileTitle, sizeof SuspendState.RomFileTitle, "%s", BaseName(path));
     CopyPath(GuiSettings.LastROMFileName, path);
+    return LoadGameImages(GuiSettings.LastROMFileName, nullptr);
+}
+
+bool LoadGameImages(const char *path, const char *slotB)
+{
     const bool wasRunning = !GuiState.Idle && GuiState.FrameRoutine == RunFrame;
     if (wasRunning) {
         CloseRunningGame();
         RestartBroadcastClock(nullptr);
     }
-    GetFileExtension(GuiSettings.LastROMFileName);
-    const bool loaded = Memory.LoadROM(GuiSettings.LastROMFileName);
+    GetFileExtension(path);
+    const bool loaded = slotB ? Memory.LoadTwoSlotGame(path, slotB) : Memory.LoadROM(path);
     GameInfoLoaded = 0;  // the database window reads the new game's entry
     // A file that is not a cartridge changes nothing: the running game
     // (its image is kept by the loader) goes on.
-    if (loaded || !wasRunning)
+    // A failed two-slot load has emptied the image already.
+    if (loaded || !wasRunning || slotB)
         GuiState.Idle = loaded ? 0 : 1;
     for (uint8 *force : {&Settings.ForceHiROM, &Settings.ForceLoROM, &Settings.ForceHeader, &Settings.ForceNoHeader,
                          &Settings.ForceInterleaved, &Settings.ForceInterleaved2, &Settings.ForceNotInterleaved,

@@ -5,6 +5,7 @@
 #include "win32.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 struct HeadlessOptionsRecord {
@@ -95,3 +96,29 @@ void HeadlessDropFiles(HWND window, const std::vector<std::string> &files);
 extern POINT HeadlessPointerWarp;
 // Whether the system pointer shows (SetCursor and ShowCursor).
 extern bool HeadlessPointerShown;
+
+// The open dialog and the folder browser answer from a script: each showing
+// takes the first answer (none left: cancelled) and is recorded.
+struct HeadlessFileAnswer {
+    bool Cancel;
+    std::string Path;  // typed into the name field: absolute, or inside the folder shown
+    // Picked in the dialog's child template first: (control id, item).
+    std::vector<std::pair<int, int>> Choices;
+    int Filter;        // 1-based filter chosen first; 0 leaves it
+};
+extern std::vector<HeadlessFileAnswer> HeadlessFileAnswers;
+struct HeadlessFileList {
+    int Id;
+    std::vector<std::string> Items;
+    int Selection;
+};
+struct HeadlessFileRequest {
+    bool Folders;
+    std::string Title, Folder, FileName;
+    std::vector<std::string> FilterNames, FilterPatterns;
+    int Filter;                           // 0-based
+    int OptionsTemplate;                  // the child template shown, or 0
+    std::vector<std::string> Labels;      // its static texts
+    std::vector<HeadlessFileList> Lists;  // its drop-down lists as the hook filled them
+};
+extern std::vector<HeadlessFileRequest> HeadlessFileRequests;

@@ -70,3 +70,4 @@ void ShowDatabaseWindow(HWND owner) {
 
 // The front end's "DataBase Window" command runs this window.
 static const bool kLauncherSet = (ShowDatabaseWindowHook = ShowDatabaseWindow, true);
+static const bool kOpenRomSet = (DatabaseOpenRomHook = [](HWND window) { OpenRomCommand(window, OPEN_ROM_DATABASE); }, true);

@@ -81,3 +81,4 @@ int ShowMultiCartWindow(HWND owner) {
 
 // The front end's "Sufami Turbo Open Multi ROM" command runs this window.
 static const bool kLauncherSet = (ShowMultiCartWindowHook = [](HWND owner) { ShowMultiCartWindow(owner); }, true);
+static const bool kOpenRomSet = (MultiCartOpenRomHook = OpenRomCommand, true);

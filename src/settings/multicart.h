@@ -2,6 +2,7 @@
 // interface): the two slot images are chosen, cleared and started as one
 // game. The paths live in GuiSettings, so the window reopens with them.
 #pragma once
+#include "desktop.h"  // the open-ROM modes the window uses
 #include "win32dlg.h"
 
 enum : int {
@@ -17,8 +18,6 @@ enum : int {
     IDC_MC_PATH_B = 1211,
 };
 
-// The front end's open-ROM modes the window uses.
-enum : int { OPEN_ROM_SLOT_A = 3, OPEN_ROM_SLOT_B = 4, OPEN_ROM_TWO_SLOTS = 5 };
 
 int ShowMultiCartWindow(HWND owner);
 INT_PTR CALLBACK MultiCartWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -1559,3 +1559,23 @@ void HostDialogKey(HWND dialog, int virtualKey, bool down) {
 }
 
 HWND HostActiveDialog() { return Modal.empty() ? nullptr : (HWND)Modal.back(); }
+
+// ---------------------------------------------------------------------------
+// Dialogs of the layer's own windows (the open dialog's child template, the
+// folder browser): made without a modal loop of their own.
+// ---------------------------------------------------------------------------
+HWND HostCreateChildDialog(int templateId, HWND owner, DLGPROC proc, LPARAM param) {
+    const DialogTemplate empty{0, "", "", 9, 0, 0};
+    const DialogTemplate *t = templateId ? FindTemplate(templateId) : &empty;
+    if (!t)
+        return nullptr;
+    HostDialog *d = NewDialog(*t, nullptr, owner, proc);
+    const HWND handle = (HWND)d;
+    SendMessageA(handle, WM_INITDIALOG, 0, param);
+    return DialogOf(handle) ? handle : nullptr;
+}
+
+void HostDestroyChildDialog(HWND dialog) {
+    if (HostDialog *d = DialogOf(dialog))
+        DeleteDialog(d);
+}

@@ -55,3 +55,10 @@ void HostChooseSheetPage(HWND sheet, int index);
 void HostDialogKey(HWND dialog, int virtualKey, bool down);
 // The innermost modal dialog, or null.
 HWND HostActiveDialog();
+
+// A dialog with no modal loop of its own, for the layer's own windows: made
+// from template templateId (0: one with no controls), owned by owner (its
+// GetParent), its procedure given WM_INITDIALOG with param. Null when the
+// template is unknown.
+HWND HostCreateChildDialog(int templateId, HWND owner, DLGPROC proc, LPARAM param);
+void HostDestroyChildDialog(HWND dialog);
