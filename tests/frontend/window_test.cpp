@@ -27,6 +27,9 @@ namespace fs = std::filesystem;
 using xsession::Clock;
 using xsession::ReadFile;
 
+// The menu bar's 20 pixels stand above the client area.
+constexpr int MENU_BAR = 20;
+
 class WindowOnXvfb : public ::testing::Test {
 protected:
     void SetUp() override
@@ -54,12 +57,43 @@ protected:
             << X->Error;
     }
 
+
+    // Waits up to 30 s for the window to show the reference picture: scaled
+    // to the window-size row (twice the size), centred in the client area
+    // below the menu bar. Empty when it does, else why not.
+    std::string WaitForPicture(const std::vector<uint8> &reference, uint32 refWidth, uint32 refHeight)
+    {
+        std::string why = "no picture";
+        const auto end = Clock::now() + std::chrono::seconds(30);
+        do {
+            int width, height;
+            const std::vector<uint8> shot = X->Capture(&width, &height);
+            const int pictureWidth = (int)refWidth * 2, pictureHeight = (int)refHeight * 2;
+            const int left = (width - pictureWidth) / 2, top = MENU_BAR + (height - MENU_BAR - pictureHeight) / 2;
+            if (shot.empty() || left < 0 || top < 0) {
+                why = "window " + std::to_string(width) + "x" + std::to_string(height) + " is smaller than the picture";
+            } else {
+                // Scaled back to the reference's size, one window pixel per
+                // picture pixel.
+                why = CompareWithReference(reference, refWidth, refHeight, true, [&](uint32 x, uint32 y, uint32 c[3]) {
+                    const uint8 *p = &shot[3 * ((size_t)(top + 2 * (int)y) * width + left + 2 * (int)x)];
+                    for (int k = 0; k < 3; k++)
+                        c[k] = p[k] >> 3;
+                    return (uint32)p[0] << 16 | (uint32)p[1] << 8 | p[2];
+                });
+            }
+            if (why.empty())
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        } while (Clock::now() < end);
+        return why;
+    }
+
     testfolder::Folder Dir;
     std::string Folder;
     std::optional<xsession::Session> X;
 };
 
-constexpr int MENU_BAR = 20;
 
 TEST_F(WindowOnXvfb, ShowsTheCartridgeAndClosesInOrder)
 {
@@ -71,34 +105,8 @@ TEST_F(WindowOnXvfb, ShowsTheCartridgeAndClosesInOrder)
     if (HasFatalFailure())
         return;
 
-    // The picture settles within 300 frames; the window shows it scaled to
-    // the window-size row (twice the size), centred in the client area.
-    std::string why = "no picture";
-    const auto end = Clock::now() + std::chrono::seconds(30);
     std::this_thread::sleep_for(std::chrono::seconds(5));
-    do {
-        int width, height;
-        const std::vector<uint8> shot = X->Capture(&width, &height);
-        const int pictureWidth = (int)refWidth * 2, pictureHeight = (int)refHeight * 2;
-        // The menu bar's 20 pixels stand above the client area.
-        const int left = (width - pictureWidth) / 2, top = MENU_BAR + (height - MENU_BAR - pictureHeight) / 2;
-        if (shot.empty() || left < 0 || top < 0) {
-            why = "window " + std::to_string(width) + "x" + std::to_string(height) + " is smaller than the picture";
-        } else {
-            // Scaled back to the reference's size, one window pixel per
-            // picture pixel.
-            why = CompareWithReference(reference, refWidth, refHeight, true, [&](uint32 x, uint32 y, uint32 c[3]) {
-                const uint8 *p = &shot[3 * ((size_t)(top + 2 * (int)y) * width + left + 2 * (int)x)];
-                for (int k = 0; k < 3; k++)
-                    c[k] = p[k] >> 3;
-                return (uint32)p[0] << 16 | (uint32)p[1] << 8 | p[2];
-            });
-        }
-        if (why.empty())
-            break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    } while (Clock::now() < end);
-    EXPECT_EQ(why, "") << ReadFile(X->LogPath());
+    EXPECT_EQ(WaitForPicture(reference, refWidth, refHeight), "") << ReadFile(X->LogPath());
 
     X->CloseWindow();
     int status = 0;
@@ -246,6 +254,105 @@ TEST_F(WindowOnXvfb, TheDemoToneReachesTheSoundDevice)
     // Every period of the tone is whole: no block was skipped or repeated.
     for (size_t i = 1; i < ups.size(); i++)
         ASSERT_NEAR((double)(ups[i] - ups[i - 1]), 32000.0 / 440.0, 1.5) << "at sample " << ups[i];
+}
+
+}  // namespace
+
+namespace {
+
+// Keys as the keyboard gives them, through the server's test extension
+// (loaded at run time; the library stays loaded while the display is open).
+class TestKeyboard {
+public:
+    explicit TestKeyboard(Display *display) : XDisplay(display)
+    {
+        void *xtest = dlopen("libXtst.so.6", RTLD_NOW);
+        if (xtest)
+            FakeKey = (FakeKeyCall)dlsym(xtest, "XTestFakeKeyEvent");
+    }
+    bool Available() const { return FakeKey != nullptr; }
+    void Key(KeySym sym, bool press)
+    {
+        FakeKey(XDisplay, XKeysymToKeycode(XDisplay, sym), press, 0);
+        XSync(XDisplay, False);
+        std::this_thread::sleep_for(std::chrono::milliseconds(15));
+    }
+    void Tap(KeySym sym, KeySym modifier = NoSymbol)
+    {
+        if (modifier != NoSymbol)
+            Key(modifier, true);
+        Key(sym, true);
+        Key(sym, false);
+        if (modifier != NoSymbol)
+            Key(modifier, false);
+    }
+    // Types text of letters, digits and the path characters.
+    void Type(const std::string &text)
+    {
+        for (const char ch : text) {
+            KeySym sym = NoSymbol;
+            bool shift = false;
+            if (isalnum((unsigned char)ch)) {
+                sym = XStringToKeysym(std::string(1, (char)tolower((unsigned char)ch)).c_str());
+                shift = isupper((unsigned char)ch);
+            } else if (ch == '/') {
+                sym = XK_slash;
+            } else if (ch == '.') {
+                sym = XK_period;
+            } else if (ch == '-') {
+                sym = XK_minus;
+            } else if (ch == '_') {
+                sym = XK_minus;
+                shift = true;
+            }
+            if (sym != NoSymbol)
+                Tap(sym, shift ? XK_Shift_L : NoSymbol);
+        }
+    }
+
+private:
+    typedef int (*FakeKeyCall)(Display *, unsigned, int, unsigned long);
+    Display *XDisplay;
+    FakeKeyCall FakeKey = nullptr;
+};
+
+// Started without a cartridge, the program opens one through its open
+// dialog: Ctrl+O, the path typed into the name field, Enter; the game's
+// picture then shows.
+TEST_F(WindowOnXvfb, OpensACartridgeThroughTheOpenDialog)
+{
+    uint32 refWidth = 0, refHeight = 0;
+    std::vector<uint8> reference;
+    ASSERT_TRUE(ReadPicture("../shared/testroms/HelloWorld/HelloWorld.png", refWidth, refHeight, reference));
+    const std::string rom = Folder + "/HelloWorld.sfc";
+    fs::copy_file("../shared/testroms/HelloWorld/HelloWorld.sfc", rom);
+    ASSERT_TRUE(X->StartCommand({std::string(TAMRIKOV_BINARY_DIR) + "/tamrikov"}, {{"ASAN_OPTIONS", "detect_leaks=0"}}))
+        << X->Error;
+    TestKeyboard keys(X->XDisplay);
+    ASSERT_TRUE(keys.Available()) << "the X test extension library is missing";
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    XSetInputFocus(X->XDisplay, X->Main, RevertToParent, CurrentTime);
+    XSync(X->XDisplay, False);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    int width = 0, height = 0;
+    const std::vector<uint8> before = X->Capture(&width, &height);
+    keys.Tap(XK_o, XK_Control_L);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    EXPECT_NE(X->Capture(&width, &height), before) << "no dialog showed";
+    // The name field has the keyboard; it starts with the last name, so it
+    // is emptied first.
+    keys.Tap(XK_a, XK_Control_L);
+    keys.Tap(XK_BackSpace);
+    keys.Type(rom);
+    keys.Tap(XK_Return);
+    EXPECT_EQ(WaitForPicture(reference, refWidth, refHeight), "") << ReadFile(X->LogPath());
+    X->CloseWindow();
+    int status = 0;
+    ASSERT_TRUE(X->WaitForExit(20000, &status)) << "the program did not end";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadFile(X->LogPath());
+    // The configuration file remembers the game and its folder.
+    const std::string config = ReadFile(Folder + "/tamrikov.ini");
+    EXPECT_NE(config.find("HelloWorld.sfc"), std::string::npos) << config;
 }
 
 }  // namespace

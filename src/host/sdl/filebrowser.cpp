@@ -1,4 +1,238 @@
-// The open dialog and the folder browser drawn by the interface layer.
+// The open dialog and the folder browser drawn by the interface layer: the
+// folder shown with its parent, its folders and the files the chosen filter
+// takes (sorted), the name field, the filter list, the child template's
+// labels and drop-down lists, OK and Cancel. A double click opens a file or
+// enters a folder; Enter is OK and Escape is Cancel.
+#include "dialogmodel.h"
 #include "filechooser.h"
+#include "gui.h"
 
-bool BackendChooseFile(HostFileChooser &) { return false; }
+#include <imgui.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <utility>
+
+namespace {
+
+struct Browser {
+    HostFileChooser *Chooser;
+    bool Done, Ok;
+    bool FocusName;
+    std::string ListedFolder;
+    int ListedFilter = -1;
+    HostFolderListing Listing;
+    bool Readable = true;
+    std::string SelectedFolder;  // a folder picked with one click
+    char Name[1024];
+    // A drop-down choice, given to the dialog once the frame is drawn: its
+    // procedure hears of it as of a person's choice.
+    std::vector<std::pair<HWND, int>> Choices;
+};
+
+void Relist(Browser &b)
+{
+    HostFileChooser &c = *b.Chooser;
+    if (b.ListedFolder == c.Folder && b.ListedFilter == c.Filter)
+        return;
+    const std::string patterns = c.Folders || c.Filters.empty() ? std::string() : c.Filters[(size_t)c.Filter].Patterns;
+    b.Readable = HostListFolder(c.Folder, patterns, &b.Listing);
+    if (c.Folders)
+        b.Listing.Files.clear();
+    b.ListedFolder = c.Folder;
+    b.ListedFilter = c.Filter;
+    b.SelectedFolder.clear();
+}
+
+void EnterFolder(Browser &b, const std::string &folder)
+{
+    b.Chooser->Folder = folder;
+    if (!b.Chooser->Folders)
+        b.Name[0] = 0;
+    b.FocusName = true;
+}
+
+// OK: a folder named in the field is entered; otherwise the name is the
+// choice (the folder browser takes the picked folder, or the one shown).
+void Accept(Browser &b)
+{
+    HostFileChooser &c = *b.Chooser;
+    const std::string typed = b.Name;
+    if (c.Folders) {
+        c.Chosen = !typed.empty() ? typed : !b.SelectedFolder.empty() ? b.SelectedFolder : c.Folder;
+        b.Done = b.Ok = true;
+        return;
+    }
+    if (typed.empty()) {
+        if (!b.SelectedFolder.empty())
+            EnterFolder(b, HostJoinPath(c.Folder, b.SelectedFolder));
+        return;
+    }
+    const std::string path = HostJoinPath(c.Folder, typed);
+    if (HostIsFolder(path)) {
+        EnterFolder(b, path);
+        return;
+    }
+    c.Chosen = typed;
+    b.Done = b.Ok = true;
+}
+
+void DrawOptions(Browser &b)
+{
+    HostDialogView view;
+    if (!b.Chooser->Options || !HostDialogViewOf(b.Chooser->Options, &view))
+        return;
+    ImGui::Separator();
+    // Labels stand in the row of the list beside them, as the template
+    // places them.
+    for (const HostControlView &control : view.Controls) {
+        if (control.Class != CONTROL_COMBO || !control.Visible)
+            continue;
+        const char *label = "";
+        for (const HostControlView &l : view.Controls)
+            if (l.Class == CONTROL_STATIC && l.Units.top < control.Units.bottom && l.Units.bottom > control.Units.top)
+                label = l.Text.c_str();
+        ImGui::PushID(control.Id);
+        ImGui::AlignTextToFramePadding();
+        ImGui::TextUnformatted(label);
+        ImGui::SameLine(200);
+        ImGui::SetNextItemWidth(-1);
+        const char *shown = control.Selection >= 0 && (size_t)control.Selection < control.Items.size()
+                                ? control.Items[(size_t)control.Selection].c_str()
+                                : "";
+        if (!control.Enabled)
+            ImGui::BeginDisabled();
+        if (ImGui::BeginCombo("##list", shown)) {
+            for (size_t i = 0; i < control.Items.size(); i++)
+                if (ImGui::Selectable(control.Items[i].c_str(), (int)i == control.Selection))
+                    b.Choices.push_back({control.Handle, (int)i});
+            ImGui::EndCombo();
+        }
+        if (!control.Enabled)
+            ImGui::EndDisabled();
+        ImGui::PopID();
+    }
+}
+
+void Draw(void *user)
+{
+    Browser &b = *(Browser *)user;
+    HostFileChooser &c = *b.Chooser;
+    Relist(b);
+    const ImGuiViewport *viewport = ImGui::GetMainViewport();
+    ImGui::SetNextWindowPos(ImVec2(viewport->WorkPos.x + viewport->WorkSize.x * 0.5f,
+                                   viewport->WorkPos.y + viewport->WorkSize.y * 0.5f),
+                            ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
+    ImGui::SetNextWindowSize(ImVec2(std::min(600.0f, viewport->WorkSize.x - 8),
+                                    std::min(c.Options ? 470.0f : 360.0f, viewport->WorkSize.y - 8)),
+                             ImGuiCond_Appearing);
+    const std::string title = (c.Title.empty() ? std::string(c.Folders ? "Browse for Folder" : "Open") : c.Title) +
+                              "###HostFileChooser";
+    bool open = true;
+    if (!ImGui::Begin(title.c_str(), &open, ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings)) {
+        ImGui::End();
+        return;
+    }
+    if (!open) {
+        b.Done = true;
+        ImGui::End();
+        return;
+    }
+    if (ImGui::Button("Up"))
+        EnterFolder(b, HostParentFolder(c.Folder));
+    ImGui::SameLine();
+    ImGui::TextUnformatted(c.Folder.c_str());
+
+    const float footer = ImGui::GetFrameHeightWithSpacing() * (c.Folders ? 2.0f : 3.0f) + 8 +
+                         (c.Options ? ImGui::GetFrameHeightWithSpacing() * 5 + 8 : 0);
+    std::string enter, open2;
+    if (ImGui::BeginChild("entries", ImVec2(0, -footer), true)) {
+        if (!b.Readable)
+            ImGui::TextDisabled("This folder cannot be read.");
+        for (const std::string &folder : b.Listing.Folders) {
+            const std::string shown = "[" + folder + "]";
+            if (ImGui::Selectable(shown.c_str(), b.SelectedFolder == folder, ImGuiSelectableFlags_AllowDoubleClick)) {
+                b.SelectedFolder = folder;
+                if (ImGui::IsMouseDoubleClicked(0))
+                    enter = folder;
+            }
+        }
+        for (const std::string &file : b.Listing.Files) {
+            if (ImGui::Selectable(file.c_str(), file == b.Name, ImGuiSelectableFlags_AllowDoubleClick)) {
+                snprintf(b.Name, sizeof b.Name, "%s", file.c_str());
+                b.SelectedFolder.clear();
+                if (ImGui::IsMouseDoubleClicked(0))
+                    open2 = file;
+            }
+        }
+    }
+    ImGui::EndChild();
+
+    ImGui::AlignTextToFramePadding();
+    ImGui::TextUnformatted(c.Folders ? "Folder:" : "File name:");
+    ImGui::SameLine(120);
+    ImGui::SetNextItemWidth(-1);
+    if (b.FocusName) {
+        ImGui::SetKeyboardFocusHere();
+        b.FocusName = false;
+    }
+    const bool entered = ImGui::InputText("##name", b.Name, sizeof b.Name, ImGuiInputTextFlags_EnterReturnsTrue);
+    if (!c.Folders) {
+        ImGui::AlignTextToFramePadding();
+        ImGui::TextUnformatted("Files of type:");
+        ImGui::SameLine(120);
+        ImGui::SetNextItemWidth(-1);
+        const char *shown = c.Filters.empty() ? "" : c.Filters[(size_t)c.Filter].Name.c_str();
+        if (ImGui::BeginCombo("##filter", shown)) {
+            for (size_t i = 0; i < c.Filters.size(); i++)
+                if (ImGui::Selectable(c.Filters[i].Name.c_str(), (int)i == c.Filter))
+                    c.Filter = (int)i;
+            ImGui::EndCombo();
+        }
+    }
+    DrawOptions(b);
+    ImGui::Separator();
+    const bool ok = ImGui::Button("OK", ImVec2(90, 0));
+    ImGui::SameLine();
+    const bool cancel = ImGui::Button("Cancel", ImVec2(90, 0));
+    const bool focused = ImGui::IsWindowFocused(ImGuiFocusedFlags_RootAndChildWindows);
+    const bool popup = ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId);
+    ImGui::End();
+
+    if (!enter.empty())
+        EnterFolder(b, HostJoinPath(c.Folder, enter));
+    else if (!open2.empty())
+        Accept(b);
+    else if (ok || entered || (focused && !popup && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter), false)))
+        Accept(b);
+    else if (cancel || (focused && !popup && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)))
+        b.Done = true;
+}
+
+}  // namespace
+
+bool BackendChooseFile(HostFileChooser &c)
+{
+    if (!GuiActive())
+        return false;  // nothing to draw on: as if cancelled
+    Browser b{};
+    b.Chooser = &c;
+    b.FocusName = true;
+    snprintf(b.Name, sizeof b.Name, "%s", c.Folders ? "" : c.FileName.c_str());
+    GuiAddDrawer(Draw, &b);
+    GuiBeginModal();
+    while (!b.Done && GuiActive()) {
+        GuiPumpOnce();
+        const auto choices = std::move(b.Choices);
+        b.Choices.clear();
+        for (const auto &[list, item] : choices)
+            HostChooseComboItem(list, item);
+    }
+    GuiEndModal();
+    GuiRemoveDrawer(Draw, &b);
+    if (b.Ok)
+        c.FileName = b.Name;
+    return b.Ok;
+}
