@@ -105,8 +105,7 @@ void WindowSizeCommand(HWND window, int row)
     if (row != 24 && window) {
         RECT rect;
         GetWindowRect(window, &rect);
-        const int size = row == 0 ? 0 : row - 1;
-        SetWindowPos(window, nullptr, rect.left, rect.top, FrontOptions.OuterWidths[size], FrontOptions.OuterHeights[size],
+        SetWindowPos(window, nullptr, rect.left, rect.top, FrontOptions.OuterWidths[row], FrontOptions.OuterHeights[row],
                      SWP_NOZORDER);
         GetWindowRect(window, &FrontOptions.WindowRect);
     }

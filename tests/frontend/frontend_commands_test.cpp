@@ -106,11 +106,15 @@ TEST_F(MenuCommands, WindowSizeItems)
     EXPECT_EQ(GuiState.Stretch, 1);
     EXPECT_EQ(FrontOptions.adjustwindow, 24);
 
-    Command(40103);  // Size x4 (1.000)
+    Command(40103);  // Size x4 (1.000): the row of its own number
     GetWindowRect(GuiState.MainWindow, &after);
-    EXPECT_EQ(after.right - after.left, FrontOptions.OuterWidths[2]);
-    EXPECT_EQ(after.bottom - after.top, FrontOptions.OuterHeights[2]);
-    EXPECT_EQ(FrontOptions.WindowRect.right - FrontOptions.WindowRect.left, FrontOptions.OuterWidths[2]);
+    EXPECT_EQ(after.right - after.left, FrontOptions.OuterWidths[3]);
+    EXPECT_EQ(after.bottom - after.top, FrontOptions.OuterHeights[3]);
+    EXPECT_EQ(FrontOptions.WindowRect.right - FrontOptions.WindowRect.left, FrontOptions.OuterWidths[3]);
+    RECT client;
+    GetClientRect(GuiState.MainWindow, &client);
+    EXPECT_EQ(client.right, 1024);
+    EXPECT_EQ(client.bottom, 956);
     EXPECT_EQ(GuiState.Stretch, 2);
     EXPECT_EQ(FrontOptions.adjustwindow, 3);
     EXPECT_TRUE(Checked(40103));

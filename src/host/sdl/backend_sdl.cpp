@@ -93,6 +93,8 @@ void NoteBar(const SdlWindow *w)
         GuiBarHeight = BarHeight(w->Host);
 }
 
+bool EventsSinceFrame;  // input handled since the interface was last drawn
+
 // The window's picture again with the interface over it.
 void Redraw(SdlWindow *w)
 {
@@ -101,16 +103,19 @@ void Redraw(SdlWindow *w)
     SDL_RenderClear(w->Renderer);
     if (w->HasPicture && w->Texture)
         SDL_RenderCopy(w->Renderer, w->Texture, &w->PictureFrom, &w->PictureTo);
-    if (w->Gui)
+    if (w->Gui) {
         GuiRender();
+        EventsSinceFrame = false;
+    }
     SDL_RenderPresent(w->Renderer);
     w->LastFrameUs = BackendMicroseconds();
 }
 
+// A modal loop's frame: drawn when input came or a frame's time has passed.
 void RedrawGuiWindow()
 {
     for (SdlWindow *w : SdlWindows)
-        if (w->Gui)
+        if (w->Gui && (EventsSinceFrame || BackendMicroseconds() - w->LastFrameUs >= 15000))
             Redraw(w);
 }
 
@@ -339,6 +344,7 @@ void BackendWaitEvents(uint32_t timeoutMs)
     const int got = timeoutMs == 0 ? SDL_PollEvent(&e)
                                    : SDL_WaitEventTimeout(&e, timeoutMs == INFINITE ? 1000 : (int)std::min<uint32_t>(timeoutMs, 1000));
     if (got) {
+        EventsSinceFrame = true;
         do
             HandleEvent(e);
         while (SDL_PollEvent(&e));
@@ -497,6 +503,10 @@ int BackendMessageBox(HostWindow *owner, const char *text, const char *caption, 
     // Unattended runs (tests, scripts) get the text without a modal box.
     if (getenv("TAMRIKOV_NO_MESSAGE_BOXES"))
         return IDOK;
+    // Over the main window the interface draws the box; before there is
+    // one, SDL's own box says it.
+    if (GuiActive())
+        return GuiMessageBox(text, caption, type);
     const Uint32 flags = (type & MB_ICONERROR) ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION;
     SdlWindow *w = FromHost(owner);
     SDL_ShowSimpleMessageBox(flags, caption, text, w ? w->Window : nullptr);

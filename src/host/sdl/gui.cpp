@@ -241,7 +241,7 @@ void GuiRender()
 
 void GuiPumpOnce()
 {
-    BackendWaitEvents(GuiWantsRedraw() ? 0 : 16);
+    BackendWaitEvents(16);
     if (GuiRedrawHook && !Gui.InFrame)
         GuiRedrawHook();
 }

@@ -2,6 +2,8 @@
 // message boxes, dialogs and file browsers. One context, on the first window
 // the backend creates (the main window); the others draw no interface.
 #pragma once
+#include "win32.h"
+
 #include <SDL.h>
 
 // Starts the interface on the window and renderer the backend made: the
@@ -60,3 +62,9 @@ bool GuiMenuBarKey(const SDL_KeyboardEvent &key);
 void GuiBeginModal();
 void GuiEndModal();
 bool GuiModal();
+
+// A message box as a modal window of the interface over the owner's picture:
+// the caption, the text, the buttons of type (MB_OK .. MB_RETRYCANCEL) with
+// its default button; Enter answers with the button that has the focus,
+// Escape with Cancel (or OK when that is the only button). Returns IDOK etc.
+int GuiMessageBox(const char *text, const char *caption, UINT type);

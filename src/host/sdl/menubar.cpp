@@ -9,6 +9,10 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
 namespace {
 
 struct MenuBarState {
@@ -25,6 +29,39 @@ struct MenuBarState {
 };
 
 MenuBarState Bar;
+
+// The window tests find the items by their captions: with
+// TAMRIKOV_GUI_LAYOUT naming a file, each frame's drawn items go there as
+// "x y width height checked enabled caption" lines (window pixels), written
+// whole whenever they change.
+struct LayoutTrace {
+    const char *Path = getenv("TAMRIKOV_GUI_LAYOUT");
+    std::string Frame, Written;
+};
+LayoutTrace Layout;
+
+void NoteItem(const HostMenuItem &item, const std::string &label)
+{
+    if (!Layout.Path)
+        return;
+    const ImVec2 a = ImGui::GetItemRectMin(), b = ImGui::GetItemRectMax();
+    char line[64];
+    snprintf(line, sizeof line, "%d %d %d %d %d %d ", (int)a.x, (int)a.y, (int)(b.x - a.x), (int)(b.y - a.y),
+             (item.Flags & MF_CHECKED) ? 1 : 0, (item.Flags & (MF_GRAYED | MF_DISABLED)) ? 0 : 1);
+    Layout.Frame += line + label + "\n";
+}
+
+void WriteLayout()
+{
+    if (!Layout.Path || Layout.Frame == Layout.Written)
+        return;
+    const std::string temporary = std::string(Layout.Path) + ".new";
+    if (FILE *f = fopen(temporary.c_str(), "wb")) {
+        const bool ok = fwrite(Layout.Frame.data(), 1, Layout.Frame.size(), f) == Layout.Frame.size();
+        if (fclose(f) == 0 && ok && rename(temporary.c_str(), Layout.Path) == 0)
+            Layout.Written = Layout.Frame;
+    }
+}
 
 HostMenu *AttachedMenu()
 {
@@ -84,15 +121,19 @@ void DrawItems(HostMenu *menu, int depth)
         const HostMenuCaption caption = HostSplitMenuCaption(item.Text);
         const ImVec2 at = ImGui::GetCursorScreenPos();
         if (item.Popup) {
-            // A popup that loses its menu while open draws nothing more.
-            if (depth < 16 && ImGui::BeginMenu(caption.Label.c_str(), Enabled(item))) {
+            const bool open = depth < 16 && ImGui::BeginMenu(caption.Label.c_str(), Enabled(item));
+            if (open) {
                 DrawItems(item.Popup, depth + 1);
                 ImGui::EndMenu();
             }
-        } else if (ImGui::MenuItemEx(caption.Label.c_str(), MARK_COLUMN,
-                                     caption.Shortcut.empty() ? nullptr : caption.Shortcut.c_str(), false,
-                                     Enabled(item))) {
-            Choose(item.Id);
+            // The item's own place, drawn before its popup's.
+            if (!open)
+                NoteItem(item, caption.Label);
+        } else {
+            if (ImGui::MenuItemEx(caption.Label.c_str(), MARK_COLUMN,
+                                  caption.Shortcut.empty() ? nullptr : caption.Shortcut.c_str(), false, Enabled(item)))
+                Choose(item.Id);
+            NoteItem(item, caption.Label);
         }
         DrawMark(at, item);
         ImGui::PopID();
@@ -127,9 +168,11 @@ bool GuiModal() { return Bar.Modal > 0; }
 
 void GuiDrawMenuBar()
 {
+    Layout.Frame.clear();
     HostMenu *menu = AttachedMenu();
     if (!menu) {
         Bar.Focused = false;
+        WriteLayout();
         return;
     }
     if (!ImGui::BeginMainMenuBar())
@@ -151,13 +194,18 @@ void GuiDrawMenuBar()
             Bar.OpenRequest = -1;
         }
         if (item.Popup) {
-            if (ImGui::BeginMenu(caption.Label.c_str(), Enabled(item))) {
+            const bool open = ImGui::BeginMenu(caption.Label.c_str(), Enabled(item));
+            if (open) {
                 Bar.Focused = false;
                 DrawItems(item.Popup, 1);
                 ImGui::EndMenu();
+            } else {
+                NoteItem(item, caption.Label);
             }
-        } else if (ImGui::MenuItem(caption.Label.c_str(), nullptr, false, Enabled(item))) {
-            Choose(item.Id);
+        } else {
+            if (ImGui::MenuItem(caption.Label.c_str(), nullptr, false, Enabled(item)))
+                Choose(item.Id);
+            NoteItem(item, caption.Label);
         }
         if (Bar.Focused && i == Bar.Hot) {
             ImDrawList *draw = ImGui::GetWindowDrawList();
@@ -168,6 +216,7 @@ void GuiDrawMenuBar()
     if (Bar.Modal)
         ImGui::EndDisabled();
     ImGui::EndMainMenuBar();
+    WriteLayout();
 }
 
 bool GuiMenuBarKey(const SDL_KeyboardEvent &key)
