@@ -26,6 +26,12 @@ struct MenuBarState {
     UINT Chosen = 0;
     HWND ChosenWindow = nullptr;
     int Modal = 0;
+    // The menu loop: from the first popup opened (or the keyboard's focus
+    // on the bar) until the last one closes, as the system brackets it with
+    // WM_ENTERMENULOOP and WM_EXITMENULOOP; the chosen command follows.
+    bool PopupOpen = false;  // a popup of the bar was drawn in the last frame
+    bool InLoop = false;
+    HWND LoopWindow = nullptr;
 };
 
 MenuBarState Bar;
@@ -73,6 +79,7 @@ HostMenu *AttachedMenu()
 
 bool Enabled(const HostMenuItem &item) { return !(item.Flags & (MF_GRAYED | MF_DISABLED)); }
 
+// An item of the bar itself, chosen with no popup open.
 void SendChosen(void *)
 {
     const UINT command = Bar.Chosen;
@@ -82,6 +89,24 @@ void SendChosen(void *)
         HostChooseMenuCommand(window, command);
 }
 
+void SendEnterLoop(void *)
+{
+    if (HostWindowFromHandle(Bar.LoopWindow))
+        SendMessageA(Bar.LoopWindow, WM_ENTERMENULOOP, FALSE, 0);
+}
+
+void SendExitLoop(void *)
+{
+    const HWND window = Bar.LoopWindow;
+    const UINT command = Bar.Chosen;
+    Bar.Chosen = 0;
+    if (!HostWindowFromHandle(window))
+        return;
+    SendMessageA(window, WM_EXITMENULOOP, FALSE, 0);
+    if (command)
+        PostMessageA(window, WM_COMMAND, MAKEWPARAM(command, 0), 0);
+}
+
 void Choose(UINT_PTR id)
 {
     Bar.Chosen = (UINT)id;
@@ -89,7 +114,21 @@ void Choose(UINT_PTR id)
     Bar.Focused = false;
     // The game has the keyboard again once the menu is done with.
     ImGui::FocusWindow(nullptr);
-    GuiAfterFrame(SendChosen, nullptr);
+    if (!Bar.InLoop)
+        GuiAfterFrame(SendChosen, nullptr);
+}
+
+// Starts or ends the menu loop by what the bar shows now.
+void FollowLoop(bool open)
+{
+    if (open && !Bar.InLoop) {
+        Bar.InLoop = true;
+        Bar.LoopWindow = Bar.Window ? Bar.Window->Handle : nullptr;
+        GuiAfterFrame(SendEnterLoop, nullptr);
+    } else if (!open && Bar.InLoop) {
+        Bar.InLoop = false;
+        GuiAfterFrame(SendExitLoop, nullptr);
+    }
 }
 
 // Marks stand in a column of their own left of the captions, as the
@@ -148,7 +187,7 @@ int TopLevelWithMnemonic(const HostMenu *menu, char letter)
     return -1;
 }
 
-bool AnyBarPopupOpen() { return ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel); }
+bool AnyBarPopupOpen() { return Bar.PopupOpen; }
 
 }  // namespace
 
@@ -170,13 +209,14 @@ void GuiDrawMenuBar()
 {
     Layout.Frame.clear();
     HostMenu *menu = AttachedMenu();
-    if (!menu) {
+    if (!menu || !ImGui::BeginMainMenuBar()) {
         Bar.Focused = false;
+        Bar.PopupOpen = false;
+        FollowLoop(false);
         WriteLayout();
         return;
     }
-    if (!ImGui::BeginMainMenuBar())
-        return;
+    bool popupOpen = false;
     if (Bar.Modal)
         ImGui::BeginDisabled();
     const int count = (int)menu->Items.size();
@@ -197,6 +237,7 @@ void GuiDrawMenuBar()
             const bool open = ImGui::BeginMenu(caption.Label.c_str(), Enabled(item));
             if (open) {
                 Bar.Focused = false;
+                popupOpen = true;
                 DrawItems(item.Popup, 1);
                 ImGui::EndMenu();
             } else {
@@ -216,6 +257,8 @@ void GuiDrawMenuBar()
     if (Bar.Modal)
         ImGui::EndDisabled();
     ImGui::EndMainMenuBar();
+    Bar.PopupOpen = popupOpen;
+    FollowLoop(popupOpen || Bar.Focused);
     WriteLayout();
 }
 
@@ -232,7 +275,7 @@ bool GuiMenuBarKey(const SDL_KeyboardEvent &key)
         if (alt && Bar.AltAlone) {
             Bar.AltAlone = false;
             if (AnyBarPopupOpen()) {
-                ImGui::ClosePopupsOverWindow(nullptr, false);
+                ImGui::ClosePopupToLevel(0, true);
                 Bar.Focused = false;
             } else {
                 Bar.Focused = !Bar.Focused;
@@ -252,8 +295,8 @@ bool GuiMenuBarKey(const SDL_KeyboardEvent &key)
     if (code == SDL_SCANCODE_F10 && !(key.keysym.mod & (KMOD_SHIFT | KMOD_CTRL | KMOD_ALT))) {
         Bar.Focused = !Bar.Focused && !AnyBarPopupOpen();
         Bar.Hot = 0;
-        if (!Bar.Focused)
-            ImGui::ClosePopupsOverWindow(nullptr, false);
+        if (!Bar.Focused && AnyBarPopupOpen())
+            ImGui::ClosePopupToLevel(0, true);
         return true;
     }
     const bool letter = code >= SDL_SCANCODE_A && code <= SDL_SCANCODE_Z;

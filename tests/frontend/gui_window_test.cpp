@@ -1,0 +1,394 @@
+// The interface over the desktop program's window, on a virtual X display:
+// the menu bar chosen from with the pointer (the window follows, the choice
+// survives a restart), the Japanese and English bars (screenshots in the
+// test's folder, or in TAMRIKOV_SCREENSHOT_DIR when it is set), and a
+// message box answered from the keyboard. The program says where it drew
+// each item (TAMRIKOV_GUI_LAYOUT); the pointer and keys come through the X
+// server's test extension.
+#include <gtest/gtest.h>
+
+#include <X11/keysym.h>
+#include <dlfcn.h>
+#include <png.h>
+
+#include <filesystem>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "test_folder.h"
+#include "x_session.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using xsession::Clock;
+using xsession::ReadFile;
+
+constexpr int MENU_BAR = 20;
+
+struct DrawnItem {
+    int X, Y, Width, Height;
+    bool Checked, Enabled;
+    std::string Label;
+};
+
+std::vector<DrawnItem> ReadLayout(const std::string &path)
+{
+    std::vector<DrawnItem> items;
+    std::istringstream in(ReadFile(path));
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        DrawnItem d{};
+        int checked = 0, enabled = 0;
+        if (!(fields >> d.X >> d.Y >> d.Width >> d.Height >> checked >> enabled))
+            continue;
+        fields.get();
+        std::getline(fields, d.Label);
+        d.Checked = checked != 0;
+        d.Enabled = enabled != 0;
+        items.push_back(d);
+    }
+    return items;
+}
+
+bool WritePng(const std::string &path, const std::vector<uint8_t> &rgb, int width, int height)
+{
+    FILE *f = fopen(path.c_str(), "wb");
+    if (!f)
+        return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    bool ok = png && info && !setjmp(png_jmpbuf(png));
+    if (ok) {
+        png_init_io(png, f);
+        png_set_IHDR(png, info, (png_uint_32)width, (png_uint_32)height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        png_write_info(png, info);
+        for (int y = 0; y < height; y++)
+            png_write_row(png, &rgb[(size_t)y * (size_t)width * 3]);
+        png_write_end(png, nullptr);
+    }
+    png_destroy_write_struct(&png, &info);
+    return fclose(f) == 0 && ok;
+}
+
+// Distinct colours in a rectangle of a capture.
+size_t Colours(const std::vector<uint8_t> &rgb, int width, int x0, int y0, int x1, int y1)
+{
+    std::set<uint32_t> seen;
+    for (int y = y0; y < y1; y++)
+        for (int x = x0; x < x1; x++) {
+            const uint8_t *p = &rgb[3 * ((size_t)y * width + x)];
+            seen.insert((uint32_t)p[0] << 16 | p[1] << 8 | p[2]);
+        }
+    return seen.size();
+}
+
+class GuiOnXvfb : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Folder = Dir.Path;
+        ASSERT_FALSE(Folder.empty());
+        X.emplace();
+        ASSERT_TRUE(X->StartDisplay(Folder)) << X->Error;
+        // Loaded at run time: the extension's development files need not be
+        // installed. It stays loaded; the display it extended closes later.
+        void *xtest = dlopen("libXtst.so.6", RTLD_NOW);
+        ASSERT_NE(xtest, nullptr) << "the X test extension library is missing";
+        FakeMotion = (FakeMotionFn)dlsym(xtest, "XTestFakeMotionEvent");
+        FakeButton = (FakeButtonFn)dlsym(xtest, "XTestFakeButtonEvent");
+        FakeKey = (FakeKeyFn)dlsym(xtest, "XTestFakeKeyEvent");
+        ASSERT_TRUE(FakeMotion && FakeButton && FakeKey);
+    }
+
+    void TearDown() override { X.reset(); }
+
+    std::string LayoutPath() const { return Folder + "/layout.txt"; }
+
+    void Start(const std::vector<std::string> &argv, xsession::Environment env = {})
+    {
+        env.insert(env.begin(), {{"ASAN_OPTIONS", "detect_leaks=0"}, {"TAMRIKOV_GUI_LAYOUT", LayoutPath()}});
+        fs::remove(LayoutPath());
+        ASSERT_TRUE(X->StartCommand(argv, env)) << X->Error;
+    }
+
+    void StartProgram(xsession::Environment env = {})
+    {
+        const std::string copy = Folder + "/HelloWorld.sfc";
+        if (!fs::exists(copy))
+            fs::copy_file("../shared/testroms/HelloWorld/HelloWorld.sfc", copy);
+        Start({std::string(TAMRIKOV_BINARY_DIR) + "/tamrikov", copy}, std::move(env));
+    }
+
+    // The item drawn with that caption (the first one for an empty
+    // caption: the bar's first item), waiting up to 10 s for it.
+    std::optional<DrawnItem> WaitForItem(const std::string &label, int index = -1)
+    {
+        const auto end = Clock::now() + std::chrono::seconds(10);
+        do {
+            const std::vector<DrawnItem> items = ReadLayout(LayoutPath());
+            if (index >= 0 && (int)items.size() > index && items[(size_t)index].Y < MENU_BAR)
+                return items[(size_t)index];
+            for (const DrawnItem &d : items)
+                if (index < 0 && d.Label == label)
+                    return d;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        } while (Clock::now() < end);
+        return std::nullopt;
+    }
+
+    // The marks are brought up to date once the menu loop has begun, a
+    // frame after the popup first shows.
+    static void Settle() { std::this_thread::sleep_for(std::chrono::milliseconds(300)); }
+
+    void WindowOrigin(int *x, int *y)
+    {
+        Window child;
+        XTranslateCoordinates(X->XDisplay, X->Main, DefaultRootWindow(X->XDisplay), 0, 0, x, y, &child);
+    }
+
+    void PointAt(const DrawnItem &d)
+    {
+        int ox, oy;
+        WindowOrigin(&ox, &oy);
+        FakeMotion(X->XDisplay, -1, ox + d.X + d.Width / 2, oy + d.Y + d.Height / 2, 0);
+        XSync(X->XDisplay, False);
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    }
+
+    void Click(const DrawnItem &d)
+    {
+        PointAt(d);
+        FakeButton(X->XDisplay, 1, True, 0);
+        XSync(X->XDisplay, False);
+        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+        FakeButton(X->XDisplay, 1, False, 0);
+        XSync(X->XDisplay, False);
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    }
+
+    // Follows a path through the menus, each item once it is drawn: a click
+    // opens the bar's popup, the pointer resting on a popup item opens its
+    // popup, a click chooses the last.
+    void Choose(const std::vector<std::string> &path)
+    {
+        for (size_t i = 0; i < path.size(); i++) {
+            const std::optional<DrawnItem> d = WaitForItem(path[i]);
+            ASSERT_TRUE(d) << "no item \"" << path[i] << "\" drawn\n" << ReadFile(LayoutPath());
+            if (i == 0 || i + 1 == path.size())
+                Click(*d);
+            else
+                PointAt(*d);
+        }
+    }
+
+    void Key(KeySym key, bool shift = false)
+    {
+        const unsigned shiftCode = XKeysymToKeycode(X->XDisplay, XK_Shift_L);
+        if (shift)
+            FakeKey(X->XDisplay, shiftCode, True, 0);
+        FakeKey(X->XDisplay, XKeysymToKeycode(X->XDisplay, key), True, 0);
+        XSync(X->XDisplay, False);
+        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+        FakeKey(X->XDisplay, XKeysymToKeycode(X->XDisplay, key), False, 0);
+        if (shift)
+            FakeKey(X->XDisplay, shiftCode, False, 0);
+        XSync(X->XDisplay, False);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+
+    bool WaitForSize(int width, int height)
+    {
+        const auto end = Clock::now() + std::chrono::seconds(10);
+        do {
+            XWindowAttributes a;
+            if (XGetWindowAttributes(X->XDisplay, X->Main, &a) && a.width == width && a.height == height)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        } while (Clock::now() < end);
+        return false;
+    }
+
+    void Quit()
+    {
+        X->CloseWindow();
+        int status = 0;
+        ASSERT_TRUE(X->WaitForExit(20000, &status)) << "the program did not end";
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadFile(X->LogPath());
+    }
+
+    // The capture kept beside the test's other output.
+    void Keep(const std::string &name, const std::vector<uint8_t> &rgb, int width, int height)
+    {
+        EXPECT_TRUE(WritePng(Folder + "/" + name, rgb, width, height));
+        if (const char *dir = getenv("TAMRIKOV_SCREENSHOT_DIR"); dir && *dir)
+            WritePng(std::string(dir) + "/" + name, rgb, width, height);
+    }
+
+    typedef int (*FakeMotionFn)(Display *, int, int, int, unsigned long);
+    typedef int (*FakeButtonFn)(Display *, unsigned, int, unsigned long);
+    typedef int (*FakeKeyFn)(Display *, unsigned, int, unsigned long);
+    FakeMotionFn FakeMotion = nullptr;
+    FakeButtonFn FakeButton = nullptr;
+    FakeKeyFn FakeKey = nullptr;
+    testfolder::Folder Dir;
+    std::string Folder;
+    std::optional<xsession::Session> X;
+};
+
+// A window size and a screen filter chosen with the pointer: the window
+// takes the size at once, and after a restart the window has that size and
+// the filter is still the marked one.
+TEST_F(GuiOnXvfb, MenuChoicesFollowAndSurviveARestart)
+{
+    StartProgram();
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(WaitForSize(512, 478 + MENU_BAR)) << ReadFile(X->LogPath());
+    Choose({"Video", "Window Game Size Adjust", "Size x3 (1.000) / 768x717 (768x672)"});
+    if (HasFatalFailure())
+        return;
+    EXPECT_TRUE(WaitForSize(768, 717 + MENU_BAR)) << "the window did not follow the size item";
+    Choose({"Video", "Screen Effect", "Scanlines"});
+    if (HasFatalFailure())
+        return;
+    // The choice shows as the marked item the next time the popup opens.
+    Choose({"Video", "Screen Effect"});
+    Settle();
+    std::optional<DrawnItem> filter = WaitForItem("Scanlines");
+    ASSERT_TRUE(filter);
+    EXPECT_TRUE(filter->Checked);
+    Key(XK_Escape);
+    Key(XK_Escape);
+    Quit();
+    if (HasFatalFailure())
+        return;
+
+    StartProgram();
+    if (HasFatalFailure())
+        return;
+    EXPECT_TRUE(WaitForSize(768, 717 + MENU_BAR)) << "the size did not survive the restart\n"
+                                                  << ReadFile(Folder + "/tamrikov.ini");
+    Choose({"Video", "Screen Effect"});
+    Settle();
+    filter = WaitForItem("Scanlines");
+    ASSERT_TRUE(filter);
+    EXPECT_TRUE(filter->Checked) << "the filter did not survive the restart";
+    const std::optional<DrawnItem> other = WaitForItem("HardwareX2");
+    ASSERT_TRUE(other);
+    EXPECT_FALSE(other->Checked);
+    Key(XK_Escape);
+    Key(XK_Escape);
+    Quit();
+}
+
+// The bars of both languages with a popup open: pictures that are not blank,
+// differ from each other, and the Japanese captions are drawn with the
+// Japanese font's full-width glyphs (the missing-glyph mark would be half as
+// wide). The language switch of the Option menu swaps the bar at run time.
+TEST_F(GuiOnXvfb, JapaneseAndEnglishMenuBars)
+{
+    StartProgram({{"LANG", "ja_JP.UTF-8"}});
+    if (HasFatalFailure())
+        return;
+    const std::optional<DrawnItem> japaneseFile = WaitForItem("", 0);
+    ASSERT_TRUE(japaneseFile) << ReadFile(LayoutPath());
+    EXPECT_EQ(japaneseFile->Label, "\xe3\x83\x95\xe3\x82\xa1\xe3\x82\xa4\xe3\x83\xab(F)");
+    Click(*japaneseFile);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    int width = 0, height = 0;
+    const std::vector<uint8_t> japanese = X->Capture(&width, &height);
+    ASSERT_FALSE(japanese.empty());
+    Keep("menu_japanese.png", japanese, width, height);
+    Key(XK_Escape);
+
+    // Option is the fourth item of either bar.
+    const std::optional<DrawnItem> option = WaitForItem("", 3);
+    ASSERT_TRUE(option);
+    Click(*option);
+    Choose({"\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e UI(U)"});
+    if (HasFatalFailure())
+        return;
+    const std::optional<DrawnItem> englishFile = WaitForItem("File");
+    ASSERT_TRUE(englishFile) << "the bar did not follow the language switch\n" << ReadFile(LayoutPath());
+    // Four full-width kana against four letters.
+    EXPECT_GE(japaneseFile->Width - englishFile->Width, 40)
+        << "the Japanese caption is " << japaneseFile->Width << " pixels wide, the English one " << englishFile->Width;
+    Click(*englishFile);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    int w2 = 0, h2 = 0;
+    const std::vector<uint8_t> english = X->Capture(&w2, &h2);
+    ASSERT_FALSE(english.empty());
+    Keep("menu_english.png", english, w2, h2);
+    Key(XK_Escape);
+    ASSERT_EQ(w2, width);
+    ASSERT_EQ(h2, height);
+
+    // The bar and the open popup under it are drawn (text on the bar's
+    // colour: many shades), and the two languages differ there.
+    EXPECT_GT(Colours(japanese, width, 0, 0, width / 2, MENU_BAR), 4u);
+    EXPECT_GT(Colours(english, width, 0, 0, width / 2, MENU_BAR), 4u);
+    EXPECT_GT(Colours(japanese, width, 0, MENU_BAR, width / 2, MENU_BAR + 100), 4u);
+    EXPECT_GT(Colours(english, width, 0, MENU_BAR, width / 2, MENU_BAR + 100), 4u);
+    size_t differing = 0;
+    for (size_t i = 0; i < (size_t)width * MENU_BAR * 3; i++)
+        differing += japanese[i] != english[i];
+    EXPECT_GT(differing, 100u);
+    Quit();
+}
+
+// A message box over the window: drawn, its default button answers Enter,
+// Tab moves to the next button, Escape does nothing in a box without Cancel
+// and the letter of a button presses it.
+TEST_F(GuiOnXvfb, MessageBoxAnsweredFromTheKeyboard)
+{
+    Start({std::string(TAMRIKOV_BINARY_DIR) + "/tests/frontend/gui_probe", "yesnocancel2", "okcancel", "yesno"},
+          {{"TAMRIKOV_NO_MESSAGE_BOXES", ""}});
+    if (HasFatalFailure())
+        return;
+    auto answers = [&] {
+        std::vector<int> found;
+        std::istringstream in(ReadFile(X->LogPath()));
+        std::string word;
+        int value;
+        while (in >> word)
+            if (word == "answer" && in >> value)
+                found.push_back(value);
+        return found;
+    };
+    auto waitForAnswers = [&](size_t n) {
+        const auto end = Clock::now() + std::chrono::seconds(10);
+        while (answers().size() < n && Clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        // The next box's first frames.
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        return answers().size() >= n;
+    };
+    ASSERT_TRUE(waitForAnswers(0));
+    int width = 0, height = 0;
+    const std::vector<uint8_t> shot = X->Capture(&width, &height);
+    ASSERT_FALSE(shot.empty());
+    Keep("message_box.png", shot, width, height);
+    // The box stands in the middle of the window: text and buttons.
+    EXPECT_GT(Colours(shot, width, width / 2 - 100, height / 2 - 30, width / 2 + 100, height / 2 + 30), 4u);
+
+    Key(XK_Return);  // the default, the second button
+    ASSERT_TRUE(waitForAnswers(1)) << ReadFile(X->LogPath());
+    Key(XK_Tab);
+    Key(XK_Return);
+    ASSERT_TRUE(waitForAnswers(2)) << ReadFile(X->LogPath());
+    Key(XK_Escape);
+    Key(XK_y);
+    ASSERT_TRUE(waitForAnswers(3)) << ReadFile(X->LogPath());
+    EXPECT_EQ(answers(), (std::vector<int>{7, 2, 6}));
+    int status = 0;
+    ASSERT_TRUE(X->WaitForExit(20000, &status));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+}  // namespace
