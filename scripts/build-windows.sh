@@ -91,6 +91,8 @@ cmake -S "$root" -B "$out/cmake" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAMRIKOV_
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" -DTAMRIKOV_MINGW_DEPS="$prefix" \
   -DPNG_LIBRARY="$prefix/lib/libpng.a" -DPNG_PNG_INCLUDE_DIR="$prefix/include" \
   -DZLIB_LIBRARY=/usr/$host/lib/libz.a -DZLIB_INCLUDE_DIR=/usr/$host/include >/dev/null
-PKG_CONFIG_LIBDIR=$prefix/lib/pkgconfig PKG_CONFIG_PATH= cmake --build "$out/cmake" -j"$jobs" --target tamrikov ${TAMRIKOV_NINJA_ARGS:-}
+PKG_CONFIG_LIBDIR=$prefix/lib/pkgconfig PKG_CONFIG_PATH= cmake --build "$out/cmake" -j"$jobs" --target tamrikov post_command ${TAMRIKOV_NINJA_ARGS:-}
 cp "$out/cmake/tamrikov.exe" "$out/tamrikov.exe"
+# The Wine tests' helper, found beside the program.
+cp "$out/cmake/post_command.exe" "$out/post_command.exe"
 echo "built $out/tamrikov.exe"

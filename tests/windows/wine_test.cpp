@@ -191,6 +191,102 @@ TEST_F(WindowsProgramUnderWine, SecondStartRunsBesideTheFirst)
                                                                  << ReadFile(X->LogPath());
 }
 
+uint32 Le32(const std::string &b, size_t at)
+{
+    return (uint32)(uint8)b[at] | (uint32)(uint8)b[at + 1] << 8 | (uint32)(uint8)b[at + 2] << 16 |
+           (uint32)(uint8)b[at + 3] << 24;
+}
+
+// The chunks of a RIFF list's data, [begin, end): id and data offset each.
+std::vector<std::pair<std::string, size_t>> Chunks(const std::string &b, size_t begin, size_t end)
+{
+    std::vector<std::pair<std::string, size_t>> out;
+    while (begin + 8 <= end && begin + 8 <= b.size()) {
+        const uint32 size = Le32(b, begin + 4);
+        if (size > b.size() - begin - 8)
+            break;
+        out.push_back({b.substr(begin, 4), begin + 8});
+        begin += 8 + size + (size & 1);
+    }
+    return out;
+}
+
+// The recording commands of the menu, chosen while a game runs, write an AVI
+// file through the system's AVI library: uncompressed 24-bit frames of the
+// game's picture. The sound is muted: Wine's AVI writer takes one sound
+// block of a file that is not interleaved and refuses the next.
+TEST_F(WindowsProgramUnderWine, RecordsTheGameIntoAnAviFile)
+{
+    uint32 refWidth = 0, refHeight = 0;
+    std::vector<uint8> reference;
+    ASSERT_TRUE(ReadPicture("../shared/testroms/HelloWorld/HelloWorld.png", refWidth, refHeight, reference));
+    const std::string helper = fs::path(TAMRIKOV_WINDOWS_EXE).parent_path().string() + "/post_command.exe";
+    ASSERT_TRUE(fs::exists(helper)) << helper;
+    fs::copy_file(helper, Folder + "/post_command.exe");
+    std::ofstream(Folder + "/tamrikov.ini", std::ios::binary) << "[option]\r\nMuteSound=1\r\n";
+    StartProgram("../shared/testroms/HelloWorld/HelloWorld.sfc");
+    if (HasFatalFailure())
+        return;
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    constexpr const char *START = "40880", *STOP = "40881";
+    EXPECT_TRUE(RunWine({"wine", "post_command.exe", START}, "post-start.log")) << ReadFile(Folder + "/post-start.log");
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    EXPECT_TRUE(RunWine({"wine", "post_command.exe", STOP}, "post-stop.log")) << ReadFile(Folder + "/post-stop.log");
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    X->CloseWindow();
+    int status = 0;
+    ASSERT_TRUE(X->WaitForExit(30000, &status)) << "the program did not end";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadFile(X->LogPath());
+
+    std::vector<std::string> files;
+    for (const auto &e : fs::recursive_directory_iterator(Folder + "/vududure"))
+        if (e.path().extension() == ".avi")
+            files.push_back(e.path().string());
+    ASSERT_EQ(files.size(), 1u) << ReadFile(X->LogPath());
+    const std::string avi = ReadFile(files[0]);
+    ASSERT_GE(avi.size(), 12u);
+    ASSERT_EQ(avi.substr(0, 4), "RIFF");
+    ASSERT_EQ(avi.substr(8, 4), "AVI ");
+    size_t format = 0, movi = 0, moviEnd = 0;
+    for (const auto &[id, at] : Chunks(avi, 12, avi.size())) {
+        if (id != "LIST")
+            continue;
+        const std::string type = avi.substr(at, 4);
+        const size_t end = at + Le32(avi, at - 4);
+        if (type == "movi") {
+            movi = at + 4;
+            moviEnd = end;
+        }
+        if (type == "hdrl")
+            for (const auto &[sub, subAt] : Chunks(avi, at + 4, end))
+                if (sub == "LIST" && avi.substr(subAt, 4) == "strl" && !format)
+                    for (const auto &[c, cAt] : Chunks(avi, subAt + 4, subAt + Le32(avi, subAt - 4)))
+                        if (c == "strf")
+                            format = cAt;
+    }
+    ASSERT_NE(format, 0u) << "no video format";
+    ASSERT_NE(movi, 0u) << "no movi list";
+    const uint32 width = Le32(avi, format + 4), height = Le32(avi, format + 8);
+    EXPECT_EQ(width, refWidth);
+    EXPECT_EQ(height, refHeight);
+    EXPECT_EQ((uint8)avi[format + 14], 24);
+    std::vector<size_t> frames;
+    for (const auto &[id, at] : Chunks(avi, movi, moviEnd))
+        if (id == "00db" && Le32(avi, at - 4) == width * height * 3)
+            frames.push_back(at);
+    ASSERT_GE(frames.size(), 30u) << "frames of three seconds at 60 a second";
+    // The last frame: rows bottom-up, blue, green, red.
+    const size_t last = frames.back();
+    EXPECT_EQ(CompareWithReference(reference, refWidth, refHeight, true, [&](uint32 x, uint32 y, uint32 c[3]) {
+                  const size_t at = last + ((size_t)(height - 1 - y) * width + x) * 3;
+                  const uint8 p[3] = {(uint8)avi[at + 2], (uint8)avi[at + 1], (uint8)avi[at]};
+                  for (int k = 0; k < 3; k++)
+                      c[k] = p[k] >> 3;
+                  return (uint32)p[0] << 16 | (uint32)p[1] << 8 | p[2];
+              }),
+              "");
+}
+
 // One line of a configuration file: "[section] key" and its value.
 using Entries = std::vector<std::pair<std::string, std::string>>;
 
