@@ -76,6 +76,9 @@ enum : DWORD {
 
 // Shows the open dialog; TRUE with the chosen path in lpstrFile.
 BOOL GetOpenFileNameA(LPOPENFILENAMEA ofn);
+// The same for a name to save under (OFN_OVERWRITEPROMPT asks before an
+// existing file is taken).
+BOOL GetSaveFileNameA(LPOPENFILENAMEA ofn);
 DWORD CommDlgExtendedError();
 
 // ---------------------------------------------------------------------------

@@ -184,7 +184,7 @@ TEST_F(OpenRom, CancelAndRefusedNamesChangeNothing)
         {"cancel", {true, "", {{1075, 1}, {1112, 1}}, 0}, 0, 0},
         {"too long", {false, longPath, {{1077, 1}}, 0}, FNERR_BUFFERTOOSMALL, 0},
         {"missing file, then cancel", {false, "missing.sfc", {{1078, 1}}, 0}, 0, 1},
-        {"a folder, then cancel", {false, "sub", {}, 0}, 0, 1},
+        {"a folder, then cancel", {false, "sub", {}, 0}, 0, 0},
     };
     for (const Case &c : cases) {
         HeadlessBoxes.clear();
@@ -392,6 +392,52 @@ TEST_F(OpenRom, HookSeesTheRecordAndTheNotifications)
     EXPECT_FALSE(GetOpenFileNameA(&bad));
     EXPECT_EQ(CommDlgExtendedError(), FNERR_INVALIDFILENAME);
     EXPECT_TRUE(HeadlessFileAnswers.empty());
+}
+
+// The save dialog: the default extension, the question before an existing
+// file is replaced, a folder that is not there.
+TEST_F(OpenRom, SaveDialogAsksBeforeReplacing)
+{
+    struct Case {
+        const char *Name;
+        const char *Typed;
+        int BoxAnswer;
+        BOOL Result;
+        const char *Saved;  // inside the folder
+        size_t Boxes;
+    };
+    const Case cases[] = {
+        {"new name gets the extension", "clip", IDOK, TRUE, "clip.avi", 0},
+        {"its own extension kept", "clip.bin", IDOK, TRUE, "clip.bin", 0},
+        {"existing, replace", "notes.txt", 6, TRUE, "notes.txt", 1},
+        {"existing, keep", "notes.txt", 7, FALSE, nullptr, 1},
+        {"missing folder", "nowhere/clip.avi", IDOK, FALSE, nullptr, 1},
+        {"a folder", "sub", IDOK, FALSE, nullptr, 0},
+    };
+    const int answerBefore = HeadlessBoxAnswer;
+    for (const Case &c : cases) {
+        char file[PATH_TEXT_SIZE] = "";
+        OPENFILENAMEA ofn{};
+        ofn.lStructSize = sizeof ofn;
+        ofn.hwndOwner = GuiState.MainWindow;
+        ofn.lpstrFilter = "AVI File\0*.avi\0All files(*.*)\0*.*\0";
+        ofn.lpstrFile = file;
+        ofn.nMaxFile = sizeof file;
+        ofn.lpstrInitialDir = Folder.Path.c_str();
+        ofn.lpstrDefExt = "avi";
+        ofn.Flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
+        HeadlessBoxes.clear();
+        HeadlessBoxAnswer = c.BoxAnswer;
+        HeadlessFileAnswers.push_back({false, c.Typed, {}, 0});
+        EXPECT_EQ(GetSaveFileNameA(&ofn), c.Result) << c.Name;
+        EXPECT_EQ(HeadlessBoxes.size(), c.Boxes) << c.Name;
+        if (c.Saved) {
+            EXPECT_EQ(std::string(file), Folder.File(c.Saved)) << c.Name;
+        }
+        EXPECT_TRUE(HeadlessFileAnswers.empty()) << c.Name;
+        HeadlessFileAnswers.clear();
+    }
+    HeadlessBoxAnswer = answerBefore;
 }
 
 // The folder browser: the callback's start folder, the chosen path through

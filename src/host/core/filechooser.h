@@ -14,6 +14,7 @@ struct HostFileFilter {
 
 struct HostFileChooser {
     bool Folders;  // the folder browser: a folder is chosen, files are not shown
+    bool Save;     // a name to save under: it need not exist
     HWND Owner;
     std::string Title;
     std::string Folder;    // the folder shown, absolute

@@ -18,6 +18,9 @@
 namespace {
 
 DWORD LastDialogError;
+// The system's question box and its answer.
+constexpr UINT kBoxYesNo = 0x4;
+constexpr int kAnswerYes = 6;
 
 // ---------------------------------------------------------------------------
 // Names and folders
@@ -219,18 +222,38 @@ void EndSession(OpenSession &s) {
 }
 
 // The chosen name as a path: the default extension is added to a name
-// without one when the bare name is no file.
+// without one (when opening, only when the bare name is no file).
 std::string ResolveChoice(const HostFileChooser &c, const char *defExt) {
     std::string path = HostJoinPath(c.Folder, c.Chosen);
     const char *base = BaseOf(path.c_str());
-    if (defExt && *defExt && !strchr(base, '.') && !HostIsFile(path))
+    if (defExt && *defExt && !strchr(base, '.') && !HostIsFolder(path) && (c.Save || !HostIsFile(path)))
         path += std::string(".") + defExt;
     return path;
 }
 
-}  // namespace
+// Whether the dialog may close on path, as the system's checks go; a name
+// refused is told in a box and the dialog stays.
+bool Acceptable(const HostFileChooser &c, HWND owner, DWORD flags, const std::string &path) {
+    // A folder's name is no choice: the browser enters the folder instead.
+    if (HostIsFolder(path))
+        return false;
+    std::string text;
+    if (!HostIsFolder(HostParentFolder(path)))
+        text = path + "\nPath does not exist.\nCheck the path and try again.";
+    else if (!c.Save && !HostIsFile(path) && (flags & OFN_FILEMUSTEXIST))
+        text = path + "\nFile not found.\nCheck the file name and try again.";
+    if (!text.empty()) {
+        MessageBoxA(owner, text.c_str(), c.Title.c_str(), MB_OK | MB_ICONINFORMATION);
+        return false;
+    }
+    if (c.Save && HostIsFile(path) && (flags & OFN_OVERWRITEPROMPT)) {
+        text = path + " already exists.\nDo you want to replace it?";
+        return MessageBoxA(owner, text.c_str(), c.Title.c_str(), kBoxYesNo | MB_ICONINFORMATION) == kAnswerYes;
+    }
+    return true;
+}
 
-BOOL GetOpenFileNameA(LPOPENFILENAMEA ofn) {
+BOOL RunFileDialog(LPOPENFILENAMEA ofn, bool save) {
     LastDialogError = 0;
     if (!ofn) {
         LastDialogError = CDERR_INITIALIZATION;
@@ -259,8 +282,9 @@ BOOL GetOpenFileNameA(LPOPENFILENAMEA ofn) {
     }
 
     HostFileChooser c{};
+    c.Save = save;
     c.Owner = ofn->hwndOwner;
-    c.Title = ofn->lpstrTitle ? ofn->lpstrTitle : "Open";
+    c.Title = ofn->lpstrTitle ? ofn->lpstrTitle : save ? "Save As" : "Open";
     c.Filters = HostParseFilters(ofn->lpstrFilter);
     if (c.Filters.empty())
         c.Filters.push_back({"", ""});
@@ -301,12 +325,8 @@ BOOL GetOpenFileNameA(LPOPENFILENAMEA ofn) {
     BOOL result = FALSE;
     while (BackendChooseFile(c)) {
         const std::string path = ResolveChoice(c, ofn->lpstrDefExt);
-        const bool mustExist = (ofn->Flags & OFN_FILEMUSTEXIST) != 0;
-        if (!HostIsFile(path) && (mustExist || !HostIsFolder(HostParentFolder(path)))) {
-            const std::string text = path + "\nFile not found.\nCheck the file name and try again.";
-            MessageBoxA(s.Dialog ? s.Dialog : ofn->hwndOwner, text.c_str(), c.Title.c_str(), MB_OK | MB_ICONINFORMATION);
+        if (!Acceptable(c, s.Dialog ? s.Dialog : ofn->hwndOwner, ofn->Flags, path))
             continue;
-        }
         // The system writes the size it needed into the first bytes of a
         // buffer that is too small; the caller learns it from there.
         if (path.size() + 1 > ofn->nMaxFile) {
@@ -336,6 +356,11 @@ BOOL GetOpenFileNameA(LPOPENFILENAMEA ofn) {
     EndSession(s);
     return result;
 }
+
+}  // namespace
+
+BOOL GetOpenFileNameA(LPOPENFILENAMEA ofn) { return RunFileDialog(ofn, false); }
+BOOL GetSaveFileNameA(LPOPENFILENAMEA ofn) { return RunFileDialog(ofn, true); }
 
 DWORD CommDlgExtendedError() { return LastDialogError; }
 

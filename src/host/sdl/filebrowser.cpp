@@ -194,7 +194,7 @@ void Draw(void *user)
     }
     DrawOptions(b);
     ImGui::Separator();
-    const bool ok = ImGui::Button("OK", ImVec2(90, 0));
+    const bool ok = ImGui::Button(c.Save ? "Save###ok" : "OK###ok", ImVec2(90, 0));
     ImGui::SameLine();
     const bool cancel = ImGui::Button("Cancel", ImVec2(90, 0));
     const bool focused = ImGui::IsWindowFocused(ImGuiFocusedFlags_RootAndChildWindows);

@@ -5,10 +5,19 @@
 #pragma once
 #define DIALOG(id, caption, font, points, width, height) \
     id DIALOGEX 0, 0, width, height \
-    STYLE DS_MODALFRAME | DS_CENTER | WS_POPUP | WS_CAPTION | WS_SYSMENU \
-    CAPTION caption \
+    TAMRIKOV_HEAD(id)(caption) \
     FONT points, font \
     BEGIN
+// A dialog is a popup with a caption, unless its id is listed as a child
+// template (the open dialog's load options sit inside the system's dialog,
+// which wants them a control-parent child without a caption).
+#define TAMRIKOV_HEAD_POPUP(caption) STYLE DS_MODALFRAME | DS_CENTER | WS_POPUP | WS_CAPTION | WS_SYSMENU CAPTION caption
+#define TAMRIKOV_HEAD_CHILD(caption) STYLE DS_CONTROL | DS_3DLOOK | WS_CHILD | WS_CLIPSIBLINGS
+#define TAMRIKOV_SECOND(first, second, ...) second
+#define TAMRIKOV_PICK(...) TAMRIKOV_SECOND(__VA_ARGS__, TAMRIKOV_HEAD_POPUP, ~)
+#define TAMRIKOV_HEAD(id) TAMRIKOV_PICK(TAMRIKOV_CHILD_TEMPLATE_##id)
+#define TAMRIKOV_CHILD_TEMPLATE_120 ~, TAMRIKOV_HEAD_CHILD
+#define TAMRIKOV_CHILD_TEMPLATE_121 ~, TAMRIKOV_HEAD_CHILD
 #define CONTROL(id, kind, x, y, width, height, text) TAMRIKOV_KIND_##kind(id, x, y, width, height, text)
 #define END_DIALOG() END
 
