@@ -142,6 +142,11 @@ bool LoadRomFile(const char *path);
 // What loading does after the path is noted: the running game put away, the
 // image (or, with slotB, the two-slot pair with path as slot A) loaded.
 bool LoadGameImages(const char *path, const char *slotB);
+// The nine one-shot load options (ForceHiROM ... ForceNTSC) cleared.
+void ClearLoadOptions();
+// Cuts a path to its folder ("/" for a file at the root; empty for a bare
+// name).
+void CutToDirectory(char *path);
 // The user code actions (USER_CODE_NEXT_SET ... USER_CODE_ON_OFF); what they
 // report shows in the title bar for 2000 ms.
 void UserCodeCommand(int action);

@@ -36,12 +36,10 @@ constexpr OptionList kOptionLists[] = {
     {1112, {"0xFF Clear (default)", "0x00 Clear"}, {"0xFF クリア (デフォルト)", "0x00 クリア"}},
 };
 
-void ClearLoadOptions()
+// Cancelling forgets every load option the lists had set.
+void ForgetLoadOptions()
 {
-    for (uint8 *force : {&Settings.ForceHiROM, &Settings.ForceLoROM, &Settings.ForceHeader, &Settings.ForceNoHeader,
-                         &Settings.ForceInterleaved, &Settings.ForceInterleaved2, &Settings.ForceNotInterleaved,
-                         &Settings.ForcePAL, &Settings.ForceNTSC})
-        *force = 0;
+    ClearLoadOptions();
     APURAMInitialValue = 0xFF;
 }
 
@@ -67,18 +65,11 @@ void ApplyOptionChoice(int id, int selection)
     }
 }
 
-// The directory part of a path (empty for a bare name).
+// The folder of a path, into a buffer of PATH_TEXT_SIZE bytes.
 void DirectoryPart(char *out, const char *path)
 {
     snprintf(out, PATH_TEXT_SIZE, "%s", path);
-    char *cut = strrchr(out, '\\');
-    char *slash = strrchr(out, '/');
-    if (!cut || (slash && slash > cut))
-        cut = slash;
-    if (cut)
-        cut[cut == out ? 1 : 0] = 0;
-    else
-        out[0] = 0;
+    CutToDirectory(out);
 }
 
 // The dialog itself: the chosen name goes through a buffer of its own, so a
@@ -112,7 +103,7 @@ BOOL RunOpenDialog(HWND owner, char *file, char *title, const char *folder, int 
                 OFN_HIDEREADONLY | (slot ? 0u : (DWORD)OFN_ENABLETEMPLATE);
     const BOOL result = GetOpenFileNameA(&ofn);
     if (!result) {
-        ClearLoadOptions();
+        ForgetLoadOptions();
         return FALSE;
     }
     if (file)

@@ -21,17 +21,7 @@
 
 SuspendStateRecord SuspendState;
 
-namespace {
-
-bool Windowed() { return DisplayState.Windowed != 0; }
-
-void CopyPath(char *to, const char *from)
-{
-    if (to != from)
-        snprintf(to, PATH_TEXT_SIZE, "%s", from);
-}
-
-void DirectoryOf(char *path)
+void CutToDirectory(char *path)
 {
     char *cut = strrchr(path, '\\');
     char *slash = strrchr(path, '/');
@@ -42,6 +32,25 @@ void DirectoryOf(char *path)
     else
         path[0] = 0;
 }
+
+void ClearLoadOptions()
+{
+    for (uint8 *force : {&Settings.ForceHiROM, &Settings.ForceLoROM, &Settings.ForceHeader, &Settings.ForceNoHeader,
+                         &Settings.ForceInterleaved, &Settings.ForceInterleaved2, &Settings.ForceNotInterleaved,
+                         &Settings.ForcePAL, &Settings.ForceNTSC})
+        *force = 0;
+}
+
+namespace {
+
+bool Windowed() { return DisplayState.Windowed != 0; }
+
+void CopyPath(char *to, const char *from)
+{
+    if (to != from)
+        snprintf(to, PATH_TEXT_SIZE, "%s", from);
+}
+
 
 // The running game's battery RAM, cheats, track audio, movie and recording,
 // before another game replaces it.
@@ -223,7 +232,7 @@ bool LoadRomFile(const char *path)
     if (!path || !*path)
         return false;
     CopyPath(GuiSettings.LastRomFolder, path);
-    DirectoryOf(GuiSettings.LastRomFolder);
+    CutToDirectory(GuiSettings.LastRomFolder);
     snprintf(SuspendState.RomFileTitle, sizeof SuspendState.RomFileTitle, "%s", BaseName(path));
     CopyPath(GuiSettings.LastROMFileName, path);
     return LoadGameImages(GuiSettings.LastROMFileName, nullptr);
@@ -244,10 +253,7 @@ bool LoadGameImages(const char *path, const char *slotB)
     // A failed two-slot load has emptied the image already.
     if (loaded || !wasRunning || slotB)
         GuiState.Idle = loaded ? 0 : 1;
-    for (uint8 *force : {&Settings.ForceHiROM, &Settings.ForceLoROM, &Settings.ForceHeader, &Settings.ForceNoHeader,
-                         &Settings.ForceInterleaved, &Settings.ForceInterleaved2, &Settings.ForceNotInterleaved,
-                         &Settings.ForcePAL, &Settings.ForceNTSC})
-        *force = 0;
+    ClearLoadOptions();
     if (!loaded) {
         snprintf(CoreMessageText, sizeof CoreMessageText, "%s", LoadErrorText(LastLoadError));
         ShowCoreMessage(4, 0, CoreMessageText);
