@@ -117,11 +117,12 @@ protected:
         ASSERT_TRUE(X->StartCommand(argv, env)) << X->Error;
     }
 
-    void StartProgram(xsession::Environment env = {})
+    void StartProgram(xsession::Environment env = {},
+                      const std::string &cartridge = "../shared/testroms/HelloWorld/HelloWorld.sfc")
     {
-        const std::string copy = Folder + "/HelloWorld.sfc";
+        const std::string copy = Folder + "/" + fs::path(cartridge).filename().string();
         if (!fs::exists(copy))
-            fs::copy_file("../shared/testroms/HelloWorld/HelloWorld.sfc", copy);
+            fs::copy_file(cartridge, copy);
         Start({std::string(TAMRIKOV_BINARY_DIR) + "/tamrikov", copy}, std::move(env));
     }
 
@@ -389,6 +390,65 @@ TEST_F(GuiOnXvfb, MessageBoxAnsweredFromTheKeyboard)
     int status = 0;
     ASSERT_TRUE(X->WaitForExit(20000, &status));
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+
+// The keyboard's ways into the bar: Alt with a popup's letter opens it, F10
+// highlights the bar where the arrows move and Down opens, Escape closes;
+// then the game hears its keys again.
+TEST_F(GuiOnXvfb, KeyboardOpensTheBar)
+{
+    StartProgram({}, std::string(TAMRIKOV_CART_DIR) + "/pad_start.sfc");
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(WaitForSize(512, 478 + MENU_BAR)) << ReadFile(X->LogPath());
+    ASSERT_TRUE(WaitForItem("Video"));
+    auto altKey = [&](KeySym key) {
+        const unsigned alt = XKeysymToKeycode(X->XDisplay, XK_Alt_L);
+        FakeKey(X->XDisplay, alt, True, 0);
+        XSync(X->XDisplay, False);
+        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+        Key(key);
+        FakeKey(X->XDisplay, alt, False, 0);
+        XSync(X->XDisplay, False);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    };
+    altKey(XK_v);
+    EXPECT_TRUE(WaitForItem("Window Game Size Adjust")) << "Alt+V did not open Video\n" << ReadFile(LayoutPath());
+    Key(XK_Escape);
+    EXPECT_TRUE(WaitForItem("Video")) << "Escape did not close the popup";
+
+    Key(XK_F10);
+    Key(XK_Right);
+    Key(XK_Right);
+    Key(XK_Left);
+    Key(XK_Down);
+    EXPECT_TRUE(WaitForItem("Window Game Size Adjust")) << "F10, the arrows and Down did not open Video\n"
+                                                        << ReadFile(LayoutPath());
+    Key(XK_Escape);
+    EXPECT_TRUE(WaitForItem("Video"));
+
+    // The cartridge lights the screen while Start (Enter) is held.
+    auto centreBright = [&] {
+        int width = 0, height = 0;
+        const std::vector<uint8_t> shot = X->Capture(&width, &height);
+        if (shot.empty())
+            return false;
+        const uint8_t *p = &shot[3 * ((size_t)(height / 2) * width + width / 2)];
+        return p[0] > 0xC0 && p[1] > 0xC0 && p[2] > 0xC0;
+    };
+    const unsigned enter = XKeysymToKeycode(X->XDisplay, XK_Return);
+    FakeKey(X->XDisplay, enter, True, 0);
+    XSync(X->XDisplay, False);
+    bool lit = false;
+    for (auto end = Clock::now() + std::chrono::seconds(10); !lit && Clock::now() < end;) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        lit = centreBright();
+    }
+    FakeKey(X->XDisplay, enter, False, 0);
+    XSync(X->XDisplay, False);
+    EXPECT_TRUE(lit) << "the game did not hear Enter after the menus";
+    Quit();
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -257,6 +258,11 @@ void GuiDrawMenuBar()
     if (Bar.Modal)
         ImGui::EndDisabled();
     ImGui::EndMainMenuBar();
+    // A popup closed with Escape or a click elsewhere gives the focus back
+    // to the bar's window, which would keep the keyboard from the game.
+    if (!popupOpen && !Bar.Focused)
+        if (const ImGuiWindow *focused = GImGui->NavWindow; focused && strcmp(focused->Name, "##MainMenuBar") == 0)
+            ImGui::FocusWindow(nullptr);
     Bar.PopupOpen = popupOpen;
     FollowLoop(popupOpen || Bar.Focused);
     WriteLayout();
