@@ -9,12 +9,15 @@
 #include <vector>
 
 #include "apu.h"
+#include "dbwindow.h"
 #include "desktop_fixture.h"
 #include "filechooser.h"
 #include "frame_harness.h"
 #include "headless.h"
+#include "hostcore.h"
 #include "keep_globals.h"
 #include "movie.h"
+#include "multicart.h"
 #include "test_folder.h"
 
 namespace {
@@ -267,6 +270,44 @@ TEST_F(OpenRom, ModesTable)
     EXPECT_TRUE(HeadlessFileRequests.empty());
     EXPECT_EQ(GuiState.Idle, 1);
     EXPECT_STREQ(GuiSettings.LastRomFolder, Folder.Path.c_str()) << "slot A names the folder when B is clear";
+}
+
+// The database and two-slot windows reach the open command through their
+// hooks: Open Rom loads the chosen game, Select Rom fills slot A.
+std::vector<std::pair<UINT, WPARAM>> ToPost;
+void PostToDialog(HWND dialog, int)
+{
+    for (const auto &[message, wParam] : ToPost)
+        PostMessageA(dialog, message, wParam, 0);
+    ToPost.clear();
+}
+
+TEST_F(OpenRom, DatabaseAndTwoSlotWindowsOpenThroughTheCommand)
+{
+    KeepGlobals kept{Keep(HostDialogOpened)};
+    HostDialogOpened = PostToDialog;
+    ASSERT_EQ(MultiCartOpenRomHook, &OpenRomCommand);
+    ASSERT_NE(DatabaseOpenRomHook, nullptr);
+    snprintf(GuiSettings.SlotAPath, PATH_TEXT_SIZE, "%s", "");
+    snprintf(GuiSettings.SlotBPath, PATH_TEXT_SIZE, "%s", Cart("pad_start").c_str());
+    snprintf(GuiSettings.LastRomFolder, PATH_TEXT_SIZE, "%s", Folder.Path.c_str());
+    ToPost = {{WM_COMMAND, IDC_MC_SELECT_A}, {WM_COMMAND, IDC_MC_CANCEL}};
+    Answer("demo.sfc");
+    ShowMultiCartWindow(GuiState.MainWindow);
+    EXPECT_STREQ(GuiSettings.SlotAPath, Cart("demo").c_str());
+    EXPECT_STREQ(GuiSettings.SlotBPath, Cart("pad_start").c_str());
+    EXPECT_EQ(GuiState.Idle, 1);
+    ASSERT_EQ(HeadlessFileRequests.size(), 1u);
+    EXPECT_EQ(HeadlessFileRequests[0].Title, "Open ROM (Slot A)");
+
+    HeadlessFileRequests.clear();
+    ToPost = {{WM_COMMAND, IDC_DB_OPEN_ROM}, {WM_COMMAND, IDC_DB_CLOSE}};
+    Answer("pad_start.sfc");
+    ShowDatabaseWindow(GuiState.MainWindow);
+    ASSERT_EQ(HeadlessFileRequests.size(), 1u);
+    EXPECT_EQ(HeadlessFileRequests[0].OptionsTemplate, 121);
+    EXPECT_EQ(GuiState.Idle, 0);
+    EXPECT_STREQ(GuiSettings.LastROMFileName, Cart("pad_start").c_str());
 }
 
 // The supported-types filter the program gives and the layer's matching:
