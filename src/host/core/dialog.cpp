@@ -86,6 +86,7 @@ constexpr KindInfo kKinds[] = {
     {CONTROL_BUTTON, BS_DEFPUSHBUTTON | WS_TABSTOP},                      // DLG_DEFBUTTON
     {CONTROL_STATIC, SS_LEFT | WS_GROUP},                                 // DLG_GROUP_STATIC
     {CONTROL_BUTTON, BS_AUTOCHECKBOX | WS_GROUP | WS_TABSTOP},            // DLG_GROUP_CHECKBOX
+    {CONTROL_BUTTON, BS_AUTOCHECKBOX | BS_MULTILINE | WS_TABSTOP},        // DLG_CHECKBOX_MULTILINE
 };
 
 const DialogTemplate *FindTemplate(int id) {

@@ -35,6 +35,8 @@
 #define TAMRIKOV_KIND_DLG_GROUPBOX(id, x, y, w, h, text) TAMRIKOV_ROW(text, id, "Button", BS_GROUPBOX, x, y, w, h)
 #define TAMRIKOV_KIND_DLG_CHECKBOX(id, x, y, w, h, text) \
     TAMRIKOV_ROW(text, id, "Button", BS_AUTOCHECKBOX | WS_TABSTOP, x, y, w, h)
+#define TAMRIKOV_KIND_DLG_GROUP_CHECKBOX(id, x, y, w, h, text) \
+    TAMRIKOV_ROW(text, id, "Button", BS_AUTOCHECKBOX | WS_GROUP | WS_TABSTOP, x, y, w, h)
 #define TAMRIKOV_KIND_DLG_CHECKBOX3(id, x, y, w, h, text) \
     TAMRIKOV_ROW(text, id, "Button", BS_AUTO3STATE | WS_TABSTOP, x, y, w, h)
 #define TAMRIKOV_KIND_DLG_RADIO_GROUP(id, x, y, w, h, text) \
@@ -55,3 +57,6 @@
 // The database window's texts: several lines, scrolled.
 #define TAMRIKOV_KIND_DLG_INFO_EDIT(id, x, y, w, h, text) \
     TAMRIKOV_ROW(text, id, "Edit", ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | WS_VSCROLL | WS_BORDER | WS_TABSTOP, x, y, w, h)
+// A check box whose long text wraps onto its second line.
+#define TAMRIKOV_KIND_DLG_CHECKBOX_MULTILINE(id, x, y, w, h, text) \
+    TAMRIKOV_ROW(text, id, "Button", BS_AUTOCHECKBOX | BS_MULTILINE | WS_TABSTOP, x, y, w, h)
