@@ -8,13 +8,11 @@
 #include "controls.h"
 #include "codes.h"
 #include "gfx.h"
-#include "memmap.h"
 #include "movie.h"
 #include "ppu.h"
 #include "settings.h"
 #include "snapshot.h"
 
-#include <cstddef>
 #include <cstdio>
 #include <cstring>
 
@@ -479,32 +477,6 @@ void SetControllerDevice(int32 device)
 // AVI recording
 // ---------------------------------------------------------------------------
 
-namespace {
-
-// The recording's file in folder: the game's name with ".avi", or with the
-// first free "_001" .. "_999" when that is taken; false when all are.
-bool NextAviName(const char *folder, char *out, size_t size)
-{
-    const char *base = BaseName(Memory.RomFileName);
-    const char *dot = base ? strrchr(base, '.') : nullptr;
-    const int baseLength = base ? (int)(dot ? dot - base : (ptrdiff_t)strlen(base)) : 0;
-    const char *separator = folder[0] && folder[strlen(folder) - 1] != '/' ? "/" : "";
-    for (int n = 0; n < 1000; n++) {
-        int written;
-        if (n == 0)
-            written = snprintf(out, size, "%s%s%.*s.avi", folder, separator, baseLength, base ? base : "");
-        else
-            written = snprintf(out, size, "%s%s%.*s_%03d.avi", folder, separator, baseLength, base ? base : "", n);
-        if (written < 0 || (size_t)written >= size)
-            return false;  // too long for a path: no cut-down name is used
-        if (!NumberedNameTaken(out))
-            return true;
-    }
-    return false;
-}
-
-}  // namespace
-
 void StartAviRecordingCommand(const char *folder)
 {
     if (GuiState.Paused || GuiState.Idle || GuiState.AviRecorder || !folder)
@@ -513,8 +485,23 @@ void StartAviRecordingCommand(const char *folder)
         return;
     SuspendEmulation(1);
     SuspendState.DisplayChangeActive = 1;
-    char path[ROM_PATH_SIZE];
-    if (!NextAviName(folder, path, sizeof path) || !StartAviRecording(path))
+    // The dialog starts in the folder, with an empty name.
+    char initial[PATH_TEXT_SIZE + 2];
+    const size_t length = strlen(folder);
+    const char *separator = length && folder[length - 1] != '/' && folder[length - 1] != '\\' ? "/" : "";
+    const int written = snprintf(initial, sizeof initial, "%s%s", folder, separator);
+    char file[PATH_TEXT_SIZE] = {};
+    OPENFILENAMEA ofn{};
+    ofn.lStructSize = sizeof ofn;
+    ofn.hwndOwner = GuiState.MainWindow;
+    ofn.lpstrFilter = "AVI File\0*.avi\0All files(*.*)\0*.*\0";
+    ofn.nFilterIndex = 1;
+    ofn.lpstrFile = file;
+    ofn.nMaxFile = sizeof file;
+    ofn.lpstrInitialDir = written >= 0 && (size_t)written < sizeof initial ? initial : nullptr;
+    ofn.lpstrDefExt = "avi";
+    ofn.Flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
+    if (GetSaveFileNameA(&ofn) && !StartAviRecording(file))
         ShowStatusText("Error!", "エラー!");
     SuspendState.DisplayChangeActive = 0;
     ResumeIfActiveMode();

@@ -186,7 +186,7 @@ const DeviceRow DEVICES[] = {
 
 bool DeviceAllowed(const DeviceRow &row) { return !row.Allowed || *row.Allowed; }
 
-// The folder of the AVI recordings: the save folder, else the game's.
+// The folder the AVI dialog starts in: the save folder, else the game's.
 const char *AviFolder()
 {
     static char folder[ROM_PATH_SIZE];

@@ -15,6 +15,7 @@
 #include "desktop_fixture.h"
 #include "frame_harness.h"
 #include "gamefix.h"
+#include "headless.h"
 #include "hostcore.h"
 #include "keep_globals.h"
 #include "memmap.h"
@@ -56,6 +57,8 @@ public:
         if (GuiState.AviRecorder)
             StopAviRecording();
         ShowSettingsSheetHook = ShowDatabaseWindowHook = ShowMultiCartWindowHook = nullptr;
+        HeadlessFileAnswers.clear();
+        HeadlessFileRequests.clear();
         UpdateFramePeriod();
         SuspendState = SuspendStateRecord{};
         DesktopWindow::TearDown();
@@ -86,7 +89,7 @@ public:
                      Keep(SaveFolder),    Keep(ScreenshotFolder), Keep(SpcFolder),   Keep(CodeState),
                      Keep(UserCodeState), Keep(PadStates),    Keep(GameFixWord),     Keep(FrontOptions),
                      Keep(GuiSettings),   Keep(ShowSettingsSheetHook), Keep(ShowDatabaseWindowHook),
-                     Keep(ShowMultiCartWindowHook)};
+                     Keep(ShowMultiCartWindowHook), Keep(HeadlessBoxAnswer)};
 };
 
 // ---------------------------------------------------------------------------
@@ -208,6 +211,10 @@ TEST_F(GameActions, EveryCommandOfTheMenuReachesItsAction)
             start();
             ClearStatusMessages();
             const std::vector<uint8> before = Observed(Folder.Path);
+            // The AVI starts are answered in their dialog.
+            HeadlessFileAnswers.clear();
+            if (id == 40880 || id == 40890 || id == 40891)
+                HeadlessFileAnswers.push_back({false, Folder.File("walk.avi"), {}, 0});
             Command((WORD)id);
             changed = changed || Observed(Folder.Path) != before;
             // Back to a running game in a window for the next command.
@@ -222,6 +229,8 @@ TEST_F(GameActions, EveryCommandOfTheMenuReachesItsAction)
             if (GuiState.Paused)
                 Command(40040);
             DrainMessages();
+            HeadlessFileAnswers.clear();
+            std::filesystem::remove(Folder.File("walk.avi"));
             GuiState.Suspended = 0;
         }
         if (nothingToDo.count(id)) {
@@ -729,14 +738,18 @@ TEST_F(GameActions, PageOneRunsTheBuiltInCodes)
 
 namespace {
 
-// The movie and AVI items together: the recording goes beside the game under
-// its name, the next one under the first free number.
+// The movie and AVI items together; the AVI file is asked for in the save
+// dialog, which starts in the game's folder.
 TEST_F(GameActions, MovieAndAviRecordTogether)
 {
     Command(40801);
     RunFrames(20);
     Command(40802);
+    HeadlessFileRequests.clear();
+    HeadlessFileAnswers = {{false, "demo", {}, 0}};
     Command(40890);  // play and record AVI
+    ASSERT_EQ(HeadlessFileRequests.size(), 1u);
+    EXPECT_EQ(HeadlessFileRequests[0].Folder, Folder.Path);
     ASSERT_EQ(MovieState.State, MOVIE_PLAYING);
     ASSERT_NE(GuiState.AviRecorder, nullptr);
     EXPECT_TRUE(Exists("demo.avi"));
@@ -751,14 +764,24 @@ TEST_F(GameActions, MovieAndAviRecordTogether)
     EXPECT_EQ(Status(), "Movie Play Resume Save");
     EXPECT_TRUE(Exists("demo.r0t"));
     Command(40802);
+    // An existing file is replaced only when the person says yes.
+    HeadlessBoxAnswer = IDNO;
+    HeadlessFileAnswers = {{false, "demo.avi", {}, 0}, {false, "second.avi", {}, 0}};
     Command(40880);
     ASSERT_NE(GuiState.AviRecorder, nullptr);
-    EXPECT_TRUE(Exists("demo_001.avi"));
-    // While paused nothing starts.
+    EXPECT_TRUE(Exists("second.avi"));
+    ASSERT_FALSE(HeadlessBoxes.empty());
+    EXPECT_NE(HeadlessBoxes.back().Text.find("already exists"), std::string::npos);
     Command(40881);
+    // Cancelled, nothing starts; while paused the dialog is not shown.
+    HeadlessFileAnswers = {{true, "", {}, 0}};
+    Command(40880);
+    EXPECT_EQ(GuiState.AviRecorder, nullptr);
+    HeadlessFileRequests.clear();
     GuiState.Paused = 1;
     Command(40880);
     GuiState.Paused = 0;
+    EXPECT_TRUE(HeadlessFileRequests.empty());
     EXPECT_EQ(GuiState.AviRecorder, nullptr);
 }
 
