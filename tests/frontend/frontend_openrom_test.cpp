@@ -450,8 +450,8 @@ TEST_F(OpenRom, SaveDialogAsksBeforeReplacing)
     const Case cases[] = {
         {"new name gets the extension", "clip", IDOK, TRUE, "clip.avi", 0},
         {"its own extension kept", "clip.bin", IDOK, TRUE, "clip.bin", 0},
-        {"existing, replace", "notes.txt", 6, TRUE, "notes.txt", 1},
-        {"existing, keep", "notes.txt", 7, FALSE, nullptr, 1},
+        {"existing, replace", "notes.txt", IDYES, TRUE, "notes.txt", 1},
+        {"existing, keep", "notes.txt", IDNO, FALSE, nullptr, 1},
         {"missing folder", "nowhere/clip.avi", IDOK, FALSE, nullptr, 1},
         {"a folder", "sub", IDOK, FALSE, nullptr, 0},
     };

@@ -18,9 +18,6 @@
 namespace {
 
 DWORD LastDialogError;
-// The system's question box and its answer.
-constexpr UINT kBoxYesNo = 0x4;
-constexpr int kAnswerYes = 6;
 
 // ---------------------------------------------------------------------------
 // Names and folders
@@ -243,12 +240,12 @@ bool Acceptable(const HostFileChooser &c, HWND owner, DWORD flags, const std::st
     else if (!c.Save && !HostIsFile(path) && (flags & OFN_FILEMUSTEXIST))
         text = path + "\nFile not found.\nCheck the file name and try again.";
     if (!text.empty()) {
-        MessageBoxA(owner, text.c_str(), c.Title.c_str(), MB_OK | MB_ICONINFORMATION);
+        MessageBoxA(owner, text.c_str(), c.Title.c_str(), MB_OK | MB_ICONWARNING);
         return false;
     }
     if (c.Save && HostIsFile(path) && (flags & OFN_OVERWRITEPROMPT)) {
         text = path + " already exists.\nDo you want to replace it?";
-        return MessageBoxA(owner, text.c_str(), c.Title.c_str(), kBoxYesNo | MB_ICONINFORMATION) == kAnswerYes;
+        return MessageBoxA(owner, text.c_str(), c.Title.c_str(), MB_YESNO | MB_ICONWARNING) == IDYES;
     }
     return true;
 }
