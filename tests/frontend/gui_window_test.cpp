@@ -394,8 +394,9 @@ TEST_F(GuiOnXvfb, MessageBoxAnsweredFromTheKeyboard)
 
 
 // The keyboard's ways into the bar: Alt with a popup's letter opens it, F10
-// highlights the bar where the arrows move and Down opens, Escape closes;
-// then the game hears its keys again.
+// highlights the bar where the arrows move and Down opens, Escape closes,
+// and the game hears its keys again; in a popup a letter, the arrows and
+// Enter choose.
 TEST_F(GuiOnXvfb, KeyboardOpensTheBar)
 {
     StartProgram({}, std::string(TAMRIKOV_CART_DIR) + "/pad_start.sfc");
@@ -413,6 +414,9 @@ TEST_F(GuiOnXvfb, KeyboardOpensTheBar)
         XSync(X->XDisplay, False);
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     };
+    // The pointer away from the window: no item is under it.
+    FakeMotion(X->XDisplay, -1, 0, 0, 0);
+    XSync(X->XDisplay, False);
     altKey(XK_v);
     EXPECT_TRUE(WaitForItem("Window Game Size Adjust")) << "Alt+V did not open Video\n" << ReadFile(LayoutPath());
     Key(XK_Escape);
@@ -448,6 +452,18 @@ TEST_F(GuiOnXvfb, KeyboardOpensTheBar)
     FakeKey(X->XDisplay, enter, False, 0);
     XSync(X->XDisplay, False);
     EXPECT_TRUE(lit) << "the game did not hear Enter after the menus";
+
+    // In the popups: a letter opens its item's popup with its first item
+    // highlighted, the arrows move, Enter chooses; the window follows the
+    // size item.
+    altKey(XK_v);
+    ASSERT_TRUE(WaitForItem("Window Game Size Adjust"));
+    Key(XK_w);
+    ASSERT_TRUE(WaitForItem("Size x3 (1.000) / 768x717 (768x672)")) << ReadFile(LayoutPath());
+    Key(XK_Down);
+    Key(XK_Return);
+    EXPECT_TRUE(WaitForSize(768, 717 + MENU_BAR)) << "Enter did not choose Size x3\n" << ReadFile(LayoutPath());
+    EXPECT_TRUE(WaitForItem("Video"));
     Quit();
 }
 

@@ -7,12 +7,14 @@
 #include "menu.h"
 
 #include <imgui.h>
+#include <imgui_impl_sdl.h>
 #include <imgui_internal.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -33,6 +35,10 @@ struct MenuBarState {
     bool PopupOpen = false;  // a popup of the bar was drawn in the last frame
     bool InLoop = false;
     HWND LoopWindow = nullptr;
+    // The deepest open popup as item positions from the bar down (for the
+    // letters typed in it), and a popup item to open at the next frame.
+    std::vector<int> OpenPath, FramePath, SubRequest;
+    bool EnterAsSpace = false;  // an Enter the interface heard as Space is down
 };
 
 MenuBarState Bar;
@@ -149,8 +155,10 @@ void DrawMark(const ImVec2 &at, const HostMenuItem &item)
         ImGui::RenderCheckMark(draw, ImVec2(at.x + size * 0.15f, at.y + size * 0.15f), colour, size * 0.7f);
 }
 
-void DrawItems(HostMenu *menu, int depth)
+void DrawItems(HostMenu *menu, std::vector<int> &path)
 {
+    if (path.size() > Bar.FramePath.size())
+        Bar.FramePath = path;
     for (size_t i = 0; i < menu->Items.size(); i++) {
         const HostMenuItem &item = menu->Items[i];
         if (item.Flags & MF_SEPARATOR) {
@@ -161,11 +169,17 @@ void DrawItems(HostMenu *menu, int depth)
         const HostMenuCaption caption = HostSplitMenuCaption(item.Text);
         const ImVec2 at = ImGui::GetCursorScreenPos();
         if (item.Popup) {
-            const bool open = depth < 16 && ImGui::BeginMenu(caption.Label.c_str(), Enabled(item));
+            path.push_back((int)i);
+            if (path == Bar.SubRequest) {
+                ImGui::OpenPopup(caption.Label.c_str());
+                Bar.SubRequest.clear();
+            }
+            const bool open = path.size() < 16 && ImGui::BeginMenu(caption.Label.c_str(), Enabled(item));
             if (open) {
-                DrawItems(item.Popup, depth + 1);
+                DrawItems(item.Popup, path);
                 ImGui::EndMenu();
             }
+            path.pop_back();
             // The item's own place, drawn before its popup's.
             if (!open)
                 NoteItem(item, caption.Label);
@@ -190,6 +204,51 @@ int TopLevelWithMnemonic(const HostMenu *menu, char letter)
 
 bool AnyBarPopupOpen() { return Bar.PopupOpen; }
 
+// The popup at a path of item positions, or null when the menu no longer
+// has it.
+HostMenu *PopupAt(HostMenu *menu, const std::vector<int> &path)
+{
+    for (int index : path) {
+        if (!menu || index < 0 || (size_t)index >= menu->Items.size())
+            return nullptr;
+        menu = menu->Items[(size_t)index].Popup;
+    }
+    return menu;
+}
+
+// A letter typed in an open popup chooses its item, or opens its popup,
+// as the system's menus do.
+bool PopupLetter(HostMenu *bar, char letter)
+{
+    HostMenu *menu = PopupAt(bar, Bar.OpenPath);
+    if (!menu)
+        return false;
+    for (size_t i = 0; i < menu->Items.size(); i++) {
+        const HostMenuItem &item = menu->Items[i];
+        if ((item.Flags & MF_SEPARATOR) || !Enabled(item) || HostSplitMenuCaption(item.Text).Mnemonic != letter)
+            continue;
+        if (item.Popup) {
+            Bar.SubRequest = Bar.OpenPath;
+            Bar.SubRequest.push_back((int)i);
+        } else {
+            ImGui::ClosePopupToLevel(0, false);
+            Choose(item.Id);
+        }
+        return true;
+    }
+    return false;
+}
+
+// Enter chooses in the system's menus; the interface chooses with Space.
+void EnterAsSpace(const SDL_KeyboardEvent &key)
+{
+    SDL_Event e{};
+    e.key = key;
+    e.key.keysym.scancode = SDL_SCANCODE_SPACE;
+    e.key.keysym.sym = SDLK_SPACE;
+    ImGui_ImplSDL2_ProcessEvent(&e);
+}
+
 }  // namespace
 
 void GuiSetMenuWindow(HostWindow *window)
@@ -210,6 +269,7 @@ void GuiDrawMenuBar()
 {
     Layout.Frame.clear();
     HostMenu *menu = AttachedMenu();
+    Bar.FramePath.clear();
     if (!menu || !ImGui::BeginMainMenuBar()) {
         Bar.Focused = false;
         Bar.PopupOpen = false;
@@ -239,7 +299,8 @@ void GuiDrawMenuBar()
             if (open) {
                 Bar.Focused = false;
                 popupOpen = true;
-                DrawItems(item.Popup, 1);
+                std::vector<int> path{i};
+                DrawItems(item.Popup, path);
                 ImGui::EndMenu();
             } else {
                 NoteItem(item, caption.Label);
@@ -264,6 +325,7 @@ void GuiDrawMenuBar()
         if (const ImGuiWindow *focused = GImGui->NavWindow; focused && strcmp(focused->Name, "##MainMenuBar") == 0)
             ImGui::FocusWindow(nullptr);
     Bar.PopupOpen = popupOpen;
+    Bar.OpenPath = Bar.FramePath;
     FollowLoop(popupOpen || Bar.Focused);
     WriteLayout();
 }
@@ -275,6 +337,13 @@ bool GuiMenuBarKey(const SDL_KeyboardEvent &key)
         return false;
     const SDL_Scancode code = key.keysym.scancode;
     const bool alt = code == SDL_SCANCODE_LALT || code == SDL_SCANCODE_RALT;
+    // The release goes the way the press went, even once the popup closed.
+    if ((code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER) &&
+        (key.type == SDL_KEYDOWN ? AnyBarPopupOpen() : Bar.EnterAsSpace)) {
+        Bar.EnterAsSpace = key.type == SDL_KEYDOWN;
+        EnterAsSpace(key);
+        return true;
+    }
     if (key.type == SDL_KEYUP) {
         // Alt pressed and let go with nothing else enters the bar, or
         // leaves it.
@@ -316,6 +385,8 @@ bool GuiMenuBarKey(const SDL_KeyboardEvent &key)
         }
         return Bar.Focused;
     }
+    if (letter && AnyBarPopupOpen() && !(key.keysym.mod & KMOD_CTRL))
+        return PopupLetter(menu, typed);
     if (!Bar.Focused)
         return false;
     const int count = (int)menu->Items.size();
