@@ -167,6 +167,18 @@ void InitPage(HWND page) {
         FillList(page, SlotListIds[slot], names, HOTKEY_FUNCTIONS, (int)(ControllerPage.HotKeys[slot] >> 16));
 }
 
+// The edit tells of every new text; the page's own writes are no change by
+// the user.
+bool WritingCount;
+
+void ShowButtonCount(HWND page) {
+    char text[16];
+    snprintf(text, sizeof text, "%d", ControllerPage.MaxWinJoyButtons);
+    WritingCount = true;
+    SetDlgItemTextA(page, IDC_JOY_BUTTONS, text);
+    WritingCount = false;
+}
+
 bool SlotsAsLive() {
     return !memcmp(ControllerPage.HotKeys, FrontOptions.HotKeyBinding, sizeof ControllerPage.HotKeys);
 }
@@ -198,7 +210,7 @@ void Command(HWND page, int id, UINT code) {
             ControllerPage.HotKeys[slot] = (uint32)selection << 16 | (ControllerPage.HotKeys[slot] & 0xFFFF);
         if (!SlotsAsLive())
             MarkSheetChanged(page);
-    } else if (id == IDC_JOY_BUTTONS && code == EN_CHANGE) {
+    } else if (id == IDC_JOY_BUTTONS && code == EN_CHANGE && !WritingCount) {
         MarkSheetChanged(page);
     }
 }
@@ -242,9 +254,7 @@ void FillControllerPage(HWND page) {
     // The list shows the working choice, also after "Load default".
     SendDlgItemMessageA(page, IDC_JOYSTICK_API, CB_SETCURSEL, ControllerPage.DirectInput ? 1 : 0, 0);
     SendDlgItemMessageA(page, IDC_JOY_BUTTONS, EM_LIMITTEXT, 6, 0);
-    char text[16];
-    snprintf(text, sizeof text, "%d", ControllerPage.MaxWinJoyButtons);
-    SetDlgItemTextA(page, IDC_JOY_BUTTONS, text);
+    ShowButtonCount(page);
 }
 
 void ApplyControllerPage() {
@@ -263,9 +273,7 @@ void ApplyControllerPage() {
         ControllerPage.MaxWinJoyButtons = FrontOptions.MaxWinJoyButtons = (int32)buttons;
     else
         ControllerPage.MaxWinJoyButtons = FrontOptions.MaxWinJoyButtons;
-    char text[16];
-    snprintf(text, sizeof text, "%d", ControllerPage.MaxWinJoyButtons);
-    SetDlgItemTextA(page, IDC_JOY_BUTTONS, text);
+    ShowButtonCount(page);
 }
 
 void DefaultControllerPage() {

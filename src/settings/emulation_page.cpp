@@ -112,10 +112,16 @@ void FillList(HWND page, int id, const char *const *texts, int count) {
 void Select(HWND page, int id, int index) { SendDlgItemMessageA(page, id, CB_SETCURSEL, (WPARAM)index, 0); }
 void Enable(HWND page, int id, bool enable) { EnableWindow(GetDlgItem(page, id), enable ? TRUE : FALSE); }
 
+// The edits tell of every new text; the page's own writes (filling, the
+// value kept by an apply) are no change by the user.
+bool WritingNumber;
+
 void SetNumber(HWND page, int id, long long value) {
     char text[24];
     snprintf(text, sizeof text, "%lld", value);
+    WritingNumber = true;
     SetDlgItemTextA(page, id, text);
+    WritingNumber = false;
 }
 
 // An edit's leading digits as a number (none: 0); a number too long for the
@@ -487,7 +493,7 @@ INT_PTR CALLBACK EmulationPageProc(HWND page, UINT message, WPARAM wParam, LPARA
                     BoxClicked(page, box);
         } else if (code == CBN_SELENDOK) {
             ListChosen(page, id);
-        } else if (code == EN_CHANGE) {
+        } else if (code == EN_CHANGE && !WritingNumber) {
             for (int edit : NumberEdits)
                 if (edit == id)
                     MarkSheetChanged(page);

@@ -281,8 +281,9 @@ TEST_F(SettingsPages, EmulationPageTimingFollowsTheGameOnlyWhereItFollowedTheSet
         });
         EXPECT_EQ(Settings.CyclesPercentage, 50) << c.name;
         EXPECT_EQ(Settings.CyclesPerLine, c.expectPerLine) << c.name;
-        if (c.expectPerLine != c.perLine)
+        if (c.expectPerLine != c.perLine) {
             EXPECT_EQ(Settings.HBlankStart, c.expectHBlank) << c.name;
+        }
         EXPECT_EQ(Settings.PALtiming, 25u) << c.name;
         EXPECT_EQ(Settings.FrameTimeMs, c.expectFrameTime) << c.name;
     }
@@ -573,9 +574,13 @@ TEST_F(ControllerPageTest, F10AndEnterThroughTheDialogManager) {
         HostDialogKey(sheet, VK_RETURN, false);
         EXPECT_EQ(Text(sheet, 1003), "Enter");
         EXPECT_EQ(GetDlgCtrlID(GetFocus()), 1004);
-        ASSERT_NE(HostActiveDialog(), nullptr);  // still open
-        SetFocus(Item(sheet, IDC_PAD_LIST));
+        EXPECT_EQ(ControllerPageState.Subclassed, 1);  // the page is still on
+        SetFocus(Item(sheet, IDC_PAD_ENABLE));
         HostDialogKey(sheet, VK_RETURN, true);
+        // OK took the page's focus away; otherwise end the sheet here.
+        EXPECT_EQ(ControllerPageState.Subclassed, 0);
+        if (ControllerPageState.Subclassed)
+            Press(sheet, IDCANCEL);
     });
     // The second Enter was OK: the keys were applied, Start's Enter given to
     // Down's old field was swapped there.
