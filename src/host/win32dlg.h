@@ -129,6 +129,9 @@ BOOL MapDialogRect(HWND dialog, LPRECT rect);
 COLORREF SetTextColor(HDC dc, COLORREF color);
 COLORREF SetBkColor(HDC dc, COLORREF color);
 int SetBkMode(HDC dc, int mode);
+// Solid brushes, the background a WM_CTLCOLOR* answer gives a control.
+HBRUSH CreateSolidBrush(COLORREF color);
+BOOL DeleteObject(HGDIOBJ object);
 
 // ---------------------------------------------------------------------------
 // Property sheets

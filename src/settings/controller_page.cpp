@@ -5,7 +5,6 @@
 #include "controller_page.h"
 
 #include "input.h"
-#include "sheet.h"
 
 #include <cstdio>
 #include <cstring>
@@ -18,8 +17,8 @@ const int SlotListIds[HOTKEY_SLOTS] = {1118, 1120, 1121, 1122, 1156, 1157, 1158,
 
 namespace {
 
-constexpr int PAGE_INDEX = 2;
-constexpr uint32 PAGE_BIT = 0x04;
+HWND PageWindow() { return SettingsSheetState.PageWindows[PAGE_CONTROLLER]; }
+int32 &CurrentPad() { return SettingsSheetState.CurrentPad; }
 
 // The turbo boxes and the turbo flag each one edits.
 struct TurboBox {
@@ -144,16 +143,16 @@ void FillList(HWND page, int id, const char *const *texts, int count, int select
 
 void InitPage(HWND page) {
     ControllerPageStateRecord &s = ControllerPageState;
-    s.Page = page;
+    SettingsSheetState.PageWindows[PAGE_CONTROLLER] = page;
     for (int i = 0; i < PAD_FIELDS; i++)
         s.PadFields[i] = GetDlgItem(page, PadFieldIds[i]);
     for (int i = 0; i < HOTKEY_SLOTS; i++)
         s.SlotFields[i] = GetDlgItem(page, SlotFieldIds[i]);
-    if (s.CurrentPad < 0 || s.CurrentPad >= PAD_CONFIGS)
-        s.CurrentPad = 0;
+    if (CurrentPad() < 0 || CurrentPad() >= PAD_CONFIGS)
+        CurrentPad() = 0;
     static const char *const PadNames[PAD_CONFIGS] = {"Joypad #1", "Joypad #2", "Joypad #3", "Joypad #4",
                                                       "Joypad #5"};
-    FillList(page, IDC_PAD_LIST, PadNames, PAD_CONFIGS, s.CurrentPad);
+    FillList(page, IDC_PAD_LIST, PadNames, PAD_CONFIGS, CurrentPad());
     FillControllerPage(page);
     static const char *const Interfaces[2] = {"WindowsAPI", "DirectInput"};
     FillList(page, IDC_JOYSTICK_API, Interfaces, 2, ControllerPage.DirectInput ? 1 : 0);
@@ -184,12 +183,11 @@ bool SlotsAsLive() {
 }
 
 void Command(HWND page, int id, UINT code) {
-    ControllerPageStateRecord &s = ControllerPageState;
-    JoypadConfigRecord &pad = ControllerPage.Pads[s.CurrentPad];
+    JoypadConfigRecord &pad = ControllerPage.Pads[CurrentPad()];
     const int selection = code == CBN_SELENDOK ? (int)SendDlgItemMessageA(page, id, CB_GETCURSEL, 0, 0) : 0;
     if (id == IDC_PAD_LIST && code == CBN_SELENDOK) {
         if (selection >= 0 && selection < PAD_CONFIGS)
-            s.CurrentPad = selection;
+            CurrentPad() = selection;
         FillControllerPage(page);
     } else if (id == IDC_PAD_ENABLE && code == BN_CLICKED) {
         pad.Enable = IsDlgButtonChecked(page, id) == BST_CHECKED;
@@ -227,9 +225,7 @@ uint32 ReadNumber(HWND page, int id) {
 
 }  // namespace
 
-// At the sheet's opening: the page of an earlier opening is gone.
 void CopyControllerPageValues() {
-    ControllerPageState.Page = nullptr;
     memcpy(ControllerPage.Pads, FrontOptions.JoypadConfig, sizeof ControllerPage.Pads);
     memcpy(ControllerPage.HotKeys, FrontOptions.HotKeyBinding, sizeof ControllerPage.HotKeys);
     ControllerPage.DirectInput = DisplayState.UseDirectInput;
@@ -239,8 +235,8 @@ void CopyControllerPageValues() {
 void FillControllerPage(HWND page) {
     if (!page)
         return;
-    ControllerPageStateRecord &s = ControllerPageState;
-    JoypadConfigRecord &pad = ControllerPage.Pads[s.CurrentPad];
+    const ControllerPageStateRecord &s = ControllerPageState;
+    JoypadConfigRecord &pad = ControllerPage.Pads[CurrentPad()];
     CheckDlgButton(page, IDC_PAD_ENABLE, pad.Enable ? BST_CHECKED : BST_UNCHECKED);
     for (const TurboBox &box : TurboBoxes)
         CheckDlgButton(page, box.Id, pad.Turbo[box.Flag] ? BST_CHECKED : BST_UNCHECKED);
@@ -265,7 +261,7 @@ void ApplyControllerPage() {
         DisplayState.UseDirectInput = ControllerPage.DirectInput;
         InitDirectInputJoysticks(GuiState.MainWindow);
     }
-    HWND page = ControllerPageState.Page;
+    HWND page = PageWindow();
     if (!page)
         return;
     const uint32 buttons = ReadNumber(page, IDC_JOY_BUTTONS);
@@ -279,7 +275,7 @@ void ApplyControllerPage() {
 void DefaultControllerPage() {
     ControllerPage.DirectInput = 0;
     ControllerPage.MaxWinJoyButtons = 32;
-    FillControllerPage(ControllerPageState.Page);
+    FillControllerPage(PageWindow());
 }
 
 void ReleaseControllerPage(HWND page) {
@@ -327,28 +323,20 @@ INT_PTR CALLBACK ControllerPageProc(HWND page, UINT message, WPARAM wParam, LPAR
     case WM_CTLCOLORSTATIC:
         return FieldColour((HDC)wParam, (HWND)lParam);
     case WM_NOTIFY:
-        switch (((const NMHDR *)lParam)->code) {
+        switch (SettingsPageNotify(page, PAGE_CONTROLLER, lParam)) {
         case PSN_SETACTIVE:
-            SheetPageActivated(PAGE_INDEX, PAGE_BIT);
             Activate(page);
             break;
         case PSN_KILLACTIVE:
         case PSN_QUERYCANCEL:
             ReleaseControllerPage(page);
             break;
-        case PSN_APPLY:
-            SheetPageApply(PAGE_BIT);
-            break;
-        case PSN_HELP:
-            LoadDefaultSettings(page);
-            break;
         }
-        SetWindowLongPtrA(page, DWLP_MSGRESULT, 0);
         return 0;
     case WM_DESTROY:
         // The sheet may end without taking the page's focus away first.
         ReleaseControllerPage(page);
-        ControllerPageState.Page = nullptr;
+        SettingsSheetState.PageWindows[PAGE_CONTROLLER] = nullptr;
         memset(ControllerPageState.PadFields, 0, sizeof ControllerPageState.PadFields);
         memset(ControllerPageState.SlotFields, 0, sizeof ControllerPageState.SlotFields);
         return 0;

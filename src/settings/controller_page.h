@@ -5,7 +5,7 @@
 // holds, and show every code as a short name.
 #pragma once
 #include "gui.h"
-#include "win32dlg.h"
+#include "sheet.h"
 
 enum : int {
     CONTROLLER_PAGE_JAPANESE = 108,
@@ -28,9 +28,9 @@ struct ControllerPageValues {
 };
 extern ControllerPageValues ControllerPage;
 
-// The page's windows and what it changed on them while it is active.
+// The page's fields and what it changed on them while it is active; the pad
+// shown is the sheet's CurrentPad.
 struct ControllerPageStateRecord {
-    HWND Page;
     HWND PadFields[PAD_FIELDS];     // in capture order: Up, Down, Left, Right, A, B, X, Y, Select, Start, L, R
     HWND SlotFields[HOTKEY_SLOTS];
     WNDPROC PadFieldProcs[PAD_FIELDS], SlotFieldProcs[HOTKEY_SLOTS];
@@ -38,15 +38,9 @@ struct ControllerPageStateRecord {
     WNDPROC SheetProc, JoyButtonsProc;
     uint8 Subclassed, TimerRunning, PollGuard;
     HBRUSH Green, Orange;
-    int32 CurrentPad;               // kept for the whole run
 };
 extern ControllerPageStateRecord ControllerPageState;
 
-void CopyControllerPageValues();
-void FillControllerPage(HWND page);
-void ApplyControllerPage();
-void DefaultControllerPage();
-INT_PTR CALLBACK ControllerPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
 void ReleaseControllerPage(HWND page);
 LRESULT CALLBACK JoyButtonsEditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam);
 

@@ -8,46 +8,43 @@
 #include "controls.h"
 #include "desktop.h"
 #include "settings.h"
-#include "sheet.h"
 
 #include <cstdio>
 #include <cstring>
 #include <utility>
 
 EmulationPageValues EmulationPage;
-HWND EmulationPageWindow;
 
 namespace {
 
-constexpr int PAGE_INDEX = 1;
-constexpr uint32 PAGE_BIT = 0x02;
+HWND PageWindow() { return SettingsSheetState.PageWindows[PAGE_EMULATION]; }
 
 // The check boxes and the flag each one shows; three show the flag's
 // opposite.
 struct FlagBox {
     int Id;
-    uint8 EmulationPageValues::*Flag;
+    uint8 *Flag;
     bool Inverted;
 };
 constexpr FlagBox FlagBoxes[] = {
-    {IDC_SOUND_EMULATION, &EmulationPageValues::APUEnabled, false},
-    {IDC_INTERPOLATED_SOUND, &EmulationPageValues::InterpolatedSound, false},
-    {IDC_REVERSE_STEREO, &EmulationPageValues::ReverseStereo, false},
-    {IDC_SOUND_SYNC, &EmulationPageValues::SoundSync, false},
-    {IDC_MASTER_VOLUME, &EmulationPageValues::DisableMasterVolume, true},
-    {IDC_ENVELOPE_READING, &EmulationPageValues::SoundEnvelopeHeightReading, false},
-    {IDC_SPEED_HACK, &EmulationPageValues::Shutdown, false},
-    {IDC_CUSTOM_GFX, &EmulationPageValues::GFXengine2, false},
-    {IDC_GRAPHIC_WINDOWS, &EmulationPageValues::DisableGraphicWindows, true},
-    {IDC_TRANSPARENCY, &EmulationPageValues::Transparency, false},
-    {IDC_ALT_SPRITES, &EmulationPageValues::OBJengine2, false},
-    {IDC_HDMA, &EmulationPageValues::DisableHDMA, true},
-    {IDC_MODE7_INTERPOLATE, &EmulationPageValues::Mode7Interpolate, false},
-    {IDC_VSYNC, &EmulationPageValues::WaitForVsync, false},
-    {IDC_MOUSE, &EmulationPageValues::SnesMouse, false},
-    {IDC_SUPER_SCOPE, &EmulationPageValues::SnesSuperScope, false},
-    {IDC_MULTIPLAYER5, &EmulationPageValues::SnesMultiPlayer5, false},
-    {IDC_JUSTIFIER, &EmulationPageValues::SnesJustifier, false},
+    {IDC_SOUND_EMULATION, &EmulationPage.APUEnabled, false},
+    {IDC_INTERPOLATED_SOUND, &EmulationPage.InterpolatedSound, false},
+    {IDC_REVERSE_STEREO, &EmulationPage.ReverseStereo, false},
+    {IDC_SOUND_SYNC, &EmulationPage.SoundSync, false},
+    {IDC_MASTER_VOLUME, &EmulationPage.DisableMasterVolume, true},
+    {IDC_ENVELOPE_READING, &EmulationPage.SoundEnvelopeHeightReading, false},
+    {IDC_SPEED_HACK, &EmulationPage.Shutdown, false},
+    {IDC_CUSTOM_GFX, &SharedCopies.GFXengine2, false},
+    {IDC_GRAPHIC_WINDOWS, &EmulationPage.DisableGraphicWindows, true},
+    {IDC_TRANSPARENCY, &SharedCopies.Transparency, false},
+    {IDC_ALT_SPRITES, &EmulationPage.OBJengine2, false},
+    {IDC_HDMA, &EmulationPage.DisableHDMA, true},
+    {IDC_MODE7_INTERPOLATE, &EmulationPage.Mode7Interpolate, false},
+    {IDC_VSYNC, &EmulationPage.WaitForVsync, false},
+    {IDC_MOUSE, &EmulationPage.SnesMouse, false},
+    {IDC_SUPER_SCOPE, &EmulationPage.SnesSuperScope, false},
+    {IDC_MULTIPLAYER5, &EmulationPage.SnesMultiPlayer5, false},
+    {IDC_JUSTIFIER, &EmulationPage.SnesJustifier, false},
 };
 
 // The numeric edits, their text limits, and their procedures before the
@@ -172,7 +169,7 @@ void ListChosen(HWND page, int id) {
 
 void BoxClicked(HWND page, const FlagBox &box) {
     const bool checked = IsDlgButtonChecked(page, box.Id) == BST_CHECKED;
-    EmulationPage.*box.Flag = checked != box.Inverted;
+    *box.Flag = checked != box.Inverted;
     if (box.Id == IDC_SOUND_EMULATION)
         Enable(page, IDC_SOUND_SKIP_METHOD, !checked);
     if (box.Id >= IDC_MOUSE && box.Id <= IDC_JUSTIFIER)
@@ -181,7 +178,7 @@ void BoxClicked(HWND page, const FlagBox &box) {
 }
 
 void InitPage(HWND page) {
-    EmulationPageWindow = page;
+    SettingsSheetState.PageWindows[PAGE_EMULATION] = page;
     const int language = Language();
     FillList(page, IDC_SOUND_SKIP_METHOD, SkipMethods, 4);
     FillList(page, IDC_JOY_READ_RATE, ReadRates[language], 4);
@@ -317,18 +314,16 @@ void ApplyFrameTime(HWND page, int id, uint32 &working, uint32 &live, bool games
 
 }  // namespace
 
-// At the sheet's opening: the page of an earlier opening is gone.
+// At the sheet's opening: the edits of an earlier opening are gone. The
+// sheet takes the two shared copies itself.
 void CopyEmulationPageValues() {
-    EmulationPageWindow = nullptr;
     for (int i = 0; i < 4; i++)
         EditWindows[i] = nullptr, EditProcs[i] = nullptr;
     EmulationPageValues &w = EmulationPage;
     w.Mode7Interpolate = Settings.Mode7Interpolate;
-    w.Transparency = GuiSettings.Transparency;
     w.OBJengine2 = PortOptions.OBJengine2;
     w.DisableGraphicWindows = Settings.DisableGraphicWindows;
     w.DisableHDMA = Settings.DisableHDMA;
-    w.GFXengine2 = PortOptions.GFXengine2;
     w.WaitForVsync = DisplayState.WaitForVsync;
     w.InterpolatedSound = Settings.InterpolatedSound;
     w.APUEnabled = Settings.APUEnabled;
@@ -384,7 +379,7 @@ void FillEmulationPage(HWND page) {
         return;
     EmulationPageValues &w = EmulationPage;
     for (const FlagBox &box : FlagBoxes)
-        CheckDlgButton(page, box.Id, ((EmulationPage.*box.Flag != 0) != box.Inverted) ? BST_CHECKED : BST_UNCHECKED);
+        CheckDlgButton(page, box.Id, ((*box.Flag != 0) != box.Inverted) ? BST_CHECKED : BST_UNCHECKED);
     Select(page, IDC_SOUND_SKIP_METHOD, w.SoundSkipMethod);
     Enable(page, IDC_SOUND_SKIP_METHOD, w.APUEnabled == 0);
     Enable(page, IDC_SPEED_HACK, !GameLoaded());
@@ -410,16 +405,16 @@ void FillEmulationPage(HWND page) {
 
 void ApplyEmulationPage() {
     EmulationPageValues &w = EmulationPage;
-    HWND page = EmulationPageWindow;
+    HWND page = PageWindow();
     Settings.Mode7Interpolate = w.Mode7Interpolate;
     PortOptions.OBJengine2 = w.OBJengine2;
     Settings.DisableGraphicWindows = w.DisableGraphicWindows;
     Settings.DisableHDMA = w.DisableHDMA;
-    PortOptions.GFXengine2 = w.GFXengine2;
+    PortOptions.GFXengine2 = SharedCopies.GFXengine2;
     DisplayState.WaitForVsync = w.WaitForVsync;
     Settings.InterpolatedSound = w.InterpolatedSound;
     FrontSettings.AutoMaxSkipFrames = w.AutoMaxSkipFrames;
-    GuiSettings.Transparency = Settings.Transparency = w.Transparency;
+    GuiSettings.Transparency = Settings.Transparency = SharedCopies.Transparency;
     ApplySoundEmulation(page);
     Settings.EchoOff = w.DisableEcho;
     ApplyReverseStereo();
@@ -450,7 +445,8 @@ void ApplyEmulationPage() {
 void DefaultEmulationPage() {
     EmulationPageValues &w = EmulationPage;
     w = EmulationPageValues{};
-    w.Transparency = w.GFXengine2 = w.InterpolatedSound = w.APUEnabled = w.SoundSync = 1;
+    SharedCopies.Transparency = SharedCopies.GFXengine2 = 1;
+    w.InterpolatedSound = w.APUEnabled = w.SoundSync = 1;
     w.SoundEnvelopeHeightReading = w.Shutdown = 1;
     w.DefaultPlugedInputDevice = 1;
     w.SnesMultiPlayer5 = w.SnesMouse = w.SnesSuperScope = w.SnesJustifier = 1;
@@ -459,7 +455,7 @@ void DefaultEmulationPage() {
     w.CyclesPercentage = 100;
     w.PALtiming = 20;
     w.NTSCtiming = 16;
-    FillEmulationPage(EmulationPageWindow);
+    FillEmulationPage(PageWindow());
 }
 
 LRESULT CALLBACK EmulationEditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -501,27 +497,19 @@ INT_PTR CALLBACK EmulationPageProc(HWND page, UINT message, WPARAM wParam, LPARA
         return 0;
     }
     case WM_NOTIFY:
-        switch (((const NMHDR *)lParam)->code) {
+        switch (SettingsPageNotify(page, PAGE_EMULATION, lParam)) {
         case PSN_SETACTIVE:
-            SheetPageActivated(PAGE_INDEX, PAGE_BIT);
             Activate();
             break;
         case PSN_KILLACTIVE:
         case PSN_QUERYCANCEL:
             RestoreEmulationEdits();
             break;
-        case PSN_APPLY:
-            SheetPageApply(PAGE_BIT);
-            break;
-        case PSN_HELP:
-            LoadDefaultSettings(page);
-            break;
         }
-        SetWindowLongPtrA(page, DWLP_MSGRESULT, 0);
         return 0;
     case WM_DESTROY:
         RestoreEmulationEdits();
-        EmulationPageWindow = nullptr;
+        SettingsSheetState.PageWindows[PAGE_EMULATION] = nullptr;
         for (HWND &edit : EditWindows)
             edit = nullptr;
         return 0;

@@ -4,7 +4,7 @@
 // renderer options, the controller devices and the battery-RAM auto-save.
 #pragma once
 #include "gui.h"
-#include "win32dlg.h"
+#include "sheet.h"
 
 enum : int {
     EMULATION_PAGE_JAPANESE = 126,
@@ -38,10 +38,11 @@ enum : int {
     IDC_AUTO_SAVE = 1184,
 };
 
-// The working copies, taken at the sheet's opening. The Settings page's
-// apply writes Transparency and GFXengine2 too.
+// The working copies, taken at the sheet's opening. Transparency and
+// GFXengine2 are the sheet's SharedCopies: the Settings page's apply writes
+// them too.
 struct EmulationPageValues {
-    uint8 Mode7Interpolate, Transparency, OBJengine2, DisableGraphicWindows, DisableHDMA, GFXengine2;
+    uint8 Mode7Interpolate, OBJengine2, DisableGraphicWindows, DisableHDMA;
     uint8 WaitForVsync, InterpolatedSound, APUEnabled, DisableEcho, ReverseStereo, SoundSync;
     uint8 DisableMasterVolume, SoundEnvelopeHeightReading, SoundSkipMethod, Shutdown;
     int32 DefaultPlugedInputDevice;
@@ -50,14 +51,7 @@ struct EmulationPageValues {
     uint32 PALtiming, NTSCtiming, AutoSaveDelay;
 };
 extern EmulationPageValues EmulationPage;
-// The page's window while it exists in this opening.
-extern HWND EmulationPageWindow;
 
-void CopyEmulationPageValues();
-void FillEmulationPage(HWND page);
-void ApplyEmulationPage();
-void DefaultEmulationPage();
-INT_PTR CALLBACK EmulationPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
 void FillPlugedDeviceList(HWND page);
 LRESULT CALLBACK EmulationEditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam);
 void RestoreEmulationEdits();

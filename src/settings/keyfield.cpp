@@ -2,7 +2,6 @@
 // pressed (or the joystick input the page's timer finds) while they have the
 // focus, move the focus on, and show every code as a short name.
 #include "controller_page.h"
-#include "sheet.h"
 
 #include <cstdio>
 #include <cstring>
@@ -54,7 +53,7 @@ FieldRef FindField(HWND window) {
     if (window) {
         for (int i = 0; i < PAD_FIELDS; i++)
             if (s.PadFields[i] == window)
-                return {window, s.CurrentPad, i};
+                return {window, SettingsSheetState.CurrentPad, i};
         for (int i = 0; i < HOTKEY_SLOTS; i++)
             if (s.SlotFields[i] == window)
                 return {window, -1, i};
@@ -112,7 +111,7 @@ bool SwapWithHolder(HWND field, uint16 code, uint16 previous) {
                 continue;
             held = previous;
             // A pad not on screen shows its new key when it is chosen.
-            if (pad != s.CurrentPad)
+            if (pad != SettingsSheetState.CurrentPad)
                 return false;
             SwapTexts(field, s.PadFields[CaptureIndexOfKey(key)]);
             return true;
@@ -184,7 +183,7 @@ bool KeyFieldInput(HWND focused, uint16 code) {
     // Marked first, so that Apply is enabled when it takes the focus.
     MarkSheetChanged(page);
     if (!target)
-        target = GetDlgItem(GetParent(page), ID_APPLY_NOW);
+        target = GetDlgItem(GetParent(page), SHEET_APPLY_BUTTON);
     SetFocus(target);
     return true;
 }

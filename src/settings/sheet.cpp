@@ -12,6 +12,9 @@ SharedPageCopies SharedCopies;
 // The pages in sheet order. Each page adds its row here, at its index.
 const SettingsPageRow SettingsPages[] = {
     {PAGE_SETTINGS, 113, 109, CopySettingsPageValues, ApplySettingsPage, DefaultSettingsPage, SettingsPageProc},
+    {PAGE_EMULATION, 111, 126, CopyEmulationPageValues, ApplyEmulationPage, DefaultEmulationPage, EmulationPageProc},
+    {PAGE_CONTROLLER, 112, 108, CopyControllerPageValues, ApplyControllerPage, DefaultControllerPage,
+     ControllerPageProc},
 };
 const int SettingsPageRows = sizeof SettingsPages / sizeof SettingsPages[0];
 

@@ -54,7 +54,7 @@ void Click(HWND sheet, int id) { HostClickControl(Item(sheet, id)); }
 void Choose(HWND sheet, int id, int index) { HostChooseComboItem(Item(sheet, id), index); }
 void Type(HWND sheet, int id, const char *text) { HostTypeEditText(Item(sheet, id), text); }
 void Press(HWND sheet, int button) { HostClickControl(GetDlgItem(sheet, button)); }
-bool Marked(HWND sheet) { return IsWindowEnabled(GetDlgItem(sheet, ID_APPLY_NOW)) != FALSE; }
+bool Marked(HWND sheet) { return IsWindowEnabled(GetDlgItem(sheet, SHEET_APPLY_BUTTON)) != FALSE; }
 
 class SettingsPages : public ::testing::Test {
 protected:
@@ -62,6 +62,7 @@ protected:
                      Keep(ControllerState), Keep(SoundDspState), Keep(SoundCpuState), Keep(SoundUnitState),
                      Keep(SoundCpuCycleTable), Keep(InputState),
                      Keep(EmulationPage), Keep(ControllerPage), Keep(ControllerPageState), Keep(SettingsSheetState),
+                     Keep(SharedCopies),
                      Keep(HostDialogOpened), Keep(HeadlessBoxAnswer), Keep(FrontSettings.SkipFrames),
                      Keep(FrontSettings.AutoMaxSkipFrames)};
     const uint8 KeptIdle = GuiState.Idle, KeptLanguage = GuiState.UiLanguage;
@@ -98,6 +99,7 @@ protected:
             HostChooseSheetPage(sheet, page);
             script(sheet);
         };
+        SettingsSheetState.StartPage = (uint32)page;  // no other page is shown
         ShowSettingsSheet(nullptr);
         ASSERT_TRUE(ran) << "the sheet did not open";
     }
@@ -223,7 +225,7 @@ TEST_F(SettingsPages, EmulationPageRangeChecksAtApply) {
             Type(sheet, IDC_PAL_TIMING, c.pal);
             Type(sheet, IDC_NTSC_TIMING, c.ntsc);
             Type(sheet, IDC_AUTO_SAVE, c.autosave);
-            Press(sheet, ID_APPLY_NOW);
+            Press(sheet, SHEET_APPLY_BUTTON);
             shown = Text(sheet, IDC_CYCLES);
             Press(sheet, IDCANCEL);
         });
@@ -329,7 +331,7 @@ TEST_F(SettingsPages, SoundEmulationSwitchedWithAGameRunning) {
     RunSheet(1, [](HWND sheet) {
         Click(sheet, IDC_SOUND_EMULATION);
         EXPECT_TRUE(Enabled(sheet, IDC_SOUND_SKIP_METHOD));
-        Press(sheet, ID_APPLY_NOW);
+        Press(sheet, SHEET_APPLY_BUTTON);
         EXPECT_TRUE(Checked(sheet, IDC_SOUND_EMULATION));
         Press(sheet, IDCANCEL);
     });
@@ -474,7 +476,7 @@ protected:
         FrontOptions.HotKeyBinding[17] = 27u << 16 | 0x800B;
         FrontOptions.MaxWinJoyButtons = 16;
         DisplayState.UseDirectInput = 0;
-        ControllerPageState.CurrentPad = 0;
+        SettingsSheetState.CurrentPad = 0;
     }
 };
 
@@ -507,7 +509,7 @@ TEST_F(ControllerPageTest, ShowsThePadAndSwitchesPadsWithoutAChange) {
         Press(sheet, IDCANCEL);
     });
     // The page reopens on the pad shown last.
-    EXPECT_EQ(ControllerPageState.CurrentPad, 1);
+    EXPECT_EQ(SettingsSheetState.CurrentPad, 1);
     EXPECT_EQ(FrontOptions.JoypadConfig[0].Keys[KEY_DOWN], 46);
 }
 
@@ -630,10 +632,10 @@ TEST_F(ControllerPageTest, AWholePadInOrderEndsOnApply) {
         const char keys[] = "123456789UVR";
         for (int i = 0; i < 12; i++)
             SendMessageA(GetFocus(), WM_KEYDOWN, (WPARAM)keys[i], 0);
-        EXPECT_EQ(GetFocus(), GetDlgItem(sheet, ID_APPLY_NOW));
+        EXPECT_EQ(GetFocus(), GetDlgItem(sheet, SHEET_APPLY_BUTTON));
         SetFocus(Item(sheet, 1183));
         SendMessageA(GetFocus(), WM_KEYDOWN, 'Y', 0);
-        EXPECT_EQ(GetFocus(), GetDlgItem(sheet, ID_APPLY_NOW));
+        EXPECT_EQ(GetFocus(), GetDlgItem(sheet, SHEET_APPLY_BUTTON));
         Press(sheet, IDOK);
     });
     const JoypadConfigRecord &pad = FrontOptions.JoypadConfig[0];
@@ -707,7 +709,7 @@ TEST_F(ControllerPageTest, InterfaceButtonCountAndFunctions) {
         EXPECT_TRUE(Marked(sheet));
         Choose(sheet, 1118, 5);  // back as live: marks nothing more, clears nothing
         Type(sheet, IDC_JOY_BUTTONS, "33");
-        Press(sheet, ID_APPLY_NOW);
+        Press(sheet, SHEET_APPLY_BUTTON);
         EXPECT_EQ(Text(sheet, IDC_JOY_BUTTONS), "16");
         Type(sheet, IDC_JOY_BUTTONS, "20");
         Press(sheet, IDHELP);

@@ -1071,6 +1071,28 @@ int SetBkMode(HDC dc, int mode) {
     return old;
 }
 
+namespace {
+// The brushes made and not deleted yet: each one only its colour.
+struct SolidBrush {
+    COLORREF Color;
+};
+std::vector<std::unique_ptr<SolidBrush>> SolidBrushes;
+}  // namespace
+
+HBRUSH CreateSolidBrush(COLORREF color) {
+    SolidBrushes.push_back(std::make_unique<SolidBrush>(SolidBrush{color}));
+    return (HBRUSH)SolidBrushes.back().get();
+}
+
+BOOL DeleteObject(HGDIOBJ object) {
+    for (size_t i = 0; i < SolidBrushes.size(); i++)
+        if ((HGDIOBJ)SolidBrushes[i].get() == object) {
+            SolidBrushes.erase(SolidBrushes.begin() + (long)i);
+            return TRUE;
+        }
+    return FALSE;
+}
+
 // ---------------------------------------------------------------------------
 // Property sheets
 // ---------------------------------------------------------------------------
@@ -1487,6 +1509,11 @@ HostControlView ViewOf(DialogControl *c) {
             v.Coloured = true;
             v.TextColor = DrawColours.Text;
             v.TransparentBack = DrawColours.Mode == TRANSPARENT;
+            for (const std::unique_ptr<SolidBrush> &made : SolidBrushes)
+                if ((LRESULT)made.get() == brush) {
+                    v.Filled = true;
+                    v.BackColor = made->Color;
+                }
         }
     }
     return v;

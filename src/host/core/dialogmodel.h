@@ -23,6 +23,8 @@ struct HostControlView {
     bool Coloured;  // WM_CTLCOLORSTATIC chose the text colour
     COLORREF TextColor;
     bool TransparentBack;
+    bool Filled;        // the answer was a solid brush: the control's background
+    COLORREF BackColor;
 };
 
 struct HostDialogView {
