@@ -467,4 +467,30 @@ TEST_F(GuiOnXvfb, KeyboardOpensTheBar)
     Quit();
 }
 
+// In full screen the bar is hidden; back in the window (Alt+Enter) it returns
+// above the client area. (Without a window manager the X window keeps its
+// size, so only the bar is checked.)
+TEST_F(GuiOnXvfb, FullScreenHidesTheBar)
+{
+    StartProgram();
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(WaitForSize(512, 478 + MENU_BAR)) << ReadFile(X->LogPath());
+    Choose({"Video", "Full-screen"});
+    if (HasFatalFailure())
+        return;
+    const auto end = Clock::now() + std::chrono::seconds(10);
+    while (!ReadLayout(LayoutPath()).empty() && Clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_TRUE(ReadLayout(LayoutPath()).empty()) << "the bar is still drawn\n" << ReadFile(LayoutPath());
+    const unsigned alt = XKeysymToKeycode(X->XDisplay, XK_Alt_L);
+    FakeKey(X->XDisplay, alt, True, 0);
+    Key(XK_Return);
+    FakeKey(X->XDisplay, alt, False, 0);
+    XSync(X->XDisplay, False);
+    EXPECT_TRUE(WaitForSize(512, 478 + MENU_BAR)) << "not back in the window";
+    EXPECT_TRUE(WaitForItem("Video")) << "the bar did not come back";
+    Quit();
+}
+
 }  // namespace
