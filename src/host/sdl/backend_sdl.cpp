@@ -504,8 +504,8 @@ int BackendMessageBox(HostWindow *owner, const char *text, const char *caption, 
     if (getenv("TAMRIKOV_NO_MESSAGE_BOXES"))
         return IDOK;
     // Over the main window the interface draws the box; before there is
-    // one, SDL's own box says it.
-    if (GuiActive())
+    // one, or from inside one of its frames, SDL's own box says it.
+    if (GuiActive() && !GuiInFrame())
         return GuiMessageBox(text, caption, type);
     const Uint32 flags = (type & MB_ICONERROR) ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION;
     SdlWindow *w = FromHost(owner);

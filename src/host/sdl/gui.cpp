@@ -7,6 +7,7 @@
 #include <imgui_impl_sdl.h>
 #include <imgui_impl_sdlrenderer.h>
 
+#include <algorithm>
 #include <sys/stat.h>
 #include <utility>
 #include <vector>
@@ -131,6 +132,7 @@ void GuiShutdown()
 }
 
 bool GuiActive() { return Gui.Window != nullptr; }
+bool GuiInFrame() { return Gui.InFrame; }
 SDL_Window *GuiWindow() { return Gui.Window; }
 
 bool GuiHandleEvent(const SDL_Event &e)
@@ -138,6 +140,9 @@ bool GuiHandleEvent(const SDL_Event &e)
     if (!Gui.Window || !ForOurWindow(e))
         return false;
     if ((e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) && GuiMenuBarKey(e.key)) {
+        // The interface still hears the release, so none of its keys stays held.
+        if (e.type == SDL_KEYUP)
+            ImGui_ImplSDL2_ProcessEvent(&e);
         Gui.FramesOwed = 3;
         return true;
     }
@@ -179,7 +184,7 @@ bool GuiHandleEvent(const SDL_Event &e)
         Gui.FramesOwed = 3;
         return false;
     default:
-        return IsPointerEvent(e.type) && io.WantCaptureMouse;
+        return false;
     }
 }
 

@@ -12,6 +12,8 @@ bool GuiInit(SDL_Window *window, SDL_Renderer *renderer);
 void GuiShutdown();
 // True while the interface runs (after GuiInit, before GuiShutdown).
 bool GuiActive();
+// True while a frame is being built (inside the drawers).
+bool GuiInFrame();
 SDL_Window *GuiWindow();
 
 // Gives the interface an event first; true when it takes it (the pointer over
@@ -67,4 +69,5 @@ bool GuiModal();
 // the caption, the text, the buttons of type (MB_OK .. MB_RETRYCANCEL) with
 // its default button; Enter answers with the button that has the focus,
 // Escape with Cancel (or OK when that is the only button). Returns IDOK etc.
+// Not from inside a drawer: a frame cannot be drawn within another.
 int GuiMessageBox(const char *text, const char *caption, UINT type);
