@@ -15,6 +15,8 @@ const SettingsPageRow SettingsPages[] = {
     {PAGE_EMULATION, 111, 126, CopyEmulationPageValues, ApplyEmulationPage, DefaultEmulationPage, EmulationPageProc},
     {PAGE_CONTROLLER, 112, 108, CopyControllerPageValues, ApplyControllerPage, DefaultControllerPage,
      ControllerPageProc},
+    {PAGE_FOLDERS, 105, 110, CopyFolderPageValues, ApplyFolderPage, DefaultFolderPage, FolderPageProc},
+    {PAGE_OTHER, 124, 102, CopyOtherPageValues, ApplyOtherPage, DefaultOtherPage, OtherPageProc},
 };
 const int SettingsPageRows = sizeof SettingsPages / sizeof SettingsPages[0];
 
