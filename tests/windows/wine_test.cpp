@@ -229,7 +229,10 @@ TEST_F(WindowsProgramUnderWine, RecordsTheGameIntoAnAviFile)
         return;
     std::this_thread::sleep_for(std::chrono::seconds(3));
     constexpr const char *START = "40880", *STOP = "40881";
-    EXPECT_TRUE(RunWine({"wine", "post_command.exe", START}, "post-start.log")) << ReadFile(Folder + "/post-start.log");
+    // The start asks for the file in the save dialog, which opens in the
+    // save folder: the name is typed there.
+    EXPECT_TRUE(RunWine({"wine", "post_command.exe", START, "recording.avi"}, "post-start.log"))
+        << ReadFile(Folder + "/post-start.log");
     std::this_thread::sleep_for(std::chrono::seconds(3));
     EXPECT_TRUE(RunWine({"wine", "post_command.exe", STOP}, "post-stop.log")) << ReadFile(Folder + "/post-stop.log");
     std::this_thread::sleep_for(std::chrono::seconds(1));
@@ -243,6 +246,7 @@ TEST_F(WindowsProgramUnderWine, RecordsTheGameIntoAnAviFile)
         if (e.path().extension() == ".avi")
             files.push_back(e.path().string());
     ASSERT_EQ(files.size(), 1u) << ReadFile(X->LogPath());
+    EXPECT_EQ(fs::path(files[0]).filename(), "recording.avi") << "the name typed in the dialog";
     const std::string avi = ReadFile(files[0]);
     ASSERT_GE(avi.size(), 12u);
     ASSERT_EQ(avi.substr(0, 4), "RIFF");
