@@ -9,7 +9,6 @@
 
 #include <X11/keysym.h>
 #include <dlfcn.h>
-#include <png.h>
 
 #include <filesystem>
 #include <optional>
@@ -18,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "window_shots.h"
 #include "test_folder.h"
 #include "x_session.h"
 
@@ -55,26 +55,6 @@ std::vector<DrawnItem> ReadLayout(const std::string &path)
     return items;
 }
 
-bool WritePng(const std::string &path, const std::vector<uint8_t> &rgb, int width, int height)
-{
-    FILE *f = fopen(path.c_str(), "wb");
-    if (!f)
-        return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    bool ok = png && info && !setjmp(png_jmpbuf(png));
-    if (ok) {
-        png_init_io(png, f);
-        png_set_IHDR(png, info, (png_uint_32)width, (png_uint_32)height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-        png_write_info(png, info);
-        for (int y = 0; y < height; y++)
-            png_write_row(png, &rgb[(size_t)y * (size_t)width * 3]);
-        png_write_end(png, nullptr);
-    }
-    png_destroy_write_struct(&png, &info);
-    return fclose(f) == 0 && ok;
-}
 
 // Distinct colours in a rectangle of a capture.
 size_t Colours(const std::vector<uint8_t> &rgb, int width, int x0, int y0, int x1, int y1)
@@ -226,9 +206,7 @@ protected:
     // The capture kept beside the test's other output.
     void Keep(const std::string &name, const std::vector<uint8_t> &rgb, int width, int height)
     {
-        EXPECT_TRUE(WritePng(Folder + "/" + name, rgb, width, height));
-        if (const char *dir = getenv("TAMRIKOV_SCREENSHOT_DIR"); dir && *dir)
-            WritePng(std::string(dir) + "/" + name, rgb, width, height);
+        EXPECT_TRUE(KeepScreenshot(Folder, name, rgb, width, height));
     }
 
     typedef int (*FakeMotionFn)(Display *, int, int, int, unsigned long);

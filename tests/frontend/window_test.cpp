@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "reference_picture.h"
+#include "window_shots.h"
 #include "test_folder.h"
 #include "x_session.h"
 
@@ -260,6 +261,17 @@ TEST_F(WindowOnXvfb, TheDemoToneReachesTheSoundDevice)
 
 namespace {
 
+// The fixture's parts for the helpers outside it.
+class WindowOnXvfbAccess : public WindowOnXvfb {
+public:
+    xsession::Session *Session() { return &*X; }
+    const std::string &FolderPath() const { return Folder; }
+    std::string Picture(const std::vector<uint8> &reference, uint32 width, uint32 height)
+    {
+        return WaitForPicture(reference, width, height);
+    }
+};
+
 // Keys as the keyboard gives them, through the server's test extension
 // (loaded at run time; the library stays loaded while the display is open).
 class TestKeyboard {
@@ -318,41 +330,53 @@ private:
 
 // Started without a cartridge, the program opens one through its open
 // dialog: Ctrl+O, the path typed into the name field, Enter; the game's
-// picture then shows.
-TEST_F(WindowOnXvfb, OpensACartridgeThroughTheOpenDialog)
+// picture then shows. The dialog's picture is kept (open_rom_dialog_en.png,
+// open_rom_dialog_ja.png).
+void OpenThroughTheDialog(WindowOnXvfbAccess &t, bool japanese)
 {
+    xsession::Session &x = *t.Session();
+    const std::string &folder = t.FolderPath();
     uint32 refWidth = 0, refHeight = 0;
     std::vector<uint8> reference;
     ASSERT_TRUE(ReadPicture("../shared/testroms/HelloWorld/HelloWorld.png", refWidth, refHeight, reference));
-    const std::string rom = Folder + "/HelloWorld.sfc";
+    const std::string rom = folder + "/HelloWorld.sfc";
     fs::copy_file("../shared/testroms/HelloWorld/HelloWorld.sfc", rom);
-    ASSERT_TRUE(X->StartCommand({std::string(TAMRIKOV_BINARY_DIR) + "/tamrikov"}, {{"ASAN_OPTIONS", "detect_leaks=0"}}))
-        << X->Error;
-    TestKeyboard keys(X->XDisplay);
+    // A Japanese system starts the Japanese interface.
+    ASSERT_TRUE(x.StartCommand({std::string(TAMRIKOV_BINARY_DIR) + "/tamrikov"},
+                               {{"ASAN_OPTIONS", "detect_leaks=0"}, {"LANG", japanese ? "ja_JP.UTF-8" : "C"}}))
+        << x.Error;
+    TestKeyboard keys(x.XDisplay);
     ASSERT_TRUE(keys.Available()) << "the X test extension library is missing";
     std::this_thread::sleep_for(std::chrono::seconds(2));
-    XSetInputFocus(X->XDisplay, X->Main, RevertToParent, CurrentTime);
-    XSync(X->XDisplay, False);
+    XSetInputFocus(x.XDisplay, x.Main, RevertToParent, CurrentTime);
+    XSync(x.XDisplay, False);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     int width = 0, height = 0;
-    const std::vector<uint8> before = X->Capture(&width, &height);
+    const std::vector<uint8> before = x.Capture(&width, &height);
     keys.Tap(XK_o, XK_Control_L);
     std::this_thread::sleep_for(std::chrono::seconds(1));
-    EXPECT_NE(X->Capture(&width, &height), before) << "no dialog showed";
+    const std::vector<uint8> dialog = x.Capture(&width, &height);
+    EXPECT_NE(dialog, before) << "no dialog showed";
+    EXPECT_TRUE(KeepScreenshot(folder, japanese ? "open_rom_dialog_ja.png" : "open_rom_dialog_en.png", dialog,
+                               width, height));
     // The name field has the keyboard; it starts with the last name, so it
     // is emptied first.
     keys.Tap(XK_a, XK_Control_L);
     keys.Tap(XK_BackSpace);
     keys.Type(rom);
     keys.Tap(XK_Return);
-    EXPECT_EQ(WaitForPicture(reference, refWidth, refHeight), "") << ReadFile(X->LogPath());
-    X->CloseWindow();
+    EXPECT_EQ(t.Picture(reference, refWidth, refHeight), "") << ReadFile(x.LogPath());
+    x.CloseWindow();
     int status = 0;
-    ASSERT_TRUE(X->WaitForExit(20000, &status)) << "the program did not end";
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadFile(X->LogPath());
-    // The configuration file remembers the game and its folder.
-    const std::string config = ReadFile(Folder + "/tamrikov.ini");
+    ASSERT_TRUE(x.WaitForExit(20000, &status)) << "the program did not end";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadFile(x.LogPath());
+    // The configuration file remembers the game.
+    const std::string config = ReadFile(folder + "/tamrikov.ini");
     EXPECT_NE(config.find("HelloWorld.sfc"), std::string::npos) << config;
+    EXPECT_NE(config.find(japanese ? "Language=1" : "Language=0"), std::string::npos) << config;
 }
+
+TEST_F(WindowOnXvfbAccess, OpensACartridgeThroughTheOpenDialog) { OpenThroughTheDialog(*this, false); }
+TEST_F(WindowOnXvfbAccess, OpensACartridgeThroughTheJapaneseOpenDialog) { OpenThroughTheDialog(*this, true); }
 
 }  // namespace

@@ -322,7 +322,7 @@ BOOL RunFileDialog(LPOPENFILENAMEA ofn, bool save) {
     BOOL result = FALSE;
     while (BackendChooseFile(c)) {
         const std::string path = ResolveChoice(c, ofn->lpstrDefExt);
-        if (!Acceptable(c, s.Dialog ? s.Dialog : ofn->hwndOwner, ofn->Flags, path))
+        if (!Acceptable(c, ofn->hwndOwner, ofn->Flags, path))
             continue;
         // The system writes the size it needed into the first bytes of a
         // buffer that is too small; the caller learns it from there.

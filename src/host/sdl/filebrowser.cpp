@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -90,10 +91,18 @@ void DrawOptions(Browser &b)
     for (const HostControlView &control : view.Controls) {
         if (control.Class != CONTROL_COMBO || !control.Visible)
             continue;
+        // A list's height in the template is its open height; the closed
+        // list is one line, and its label is the text nearest that line.
         const char *label = "";
-        for (const HostControlView &l : view.Controls)
-            if (l.Class == CONTROL_STATIC && l.Units.top < control.Units.bottom && l.Units.bottom > control.Units.top)
+        int nearest = 1 << 30;
+        const int line = control.Units.top + 6;
+        for (const HostControlView &l : view.Controls) {
+            const int distance = std::abs((l.Units.top + l.Units.bottom) / 2 - line);
+            if (l.Class == CONTROL_STATIC && l.Units.right <= control.Units.left + 2 && distance < nearest) {
+                nearest = distance;
                 label = l.Text.c_str();
+            }
+        }
         ImGui::PushID(control.Id);
         ImGui::AlignTextToFramePadding();
         ImGui::TextUnformatted(label);
