@@ -191,6 +191,48 @@ TEST_F(WindowsProgramUnderWine, SecondStartRunsBesideTheFirst)
                                                                  << ReadFile(X->LogPath());
 }
 
+// The menu's windows built from the program's dialog resources open as the
+// system's own dialogs over the running game, close again, and leave the
+// program running until its own window is closed.
+TEST_F(WindowsProgramUnderWine, TheMenusDialogsOpenAndClose)
+{
+    const std::string helper = fs::path(TAMRIKOV_WINDOWS_EXE).parent_path().string() + "/post_command.exe";
+    ASSERT_TRUE(fs::exists(helper)) << helper;
+    fs::copy_file(helper, Folder + "/post_command.exe");
+    StartProgram("../shared/testroms/HelloWorld/HelloWorld.sfc");
+    if (HasFatalFailure())
+        return;
+    struct Opened {
+        const char *Command, *Caption;
+    };
+    static constexpr Opened DIALOGS[] = {
+        {"40005", "Configuration Settings"},
+        {"40921", "DataBase Window"},
+        {"57602", "MultiCart Window"},
+    };
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    for (const Opened &d : DIALOGS) {
+        SCOPED_TRACE(d.Caption);
+        EXPECT_TRUE(RunWine({"wine", "post_command.exe", d.Command}, "post.log")) << ReadFile(Folder + "/post.log");
+        Window dialog = 0;
+        const auto end = Clock::now() + std::chrono::seconds(20);
+        while (Clock::now() < end && !(dialog = xsession::FindWindow(X->XDisplay, d.Caption)))
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_NE(dialog, 0u) << "no dialog\n" << ReadFile(X->LogPath());
+        if (!dialog)
+            continue;
+        xsession::CloseWindow(X->XDisplay, dialog);
+        const auto gone = Clock::now() + std::chrono::seconds(20);
+        while (Clock::now() < gone && xsession::FindWindow(X->XDisplay, d.Caption))
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_EQ(xsession::FindWindow(X->XDisplay, d.Caption), 0u) << "the dialog stayed open";
+    }
+    X->CloseWindow();
+    int status = 0;
+    ASSERT_TRUE(X->WaitForExit(30000, &status)) << "the program did not end";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadFile(X->LogPath());
+}
+
 uint32 Le32(const std::string &b, size_t at)
 {
     return (uint32)(uint8)b[at] | (uint32)(uint8)b[at + 1] << 8 | (uint32)(uint8)b[at + 2] << 16 |
