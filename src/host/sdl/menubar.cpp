@@ -84,6 +84,19 @@ HostMenu *AttachedMenu()
     return HostMenuFromHandle(w->Menu);
 }
 
+// The interface reads "##" in a caption as the start of a hidden name; a
+// file name in the recent list may hold one, so it is drawn parted.
+std::string Drawn(const HostMenuCaption &caption)
+{
+    std::string label;
+    for (char c : caption.Label) {
+        if (c == '#' && !label.empty() && label.back() == '#')
+            label += ' ';
+        label += c;
+    }
+    return label;
+}
+
 bool Enabled(const HostMenuItem &item) { return !(item.Flags & (MF_GRAYED | MF_DISABLED)); }
 
 // An item of the bar itself, chosen with no popup open.
@@ -171,10 +184,10 @@ void DrawItems(HostMenu *menu, std::vector<int> &path)
         if (item.Popup) {
             path.push_back((int)i);
             if (path == Bar.SubRequest) {
-                ImGui::OpenPopup(caption.Label.c_str());
+                ImGui::OpenPopup(Drawn(caption).c_str());
                 Bar.SubRequest.clear();
             }
-            const bool open = path.size() < 16 && ImGui::BeginMenu(caption.Label.c_str(), Enabled(item));
+            const bool open = path.size() < 16 && ImGui::BeginMenu(Drawn(caption).c_str(), Enabled(item));
             if (open) {
                 DrawItems(item.Popup, path);
                 ImGui::EndMenu();
@@ -184,7 +197,7 @@ void DrawItems(HostMenu *menu, std::vector<int> &path)
             if (!open)
                 NoteItem(item, caption.Label);
         } else {
-            if (ImGui::MenuItemEx(caption.Label.c_str(), MARK_COLUMN,
+            if (ImGui::MenuItemEx(Drawn(caption).c_str(), MARK_COLUMN,
                                   caption.Shortcut.empty() ? nullptr : caption.Shortcut.c_str(), false, Enabled(item)))
                 Choose(item.Id);
             NoteItem(item, caption.Label);
@@ -291,11 +304,11 @@ void GuiDrawMenuBar()
         const HostMenuCaption caption = HostSplitMenuCaption(item.Text);
         if (i == Bar.OpenRequest) {
             // The same name in the same place is the popup BeginMenu opens.
-            ImGui::OpenPopup(caption.Label.c_str());
+            ImGui::OpenPopup(Drawn(caption).c_str());
             Bar.OpenRequest = -1;
         }
         if (item.Popup) {
-            const bool open = ImGui::BeginMenu(caption.Label.c_str(), Enabled(item));
+            const bool open = ImGui::BeginMenu(Drawn(caption).c_str(), Enabled(item));
             if (open) {
                 Bar.Focused = false;
                 popupOpen = true;
@@ -306,7 +319,7 @@ void GuiDrawMenuBar()
                 NoteItem(item, caption.Label);
             }
         } else {
-            if (ImGui::MenuItem(caption.Label.c_str(), nullptr, false, Enabled(item)))
+            if (ImGui::MenuItem(Drawn(caption).c_str(), nullptr, false, Enabled(item)))
                 Choose(item.Id);
             NoteItem(item, caption.Label);
         }

@@ -10,19 +10,20 @@
 
 namespace {
 
+// The captions in the system's language, as its own boxes have them.
 struct BoxButton {
-    const char *Label;
+    const char *Label, *Japanese;
     int Result;
     SDL_Scancode Key;  // its mnemonic letter, or SDL_SCANCODE_UNKNOWN
 };
 
-constexpr BoxButton OK{"OK", IDOK, SDL_SCANCODE_UNKNOWN};
-constexpr BoxButton CANCEL{"Cancel", IDCANCEL, SDL_SCANCODE_UNKNOWN};
-constexpr BoxButton YES{"Yes", IDYES, SDL_SCANCODE_Y};
-constexpr BoxButton NO{"No", IDNO, SDL_SCANCODE_N};
-constexpr BoxButton RETRY{"Retry", IDRETRY, SDL_SCANCODE_R};
-constexpr BoxButton ABORT{"Abort", IDABORT, SDL_SCANCODE_A};
-constexpr BoxButton IGNORE{"Ignore", IDIGNORE, SDL_SCANCODE_I};
+constexpr BoxButton OK{"OK", "OK", IDOK, SDL_SCANCODE_UNKNOWN};
+constexpr BoxButton CANCEL{"Cancel", "キャンセル", IDCANCEL, SDL_SCANCODE_UNKNOWN};
+constexpr BoxButton YES{"Yes", "はい(Y)", IDYES, SDL_SCANCODE_Y};
+constexpr BoxButton NO{"No", "いいえ(N)", IDNO, SDL_SCANCODE_N};
+constexpr BoxButton RETRY{"Retry", "再試行(R)", IDRETRY, SDL_SCANCODE_R};
+constexpr BoxButton ABORT{"Abort", "中止(A)", IDABORT, SDL_SCANCODE_A};
+constexpr BoxButton IGNORE{"Ignore", "無視(I)", IDIGNORE, SDL_SCANCODE_I};
 
 // The buttons of each type, in the system's order.
 struct BoxKind {
@@ -99,7 +100,8 @@ void DrawBox(void *user)
         const bool focused = i == box.Focus;
         if (focused)
             ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, 2.0f);
-        if (ImGui::Button(kind.Buttons[i].Label, ImVec2(width, 0)))
+        const BoxButton &b = kind.Buttons[i];
+        if (ImGui::Button(GetSystemDefaultLangID() == 0x411 ? b.Japanese : b.Label, ImVec2(width, 0)))
             box.Result = kind.Buttons[i].Result;
         if (focused)
             ImGui::PopStyleVar();
