@@ -58,14 +58,28 @@ if [ "${1:-}" != "--release" ] && [ -f fuzz/CMakeLists.txt ]; then
   if CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
        -DTAMRIKOV_FUZZ=ON >/dev/null && cmake --build build-fuzz -j"$jobs" --target fuzzers; then
     fuzz_ok=1
-    for f in build-fuzz/fuzz/fuzz_*; do
-      [ -x "$f" ] || continue
+    # The targets run side by side, at most $jobs at once; each keeps its own
+    # corpus copy, log and temporary folder.
+    run_fuzzer() {
+      local f=$1 name corpus
       name=$(basename "$f"); corpus="fuzz/corpus/${name#fuzz_}"
       mkdir -p "build-fuzz/corpus-$name"
-      if ! "$f" -runs=20000 -max_total_time=60 -timeout=10 "build-fuzz/corpus-$name" "$corpus" \
-           >"build-fuzz/$name.log" 2>&1; then
-        echo "fuzzer $name failed:"; tail -n 30 "build-fuzz/$name.log"; fuzz_ok=0; status=1
-      fi
+      "$f" -runs=20000 -max_total_time=60 -timeout=10 "build-fuzz/corpus-$name" "$corpus" \
+        >"build-fuzz/$name.log" 2>&1 || touch "build-fuzz/$name.failed"
+    }
+    rm -f build-fuzz/*.failed
+    running=0
+    for f in build-fuzz/fuzz/fuzz_*; do
+      [ -x "$f" ] || continue
+      run_fuzzer "$f" &
+      running=$((running + 1))
+      if [ "$running" -ge "$jobs" ]; then wait -n; running=$((running - 1)); fi
+    done
+    wait
+    for failed in build-fuzz/*.failed; do
+      [ -e "$failed" ] || continue
+      name=$(basename "$failed" .failed)
+      echo "fuzzer $name failed:"; tail -n 30 "build-fuzz/$name.log"; fuzz_ok=0; status=1
     done
     summary+=" fuzz: $([ $fuzz_ok -eq 1 ] && echo ok || echo FAILED);"
   else
