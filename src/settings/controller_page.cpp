@@ -4,6 +4,7 @@
 // and a 50 ms timer looks for joystick input.
 #include "controller_page.h"
 
+#include "emulation_page.h"
 #include "input.h"
 
 #include <cstdio>
@@ -213,16 +214,6 @@ void Command(HWND page, int id, UINT code) {
     }
 }
 
-// Digits only, the same filter as the emulation page's numbers.
-uint32 ReadNumber(HWND page, int id) {
-    char text[256] = {};
-    GetDlgItemTextA(page, id, text, sizeof text);
-    uint32 value = 0;
-    for (const char *p = text; *p >= '0' && *p <= '9'; p++)
-        value = value > 100000000u ? 1000000000u : value * 10 + (uint32)(*p - '0');
-    return value;
-}
-
 }  // namespace
 
 void CopyControllerPageValues() {
@@ -264,7 +255,7 @@ void ApplyControllerPage() {
     HWND page = PageWindow();
     if (!page)
         return;
-    const uint32 buttons = ReadNumber(page, IDC_JOY_BUTTONS);
+    const uint32 buttons = ReadPageNumber(page, IDC_JOY_BUTTONS);
     if (buttons <= 32)
         ControllerPage.MaxWinJoyButtons = FrontOptions.MaxWinJoyButtons = (int32)buttons;
     else
@@ -301,7 +292,7 @@ void ReleaseControllerPage(HWND page) {
 }
 
 LRESULT CALLBACK JoyButtonsEditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_CHAR && !(wParam >= '0' && wParam <= '9') && wParam != 8)
+    if (!NumberEditKeeps(message, wParam))
         return 0;
     const WNDPROC previous = ControllerPageState.JoyButtonsProc;
     return previous ? CallWindowProcA(previous, edit, message, wParam, lParam)

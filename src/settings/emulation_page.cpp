@@ -121,17 +121,6 @@ void SetNumber(HWND page, int id, long long value) {
     WritingNumber = false;
 }
 
-// An edit's leading digits as a number (none: 0); a number too long for the
-// field's range reads as more than any of them allows.
-uint32 ReadNumber(HWND page, int id) {
-    char text[256] = {};
-    GetDlgItemTextA(page, id, text, sizeof text);
-    uint32 value = 0;
-    for (const char *p = text; *p >= '0' && *p <= '9'; p++)
-        value = value > 100000000u ? 1000000000u : value * 10 + (uint32)(*p - '0');
-    return value;
-}
-
 int ReadRateEntry(int32 rate) {
     for (int i = 0; i < 4; i++)
         if (ReadRateValues[i] == rate)
@@ -279,7 +268,7 @@ void ApplyDevices() {
 // value replaced it.
 void ApplyCycles(HWND page) {
     EmulationPageValues &w = EmulationPage;
-    const uint32 v = page ? ReadNumber(page, IDC_CYCLES) : (uint32)w.CyclesPercentage;
+    const uint32 v = page ? ReadPageNumber(page, IDC_CYCLES) : (uint32)w.CyclesPercentage;
     if (v >= 1 && v <= 199) {
         w.CyclesPercentage = (int32)v;
         if (GameLoaded() && Settings.CyclesPerLine == Settings.CyclesPercentage * 1368 / 100) {
@@ -297,7 +286,7 @@ void ApplyCycles(HWND page) {
 // A frame time; the game's own frame time follows it while it is the one
 // of the game's video system and was not changed for the game.
 void ApplyFrameTime(HWND page, int id, uint32 &working, uint32 &live, bool gamesSystem) {
-    const uint32 v = page ? ReadNumber(page, id) : working;
+    const uint32 v = page ? ReadPageNumber(page, id) : working;
     if (v >= 1 && v <= 999) {
         working = v;
         if (GameLoaded() && gamesSystem && Settings.FrameTimeMs == live) {
@@ -313,6 +302,19 @@ void ApplyFrameTime(HWND page, int id, uint32 &working, uint32 &live, bool games
 }
 
 }  // namespace
+
+uint32 ReadPageNumber(HWND page, int id) {
+    char text[256] = {};
+    GetDlgItemTextA(page, id, text, sizeof text);
+    uint32 value = 0;
+    for (const char *p = text; *p >= '0' && *p <= '9'; p++)
+        value = value > 100000000u ? 1000000000u : value * 10 + (uint32)(*p - '0');
+    return value;
+}
+
+bool NumberEditKeeps(UINT message, WPARAM character) {
+    return message != WM_CHAR || (character >= '0' && character <= '9') || character == 8;
+}
 
 // At the sheet's opening: the edits of an earlier opening are gone. The
 // sheet takes the two shared copies itself.
@@ -433,7 +435,7 @@ void ApplyEmulationPage() {
     ApplyCycles(page);
     ApplyFrameTime(page, IDC_PAL_TIMING, w.PALtiming, Settings.PALtiming, Settings.IsPal != 0);
     ApplyFrameTime(page, IDC_NTSC_TIMING, w.NTSCtiming, Settings.NTSCtiming, Settings.IsPal == 0);
-    const uint32 delay = page ? ReadNumber(page, IDC_AUTO_SAVE) : w.AutoSaveDelay;
+    const uint32 delay = page ? ReadPageNumber(page, IDC_AUTO_SAVE) : w.AutoSaveDelay;
     if (delay <= 9999999)
         w.AutoSaveDelay = Settings.AutoSaveDelay = delay;
     else
@@ -459,7 +461,7 @@ void DefaultEmulationPage() {
 }
 
 LRESULT CALLBACK EmulationEditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_CHAR && !(wParam >= '0' && wParam <= '9') && wParam != 8)
+    if (!NumberEditKeeps(message, wParam))
         return 0;
     for (int i = 0; i < 4; i++)
         if (EditWindows[i] == edit && EditProcs[i])

@@ -55,3 +55,10 @@ extern EmulationPageValues EmulationPage;
 void FillPlugedDeviceList(HWND page);
 LRESULT CALLBACK EmulationEditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam);
 void RestoreEmulationEdits();
+
+// The numeric edits of the pages: the leading digits of the text as a
+// number (none: 0; one too long for any field's range reads as 1000000000),
+// and whether a message may reach the edit (typed characters only digits
+// and backspace).
+uint32 ReadPageNumber(HWND page, int id);
+bool NumberEditKeeps(UINT message, WPARAM character);
