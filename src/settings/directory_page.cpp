@@ -231,13 +231,12 @@ INT_PTR CALLBACK FolderPageProc(HWND page, UINT message, WPARAM wParam, LPARAM l
         const int id = LOWORD(wParam);
         const int code = HIWORD(wParam);
         const FolderField *field = FieldOf(id);
-        if (field && id == field->Edit && code == EN_CHANGE) {
-            if (!Filling)
+        if (field && id == field->Edit) {
+            if (code == EN_CHANGE && !Filling)
                 MarkSheetChanged(page);
-        }
-        else if (field && id == field->Button && code == BN_CLICKED)
+        } else if (field && code == BN_CLICKED) {
             BrowseFor(page, *field);
-        else if (id == IDC_FIXED_SAVE_FOLDER && code == BN_CLICKED) {
+        } else if (id == IDC_FIXED_SAVE_FOLDER && code == BN_CLICKED) {
             FolderPage.FixedSaveFolder = IsDlgButtonChecked(page, IDC_FIXED_SAVE_FOLDER) == BST_CHECKED;
             MarkSheetChanged(page);
         }
@@ -249,10 +248,9 @@ INT_PTR CALLBACK FolderPageProc(HWND page, UINT message, WPARAM wParam, LPARAM l
         return 0;
     case WM_CTLCOLORSTATIC: {
         // The read-only fields look like ordinary ones.
-        const FolderField *field = FieldOf(GetDlgCtrlID(reinterpret_cast<HWND>(lParam)));
-        if (field && GetDlgCtrlID(reinterpret_cast<HWND>(lParam)) == field->Edit)
-            return (INT_PTR)GetStockObject(WHITE_BRUSH);
-        return 0;
+        const int id = GetDlgCtrlID(reinterpret_cast<HWND>(lParam));
+        const FolderField *field = FieldOf(id);
+        return field && id == field->Edit ? (INT_PTR)GetStockObject(WHITE_BRUSH) : 0;
     }
     }
     return 0;

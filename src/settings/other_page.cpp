@@ -31,6 +31,27 @@ constexpr CheckField kChecks[] = {
     {IDC_ALT_FONT, &OtherPageValues::FontType},
 };
 
+// Working copies and the live values they come from and go back to: the
+// screenshot options are written before the track audio changes, the others
+// after it. ReduceTheColorTo256 is never written back.
+struct LiveField {
+    uint8 OtherPageValues::*Working;
+    uint8 *Live;
+};
+const LiveField kImageFields[] = {
+    {&OtherPageValues::SaveImagefileFormat, &PortOptions.SaveImagefileFormat},
+    {&OtherPageValues::ReduceTheColorTo256IfWithin, &PortOptions.ReduceTheColorTo256IfWithin},
+    {&OtherPageValues::ImagefileHiresStretch, &PortOptions.ImagefileHiresStretch},
+    {&OtherPageValues::RLEcompression256bitmap, &PortOptions.RLEcompression256bitmap},
+    {&OtherPageValues::DisplayScreenBufferAll, &FrontOptions.DisplayScreenBufferAll},
+};
+const LiveField kOptionFields[] = {
+    {&OtherPageValues::DisableIRQCycleCount, &ExtraSettings.DisableIRQCycleCount},
+    {&OtherPageValues::OldAutoFrame, &FrontSettings.OldAutoFrame},
+    {&OtherPageValues::FontType, &ExtraSettings.FontType},
+    {&OtherPageValues::InactivateWork, &FrontSettings.InactivateWork},
+};
+
 void Enable(HWND page, int id, bool enabled) { EnableWindow(GetDlgItem(page, id), enabled ? TRUE : FALSE); }
 
 // What the format allows: GIF has no 256-colour choice, only BMP is RLE
@@ -87,20 +108,15 @@ void Command(HWND page, int id, int code) {
 }  // namespace
 
 void CopyOtherPageValues() {
-    OtherPage.SaveImagefileFormat = PortOptions.SaveImagefileFormat;
+    for (const LiveField &f : kImageFields)
+        OtherPage.*f.Working = *f.Live;
+    for (const LiveField &f : kOptionFields)
+        OtherPage.*f.Working = *f.Live;
     OtherPage.ReduceTheColorTo256 = PortOptions.ReduceTheColorTo256;
-    OtherPage.ReduceTheColorTo256IfWithin = PortOptions.ReduceTheColorTo256IfWithin;
-    OtherPage.ImagefileHiresStretch = PortOptions.ImagefileHiresStretch;
-    OtherPage.RLEcompression256bitmap = PortOptions.RLEcompression256bitmap;
-    OtherPage.DisplayScreenBufferAll = FrontOptions.DisplayScreenBufferAll;
     OtherPage.UseAudio = ExtraSettings.UseAudio;
     OtherPage.CDDrv = ExtraSettings.CDDrv;
     OtherPage.NormalSnap = ExtraSettings.NormalSnap;
-    OtherPage.DisableIRQCycleCount = ExtraSettings.DisableIRQCycleCount;
-    OtherPage.OldAutoFrame = FrontSettings.OldAutoFrame;
     OtherPage.OldFrameTimer = FrontSettings.OldFrameTimer;
-    OtherPage.FontType = ExtraSettings.FontType;
-    OtherPage.InactivateWork = FrontSettings.InactivateWork;
 }
 
 void FillOtherPage(HWND page) {
@@ -119,21 +135,16 @@ void FillOtherPage(HWND page) {
 }
 
 void ApplyOtherPage() {
-    PortOptions.SaveImagefileFormat = OtherPage.SaveImagefileFormat;
-    PortOptions.ReduceTheColorTo256IfWithin = OtherPage.ReduceTheColorTo256IfWithin;
-    PortOptions.ImagefileHiresStretch = OtherPage.ImagefileHiresStretch;
-    PortOptions.RLEcompression256bitmap = OtherPage.RLEcompression256bitmap;
-    FrontOptions.DisplayScreenBufferAll = OtherPage.DisplayScreenBufferAll;
+    for (const LiveField &f : kImageFields)
+        *f.Live = OtherPage.*f.Working;
     // The drive first, then the source, with the devices closed, opened and
     // stopped to suit.
     ApplyTrackAudioSettings(OtherPage.UseAudio, OtherPage.CDDrv);
     const uint8 oldNormalSnap = ExtraSettings.NormalSnap;
     ExtraSettings.NormalSnap = OtherPage.NormalSnap;
-    ExtraSettings.DisableIRQCycleCount = OtherPage.DisableIRQCycleCount;
-    FrontSettings.OldAutoFrame = OtherPage.OldAutoFrame;
+    for (const LiveField &f : kOptionFields)
+        *f.Live = OtherPage.*f.Working;
     FrontSettings.OldFrameTimer = OtherPage.OldFrameTimer;
-    ExtraSettings.FontType = OtherPage.FontType;
-    FrontSettings.InactivateWork = OtherPage.InactivateWork;
     // The running game follows the option unless its own rules chose
     // otherwise.
     if (OtherPage.NormalSnap != oldNormalSnap && Settings.NormalSnap == oldNormalSnap)

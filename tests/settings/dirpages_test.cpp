@@ -192,6 +192,29 @@ TEST_F(SettingsPages, ChosenFoldersAreTakenOnOk) {
     EXPECT_EQ(GuiState.FixedSaveFolder, 1);
 }
 
+TEST_F(SettingsPages, OkWithoutBrowsingKeepsEveryFolderAsItWas) {
+    // Relative and root forms, and a ROM folder too long to be applied,
+    // stay byte for byte; only the check box changes.
+    Copy(SaveFolder, sizeof SaveFolder, "saves");
+    Copy(ScreenshotFolder, sizeof ScreenshotFolder, "C:");
+    Copy(SpcFolder, sizeof SpcFolder, "../spc/");
+    const std::string longRom(258, 'r');
+    Copy(GuiSettings.LastRomFolder, sizeof GuiSettings.LastRomFolder, longRom);
+    Run([&](HWND sheet) {
+        const HWND page = Page(sheet, kFolderPage);
+        EXPECT_EQ(TextOf(page, IDC_ROM_FOLDER), longRom);
+        Click(page, IDC_FIXED_SAVE_FOLDER);
+        Press(sheet, ID_APPLY_NOW);
+        Press(sheet, IDOK);
+    });
+    EXPECT_STREQ(SaveFolder, "saves");
+    EXPECT_STREQ(ScreenshotFolder, "C:");
+    EXPECT_STREQ(SpcFolder, "../spc/");
+    EXPECT_EQ(std::string(GuiSettings.LastRomFolder), longRom);
+    EXPECT_EQ(std::string(GuiSettings.LastROMFileName), Scratch.File("roms") + "/game.smc");
+    EXPECT_EQ(GuiState.FixedSaveFolder, 1);
+}
+
 // A folder of exactly length characters inside base, made.
 std::string FolderOfLength(const std::string &base, size_t length) {
     const std::string path = base + "/" + std::string(length - base.size() - 1, 'x');
