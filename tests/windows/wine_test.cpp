@@ -69,11 +69,16 @@ protected:
         return WIFEXITED(status) && WEXITSTATUS(status) == 0;
     }
 
+    // The program on a cartridge, with the helper that chooses its menu
+    // commands (built beside it) at hand.
     void StartProgram(const std::string &cartridge)
     {
         const std::string copy = Folder + "/" + fs::path(cartridge).filename().string();
         fs::copy_file(cartridge, copy);
         fs::copy_file(TAMRIKOV_WINDOWS_EXE, Folder + "/tamrikov.exe");
+        const std::string helper = fs::path(TAMRIKOV_WINDOWS_EXE).parent_path().string() + "/post_command.exe";
+        ASSERT_TRUE(fs::exists(helper)) << helper;
+        fs::copy_file(helper, Folder + "/post_command.exe");
         ASSERT_TRUE(X->StartCommand({"wine", "tamrikov.exe", fs::path(copy).filename().string()}, Env)) << X->Error;
     }
 
@@ -196,9 +201,6 @@ TEST_F(WindowsProgramUnderWine, SecondStartRunsBesideTheFirst)
 // program running until its own window is closed.
 TEST_F(WindowsProgramUnderWine, TheMenusDialogsOpenAndClose)
 {
-    const std::string helper = fs::path(TAMRIKOV_WINDOWS_EXE).parent_path().string() + "/post_command.exe";
-    ASSERT_TRUE(fs::exists(helper)) << helper;
-    fs::copy_file(helper, Folder + "/post_command.exe");
     StartProgram("../shared/testroms/HelloWorld/HelloWorld.sfc");
     if (HasFatalFailure())
         return;
@@ -262,9 +264,6 @@ TEST_F(WindowsProgramUnderWine, RecordsTheGameIntoAnAviFile)
     uint32 refWidth = 0, refHeight = 0;
     std::vector<uint8> reference;
     ASSERT_TRUE(ReadPicture("../shared/testroms/HelloWorld/HelloWorld.png", refWidth, refHeight, reference));
-    const std::string helper = fs::path(TAMRIKOV_WINDOWS_EXE).parent_path().string() + "/post_command.exe";
-    ASSERT_TRUE(fs::exists(helper)) << helper;
-    fs::copy_file(helper, Folder + "/post_command.exe");
     std::ofstream(Folder + "/tamrikov.ini", std::ios::binary) << "[option]\r\nMuteSound=1\r\n";
     StartProgram("../shared/testroms/HelloWorld/HelloWorld.sfc");
     if (HasFatalFailure())
