@@ -815,3 +815,35 @@ TEST_F(GameActions, APublicTestProgramComesBackFromItsSlot)
 }
 
 }  // namespace
+
+namespace {
+
+// The commands that have no menu item (accelerators, keys and the recent
+// list) reach their actions too.
+TEST_F(GameActions, CommandsWithoutAMenuItem)
+{
+    Settings.SnesMouse = 1;
+    ControllerState.Type = CONTROLLER_JOYPADS;
+    Command(40041);  // the "7" key: the next device, with its text
+    EXPECT_NE(ControllerState.Type, CONTROLLER_JOYPADS);
+    EXPECT_NE(Status().find(" on #"), std::string::npos) << Status();
+
+    const int32 stretch = GuiState.Stretch;
+    Command(40074);
+    EXPECT_NE(GuiState.Stretch, stretch);
+
+    GuiState.FilterType = GuiSettings.DoubleRenderingModes16 = 5;
+    Command(40100);
+    EXPECT_EQ(GuiState.Stretch, 0);
+    EXPECT_EQ(FrontOptions.adjustwindow, 0);
+    Command(40200);
+    EXPECT_EQ(GuiState.FullStretch, 0);
+    EXPECT_EQ(FrontOptions.full_adjustwindow, 0);
+
+    std::filesystem::copy_file(OwnCartridge("pad_start"), Folder.File("pad_start.sfc"));
+    snprintf(GuiSettings.RecentRoms[3], sizeof GuiSettings.RecentRoms[3], "%s", Folder.File("pad_start.sfc").c_str());
+    Command(105);
+    EXPECT_STREQ(SuspendState.RomFileTitle, "pad_start.sfc");
+}
+
+}  // namespace
