@@ -82,6 +82,9 @@ void CentreOutputInWindow(bool forceClipper, int32 width, int32 height);
 void PaintMainWindow(HWND window);
 void RepresentLastFrame();
 void RepaintInactiveWindow();
+// Re-centres the output for the current mode; suspending, it also presents
+// the last frame again once when a dialog or display change asked for it.
+void ResizeOutput(bool suspending);
 void ResetDisplayState();
 // Rows the renderer may write; a surface drawn into must hold them all.
 uint32 RendererRowsNeeded();

@@ -642,15 +642,35 @@ void RepresentLastFrame()
     PresentFrame(d.Wide ? 512 : 256, d.Tall ? (d.Is239 ? 478 : 448) : (d.Is239 ? 239 : 224), 1);
 }
 
+// The size the output is centred for: the client area when stretched, else
+// the picture (doubled when a filter draws it).
+static void CentreForCurrentMode(bool forceClipper)
+{
+    if (StretchMode()) {
+        RECT client;
+        GetClientRect(GuiState.MainWindow, &client);
+        CentreOutputInWindow(forceClipper, client.right, client.bottom);
+    } else
+        CentreOutputInWindow(forceClipper, GuiState.FilterType > 0 ? 512 : 256, GuiState.FilterType > 0 ? 478 : 239);
+}
+
+void ResizeOutput(bool suspending)
+{
+    CentreForCurrentMode(suspending);
+    ResetOutputRoutines();
+    // One re-presentation per request: a dialog or a re-created display left
+    // the window without the last picture.
+    if (suspending && SuspendState.RepresentRequest) {
+        SuspendState.RepresentRequest = 0;
+        RepresentLastFrame();
+    }
+    ResetOutputRoutines();
+}
+
 void RepaintInactiveWindow()
 {
     if (GuiState.WindowActive || !DisplayState.Windowed || GuiState.Paused || GuiState.Idle)
         return;
     PaintMainWindow(GuiState.MainWindow);
-    if (StretchMode()) {
-        RECT client;
-        GetClientRect(GuiState.MainWindow, &client);
-        CentreOutputInWindow(true, client.right, client.bottom);
-    } else
-        CentreOutputInWindow(true, GuiState.FilterType > 0 ? 512 : 256, GuiState.FilterType > 0 ? 478 : 239);
+    CentreForCurrentMode(true);
 }

@@ -109,10 +109,7 @@ void SuspendEmulation(int suspend)
     }
     GuiState.Suspended = suspend ? 1 : 0;
     SetSoundMute(suspend != 0);
-    if (suspend && SuspendState.RepresentRequest) {
-        SuspendState.RepresentRequest = 0;
-        RepresentLastFrame();
-    }
+    ResizeOutput(suspend != 0);
     if (!suspend)
         EraseCursorRule();
     SetTrackAudioPaused(suspend != 0);
@@ -313,6 +310,7 @@ int PrepareForModal()
         if (!SwitchDisplayMode(1))
             return 0;
         GuiState.Fullscreen = 1;
+        ResizeOutput(true);
         SuspendState.DisplayChangeActive = 0;
     }
     return 1;
@@ -347,6 +345,7 @@ void EscapeKeyCommand(HWND window)
         SuspendState.DisplayChangeActive = 1;
         if (SwitchDisplayMode(1)) {
             GuiState.Fullscreen = 1;
+            ResizeOutput(true);
             SuspendState.DisplayChangeActive = 0;
         }
     }

@@ -201,3 +201,43 @@ TEST_F(DesktopWindow, FullScreenCoversTheDesktopAndGivesTheWindowBack)
 }
 
 }  // namespace
+
+// A dialog asks for the last picture again: the next suspend draws it once,
+// a resume never does.
+TEST_F(DesktopWindow, SuspendPresentsTheLastFrameOnceWhenAsked)
+{
+    GuiState.Idle = 0;
+    FillFrame(256, 224);
+    ASSERT_TRUE(PresentFrame(256, 224, 1));
+    RECT client;
+    GetClientRect(GuiState.MainWindow, &client);
+    const auto blacken = [&] { FillRect(GetDC(GuiState.MainWindow), &client, (HBRUSH)GetStockObject(BLACK_BRUSH)); };
+    const auto shown = [&] {
+        int32 width, height;
+        const uint16 *image = Client(&width, &height);
+        return PictureBox(image, width, height).right > 0;
+    };
+    struct Step {
+        const char *Name;
+        uint8 Request;
+        int Suspend;
+        bool Shown;
+    };
+    constexpr Step STEPS[] = {
+        {"suspend without a request", 0, 1, false},
+        {"resume with a request", 1, 0, false},
+        {"suspend with the request", 1, 1, true},
+        {"a second suspend: the request was used", 0, 1, false},
+    };
+    for (const Step &s : STEPS) {
+        SCOPED_TRACE(s.Name);
+        blacken();
+        if (s.Request)
+            SuspendState.RepresentRequest = 1;
+        SuspendEmulation(s.Suspend);
+        EXPECT_EQ(shown(), s.Shown);
+        EXPECT_EQ(SuspendState.RepresentRequest, s.Suspend ? 0 : s.Request);
+    }
+    SuspendState.RepresentRequest = 0;
+    SuspendEmulation(0);
+}
