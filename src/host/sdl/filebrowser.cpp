@@ -6,6 +6,7 @@
 #include "dialogmodel.h"
 #include "filechooser.h"
 #include "gui.h"
+#include "win32.h"
 
 #include <imgui.h>
 
@@ -17,6 +18,17 @@
 #include <utility>
 
 namespace {
+
+// The chooser's own words, in the system's language as the system's own
+// dialogs have them.
+struct BrowserTexts {
+    const char *Up, *FileName, *Folder, *FileType, *Ok, *Save, *Cancel, *Unreadable, *Open, *Browse;
+};
+constexpr BrowserTexts kEnglish{"Up", "File name:", "Folder:", "Files of type:", "OK", "Save", "Cancel",
+                                "This folder cannot be read.", "Open", "Browse for Folder"};
+constexpr BrowserTexts kJapanese{"上へ", "ファイル名:", "フォルダ:", "ファイルの種類:", "OK", "保存", "キャンセル",
+                                 "このフォルダは読めません。", "開く", "フォルダの参照"};
+const BrowserTexts &Texts() { return GetSystemDefaultLangID() == 0x411 ? kJapanese : kEnglish; }
 
 struct Browser {
     HostFileChooser *Chooser;
@@ -137,7 +149,8 @@ void Draw(void *user)
     ImGui::SetNextWindowSize(ImVec2(std::min(600.0f, viewport->WorkSize.x - 8),
                                     std::min(c.Options ? 470.0f : 360.0f, viewport->WorkSize.y - 8)),
                              ImGuiCond_Appearing);
-    const std::string title = (c.Title.empty() ? std::string(c.Folders ? "Browse for Folder" : "Open") : c.Title) +
+    const BrowserTexts &t = Texts();
+    const std::string title = (c.Title.empty() ? std::string(c.Folders ? t.Browse : t.Open) : c.Title) +
                               "###HostFileChooser";
     bool open = true;
     if (!ImGui::Begin(title.c_str(), &open, ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings)) {
@@ -149,7 +162,7 @@ void Draw(void *user)
         ImGui::End();
         return;
     }
-    if (ImGui::Button("Up"))
+    if (ImGui::Button(t.Up))
         EnterFolder(b, HostParentFolder(c.Folder));
     ImGui::SameLine();
     ImGui::TextUnformatted(c.Folder.c_str());
@@ -159,7 +172,7 @@ void Draw(void *user)
     std::string enter, open2;
     if (ImGui::BeginChild("entries", ImVec2(0, -footer), true)) {
         if (!b.Readable)
-            ImGui::TextDisabled("This folder cannot be read.");
+            ImGui::TextDisabled("%s", t.Unreadable);
         for (const std::string &folder : b.Listing.Folders) {
             const std::string shown = "[" + folder + "]";
             if (ImGui::Selectable(shown.c_str(), b.SelectedFolder == folder, ImGuiSelectableFlags_AllowDoubleClick)) {
@@ -179,9 +192,12 @@ void Draw(void *user)
     }
     ImGui::EndChild();
 
+    const float labels = ImGui::GetStyle().ItemSpacing.x * 2 +
+                         std::max({ImGui::CalcTextSize(t.FileName).x, ImGui::CalcTextSize(t.FileType).x,
+                                   ImGui::CalcTextSize(t.Folder).x});
     ImGui::AlignTextToFramePadding();
-    ImGui::TextUnformatted(c.Folders ? "Folder:" : "File name:");
-    ImGui::SameLine(120);
+    ImGui::TextUnformatted(c.Folders ? t.Folder : t.FileName);
+    ImGui::SameLine(labels);
     ImGui::SetNextItemWidth(-1);
     if (b.FocusName) {
         ImGui::SetKeyboardFocusHere();
@@ -190,8 +206,8 @@ void Draw(void *user)
     const bool entered = ImGui::InputText("##name", b.Name, sizeof b.Name, ImGuiInputTextFlags_EnterReturnsTrue);
     if (!c.Folders) {
         ImGui::AlignTextToFramePadding();
-        ImGui::TextUnformatted("Files of type:");
-        ImGui::SameLine(120);
+        ImGui::TextUnformatted(t.FileType);
+        ImGui::SameLine(labels);
         ImGui::SetNextItemWidth(-1);
         const char *shown = c.Filters.empty() ? "" : c.Filters[(size_t)c.Filter].Name.c_str();
         if (ImGui::BeginCombo("##filter", shown)) {
@@ -203,9 +219,9 @@ void Draw(void *user)
     }
     DrawOptions(b);
     ImGui::Separator();
-    const bool ok = ImGui::Button(c.Save ? "Save###ok" : "OK###ok", ImVec2(90, 0));
+    const bool ok = ImGui::Button((std::string(c.Save ? t.Save : t.Ok) + "###ok").c_str(), ImVec2(90, 0));
     ImGui::SameLine();
-    const bool cancel = ImGui::Button("Cancel", ImVec2(90, 0));
+    const bool cancel = ImGui::Button((std::string(t.Cancel) + "###cancel").c_str(), ImVec2(90, 0));
     const bool focused = ImGui::IsWindowFocused(ImGuiFocusedFlags_RootAndChildWindows);
     const bool popup = ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId);
     ImGui::End();
