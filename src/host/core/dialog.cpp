@@ -15,6 +15,7 @@
 #include <vector>
 
 void (*HostDialogOpened)(HWND dialog, int templateId);
+const HostDialogLoopHooks *HostDialogLoop;
 
 namespace {
 
@@ -501,6 +502,8 @@ LRESULT CALLBACK ControlClassProc(HWND window, UINT message, WPARAM wParam, LPAR
 // Focus and the dialog manager's keyboard
 // ---------------------------------------------------------------------------
 HostDialog *ShownPage(HostDialog *sheet);
+// Ctrl+Tab and Ctrl+Shift+Tab in a sheet.
+void TurnSheetPage(HostDialog *sheet, bool back);
 
 // The controls Tab walks through in a dialog (a sheet: the page shown first,
 // then the sheet's own).
@@ -635,6 +638,11 @@ BOOL IsDialogMessageA(HWND dialog, LPMSG msg) {
         case VK_TAB:
             if (code & DLGC_WANTTAB)
                 break;
+            // Ctrl+Tab turns a sheet's pages.
+            if (root->SheetState && GetKeyState(VK_CONTROL) < 0) {
+                TurnSheetPage(root, shift);
+                return TRUE;
+            }
             if (HWND next = GetNextDlgTabItem((HWND)root, to.hwnd, shift))
                 SetFocus(next);
             return TRUE;
@@ -763,24 +771,47 @@ bool IsInput(UINT message) {
 // it instead of a menu bar), other windows' input waits (their owner is
 // disabled meanwhile), everything else is dispatched as usual. A quit request
 // ends the dialog and stays for the program's loop.
+void HandleModalMessage(HostDialog *d, MSG &msg) {
+    const bool key = msg.message >= WM_KEYDOWN && msg.message <= WM_SYSKEYUP;
+    if (key) {
+        if (msg.wParam == kF10 && (msg.message == WM_KEYDOWN || msg.message == WM_KEYUP))
+            msg.message = msg.message == WM_KEYDOWN ? WM_SYSKEYDOWN : WM_SYSKEYUP;
+        IsDialogMessageA((HWND)d, &msg);
+    } else if (InFamily(d, msg.hwnd) || !IsInput(msg.message)) {
+        DispatchMessageA(&msg);
+    }
+}
+
 void RunModal(HostDialog *d) {
     Modal.push_back(d);
     const HWND handle = (HWND)d;
+    const HostDialogLoopHooks *hooks = HostDialogLoop;
+    if (hooks)
+        hooks->Begin(handle);
     MSG msg;
-    while (!d->Ended) {
+    bool quit = false;
+    while (!d->Ended && !quit) {
+        if (hooks) {
+            // The backend draws a frame, then everything waiting is handled.
+            hooks->Pump();
+            while (!d->Ended && PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+                if (msg.message == WM_QUIT) {
+                    PostQuitMessage((int)msg.wParam);
+                    quit = true;
+                    break;
+                }
+                HandleModalMessage(d, msg);
+            }
+            continue;
+        }
         if (!GetMessageA(&msg, nullptr, 0, 0)) {
             PostQuitMessage((int)msg.wParam);
             break;
         }
-        const bool key = msg.message >= WM_KEYDOWN && msg.message <= WM_SYSKEYUP;
-        if (key) {
-            if (msg.wParam == kF10 && (msg.message == WM_KEYDOWN || msg.message == WM_KEYUP))
-                msg.message = msg.message == WM_KEYDOWN ? WM_SYSKEYDOWN : WM_SYSKEYUP;
-            IsDialogMessageA(handle, &msg);
-        } else if (InFamily(d, msg.hwnd) || !IsInput(msg.message)) {
-            DispatchMessageA(&msg);
-        }
+        HandleModalMessage(d, msg);
     }
+    if (hooks)
+        hooks->End(handle);
     Modal.pop_back();
 }
 
@@ -1193,6 +1224,11 @@ bool ActivatePage(HostDialog *sheet, int index) {
     return true;
 }
 
+void TurnSheetPage(HostDialog *sheet, bool back) {
+    const int n = (int)sheet->SheetState->Pages.size();
+    ActivatePage(sheet, (sheet->SheetState->Current + (back ? n - 1 : 1)) % n);
+}
+
 // Apply (and OK): the page shown lets go, then every page made so far
 // applies, in page order; a page that answers PSNRET_INVALID* stops it and
 // is shown.
@@ -1532,6 +1568,7 @@ bool HostDialogViewOf(HWND dialog, HostDialogView *view) {
     view->Points = d->Points;
     view->Units = d->Units;
     view->Origin = d->Origin;
+    view->Page = d->Sheet != nullptr;
     view->Japanese = std::any_of(d->Font.begin(), d->Font.end(), [](char ch) { return (unsigned char)ch >= 0x80; });
     view->Controls.clear();
     for (size_t i = 0; i < d->Controls.size(); i++)

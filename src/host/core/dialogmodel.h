@@ -34,6 +34,7 @@ struct HostDialogView {
     int Points;
     RECT Units;   // the client area in dialog units
     POINT Origin; // a page's place in its sheet, in dialog units
+    bool Page;    // a property sheet's page, drawn inside its sheet
     bool Japanese;
     std::vector<HostControlView> Controls;
 };

@@ -64,3 +64,13 @@ BOOL HostShowDialogWindow(HWND window, int command);
 HWND HostDialogRootOwner(HWND window);
 // Drops the timers and queued messages of a window that is gone.
 void HostForgetWindow(HWND window);
+
+// A backend that draws dialogs takes part in their modal loops: Begin and End
+// around each loop, and Pump in place of waiting for the next message (it
+// handles the backend's events and draws a frame). Null: the loop just waits.
+struct HostDialogLoopHooks {
+    void (*Begin)(HWND dialog);
+    void (*Pump)();
+    void (*End)(HWND dialog);
+};
+extern const HostDialogLoopHooks *HostDialogLoop;

@@ -705,3 +705,5 @@ void BackendShowPointer(bool shown)
     if (VideoReady)
         SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE);
 }
+
+int SdlVirtualKey(SDL_Scancode scancode) { return VirtualKeyOf(scancode); }

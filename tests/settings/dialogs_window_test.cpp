@@ -1,0 +1,268 @@
+// The dialogs of the desktop program drawn in its window on a virtual X
+// display: each settings page, the database window and the two-slot window
+// in English and Japanese are photographed (PNG files in the test's folder,
+// copied to $TAMRIKOV_SCREENSHOT_DIR when it is set), and an option of the
+// Settings page chosen with the mouse is in the configuration file after OK.
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <X11/keysym.h>
+#include <dlfcn.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "test_folder.h"
+#include "x_session.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using xsession::ReadFile;
+
+constexpr int IDOK_ID = 1;
+constexpr int kSettingsPagesEnglish[] = {113, 111, 112, 105, 124}, kSettingsPagesJapanese[] = {109, 126, 108, 110, 102};
+
+bool WritePng(const std::string &path, const std::vector<uint8_t> &rgb, int width, int height) {
+    FILE *file = fopen(path.c_str(), "wb");
+    if (!file)
+        return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, info ? &info : nullptr);
+        fclose(file);
+        return false;
+    }
+    png_init_io(png, file);
+    png_set_IHDR(png, info, (png_uint_32)width, (png_uint_32)height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int y = 0; y < height; y++)
+        png_write_row(png, (png_const_bytep)&rgb[(size_t)y * width * 3]);
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return fclose(file) == 0;
+}
+
+// Keys and the mouse through the server's test extension (loaded at run time).
+class TestInput {
+public:
+    explicit TestInput(Display *display) : XDisplay(display) {
+        if (void *xtest = dlopen("libXtst.so.6", RTLD_NOW)) {
+            FakeKey = (FakeKeyCall)dlsym(xtest, "XTestFakeKeyEvent");
+            FakeButton = (FakeButtonCall)dlsym(xtest, "XTestFakeButtonEvent");
+            FakeMotion = (FakeMotionCall)dlsym(xtest, "XTestFakeMotionEvent");
+        }
+    }
+    bool Available() const { return FakeKey && FakeButton && FakeMotion; }
+    void Key(KeySym sym, bool press) {
+        FakeKey(XDisplay, XKeysymToKeycode(XDisplay, sym), press, 0);
+        Settle();
+    }
+    void Tap(KeySym sym, KeySym modifier = NoSymbol) {
+        if (modifier != NoSymbol)
+            Key(modifier, true);
+        Key(sym, true);
+        Key(sym, false);
+        if (modifier != NoSymbol)
+            Key(modifier, false);
+    }
+    // A left click at a point of window.
+    void Click(Window window, int x, int y) {
+        int rootX = 0, rootY = 0;
+        Window child;
+        XTranslateCoordinates(XDisplay, window, DefaultRootWindow(XDisplay), x, y, &rootX, &rootY, &child);
+        FakeMotion(XDisplay, -1, rootX, rootY, 0);
+        Settle();
+        FakeMotion(XDisplay, -1, rootX + 1, rootY, 0);
+        Settle();
+        FakeButton(XDisplay, 1, True, 0);
+        Settle();
+        FakeButton(XDisplay, 1, False, 0);
+        Settle();
+    }
+
+private:
+    void Settle() {
+        XSync(XDisplay, False);
+        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    }
+    typedef int (*FakeKeyCall)(Display *, unsigned, int, unsigned long);
+    typedef int (*FakeButtonCall)(Display *, unsigned, int, unsigned long);
+    typedef int (*FakeMotionCall)(Display *, int, int, int, unsigned long);
+    Display *XDisplay;
+    FakeKeyCall FakeKey = nullptr;
+    FakeButtonCall FakeButton = nullptr;
+    FakeMotionCall FakeMotion = nullptr;
+};
+
+struct ControlPlace {
+    int X, Y, Width, Height;
+};
+
+class DialogsOnXvfb : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Folder = Dir.Path;
+        ASSERT_FALSE(Folder.empty());
+        X.emplace();
+        ASSERT_TRUE(X->StartDisplay(Folder)) << X->Error;
+        fs::copy_file("../shared/testroms/HelloWorld/HelloWorld.sfc", Folder + "/HelloWorld.sfc");
+    }
+    void TearDown() override { X.reset(); }
+
+    // The program on the cartridge in the given interface language.
+    void Start(int language) {
+        std::ofstream(Folder + "/tamrikov.ini") << "[gui]\nLanguage=" << language << "\n";
+        xsession::Environment env = {{"ASAN_OPTIONS", "detect_leaks=0"}, {"TAMRIKOV_DIALOG_LAYOUT", "1"}};
+        if (language)
+            env.push_back({"LANG", "ja_JP.UTF-8"});
+        ASSERT_TRUE(X->StartProgram(std::string(TAMRIKOV_BINARY_DIR) + "/tamrikov", Folder + "/HelloWorld.sfc", env))
+            << X->Error;
+        Input.emplace(X->XDisplay);
+        ASSERT_TRUE(Input->Available()) << "the X test extension library is missing";
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        XSetInputFocus(X->XDisplay, X->Main, RevertToParent, CurrentTime);
+        XSync(X->XDisplay, False);
+    }
+
+    // Waits for the program's log to report dialog id (0: a sheet) after the
+    // log's first skip bytes; the controls of what came with it by id.
+    std::map<int, ControlPlace> WaitForDialog(int id, size_t *skip) {
+        const auto end = xsession::Clock::now() + std::chrono::seconds(10);
+        std::map<int, ControlPlace> places;
+        while (xsession::Clock::now() < end) {
+            const std::string log = ReadFile(X->LogPath());
+            const size_t at = log.find("dialog " + std::to_string(id) + " ", *skip);
+            if (at != std::string::npos) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(500));
+                std::istringstream lines(ReadFile(X->LogPath()).substr(at));
+                std::string line;
+                std::getline(lines, line);
+                while (std::getline(lines, line)) {
+                    int control, x, y, w, h;
+                    if (sscanf(line.c_str(), "control %d %d %d %d %d", &control, &x, &y, &w, &h) == 5)
+                        places[control] = {x, y, w, h};
+                }
+                *skip = at + 1;
+                return places;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return places;
+    }
+
+    // A picture of the window, written as name.png; false when it is blank.
+    bool Photograph(const std::string &name) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        int width = 0, height = 0;
+        const std::vector<uint8_t> rgb = X->Capture(&width, &height);
+        if (rgb.empty())
+            return false;
+        const std::string path = Folder + "/" + name + ".png";
+        EXPECT_TRUE(WritePng(path, rgb, width, height)) << path;
+        if (const char *keep = getenv("TAMRIKOV_SCREENSHOT_DIR"); keep && *keep) {
+            std::error_code error;
+            fs::create_directories(keep, error);
+            fs::copy_file(path, fs::path(keep) / (name + ".png"), fs::copy_options::overwrite_existing, error);
+        }
+        Pictures[name] = rgb;
+        size_t lit = 0;
+        for (size_t i = 0; i < rgb.size(); i += 3)
+            lit += rgb[i] + rgb[i + 1] + rgb[i + 2] > 60;
+        return lit > rgb.size() / 3 / 10;  // a tenth of the window shows something
+    }
+
+    void Click(const ControlPlace &p) { Input->Click(X->Main, p.X + 6, p.Y + p.Height / 2); }
+
+    void Close() {
+        X->CloseWindow();
+        int status = 0;
+        ASSERT_TRUE(X->WaitForExit(20000, &status)) << "the program did not end";
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadFile(X->LogPath());
+    }
+
+    testfolder::Folder Dir;
+    std::string Folder;
+    std::optional<xsession::Session> X;
+    std::optional<TestInput> Input;
+    std::map<std::string, std::vector<uint8_t>> Pictures;
+};
+
+TEST_F(DialogsOnXvfb, EveryDialogInBothLanguages) {
+    for (int language : {0, 1}) {
+        Start(language);
+        const std::string suffix = language ? "-japanese" : "-english";
+        size_t skip = 0;
+        // The settings sheet, each of its pages in turn.
+        Input->Tap(XK_c, XK_Control_L);
+        std::map<int, ControlPlace> sheet = WaitForDialog(0, &skip);
+        ASSERT_TRUE(sheet.count(IDOK_ID)) << ReadFile(X->LogPath());
+        EXPECT_TRUE(Photograph("settings-page-0" + suffix));
+        // Ctrl+Tab shows the next page; the pages there are appear in turn.
+        for (int page = 1; page < 5; page++) {
+            Input->Key(XK_Control_L, true);
+            Input->Tap(XK_Tab);
+            Input->Key(XK_Control_L, false);
+            const int id = (language ? kSettingsPagesJapanese : kSettingsPagesEnglish)[page];
+            size_t at = skip;
+            if (WaitForDialog(id, &at).empty())
+                continue;
+            EXPECT_TRUE(Photograph("settings-page-" + std::to_string(page) + suffix));
+        }
+        Input->Tap(XK_Escape);
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        // The database window.
+        Input->Tap(XK_d, XK_Control_L);
+        std::map<int, ControlPlace> database = WaitForDialog(language ? 127 : 128, &skip);
+        ASSERT_TRUE(database.count(1199)) << ReadFile(X->LogPath());
+        EXPECT_TRUE(Photograph("database-window" + suffix));
+        Click(database[1199]);
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        // The two-slot window, from the File menu: its third item.
+        Input->Tap(XK_f, XK_Alt_L);
+        Input->Tap(XK_Down);
+        Input->Tap(XK_Down);
+        Input->Tap(XK_Down);
+        Input->Tap(XK_Return);
+        std::map<int, ControlPlace> slots = WaitForDialog(language ? 129 : 130, &skip);
+        EXPECT_TRUE(slots.count(1205)) << ReadFile(X->LogPath());
+        if (slots.count(1205)) {
+            EXPECT_TRUE(Photograph("two-slot-window" + suffix));
+            Click(slots[1205]);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        Close();
+        X.reset();
+        X.emplace();
+        ASSERT_TRUE(X->StartDisplay(Folder)) << X->Error;
+    }
+    // The two languages draw different texts.
+    EXPECT_NE(Pictures["settings-page-0-english"], Pictures["settings-page-0-japanese"]);
+    EXPECT_NE(Pictures["database-window-english"], Pictures["database-window-japanese"]);
+}
+
+TEST_F(DialogsOnXvfb, AnOptionChosenWithTheMouseIsTakenByOk) {
+    Start(0);
+    size_t skip = 0;
+    Input->Tap(XK_c, XK_Control_L);
+    std::map<int, ControlPlace> sheet = WaitForDialog(0, &skip);
+    ASSERT_TRUE(sheet.count(1228) && sheet.count(IDOK_ID)) << ReadFile(X->LogPath());
+    Click(sheet[1228]);  // HQ2x
+    Click(sheet[1109]);  // Double Buffering
+    Photograph("settings-page-0-chosen");
+    Click(sheet[IDOK_ID]);
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    Close();
+    const std::string config = ReadFile(Folder + "/tamrikov.ini");
+    EXPECT_NE(config.find("DoubleRenderingModes16=9"), std::string::npos) << config;
+    EXPECT_NE(config.find("DoubleBuffering=1"), std::string::npos) << config;
+}
+
+}  // namespace
