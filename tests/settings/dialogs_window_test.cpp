@@ -134,8 +134,8 @@ protected:
 
     // Waits for the program's log to report dialog id (0: a sheet) after the
     // log's first skip bytes; the controls of what came with it by id.
-    std::map<int, ControlPlace> WaitForDialog(int id, size_t *skip) {
-        const auto end = xsession::Clock::now() + std::chrono::seconds(10);
+    std::map<int, ControlPlace> WaitForDialog(int id, size_t *skip, int ms = 10000) {
+        const auto end = xsession::Clock::now() + std::chrono::milliseconds(ms);
         std::map<int, ControlPlace> places;
         while (xsession::Clock::now() < end) {
             const std::string log = ReadFile(X->LogPath());
@@ -212,7 +212,7 @@ TEST_F(DialogsOnXvfb, EveryDialogInBothLanguages) {
             Input->Key(XK_Control_L, false);
             const int id = (language ? kSettingsPagesJapanese : kSettingsPagesEnglish)[page];
             size_t at = skip;
-            if (WaitForDialog(id, &at).empty())
+            if (WaitForDialog(id, &at, 1500).empty())
                 continue;
             EXPECT_TRUE(Photograph("settings-page-" + std::to_string(page) + suffix));
         }
@@ -225,12 +225,11 @@ TEST_F(DialogsOnXvfb, EveryDialogInBothLanguages) {
         EXPECT_TRUE(Photograph("database-window" + suffix));
         Click(database[1199]);
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        // The two-slot window, from the File menu: its third item.
+        // The two-slot window, from the File menu: its third item, clicked
+        // in the popup below the 20-pixel bar (items 18 pixels apart).
         Input->Tap(XK_f, XK_Alt_L);
-        Input->Tap(XK_Down);
-        Input->Tap(XK_Down);
-        Input->Tap(XK_Down);
-        Input->Tap(XK_Return);
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        Input->Click(X->Main, 100, 71);
         std::map<int, ControlPlace> slots = WaitForDialog(language ? 129 : 130, &skip);
         EXPECT_TRUE(slots.count(1205)) << ReadFile(X->LogPath());
         if (slots.count(1205)) {
