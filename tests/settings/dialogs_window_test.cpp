@@ -225,12 +225,23 @@ TEST_F(DialogsOnXvfb, EveryDialogInBothLanguages) {
         EXPECT_TRUE(Photograph("database-window" + suffix));
         Click(database[1199]);
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        // The two-slot window, from the File menu: its third item, clicked
-        // in the popup below the 20-pixel bar (items 18 pixels apart).
-        Input->Tap(XK_f, XK_Alt_L);
-        std::this_thread::sleep_for(std::chrono::milliseconds(400));
-        Input->Click(X->Main, 100, 71);
-        std::map<int, ControlPlace> slots = WaitForDialog(language ? 129 : 130, &skip);
+        // The two-slot window, from the File menu: its item follows the
+        // database window's, whose row depends on the recent-games popup
+        // above it; the rows are 18 pixels apart below the 20-pixel bar.
+        std::map<int, ControlPlace> slots;
+        for (int row = 2; row < 5 && slots.empty(); row++) {
+            Input->Tap(XK_f, XK_Alt_L);
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            Input->Click(X->Main, 100, 35 + 18 * row);
+            size_t at = skip;
+            slots = WaitForDialog(language ? 129 : 130, &at, 1500);
+            if (!slots.empty()) {
+                skip = at;
+            } else {
+                Input->Tap(XK_Escape);  // the database window, or the menu
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            }
+        }
         EXPECT_TRUE(slots.count(1205)) << ReadFile(X->LogPath());
         if (slots.count(1205)) {
             EXPECT_TRUE(Photograph("two-slot-window" + suffix));
