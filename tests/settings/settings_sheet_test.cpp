@@ -14,6 +14,7 @@
 #include "keep_globals.h"
 #include "settings.h"
 #include "sheet.h"
+#include "soundout.h"
 
 namespace {
 
@@ -305,6 +306,61 @@ TEST_F(SettingsSheet, EnterPressesOkAndEscapeCancels) {
         PostMessageA(GetParent(page), WM_KEYDOWN, VK_ESCAPE, 0);
     });
     EXPECT_EQ(GuiState.SoundMode, 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SettingsSheet, ReopensOnTheLastPageAndAppliesOnlyThePagesShown) {
+    if (SettingsPageRows < 3)
+        GTEST_SKIP() << "one page only";
+    Run([](HWND sheet, HWND) {
+        HostChooseSheetPage(sheet, 2);
+        Press(sheet, IDCANCEL);
+    });
+    EXPECT_EQ(SettingsSheetState.StartPage, (uint32)SettingsPages[2].Index);
+    Run([](HWND sheet, HWND page) {
+        HostDialogView view;
+        ASSERT_TRUE(HostDialogViewOf(page, &view));
+        EXPECT_EQ(view.TemplateId, SettingsPages[2].EnglishTemplate);
+        // Back to the first page; the second is never shown.
+        HostChooseSheetPage(sheet, 0);
+        // Live values the unshown page would write back stay as they are.
+        Settings.Mode7Interpolate = (uint8)(Settings.Mode7Interpolate ^ 1);
+        Press(sheet, IDOK);
+    });
+    EXPECT_EQ(SettingsSheetState.StartPage, 0u);
+    const uint8 moved = Settings.Mode7Interpolate;
+    // Shown, the page applies its working copy, which was taken at opening.
+    Run([](HWND sheet, HWND) {
+        HostChooseSheetPage(sheet, 1);
+        Settings.Mode7Interpolate = (uint8)(Settings.Mode7Interpolate ^ 1);
+        Press(sheet, IDOK);
+    });
+    EXPECT_EQ(Settings.Mode7Interpolate, moved);
+}
+
+TEST_F(SettingsSheet, TheLauncherRebuildsTheSoundOutputTheApplyAskedFor) {
+    const int32 rate = SoundRing.RequestedRate;
+    const uint8 bits = SoundRing.RequestedSixteenBit, stereo = SoundRing.RequestedStereo,
+                rebuild = SoundRing.SoundRebuildRequested;
+    Script = [](HWND sheet, HWND page) {
+        Choose(page, 1052, 23);
+        Press(sheet, IDOK);
+    };
+    ASSERT_NE(ShowSettingsSheetHook, nullptr);
+    ShowSettingsSheetHook(nullptr);
+    EXPECT_EQ(GuiState.SoundMode, 23);
+    EXPECT_EQ(SoundRing.RequestedRate, 48000);
+    EXPECT_EQ(SoundRing.RequestedSixteenBit, 1);
+    EXPECT_EQ(SoundRing.RequestedStereo, 1);
+    EXPECT_EQ(GuiState.ReinitSoundRequested, 0);
+    EXPECT_EQ(GuiState.ReinitDisplayRequested, 0);
+    SoundRing.RequestedRate = rate;
+    SoundRing.RequestedSixteenBit = bits;
+    SoundRing.RequestedStereo = stereo;
+    SoundRing.SoundRebuildRequested = rebuild;
 }
 
 }  // namespace
