@@ -4,7 +4,6 @@
 // copied to $TAMRIKOV_SCREENSHOT_DIR when it is set), and an option of the
 // Settings page chosen with the mouse is in the configuration file after OK.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <X11/keysym.h>
 #include <dlfcn.h>
@@ -18,6 +17,7 @@
 #include <vector>
 
 #include "test_folder.h"
+#include "window_shots.h"
 #include "x_session.h"
 
 namespace {
@@ -27,28 +27,6 @@ using xsession::ReadFile;
 
 constexpr int IDOK_ID = 1;
 constexpr int kSettingsPagesEnglish[] = {113, 111, 112, 105, 124}, kSettingsPagesJapanese[] = {109, 126, 108, 110, 102};
-
-bool WritePng(const std::string &path, const std::vector<uint8_t> &rgb, int width, int height) {
-    FILE *file = fopen(path.c_str(), "wb");
-    if (!file)
-        return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!info || setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, info ? &info : nullptr);
-        fclose(file);
-        return false;
-    }
-    png_init_io(png, file);
-    png_set_IHDR(png, info, (png_uint_32)width, (png_uint_32)height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int y = 0; y < height; y++)
-        png_write_row(png, (png_const_bytep)&rgb[(size_t)y * width * 3]);
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return fclose(file) == 0;
-}
 
 // Keys and the mouse through the server's test extension (loaded at run time).
 class TestInput {
@@ -165,13 +143,7 @@ protected:
         const std::vector<uint8_t> rgb = X->Capture(&width, &height);
         if (rgb.empty())
             return false;
-        const std::string path = Folder + "/" + name + ".png";
-        EXPECT_TRUE(WritePng(path, rgb, width, height)) << path;
-        if (const char *keep = getenv("TAMRIKOV_SCREENSHOT_DIR"); keep && *keep) {
-            std::error_code error;
-            fs::create_directories(keep, error);
-            fs::copy_file(path, fs::path(keep) / (name + ".png"), fs::copy_options::overwrite_existing, error);
-        }
+        EXPECT_TRUE(KeepScreenshot(Folder, name + ".png", rgb, width, height)) << name;
         Pictures[name] = rgb;
         size_t lit = 0;
         for (size_t i = 0; i < rgb.size(); i += 3)
