@@ -120,7 +120,10 @@ void CopyOtherPageValues() {
 }
 
 void FillOtherPage(HWND page) {
-    CheckRadioButton(page, IDC_FORMAT_BMP, IDC_FORMAT_PNG, IDC_FORMAT_BMP + OtherPage.SaveImagefileFormat);
+    // A format past the four checks no radio (and no other control of the
+    // page by its number).
+    const uint8 format = OtherPage.SaveImagefileFormat;
+    CheckRadioButton(page, IDC_FORMAT_BMP, IDC_FORMAT_PNG, format <= IMAGE_FORMAT_PNG ? IDC_FORMAT_BMP + format : 0);
     for (const CheckField &check : kChecks)
         CheckDlgButton(page, check.Id, OtherPage.*check.Value ? BST_CHECKED : BST_UNCHECKED);
     SendDlgItemMessageA(page, IDC_TRACK_AUDIO, CB_SETCURSEL, OtherPage.UseAudio, 0);

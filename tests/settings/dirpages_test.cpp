@@ -483,6 +483,20 @@ TEST_F(SettingsPages, TheFormatDecidesItsOptionsAndAGameInProgressLocksTwo) {
     EXPECT_EQ(PortOptions.SaveImagefileFormat, IMAGE_FORMAT_GIF);
 }
 
+TEST_F(SettingsPages, AFormatPastTheFourChecksNoControl) {
+    // 7 is the number of no radio; 1094 + 7 is "Reduce the color to 256 if
+    // within", which stays as its own value says.
+    SetOtherLive(7, 0);
+    Run([&](HWND sheet) {
+        const HWND page = Page(sheet, kOtherPage);
+        for (int id = IDC_FORMAT_BMP; id <= IDC_FORMAT_PNG; id++)
+            EXPECT_FALSE(Checked(page, id)) << id;
+        EXPECT_FALSE(Checked(page, IDC_REDUCE_IF_WITHIN));
+        Press(sheet, IDCANCEL);
+    });
+    EXPECT_EQ(PortOptions.SaveImagefileFormat, 7);
+}
+
 TEST_F(SettingsPages, TheTrackSourceAndDriveListsMarkOnlyRealChanges) {
     SetOtherLive(IMAGE_FORMAT_BMP, 0);
     Run([&](HWND sheet) {
