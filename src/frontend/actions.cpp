@@ -58,7 +58,9 @@ void FreezeSlotCommand(uint8 kind, int slot)
         return;
     char extension[8];
     SlotExtension(slot, extension);
-    char path[PATH_TEXT_SIZE + 16];
+    // As long as any name BuildFileName makes: a long path is never cut
+    // down to the name of another file.
+    char path[FILE_NAME_BUFFER_SIZE];
     snprintf(path, sizeof path, "%s", BuildFileName(extension));
     SuspendEmulation(1);
     const bool ok = kind == SLOT_LOAD ? UnfreezeGame(path) : FreezeGame(path);
@@ -77,7 +79,7 @@ void ZstStateCommand()
 {
     if (MovieActive() || GuiState.Idle)
         return;
-    char path[PATH_TEXT_SIZE + 16];
+    char path[FILE_NAME_BUFFER_SIZE];
     snprintf(path, sizeof path, "%s", BuildFileName(".zst"));
     SuspendEmulation(1);
     const bool ok = UnfreezeGame(path);
@@ -282,7 +284,7 @@ namespace {
 
 // The four files of a slot: ".m0s" (the movie's snapshot), ".m0t" (the
 // movie), ".r0s" and ".r0t" (the resume point's snapshot and movie).
-void MovieFileName(char kind, char what, char (&out)[PATH_TEXT_SIZE + 16])
+void MovieFileName(char kind, char what, char (&out)[FILE_NAME_BUFFER_SIZE])
 {
     char extension[8];
     snprintf(extension, sizeof extension, ".%c%d%c", kind, MovieState.Slot % 10, what);
@@ -312,7 +314,7 @@ bool ResumeSnapshot(uint8 kind)
 {
     if (!FileCommandAllowed())
         return false;
-    char path[PATH_TEXT_SIZE + 16];
+    char path[FILE_NAME_BUFFER_SIZE];
     MovieFileName('r', 's', path);
     SuspendEmulation(1);
     bool ok;
@@ -344,7 +346,7 @@ bool ReloadResumePoint()
     ForceDrawnFrame();
     if (!ResumeSnapshot(SLOT_LOAD))
         return false;
-    char resume[PATH_TEXT_SIZE + 16], movie[PATH_TEXT_SIZE + 16];
+    char resume[FILE_NAME_BUFFER_SIZE], movie[FILE_NAME_BUFFER_SIZE];
     MovieFileName('r', 't', resume);
     MovieFileName('m', 't', movie);
     if (!LoadMovieFile(resume) || !TransferMovieState(1)) {
@@ -369,7 +371,7 @@ bool SaveResumePoint(int transferMode)
         ShowStatusMessage("Error!", 2000);
         return false;
     }
-    char resume[PATH_TEXT_SIZE + 16];
+    char resume[FILE_NAME_BUFFER_SIZE];
     MovieFileName('r', 't', resume);
     if (!SaveMovieFile(resume)) {
         ShowStatusMessage("Error!", 2000);
@@ -384,7 +386,7 @@ void StartSlotMovie(bool record)
     if (!FileCommandAllowed())
         return;
     ForceDrawnFrame();
-    char snapshot[PATH_TEXT_SIZE + 16], movie[PATH_TEXT_SIZE + 16];
+    char snapshot[FILE_NAME_BUFFER_SIZE], movie[FILE_NAME_BUFFER_SIZE];
     MovieFileName('m', 's', snapshot);
     MovieFileName('m', 't', movie);
     SuspendEmulation(1);
