@@ -47,6 +47,14 @@ INT_PTR CALLBACK TestDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
             EndDialog(dialog, 77);
         }
         return TRUE;
+    case WM_DROPFILES: {
+        char name[64] = {};
+        DragQueryFileA((HDROP)wParam, 0, name, sizeof name);
+        DragFinish((HDROP)wParam);
+        Log.Events.push_back(name);
+        EndDialog(dialog, 88);
+        return TRUE;
+    }
     case WM_CTLCOLORSTATIC:
         if (GetDlgCtrlID((HWND)lParam) == ID_COLOURED) {
             SetTextColor((HDC)wParam, RGB(255, 0, 0));
@@ -297,6 +305,22 @@ TEST_F(DialogModel, TimersAndColours) {
     HeadlessPumpHook = nullptr;
     EXPECT_EQ(result, 77);
     EXPECT_EQ(Log.Timers, 3);
+}
+
+TEST_F(DialogModel, FilesDroppedOnTheProgramGoToADialogThatTakesThem) {
+    EXPECT_EQ(Run([](HWND d) {
+                  DragAcceptFiles(d, TRUE);
+                  HeadlessDropFiles(nullptr, {"/games/a.sfc"});
+              }),
+              88);
+    EXPECT_EQ(Log.Events, std::vector<std::string>{"/games/a.sfc"});
+    // Without DragAcceptFiles the drop is let go (and freed).
+    Log.Events.clear();
+    // The dialog closes once the queue is empty, the drop seen.
+    HeadlessPumpHook = [](uint32) { PostMessageA(HostActiveDialog(), WM_CLOSE, 0, 0); };
+    EXPECT_EQ(Run([](HWND) { HeadlessDropFiles(nullptr, {"/games/b.sfc"}); }), IDCANCEL);
+    HeadlessPumpHook = nullptr;
+    EXPECT_TRUE(Log.Events.empty());
 }
 
 // ---------------------------------------------------------------------------

@@ -133,6 +133,7 @@ struct HostDialog {
     RECT Units;
     POINT Origin;
     bool Visible, Enabled;
+    bool AcceptsFiles;
     bool Ended;
     INT_PTR Result;
     LONG_PTR MsgResult, UserData;
@@ -779,6 +780,15 @@ void HandleModalMessage(HostDialog *d, MSG &msg) {
         IsDialogMessageA((HWND)d, &msg);
     } else if (InFamily(d, msg.hwnd) || !IsInput(msg.message)) {
         DispatchMessageA(&msg);
+    } else if (msg.message == WM_DROPFILES) {
+        // Files dropped on the program's window go to a dialog that takes
+        // them; otherwise they are let go.
+        if (d->AcceptsFiles) {
+            msg.hwnd = (HWND)d;
+            DispatchMessageA(&msg);
+        } else {
+            DragFinish((HDROP)msg.wParam);
+        }
     }
 }
 
@@ -1508,6 +1518,11 @@ BOOL HostShowDialogWindow(HWND window, int command) {
                 SetFocus(next);
     }
     return was;
+}
+
+void HostDialogAcceptFiles(HWND dialog, BOOL accept) {
+    if (HostDialog *d = DialogOf(dialog))
+        d->AcceptsFiles = accept != 0;
 }
 
 HWND HostDialogRootOwner(HWND window) {

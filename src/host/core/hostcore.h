@@ -62,6 +62,9 @@ WNDPROC HostDialogWindowProc(HWND window);
 BOOL HostShowDialogWindow(HWND window, int command);
 // The program window a dialog (or page, or control) belongs to, or null.
 HWND HostDialogRootOwner(HWND window);
+// DragAcceptFiles on a dialog: files dropped on the program's window while
+// it runs go to it.
+void HostDialogAcceptFiles(HWND dialog, BOOL accept);
 // Drops the timers and queued messages of a window that is gone.
 void HostForgetWindow(HWND window);
 

@@ -672,7 +672,7 @@ int ShowCursor(BOOL show)
     return CursorCount;
 }
 
-void DragAcceptFiles(HWND, BOOL) {}
+void DragAcceptFiles(HWND window, BOOL accept) { HostDialogAcceptFiles(window, accept); }
 
 BOOL SetCursorPos(int x, int y)
 {
