@@ -489,9 +489,14 @@ TEST_F(PropertySheetModel, EnterReachesTheSheetAsOkThroughItsSubclass) {
         SetFocus(GetDlgItem(page, 202));
         HostDialogKey(s, VK_RETURN, true);
         EXPECT_EQ(Sheet.SheetOk, 1);
-        // Tab goes from the page's controls on to the sheet's buttons.
+        // Tab goes from the page's controls on to the sheet's buttons; the
+        // arrows on the tabs turn the pages.
         HostDialogKey(s, VK_TAB, true);
         EXPECT_EQ(GetFocus(), GetDlgItem(s, IDC_PROPSHEET_TABS));
+        HostDialogKey(s, VK_RIGHT, true);
+        EXPECT_EQ(GetWindowLongPtrA(PropSheet_GetCurrentPageHwnd(s), GWLP_USERDATA), 2);
+        HostDialogKey(s, VK_LEFT, true);
+        EXPECT_EQ(GetWindowLongPtrA(PropSheet_GetCurrentPageHwnd(s), GWLP_USERDATA), 1);
         HostDialogKey(s, VK_TAB, true);
         EXPECT_EQ(GetFocus(), GetDlgItem(s, IDOK));
         SetWindowLongPtrA(s, GWLP_WNDPROC, (LONG_PTR)Sheet.SheetPrevious);

@@ -92,6 +92,10 @@ protected:
         X.emplace();
         ASSERT_TRUE(X->StartDisplay(Folder)) << X->Error;
         fs::copy_file("../shared/testroms/HelloWorld/HelloWorld.sfc", Folder + "/HelloWorld.sfc");
+        if (const char *keep = getenv("TAMRIKOV_SCREENSHOT_DIR"); keep && *keep) {
+            std::error_code error;
+            fs::create_directories(keep, error);
+        }
     }
     void TearDown() override { X.reset(); }
 

@@ -189,6 +189,8 @@ HostDialog *RootOf(HWND handle) {
 }
 
 LRESULT CALLBACK ControlClassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// Ctrl+Tab and Ctrl+Shift+Tab in a sheet, and the arrows on its tabs.
+void TurnSheetPage(HostDialog *sheet, bool back);
 LRESULT CALLBACK DefaultDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 HostDialog *NewDialog(const DialogTemplate &t, HostDialog *sheet, HWND owner, DLGPROC proc) {
@@ -453,6 +455,8 @@ LRESULT CALLBACK ControlClassProc(HWND window, UINT message, WPARAM wParam, LPAR
             Click(c);
         else if (c->Class == CONTROL_EDIT && wParam == VK_BACK && !c->Text.empty())
             TypeInto(c, c->Text.substr(0, c->Text.size() - 1));
+        else if (c->Class == CONTROL_TABS && (wParam == VK_LEFT || wParam == VK_RIGHT))
+            TurnSheetPage(c->Parent, wParam == VK_LEFT);
         else if (c->Class == CONTROL_COMBO && (wParam == VK_UP || wParam == VK_DOWN) && !c->Items.empty()) {
             const int step = wParam == VK_UP ? -1 : 1;
             ChooseItem(c, std::clamp(c->Selection + step, 0, (int)c->Items.size() - 1));
@@ -503,8 +507,6 @@ LRESULT CALLBACK ControlClassProc(HWND window, UINT message, WPARAM wParam, LPAR
 // Focus and the dialog manager's keyboard
 // ---------------------------------------------------------------------------
 HostDialog *ShownPage(HostDialog *sheet);
-// Ctrl+Tab and Ctrl+Shift+Tab in a sheet.
-void TurnSheetPage(HostDialog *sheet, bool back);
 
 // The controls Tab walks through in a dialog (a sheet: the page shown first,
 // then the sheet's own).
@@ -1389,7 +1391,11 @@ BOOL DestroyPropertySheetPage(HPROPSHEETPAGE page) {
 }
 
 INT_PTR PropertySheetA(LPCPROPSHEETHEADERA header) {
-    if (!header || header->nPages == 0 || (!header->ppsp && !header->phpage))
+    if (!header || header->nPages == 0 || header->nPages > 100 || (!header->ppsp && !header->phpage))
+        return -1;
+    // Descriptions in an array are stepped through by their own size.
+    constexpr DWORD kOldestPage = sizeof(PROPSHEETPAGEA) - sizeof(UINT *) - sizeof(LPFNPSPCALLBACKA);
+    if ((header->dwFlags & PSH_PROPSHEETPAGE) && (header->ppsp->dwSize < kOldestPage || header->ppsp->dwSize > 4096))
         return -1;
     // The pages, by handle; an array of descriptions gets handles of its own.
     std::vector<HPROPSHEETPAGE> handles;
