@@ -195,6 +195,20 @@ void DrawControl(const HostControlView &c, const Layout &l, HWND sheet) {
             if (ImGui::RadioButton(label.c_str(), c.Check == BST_CHECKED))
                 Later([handle] { HostClickControl(handle); });
             FocusFrame(c, ImGui::GetItemRectMin(), ImGui::GetItemRectSize());
+        } else if (c.Style & BS_MULTILINE) {
+            // The box alone, and its long text wrapped beside it within the
+            // control; a click on the text is a click on the box.
+            bool checked = c.Check != BST_UNCHECKED;
+            if (ImGui::Checkbox(id, &checked))
+                Later([handle] { HostClickControl(handle); });
+            FocusFrame(c, ImGui::GetItemRectMin(), ImGui::GetItemRectSize());
+            const float box = ImGui::GetFrameHeight() + ImGui::GetStyle().ItemInnerSpacing.x;
+            ImGui::SetCursorPos(ImVec2(at.x + box, at.y + ImGui::GetStyle().FramePadding.y));
+            ImGui::PushTextWrapPos(at.x + size.x);
+            ImGui::TextUnformatted(Label(c.Text).c_str());
+            ImGui::PopTextWrapPos();
+            if (c.Enabled && ImGui::IsItemClicked())
+                Later([handle] { HostClickControl(handle); });
         } else {
             bool checked = c.Check != BST_UNCHECKED;
             if (c.Check == BST_INDETERMINATE)
