@@ -135,7 +135,10 @@ void DrawEdit(const HostControlView &c, ImVec2 at, ImVec2 size) {
     ImGui::SetCursorPos(at);
     char id[32];
     snprintf(id, sizeof id, "##edit%p", (void *)c.Handle);
-    ImGui::PushStyleColor(ImGuiCol_ChildBg, ImGui::GetColorU32((c.Style & ES_READONLY) ? ImGuiCol_WindowBg : ImGuiCol_FrameBg));
+    // A solid brush from WM_CTLCOLORSTATIC is the edit's background.
+    const ImU32 back = c.Filled ? IM_COL32(GetRValue(c.BackColor), GetGValue(c.BackColor), GetBValue(c.BackColor), 255)
+                                : ImGui::GetColorU32((c.Style & ES_READONLY) ? ImGuiCol_WindowBg : ImGuiCol_FrameBg);
+    ImGui::PushStyleColor(ImGuiCol_ChildBg, back);
     ImGui::BeginChild(id, size, true, multi ? 0 : ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
     if (ImGui::IsWindowHovered() && ImGui::IsMouseClicked(0) && c.Enabled) {
         const HWND edit = c.Handle;
