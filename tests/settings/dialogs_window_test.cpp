@@ -252,3 +252,33 @@ TEST_F(DialogsOnXvfb, AnOptionChosenWithTheMouseIsTakenByOk) {
 }
 
 }  // namespace
+
+// Keys pressed in the Controller page's fields, F10 among them, are the
+// pad's keys after OK; the focused field is photographed in its colour.
+TEST_F(DialogsOnXvfb, KeysPressedInTheControllerPageAreKept) {
+    Start(0);
+    size_t skip = 0;
+    Input->Tap(XK_c, XK_Control_L);
+    std::map<int, ControlPlace> sheet = WaitForDialog(0, &skip);
+    ASSERT_TRUE(sheet.count(IDOK_ID)) << ReadFile(X->LogPath());
+    std::map<int, ControlPlace> page;
+    for (int step = 0; step < 2; step++) {
+        Input->Key(XK_Control_L, true);
+        Input->Tap(XK_Tab);
+        Input->Key(XK_Control_L, false);
+        page = WaitForDialog(step ? 112 : 111, &skip);
+    }
+    ASSERT_TRUE(page.count(1002)) << ReadFile(X->LogPath());
+    Click(page[1002]);  // Up
+    Input->Tap(XK_m);
+    Input->Tap(XK_F10);  // in Down, where the focus went
+    Photograph("controller-page-keys");
+    Click(sheet[IDOK_ID]);
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    Close();
+    const std::string config = ReadFile(Folder + "/tamrikov.ini");
+    const size_t pad = config.find("[joypad1]");
+    ASSERT_NE(pad, std::string::npos) << config;
+    EXPECT_EQ(config.find("\nUp=", pad), config.find("\nUp=77\r", pad)) << config.substr(pad, 400);
+    EXPECT_EQ(config.find("\nDown=", pad), config.find("\nDown=121\r", pad)) << config.substr(pad, 400);
+}
