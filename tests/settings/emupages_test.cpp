@@ -251,6 +251,19 @@ TEST_F(SettingsPages, EmulationEditsTakeDigitsOnly) {
     });
 }
 
+TEST_F(SettingsPages, ButtonCountTakesDigitsOnly) {
+    RunSheet(2, [](HWND sheet) {
+        HWND edit = Item(sheet, IDC_JOY_BUTTONS);
+        SetWindowTextA(edit, "1");
+        SendMessageA(edit, EM_SETSEL, 1, 1);
+        EXPECT_EQ(JoyButtonsEditProc(edit, WM_CHAR, '-', 0), 0);
+        EXPECT_EQ(Text(edit), "1");
+        JoyButtonsEditProc(edit, WM_CHAR, '6', 0);
+        EXPECT_EQ(Text(edit), "16");
+        Press(sheet, IDCANCEL);
+    });
+}
+
 // With a game running, the scan-line length and frame time in force follow
 // the setting only while they were not changed for the game.
 TEST_F(SettingsPages, EmulationPageTimingFollowsTheGameOnlyWhereItFollowedTheSetting) {
