@@ -167,22 +167,33 @@ int Fail(DWORD error)
     return 0;
 }
 
+// The checks both directions make of their buffers: a text, a length of -1
+// or more than 0, a room that is there when it is asked for, and no overlap.
+bool ArgumentsValid(const void *text, int length, const void *out, int size)
+{
+    return text && length != 0 && length >= -1 && size >= 0 && (size == 0 || out) && (!out || out != text);
+}
+
+// Code page 932 gets its tables; the UTF-8 pages need none; others fail.
+bool PageTables(UINT page, const Cp932Tables **tables)
+{
+    *tables = nullptr;
+    if (page == 932)
+        return (*tables = Cp932Ready()) != nullptr;
+    return IsUtf8Page(page);
+}
+
 }  // namespace
 
 int MultiByteToWideChar(UINT page, DWORD flags, LPCSTR text, int length, LPWSTR out, int size)
 {
-    if (!text || length == 0 || length < -1 || size < 0 || (size > 0 && !out) ||
-        (out && (const void *)out == (const void *)text))
+    if (!ArgumentsValid(text, length, out, size))
         return Fail(ERROR_INVALID_PARAMETER);
     if (flags & ~(DWORD)(MB_PRECOMPOSED | MB_ERR_INVALID_CHARS))
         return Fail(ERROR_INVALID_FLAGS);
     const Cp932Tables *cp932 = nullptr;
-    if (page == 932) {
-        if (!(cp932 = Cp932Ready()))
-            return Fail(ERROR_INVALID_PARAMETER);
-    } else if (!IsUtf8Page(page)) {
+    if (!PageTables(page, &cp932))
         return Fail(ERROR_INVALID_PARAMETER);
-    }
     // -1: the text with its terminating zero.
     const size_t total = length == -1 ? strlen(text) + 1 : (size_t)length;
     const uint8_t *p = (const uint8_t *)text;
@@ -203,8 +214,7 @@ int MultiByteToWideChar(UINT page, DWORD flags, LPCSTR text, int length, LPWSTR 
 int WideCharToMultiByte(UINT page, DWORD flags, LPCWSTR text, int length, LPSTR out, int size, LPCSTR defaultChar,
                         LPBOOL usedDefault)
 {
-    if (!text || length == 0 || length < -1 || size < 0 || (size > 0 && !out) ||
-        (out && (const void *)out == (const void *)text))
+    if (!ArgumentsValid(text, length, out, size))
         return Fail(ERROR_INVALID_PARAMETER);
     // UTF-8 itself has no default character to put in.
     if (page == CP_UTF8 && (defaultChar || usedDefault))
@@ -212,12 +222,8 @@ int WideCharToMultiByte(UINT page, DWORD flags, LPCWSTR text, int length, LPSTR 
     if (flags & ~(DWORD)(WC_ERR_INVALID_CHARS | WC_NO_BEST_FIT_CHARS))
         return Fail(ERROR_INVALID_FLAGS);
     const Cp932Tables *cp932 = nullptr;
-    if (page == 932) {
-        if (!(cp932 = Cp932Ready()))
-            return Fail(ERROR_INVALID_PARAMETER);
-    } else if (!IsUtf8Page(page)) {
+    if (!PageTables(page, &cp932))
         return Fail(ERROR_INVALID_PARAMETER);
-    }
     size_t total = (size_t)length;
     if (length == -1) {
         total = 0;
