@@ -194,11 +194,7 @@ const char *AviFolder()
         snprintf(folder, sizeof folder, "%s", SaveFolder);
     } else {
         snprintf(folder, sizeof folder, "%s", Memory.RomFileName);
-        char *cut = strrchr(folder, '/');
-        if (cut)
-            *cut = 0;
-        else
-            folder[0] = 0;
+        CutToDirectory(folder);
     }
     return folder;
 }

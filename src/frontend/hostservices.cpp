@@ -38,8 +38,7 @@ char ShownCoreMessage[CORE_MESSAGE_TEXT_SIZE];
 void SplitRomName(const char **base, size_t *baseLength, size_t *folderLength)
 {
     const char *rom = Memory.RomFileName;
-    const char *slash = strrchr(rom, '/');
-    const char *b = slash ? slash + 1 : rom;
+    const char *b = BaseName(rom);
     const char *dot = strrchr(b, '.');
     *base = b;
     *baseLength = dot ? (size_t)(dot - b) : strlen(b);
@@ -142,8 +141,7 @@ const char *GetFileExtension(const char *path)
     static char ext[256];
     if (!path)
         return nullptr;
-    const char *slash = strrchr(path, '/');
-    const char *name = slash ? slash + 1 : path;
+    const char *name = BaseName(path);
     // Looked for in the last component only: a dot in a folder name is not
     // an extension.
     const char *dot = strrchr(name, '.');

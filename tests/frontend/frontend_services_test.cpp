@@ -36,6 +36,10 @@ TEST_F(FileNames, BuildFileNameBesideTheRomOrInTheSaveFolder)
         {"/roms/v1.2/game.tar.sfc", "/saves", ".000", "/saves/game.tar.000"},
         {"game.sfc", "", ".srm", "game.srm"},
         {"/roms/game.smc", "", nullptr, "/roms/game"},
+        // A path as the Windows program keeps it: only the name goes to the
+        // save folder, and a double-byte name's 0x5C byte is not a folder.
+        {"C:\\roms\\game.smc", "/saves", ".srm", "/saves/game.srm"},
+        {"C:\\roms\\\x95\x5C.smc", "/saves", ".srm", "/saves/\x95\x5C.srm"},
     };
     for (const Case &c : CASES) {
         snprintf(Memory.RomFileName, sizeof Memory.RomFileName, "%s", c.Rom);
