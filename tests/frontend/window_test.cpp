@@ -69,20 +69,7 @@ protected:
         do {
             int width, height;
             const std::vector<uint8> shot = X->Capture(&width, &height);
-            const int pictureWidth = (int)refWidth * 2, pictureHeight = (int)refHeight * 2;
-            const int left = (width - pictureWidth) / 2, top = MENU_BAR + (height - MENU_BAR - pictureHeight) / 2;
-            if (shot.empty() || left < 0 || top < 0) {
-                why = "window " + std::to_string(width) + "x" + std::to_string(height) + " is smaller than the picture";
-            } else {
-                // Scaled back to the reference's size, one window pixel per
-                // picture pixel.
-                why = CompareWithReference(reference, refWidth, refHeight, true, [&](uint32 x, uint32 y, uint32 c[3]) {
-                    const uint8 *p = &shot[3 * ((size_t)(top + 2 * (int)y) * width + left + 2 * (int)x)];
-                    for (int k = 0; k < 3; k++)
-                        c[k] = p[k] >> 3;
-                    return (uint32)p[0] << 16 | (uint32)p[1] << 8 | p[2];
-                });
-            }
+            why = CompareDoubledInWindow(reference, refWidth, refHeight, shot, width, height, MENU_BAR);
             if (why.empty())
                 break;
             std::this_thread::sleep_for(std::chrono::milliseconds(500));

@@ -137,3 +137,21 @@ std::string CompareWithReference(const std::vector<uint8> &rgb, uint32 width, ui
         }
     return "";
 }
+
+// Compares a window capture (RGB rows, width x height) with the reference
+// drawn at twice its size, centred in the rows below the menu bar's.
+inline std::string CompareDoubledInWindow(const std::vector<uint8> &reference, uint32 refWidth, uint32 refHeight,
+                                          const std::vector<uint8> &shot, int width, int height, int menuRows)
+{
+    const int pictureWidth = (int)refWidth * 2, pictureHeight = (int)refHeight * 2;
+    const int left = (width - pictureWidth) / 2, top = menuRows + (height - menuRows - pictureHeight) / 2;
+    if (shot.empty() || left < 0 || top < menuRows)
+        return "window " + std::to_string(width) + "x" + std::to_string(height) + " is smaller than the picture";
+    // Scaled back to the reference's size, one window pixel per picture pixel.
+    return CompareWithReference(reference, refWidth, refHeight, true, [&](uint32 x, uint32 y, uint32 c[3]) {
+        const uint8 *p = &shot[3 * ((size_t)(top + 2 * (int)y) * width + left + 2 * (int)x)];
+        for (int k = 0; k < 3; k++)
+            c[k] = p[k] >> 3;
+        return (uint32)p[0] << 16 | (uint32)p[1] << 8 | p[2];
+    });
+}

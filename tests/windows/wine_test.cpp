@@ -128,18 +128,7 @@ TEST_F(WindowsProgramUnderWine, ShowsTheCartridgeAndClosesWithStatusZero)
         while (!shot.empty() && menu < height && (shot[3 * (size_t)menu * width] | shot[3 * (size_t)menu * width + 1] |
                                                  shot[3 * (size_t)menu * width + 2]) != 0)
             menu++;
-        const int pictureWidth = (int)refWidth * 2, pictureHeight = (int)refHeight * 2;
-        const int left = (width - pictureWidth) / 2, top = menu + (height - menu - pictureHeight) / 2;
-        if (shot.empty() || left < 0 || top < menu) {
-            why = "window " + std::to_string(width) + "x" + std::to_string(height) + " is smaller than the picture";
-        } else {
-            why = CompareWithReference(reference, refWidth, refHeight, true, [&](uint32 x, uint32 y, uint32 c[3]) {
-                const uint8 *p = &shot[3 * ((size_t)(top + 2 * (int)y) * width + left + 2 * (int)x)];
-                for (int k = 0; k < 3; k++)
-                    c[k] = p[k] >> 3;
-                return (uint32)p[0] << 16 | (uint32)p[1] << 8 | p[2];
-            });
-        }
+        why = CompareDoubledInWindow(reference, refWidth, refHeight, shot, width, height, menu);
         if (why.empty())
             break;
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
