@@ -13,6 +13,18 @@ void (*DatabaseOpenRomHook)(HWND window);
 
 namespace {
 
+// The texts are in code page 932, as the database file and the cartridge
+// header give them; the window shows them in the system's code page.
+void SetShownText(HWND window, int id, const char *cp932) {
+    static WCHAR wide[DATABASE_WINDOW_TEXT_SIZE];
+    static char shown[DATABASE_WINDOW_TEXT_SIZE * 3];
+    const int units = MultiByteToWideChar(932, 0, cp932, -1, wide, DATABASE_WINDOW_TEXT_SIZE);
+    if (units > 0 && WideCharToMultiByte(CP_ACP, 0, wide, units, shown, (int)sizeof shown, nullptr, nullptr) > 0)
+        SetDlgItemTextA(window, id, shown);
+    else
+        SetDlgItemTextA(window, id, cp932);
+}
+
 void ShowNewCartridge(HWND window) {
     // The window stays open over the new game: keep it silent meanwhile.
     SetSoundMute(true);
@@ -26,10 +38,10 @@ void FillDatabaseWindow(HWND window) {
         return;
     const bool japanese = GuiState.UiLanguage == 1;
     BuildDatabaseWindowTexts(japanese);
-    SetDlgItemTextA(window, IDC_DB_INFO, DatabaseWindowTexts.Info);
+    SetShownText(window, IDC_DB_INFO, DatabaseWindowTexts.Info);
     if (DatabaseWindowTexts.Lists) {
-        SetDlgItemTextA(window, IDC_DB_MESSAGES, DatabaseWindowTexts.Messages);
-        SetDlgItemTextA(window, IDC_DB_TIPS, DatabaseWindowTexts.Tips);
+        SetShownText(window, IDC_DB_MESSAGES, DatabaseWindowTexts.Messages);
+        SetShownText(window, IDC_DB_TIPS, DatabaseWindowTexts.Tips);
     }
 }
 

@@ -98,6 +98,18 @@ TEST_F(DatabaseWindow, OpensInTheInterfacesLanguageAndCloses) {
     }
 }
 
+// The stored texts stay code page 932; the window shows them converted: here
+// a title in half-width katakana.
+TEST_F(DatabaseWindow, ShowsTheStoredTextsInTheSystemsCodePage) {
+    GuiState.UiLanguage = 1;
+    strcpy(RomNameInfo.JapaneseName, "\xB3\xA8\xDD\xC4\xDE\xB3");  // ｳｨﾝﾄﾞｳ
+    Dialog.Post = {{WM_COMMAND, IDC_DB_CLOSE}};
+    ShowDatabaseWindow(nullptr);
+    EXPECT_NE(std::string(DatabaseWindowTexts.Info).find("\xB3\xA8\xDD\xC4\xDE\xB3"), std::string::npos)
+        << "kept as bytes where it is stored";
+    EXPECT_NE(Dialog.Info.find("ｳｨﾝﾄﾞｳ"), std::string::npos) << Dialog.Info;
+}
+
 TEST_F(DatabaseWindow, EmptyWithoutAGame) {
     GuiState.Idle = 1;
     Dialog.Post = {{WM_COMMAND, IDC_DB_CLOSE}};
