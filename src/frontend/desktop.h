@@ -91,6 +91,10 @@ uint32 RendererRowsNeeded();
 
 // Host services, title and status messages.
 const char *GetFileExtension(const char *path);
+// Text stored in code page 932 (the name table, cartridge headers, the game
+// database) in the system's code page for showing, in shown; the stored text
+// itself when it cannot be converted.
+const char *ShownFromCp932(const char *cp932, char *shown, int size);
 const char *BaseName(const char *path);
 void ShowStatusMessage(const char *text, uint32 ms);
 void ClearStatusMessages();

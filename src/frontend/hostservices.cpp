@@ -13,6 +13,7 @@
 
 #include <cctype>
 #include <string>
+#include <vector>
 #include <cstdio>
 #include <zlib.h>
 
@@ -327,13 +328,28 @@ void ExpireStatusMessages()
     }
 }
 
+const char *ShownFromCp932(const char *cp932, char *shown, int size)
+{
+    // Every byte gives at most one 16-bit unit.
+    std::vector<WCHAR> wide(strlen(cp932) + 1);
+    const int units = MultiByteToWideChar(932, 0, cp932, -1, wide.data(), (int)wide.size());
+    if (units > 0 && WideCharToMultiByte(CP_ACP, 0, wide.data(), units, shown, size, nullptr, nullptr) > 0)
+        return shown;
+    return cp932;
+}
+
 void UpdateWindowTitle()
 {
     if (GuiState.Idle || !RomNameInfo.Found)
         snprintf(WindowTitle, sizeof WindowTitle, "%s", BASE_TITLE);
-    else
+    else {
+        // The names are code page 932, as the name table and the header hold them.
+        char name[3 * sizeof RomNameInfo.JapaneseName], tag[3 * sizeof RomNameInfo.Tag];
         snprintf(WindowTitle, sizeof WindowTitle, "%s - %.240s %.200s", BASE_TITLE,
-                 GuiState.UiLanguage == 1 ? RomNameInfo.JapaneseName : RomNameInfo.EnglishName, RomNameInfo.Tag);
+                 ShownFromCp932(GuiState.UiLanguage == 1 ? RomNameInfo.JapaneseName : RomNameInfo.EnglishName, name,
+                                (int)sizeof name),
+                 ShownFromCp932(RomNameInfo.Tag, tag, (int)sizeof tag));
+    }
     if (GuiState.MainWindow)
         SetWindowTextA(GuiState.MainWindow, WindowTitle);
 }

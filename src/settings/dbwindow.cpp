@@ -16,13 +16,8 @@ namespace {
 // The texts are in code page 932, as the database file and the cartridge
 // header give them; the window shows them in the system's code page.
 void SetShownText(HWND window, int id, const char *cp932) {
-    static WCHAR wide[DATABASE_WINDOW_TEXT_SIZE];
     static char shown[DATABASE_WINDOW_TEXT_SIZE * 3];
-    const int units = MultiByteToWideChar(932, 0, cp932, -1, wide, DATABASE_WINDOW_TEXT_SIZE);
-    if (units > 0 && WideCharToMultiByte(CP_ACP, 0, wide, units, shown, (int)sizeof shown, nullptr, nullptr) > 0)
-        SetDlgItemTextA(window, id, shown);
-    else
-        SetDlgItemTextA(window, id, cp932);
+    SetDlgItemTextA(window, id, ShownFromCp932(cp932, shown, (int)sizeof shown));
 }
 
 void ShowNewCartridge(HWND window) {

@@ -3,6 +3,8 @@
 #include "desktop_fixture.h"
 
 #include "hostcore.h"
+#include "keep_globals.h"
+#include "romname.h"
 
 namespace {
 
@@ -131,6 +133,21 @@ TEST_F(DesktopWindow, ClearStatusMessagesRestoresTheTitle)
     EXPECT_EQ(StatusMessages.StatusTimerOn, 0);
     EXPECT_EQ(StatusMessages.Title.Pending, 0);
     EXPECT_EQ(StatusMessages.EraseCursor.Pending, 0);
+}
+
+// The game's names are stored in code page 932; the title shows them in the
+// system's code page.
+TEST_F(DesktopWindow, TitleShowsTheGamesNameInTheSystemsCodePage)
+{
+    KeepGlobals kept{Keep(RomNameInfo), Keep(GuiState.UiLanguage), Keep(GuiState.Idle), Keep(WindowTitle)};
+    RomNameInfo.Found = 1;
+    strcpy(RomNameInfo.JapaneseName, "\xB3\xA8\xDD\xC4\xDE\xB3");  // ｳｨﾝﾄﾞｳ
+    strcpy(RomNameInfo.Tag, "(Japan)");
+    GuiState.UiLanguage = 1;
+    GuiState.Idle = 0;
+    UpdateWindowTitle();
+    EXPECT_EQ(Title(), "Tamrikov VL' for Windows - ｳｨﾝﾄﾞｳ (Japan)");
+    EXPECT_STREQ(RomNameInfo.JapaneseName, "\xB3\xA8\xDD\xC4\xDE\xB3");
 }
 
 // Closing the window: the rectangle is kept, the window destroyed and the
