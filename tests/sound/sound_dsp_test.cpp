@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -570,10 +571,15 @@ TEST_F(SoundDsp, MixAndRegisterWritesFromTwoThreads)
     Unmute();
     KeyOnDirectGain(0, 0x7F);
     std::atomic<bool> stop{false};
+    // The mixer pauses between blocks, as the output's timer does: a thread
+    // that takes the lock again the moment it lets it go starves the writer
+    // on a busy machine.
     std::thread mixer([&] {
         std::vector<int16> buf(2048);
-        while (!stop)
+        while (!stop) {
             MixSoundAt((uint8 *)buf.data(), 2048, 0);
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
     });
     for (int i = 0; i < 20000; i++) {
         W(DSP_KON, (uint8)(1 << (i & 7)));
