@@ -86,20 +86,27 @@ bool NeedsGame() { return !GuiState.Idle; }
 bool NeedsPlay() { return !GuiState.Idle && !GuiState.Paused; }
 bool MovieRunning() { return MovieActive(); }
 
+// A size row's stretch mode: row 0 keeps the filter as the saved one and
+// does not stretch, row 24 fills the area, the others take the row's size.
+void TakeSizeRow(int row, int32 *stretch)
+{
+    if (row == 0) {
+        GuiSettings.DoubleRenderingModes16 = GuiState.FilterType;
+        *stretch = 0;
+    } else {
+        *stretch = row == 24 ? 1 : 2;
+    }
+    GuiState.FilterType = GuiSettings.DoubleRenderingModes16;
+    DeriveOutputScale();
+    SelectFullscreenMode();
+}
+
 // The window size (40100-40124) and full-screen size (40200-40224) items.
 void WindowSizeCommand(HWND window, int row)
 {
     if (!DisplayState.Windowed || GuiState.Paused)
         return;
-    if (row == 0) {
-        GuiSettings.DoubleRenderingModes16 = GuiState.FilterType;
-        GuiState.Stretch = 0;
-    } else {
-        GuiState.Stretch = row == 24 ? 1 : 2;
-    }
-    GuiState.FilterType = GuiSettings.DoubleRenderingModes16;
-    DeriveOutputScale();
-    SelectFullscreenMode();
+    TakeSizeRow(row, &GuiState.Stretch);
     SuspendEmulation(1);
     FrontOptions.adjustwindow = (int16)row;
     if (row != 24 && window) {
@@ -117,15 +124,7 @@ void FullScreenSizeCommand(int row)
 {
     if (!DisplayState.Windowed || GuiState.Paused)
         return;
-    if (row == 0) {
-        GuiSettings.DoubleRenderingModes16 = GuiState.FilterType;
-        GuiState.FullStretch = 0;
-    } else {
-        GuiState.FullStretch = row == 24 ? 1 : 2;
-    }
-    GuiState.FilterType = GuiSettings.DoubleRenderingModes16;
-    DeriveOutputScale();
-    SelectFullscreenMode();
+    TakeSizeRow(row, &GuiState.FullStretch);
     FrontOptions.full_adjustwindow = (int16)row;
     ApplyDisplaySettings();
 }

@@ -86,6 +86,43 @@ struct Lexer {
     bool IsWord(const char *word) const { return Kind == WORD && Text == word; }
 };
 
+// ", number" after an item's text or key: the identifier it carries.
+bool ReadCommaNumber(Lexer &lex, long *number)
+{
+    if (lex.Kind != Lexer::COMMA)
+        return false;
+    lex.Next();
+    if (lex.Kind != Lexer::NUMBER)
+        return false;
+    *number = lex.Number;
+    lex.Next();
+    return true;
+}
+
+struct OptionWord {
+    const char *Word;
+    UINT Flag;
+};
+constexpr OptionWord MENU_OPTIONS[] = {{"GRAYED", MF_GRAYED}, {"INACTIVE", MF_DISABLED}, {"CHECKED", MF_CHECKED}};
+constexpr OptionWord ACCELERATOR_OPTIONS[] = {
+    {"VIRTKEY", FVIRTKEY}, {"SHIFT", FSHIFT}, {"CONTROL", FCONTROL}, {"ALT", FALT}};
+
+// The ", WORD" options that end an item or key; words it does not know are
+// passed over.
+template <size_t N>
+UINT ReadOptionWords(Lexer &lex, const OptionWord (&options)[N])
+{
+    UINT flags = 0;
+    while (lex.Kind == Lexer::COMMA) {
+        lex.Next();
+        for (const OptionWord &o : options)
+            if (lex.IsWord(o.Word))
+                flags |= o.Flag;
+        lex.Next();
+    }
+    return flags;
+}
+
 void FreeMenu(HostMenu *menu)
 {
     if (!menu || !LiveMenus.erase(menu))
@@ -134,23 +171,11 @@ bool ReadItems(Lexer &lex, HostMenu *menu, int depth)
                 return false;
             HostMenuItem item{0, false, 0, lex.Text, nullptr};
             lex.Next();
-            if (lex.Kind != Lexer::COMMA)
+            long id;
+            if (!ReadCommaNumber(lex, &id))
                 return false;
-            lex.Next();
-            if (lex.Kind != Lexer::NUMBER)
-                return false;
-            item.Id = (UINT_PTR)lex.Number;
-            lex.Next();
-            while (lex.Kind == Lexer::COMMA) {
-                lex.Next();
-                if (lex.IsWord("GRAYED"))
-                    item.Flags |= MF_GRAYED;
-                else if (lex.IsWord("INACTIVE"))
-                    item.Flags |= MF_DISABLED;
-                else if (lex.IsWord("CHECKED"))
-                    item.Flags |= MF_CHECKED;
-                lex.Next();
-            }
+            item.Id = (UINT_PTR)id;
+            item.Flags |= ReadOptionWords(lex, MENU_OPTIONS);
             menu->Items.push_back(item);
         } else {
             return false;
@@ -295,25 +320,11 @@ bool HostParseAccelerators(const char *script, int number, std::vector<HostAccel
             return false;
         }
         lex.Next();
-        if (lex.Kind != Lexer::COMMA)
+        long command;
+        if (!ReadCommaNumber(lex, &command))
             return false;
-        lex.Next();
-        if (lex.Kind != Lexer::NUMBER)
-            return false;
-        row.Command = (WORD)lex.Number;
-        lex.Next();
-        while (lex.Kind == Lexer::COMMA) {
-            lex.Next();
-            if (lex.IsWord("VIRTKEY"))
-                row.Virt |= FVIRTKEY;
-            else if (lex.IsWord("SHIFT"))
-                row.Virt |= FSHIFT;
-            else if (lex.IsWord("CONTROL"))
-                row.Virt |= FCONTROL;
-            else if (lex.IsWord("ALT"))
-                row.Virt |= FALT;
-            lex.Next();
-        }
+        row.Command = (WORD)command;
+        row.Virt |= (BYTE)ReadOptionWords(lex, ACCELERATOR_OPTIONS);
         out->push_back(row);
         if (lex.Kind == Lexer::END_OF_TEXT)
             return false;
