@@ -360,8 +360,9 @@ bool BSXInit()
         const int hi = BSXIsBsHeader(m.Rom + 0xFFC0);
         if (lo != 1 && hi != 1)
             return false;
-        // Without its BIOS the add-on would only run zeros: the title runs
-        // without the add-on instead, and the user is told why.
+        // A missing or short BIOS file is not replaced by zeros, on which
+        // the add-on would only show a blank screen: the title runs without
+        // the add-on instead, and the user is told why.
         if (!ReadBiosFile()) {
             BsxRefusal = BSX_NO_BIOS_TEXT;
             return false;
@@ -545,14 +546,15 @@ void BSXPostLoad()
     if (!Settings.SatellitePresent)
         return;
     // The map shows the registers of the last rebuild before the snapshot;
-    // values written since stay pending with their dirty flags. The whole
-    // map is laid out again: a quick rebuild would keep banks of whatever
-    // ran before the snapshot was loaded.
+    // values written since stay pending with their dirty flags. The rebuild
+    // takes the quick path when the restored flags call for it, as a commit
+    // would: the banks it leaves are those of the console reset that the
+    // load ran first.
     uint8 pending[16];
     std::memcpy(pending, s.Mmc, sizeof pending);
     const uint8 dirty = s.MmcDirty, biosDirty = s.BiosMmcDirty;
     std::memcpy(s.Mmc, s.MmcAtLastMap, sizeof s.Mmc);
-    FullRebuild();
+    BSXMapMemory();
     std::memcpy(s.Mmc, pending, sizeof pending);
     s.MmcDirty = dirty;
     s.BiosMmcDirty = biosDirty;

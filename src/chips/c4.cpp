@@ -7,7 +7,9 @@
 // finite (a zero-length vector, a point on the eye plane) is 0.
 #include "c4.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <initializer_list>
 
@@ -400,6 +402,24 @@ void ProjectWireframe()
     }
 }
 
+// The wireframe plots where both coordinates lie in 0x100-0x5FFF.
+constexpr uint32 DRAW_LOW = 0x100, DRAW_HIGH = 0x5FFF;
+
+// Steps of `step` before a wrapping coordinate at p can first lie in the
+// drawing area: 0 when it does, all the line's steps when it never moves.
+// A step never jumps over the area (it is at most 256 of its 0x5F00), and a
+// larger one only makes this a lower bound, which is all the caller needs.
+uint64 StepsIntoDrawingArea(uint32 p, int32 step)
+{
+    if (p >= DRAW_LOW && p <= DRAW_HIGH)
+        return 0;
+    if (step == 0)
+        return UINT64_MAX;
+    const uint64 distance = step > 0 ? (uint32)(DRAW_LOW - p) : (uint32)(p - DRAW_HIGH);
+    const uint64 size = step > 0 ? (uint64)step : (uint64)(-(int64)step);
+    return (distance + size - 1) / size;
+}
+
 void DrawWireframe()
 {
     const uint32 list = Long(0x7F80), bank = At(0x7F82);
@@ -422,19 +442,30 @@ void DrawWireframe()
         const Point p1 = point(first), p2 = point(second);
         const Point a = {p1.X + 48, p1.Y + 48}, b = {p2.X + 48, p2.Y + 48};
         const LineSteps s = StepsOf(a, b);
-        const int32 n = s.Length ? s.Length : 1;
-        int32 x = (int32)((uint32)a.X << 8), y = (int32)((uint32)a.Y << 8);
-        for (int32 k = 0; k < n; k++) {
-            if (x >= 0x100 && x <= 0x5FFF && y >= 0x100 && y <= 0x5FFF) {
-                const uint32 index = (uint16)((x >> 11) * 16 + (y >> 11) * 0xC0 + ((y >> 7) & 0xE));
-                const uint8 mask = (uint8)(0x80 >> ((x >> 8) & 7));
-                for (uint32 plane = 0; plane < 2; plane++) {
-                    uint8 &byte = Ram(0x300 + index + plane);
-                    byte = (uint8)((byte & ~mask) | ((colour >> plane) & 1 ? mask : 0));
-                }
+        const uint64 n = s.Length ? (uint32)s.Length : 1;
+        // Positions wrap at 32 bits. A line from far off the drawing area (a
+        // large scale) walks millions of steps that plot nothing; each such
+        // run is passed over in one calculation.
+        uint32 x = (uint32)a.X << 8, y = (uint32)a.Y << 8;
+        for (uint64 k = 0; k < n;) {
+            const uint64 wait = std::max(StepsIntoDrawingArea(x, s.StepX), StepsIntoDrawingArea(y, s.StepY));
+            if (wait >= n - k)
+                break;
+            if (wait) {
+                k += wait;
+                x += (uint32)(wait * (uint32)s.StepX);
+                y += (uint32)(wait * (uint32)s.StepY);
+                continue;
             }
-            x += s.StepX;
-            y += s.StepY;
+            const uint32 index = (uint16)((x >> 11) * 16 + (y >> 11) * 0xC0 + ((y >> 7) & 0xE));
+            const uint8 mask = (uint8)(0x80 >> ((x >> 8) & 7));
+            for (uint32 plane = 0; plane < 2; plane++) {
+                uint8 &byte = Ram(0x300 + index + plane);
+                byte = (uint8)((byte & ~mask) | ((colour >> plane) & 1 ? mask : 0));
+            }
+            x += (uint32)s.StepX;
+            y += (uint32)s.StepY;
+            k++;
         }
     }
 }

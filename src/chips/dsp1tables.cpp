@@ -1,6 +1,7 @@
 // The DSP-1's constant tables. Generated once from the chip's formulas
-// (tests/chips/dsp1_tables_test.cpp rebuilds them and compares); the data
-// ROM words the maths never reads are left zero and only show in the dump.
+// (the Dsp1Tables tests of tests/chips/dsp1_test.cpp check them against
+// those); the data ROM words the maths never reads are left zero and only
+// show in the dump.
 #include "dsp1.h"
 
 // 32768 sin(2 pi i / 256) truncated toward zero; the peaks held at +-32767.

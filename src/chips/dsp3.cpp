@@ -556,15 +556,16 @@ void PathSearchStart()
     RingStepA();
 }
 
+// The read-out is pipelined: the transfer that fetches a cell's weight
+// moves the ring on at once, so each word read carries the weight of the
+// cell before, and the last cell's weight gives way to the end mark.
 void ReadOutCell()
 {
     Dsp3StateRecord &s = Dsp3State;
     s.DR = s.Weight[CellIndex(s.Cell)];
     AdvanceRing();
-    // The weight goes out as a byte; the ring moves on at the transfer after
-    // it, so the last cell's weight is read before the end mark replaces it.
     s.SR = SR_BYTE_READY;
-    s.Step = RingStepC;
+    RingStepC();
 }
 
 void RingStepC() { Dsp3State.Step = NextRingCell() ? ReadOutCell : Reset; }

@@ -376,7 +376,9 @@ void SA1InitRegisters()
     for (uint32 w = 0; w < 4; w++)
         Reg(REG_ROM_WINDOW + w) = (uint8)w;
     Reg(REG_IRAM_PROTECT) = 0xFF;
-    // The windows follow the registers again (only an SA-1 cartridge has them).
+    // The windows follow the registers again (only an SA-1 cartridge has
+    // them), rather than staying as the last 2220-2223 writes left them: after
+    // a reset the game reads the windows its registers now give.
     if (Settings.SA1Present && Memory.SaveRam && Memory.Rom) {
         RebuildRomWindows();
         SelectMainBwRam(0);
@@ -390,6 +392,8 @@ void SA1PostLoad()
     SA1StateRecord &s = SA1State;
     if (!Memory.RegisterMirror || !Memory.SaveRam || !Memory.Rom)
         return;
+    // The ROM windows are rebuilt from the stored 2220-2223 too, not left as
+    // the running game had them: a loaded snapshot maps as its registers say.
     RebuildRomWindows();
     s.BitmapFormat = (Reg(REG_BITMAP_FORMAT) & 0x80) ? 2 : 4;
     SelectMainBwRam(Reg(REG_MAIN_BWRAM));

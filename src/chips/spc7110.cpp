@@ -328,6 +328,9 @@ uint8 SPC7110ReadDataRom(uint32 address)
     return Memory.Rom[at];
 }
 
+// The DMA's view adds the data-ROM offset, as the processor's read does:
+// without it a transfer from D0:0000, which the processor reads as data-ROM
+// byte 0 (image byte 0x100000), would copy the program ROM at image byte 0.
 uint8 *SPC7110BankPointer(uint32 address)
 {
     const uint64 at = DataRomImageOffset(address & 0xFF0000);

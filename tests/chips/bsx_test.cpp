@@ -537,6 +537,30 @@ TEST_F(SatelliteTest, SnapshotRestoreKeepsPendingRegisters)
     EXPECT_EQ(BSXState.MmcDirty, 1);
 }
 
+// A snapshot taken with only a BIOS register pending lays out again only the
+// BIOS banks and the pack banks under them; the other pack banks stay as the
+// map had them.
+TEST_F(SatelliteTest, SnapshotRestoreWithOnlyTheBiosPendingTakesTheQuickPath)
+{
+    StartPack();
+    Register(1, 1);
+    Commit();       // the pack banks show the PSRAM
+    Register(7, 0); // pending: a BIOS register alone
+    const BSXStateRecord saved = BSXState;
+    ASSERT_EQ(saved.BiosMmcDirty, 1);
+    ASSERT_EQ(saved.MmcDirty, 0);
+    Register(1, 0);
+    Commit();       // the pack banks show the memory pack
+    const uint8 *packBank = Host(0x3F8000);
+    BSXState = saved;
+    BSXPostLoad();
+    EXPECT_EQ(Host(0x3F8000), packBank) << "a bank outside the quick path is left as it was";
+    EXPECT_EQ(Host(0x008000), Memory.SatelliteBiosBuffer) << "register 7 as it was at the last rebuild";
+    EXPECT_EQ(BSXState.Mmc[7], 0) << "the pending value is kept";
+    EXPECT_EQ(BSXState.BiosMmcDirty, 1);
+    EXPECT_EQ(BSXState.MmcDirty, 0);
+}
+
 // ---------------------------------------------------------------------------
 // Broadcast titles.
 

@@ -1,6 +1,11 @@
 // The C4: its window, the ROM-to-RAM copy and the commands, with the
 // bounded forms of the cases that would reach outside the RAM or divide by
 // zero.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "c4.h"
@@ -261,15 +266,27 @@ TEST_F(C4Bitmap, ScaleRotateAndDisintegrate)
 
 TEST_F(C4Bitmap, LargestBitmapsStayInsideTheRam)
 {
+    // The chip's RAM between guard bytes that no command may change.
+    constexpr uint32 GUARD = 0x4000;
+    constexpr uint8 MARK = 0xA5;
+    std::vector<uint8> arena(GUARD + 0x2000 + GUARD, MARK);
+    std::copy(C4.begin(), C4.end(), arena.begin() + GUARD);
+    Memory.C4Ram = arena.data() + GUARD;
+    auto at = [&](uint32 bus) -> uint8 & { return Memory.C4Ram[(bus - 0x6000) & 0x1FFF]; };
+    auto untouched = [&](uint32 from) {
+        return std::all_of(arena.begin() + from, arena.begin() + from + GUARD, [](uint8 b) { return b == MARK; });
+    };
     for (uint8 mode : {0x03, 0x07, 0x0B}) {
-        R(0x7F89) = 0xFF;
-        R(0x7F8C) = 0xFF;
-        SetWord(0x7F80, 0x37);
-        SetWord(0x7F83, 0x8000);
-        SetWord(0x7F86, 0x7FFF);
-        SetWord(0x7F8F, 0xFFFF);
-        SetWord(0x7F92, 0x8001);
+        at(0x7F89) = 0xFF;
+        at(0x7F8C) = 0xFF;
+        for (auto [bus, value] : {std::pair<uint32, uint16>{0x7F80, 0x37}, {0x7F83, 0x8000}, {0x7F86, 0x7FFF},
+                                  {0x7F8F, 0xFFFF}, {0x7F92, 0x8001}}) {
+            at(bus) = (uint8)value;
+            at(bus + 1) = (uint8)(value >> 8);
+        }
         Command(0x00, mode);
+        EXPECT_TRUE(untouched(0)) << "below the RAM, sub-mode " << (int)mode;
+        EXPECT_TRUE(untouched(GUARD + 0x2000)) << "above the RAM, sub-mode " << (int)mode;
     }
 }
 
@@ -369,6 +386,61 @@ TEST_F(C4Chip, DrawWireframe)
     EXPECT_EQ(C4[0x300 + 1280], 0x80);
     EXPECT_EQ(C4[0x300 + 1664], 0x80);
     EXPECT_EQ(C4[0x301 + 1664], 0x00);
+}
+
+// Lines from points far off the drawing area at the largest scale: the
+// picture is the one a walk of every step gives, whatever the steps' count.
+TEST_F(C4Chip, WireframeLinesFromFarOffDrawTheSamePicture)
+{
+    struct Case {
+        const char *Name;
+        int16 X1, Y1, X2, Y2;
+    };
+    static constexpr Case Cases[] = {
+        {"diagonal through the area", -32768, -32768, 32767, 32767},
+        {"diagonal back through it", 32767, 32767, -32768, -32768},
+        {"level line across it", -32768, 0, 32767, 0},
+        {"steep line across it", 0, -32768, 1, 32767},
+        {"level line below it", -32768, -32768, 32767, -32768},
+    };
+    constexpr uint32 SCALE = 0xFFFF;
+    auto transformed = [](int32 v) { return (int32)std::nearbyint(v * (double)SCALE / 256.0); };
+    for (const Case &c : Cases) {
+        const uint8 list[] = {0x81, 0x00, 0x81, 0x06, 3};
+        std::copy(std::begin(list), std::end(list), Image.begin() + 0x8000);
+        const uint8 points[] = {(uint8)(c.X1 >> 8), (uint8)c.X1, (uint8)(c.Y1 >> 8), (uint8)c.Y1, 0, 0,
+                                (uint8)(c.X2 >> 8), (uint8)c.X2, (uint8)(c.Y2 >> 8), (uint8)c.Y2, 0, 0};
+        std::copy(std::begin(points), std::end(points), Image.begin() + 0x8100);
+        SetLong(0x7F80, 0x018000);
+        R(0x7F86) = R(0x7F87) = R(0x7F88) = 0;
+        SetWord(0x7F90, (uint16)SCALE);
+        R(0x6295) = 1;
+        Command(0x01);
+
+        // Every step walked, the positions wrapping at 32 bits.
+        const int32 x1 = transformed(c.X1) + 48, y1 = transformed(c.Y1) + 48;
+        const int32 dx = transformed(c.X2) + 48 - x1, dy = transformed(c.Y2) + 48 - y1;
+        int64 n, sx, sy;
+        if (std::abs(dx) > std::abs(dy)) {
+            n = std::abs(dx) + 1, sx = dx < 0 ? -256 : 256, sy = (int64)std::nearbyint(dy * 256.0 / std::abs(dx));
+        } else if (dy == 0) {
+            n = 1, sx = dx, sy = 0;
+        } else {
+            n = std::abs(dy) + 1, sy = dy < 0 ? -256 : 256, sx = (int64)std::nearbyint(dx * 256.0 / std::abs(dy));
+        }
+        std::vector<uint8> expected(0x2000, 0);
+        uint32 x = (uint32)x1 << 8, y = (uint32)y1 << 8, plotted = 0;
+        for (int64 k = 0; k < n; k++, x += (uint32)sx, y += (uint32)sy) {
+            if (x < 0x100 || x > 0x5FFF || y < 0x100 || y > 0x5FFF)
+                continue;
+            const uint32 index = (uint16)((x >> 11) * 16 + (y >> 11) * 0xC0 + ((y >> 7) & 0xE));
+            expected[0x300 + index] |= (uint8)(0x80 >> ((x >> 8) & 7));
+            expected[0x301 + index] |= (uint8)(0x80 >> ((x >> 8) & 7));
+            plotted++;
+        }
+        EXPECT_TRUE(std::equal(expected.begin() + 0x300, expected.begin() + 0xC00, C4.begin() + 0x300)) << c.Name;
+        EXPECT_EQ(plotted == 0, std::string(c.Name) == "level line below it") << c.Name << ": " << plotted;
+    }
 }
 
 } // namespace

@@ -206,14 +206,18 @@ TEST_F(Dsp3, PathSearchOfTheFirstRing)
         kDsp3.Byte((uint8)(10 + k));
     }
     EXPECT_EQ(kDsp3.ReadWord(), 0xFFFF);
-    // Read-out of the same ring: a word announces each cell, its weight follows as a byte.
+    // Read-out of the same ring, all in words: the transfer that fetches a
+    // cell's weight moves on to the next cell at once, so the first word is
+    // what was written, each later one the weight of the cell before, and the
+    // sixth cell's weight gives way to the end mark.
     kDsp3.Word(0x0101);
-    for (int k = 0; k < 6; k++) {
+    ASSERT_EQ(Status(), 0x80);
+    EXPECT_EQ(kDsp3.ReadWord(), 0x0101);
+    for (int k = 0; k < 5; k++) {
         ASSERT_EQ(Status(), 0x80) << "cell " << k;
-        kDsp3.ReadWord();
-        ASSERT_EQ(Status(), 0x84) << "cell " << k;
-        EXPECT_EQ(kDsp3.ReadByte(), (k & 1) ? 0xFF : 10 + k) << "weight of cell " << k;
+        EXPECT_EQ(kDsp3.ReadWord(), (k & 1) ? 0xFF : 10 + k) << "weight of cell " << k;
     }
+    ASSERT_EQ(Status(), 0x80);
     EXPECT_EQ(kDsp3.ReadWord(), 0xFFFF);
     EXPECT_EQ(Status(), 0x84);
 }

@@ -4,6 +4,7 @@
 // bit reader, on an SA-1 memory map built in memory.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <initializer_list>
 #include <vector>
 
@@ -500,7 +501,20 @@ TEST_F(Sa1Test, DmaNeverLeavesItsBuffers)
         {"BW-RAM destination at the end of save RAM", 0x84, 0x008000, 0x07FFF0, 0xFFFF},
         {"BW-RAM source at the end of save RAM", 0x81, 0x07FFF8, 0x000000, 0x03FF},
     };
+    // The image and the save RAM each followed by guard bytes that appear
+    // nowhere else: a transfer past either end reads them or changes them.
+    constexpr uint32 GUARD = 0x20000;
+    static constexpr uint8 MARK = 0xA5;
+    std::vector<uint8> arena(MAX_ROM_SIZE + GUARD + SAVE_RAM_SIZE + GUARD, MARK);
+    uint8 *rom = arena.data(), *save = rom + MAX_ROM_SIZE + GUARD;
+    std::fill(rom, rom + MAX_ROM_SIZE, 0x11);
+    std::fill(save, save + SAVE_RAM_SIZE, 0x22);
+    std::fill(&Iram(0), &Iram(0x800), 0x33);
+    Memory.Rom = rom;
+    Memory.SaveRam = save;
     Memory.CalculatedSize = MAX_ROM_SIZE;
+    Memory.MapSa1();
+    auto marks = [](const uint8 *from, uint32 n) { return (uint32)std::count(from, from + n, MARK); };
     Write(0x2223, 0x07);
     for (const Case &c : cases) {
         Write(0x220B, 0x20);
@@ -511,7 +525,12 @@ TEST_F(Sa1Test, DmaNeverLeavesItsBuffers)
         Write(0x2236, (uint8)(c.dst >> 8));
         Write(0x2237, (uint8)(c.dst >> 16));
         EXPECT_TRUE(Reg(0x2301) & 0x20) << c.name;
+        EXPECT_EQ(marks(rom + MAX_ROM_SIZE, GUARD), GUARD) << c.name << ": the guard past the image";
+        EXPECT_EQ(marks(save + SAVE_RAM_SIZE, GUARD), GUARD) << c.name << ": the guard past the save RAM";
+        EXPECT_EQ(marks(save, SAVE_RAM_SIZE), 0u) << c.name << ": guard bytes copied into the save RAM";
+        EXPECT_EQ(marks(&Iram(0), 0x800), 0u) << c.name << ": guard bytes copied into I-RAM";
     }
+    EXPECT_EQ(save[SAVE_RAM_SIZE - 1], 0x11) << "the BW-RAM destination is filled up to its end";
 }
 
 TEST_F(Sa1Test, Type2ConversionWritesPlanarTilesIntoIram)

@@ -129,6 +129,14 @@ TEST_F(FastFx, TheStateBlockKeepsItsStoredOffsets)
 
 TEST_F(FastFx, SaveThenLoadRestoresTheBlockAndLoadClampsEveryIndex)
 {
+    // The chip's RAM between guard bytes that the loaded job must not change.
+    constexpr uint32 GUARD = 0x10000;
+    constexpr uint8 MARK = 0xA5;
+    std::vector<uint8> arena(GUARD + RAM_SIZE + GUARD, MARK);
+    SuperFXInitWith(Rom.data(), arena.data() + GUARD, Mirror.data());
+    auto untouched = [&](size_t from) {
+        return std::all_of(arena.begin() + from, arena.begin() + from + GUARD, [](uint8 b) { return b == MARK; });
+    };
     SuperFXFast.R[3] = 0x1234;
     SuperFXFast.Pbr = 0x01;
     SuperFXFast.Colr = 0x5A;
@@ -163,7 +171,8 @@ TEST_F(FastFx, SaveThenLoadRestoresTheBlockAndLoadClampsEveryIndex)
     // OBJ layout over the top of the RAM, then the byte in the pipe.
     SuperFXFast.Scmr = 0x18 | 0x03;
     SuperFXRunBudget(200);
-    SUCCEED();
+    EXPECT_TRUE(untouched(0)) << "below the RAM";
+    EXPECT_TRUE(untouched(GUARD + RAM_SIZE)) << "above the RAM";
 }
 
 // ---------------------------------------------------------------------------
