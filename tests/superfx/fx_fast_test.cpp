@@ -1019,6 +1019,35 @@ TEST_F(FastFx, RegisterWindowReadsAndWrites)
     EXPECT_EQ(SuperFXFast.RomBufferPosition, 0x1111u);
 }
 
+// Code the main CPU writes into the cache RAM runs from there once the
+// line's last byte is written; a line without it runs from the program bank.
+TEST_F(FastFx, ACacheLineRunsFromTheCacheOnceItsLastByteIsWritten)
+{
+    struct Case {
+        const char *Name;
+        uint32 Written;   // bytes 3100 onwards written by the main CPU
+        uint32 R3;
+    };
+    constexpr Case CASES[] = {
+        {"fifteen bytes: the bank (a STOP)", 15, 0},
+        {"the whole line: the cache (INC R3)", 16, 1},
+    };
+    const std::vector<uint8> line = Hex("d3 00 01 01 01 01 01 01 01 01 01 01 01 01 01 01");
+    for (const Case &c : CASES) {
+        SCOPED_TRACE(c.Name);
+        SuperFXPowerOn();
+        SuperFXInitWith(Rom.data(), Ram.data(), Mirror.data());
+        for (uint32 i = 0; i < c.Written; i++) {
+            Mirror[0x3100 + i] = line[i];
+            SuperFXWriteRegister(line[i], (uint16)(0x3100 + i));
+        }
+        FastStart(0x0000);
+        SuperFXRunBudget(1000);
+        EXPECT_FALSE(SuperFXFast.Sfr & 0x20);
+        EXPECT_EQ(SuperFXFast.R[3], c.R3);
+    }
+}
+
 TEST_F(FastFx, PlotsLandWhereTheModesSay)
 {
     // 4 bits, 128 lines, COLR 5, transparency off: (9, 3) is tile 16.

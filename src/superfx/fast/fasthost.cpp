@@ -217,8 +217,14 @@ void SuperFXWriteRegister(uint8 value, uint16 address)
     SuperFXLiveValues &L = SuperFXLive;
     const uint32 a = address & 0xFFFF;
     if (a >= 0x3100 && a <= 0x32FF) {
-        // The host keeps the byte in its mirror; the line now runs from there.
-        L.CacheLines |= 1u << ((a & 0x1F0) >> 4);
+        // The host keeps the byte in its mirror. Code the main CPU placed in
+        // the cache RAM runs from there, although the chip's fetch is read
+        // from the program bank alone: the cache-injection program needs it.
+        // A line counts as filled once its last byte is written, as on the
+        // portable core, so a partly uploaded line runs from the bank on both.
+        if ((a & 0xF) == 0xF)
+            L.CacheLines |= 1u << ((a & 0x1F0) >> 4);
+
         return;
     }
     if (a >= 0x3000 && a <= 0x301E) {
