@@ -1019,6 +1019,24 @@ TEST_F(FastFx, RegisterWindowReadsAndWrites)
     EXPECT_EQ(SuperFXFast.RomBufferPosition, 0x1111u);
 }
 
+// The main CPU's SFR write gives the lazy carry, result and overflow the
+// flags it writes, as the portable core's next start takes them; the public
+// BIC program's picture depends on it.
+TEST_F(FastFx, TheMainCpusSfrWriteSetsTheLazyFlags)
+{
+    struct Case {
+        uint8 Written, Read;
+    };
+    constexpr Case CASES[] = {{0x00, 0x00}, {0x02, 0x02}, {0x04, 0x04}, {0x08, 0x08}, {0x10, 0x10}, {0x1E, 0x16}};
+    for (const Case &c : CASES) {
+        SuperFXFast.Carry = 1 - ((c.Written >> 2) & 1);
+        SuperFXFast.Result = (c.Written & 0x02) ? 0x8000 : 0;
+        SuperFXFast.Overflow = 1 - ((c.Written >> 4) & 1);
+        SuperFXWriteRegister(c.Written, 0x3030);
+        EXPECT_EQ(SuperFXReadRegister(0x3030), c.Read) << std::hex << (int)c.Written;
+    }
+}
+
 // Code the main CPU writes into the cache RAM runs from there once the
 // line's last byte is written; a line without it runs from the program bank.
 TEST_F(FastFx, ACacheLineRunsFromTheCacheOnceItsLastByteIsWritten)

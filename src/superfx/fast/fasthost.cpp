@@ -243,8 +243,12 @@ void SuperFXWriteRegister(uint8 value, uint16 address)
     case 0x3030:
         if ((S.Sfr & ~value) & 0x20)
             L.CacheLines = 0;   // clearing GO empties the cache
+        // The flag bits written become the lazy carry, result and overflow,
+        // as the portable core takes them at its next start. Left out, the
+        // next read would recompose the flags of the last job: the public
+        // BIC program clears them so before its job, and its picture shows
+        // them clear.
         S.Sfr = (S.Sfr & 0xFF00) | value;
-        // The flags the main CPU writes are the ones the job starts with.
         S.Carry = (value >> 2) & 1;
         S.Result = (value & 0x02) ? 0 : (value & 0x08) ? 0x8000 : 1;
         S.Overflow = (value >> 4) & 1;
