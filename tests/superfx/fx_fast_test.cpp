@@ -560,7 +560,7 @@ TEST_F(FastAgainstPortable, RandomProgramsEndInTheSameState)
 // leaves (R3, unless the case names another value).
 TEST_F(FastAgainstPortable, EachCoreKeepsItsOwnFormWhereTheyDiffer)
 {
-    enum Value { R3, PIPE, COLR, CBR, RAM_20040, FLAGS };
+    enum Value { R3, PIPE, COLR, CBR, RAM_20040, FLAGS, R4 };
     struct Case {
         const char *Name;
         const char *Program;
@@ -582,6 +582,8 @@ TEST_F(FastAgainstPortable, EachCoreKeepsItsOwnFormWhereTheyDiffer)
          CBR, 0x8000, 0x8010},
         {"RPIX below the screen: FF, portable leaves Dreg", "a2 90 13 3d 4c", R3, 0x00FF, 0x0000},
         {"ROM bank past the image: the buffer, portable wraps", "a0 60 3f df ae 10 13 ef", R3, 0x22, 0x11},
+        {"LMULT into R4: the high half on both", "f6 00 02 14 3d 9f", R4, 0x0000, 0x0000},
+        {"LMULT into R4: CY from R4's high half on both", "f6 00 02 14 3d 9f", FLAGS, 0x02, 0x02},
     };
     Rom[0x10] = 0x11;
     Rom[ROM_VIEW + 0x10] = 0x22;
@@ -611,6 +613,7 @@ TEST_F(FastAgainstPortable, EachCoreKeepsItsOwnFormWhereTheyDiffer)
             case COLR: return o.Colr;
             case CBR: return o.Cbr;
             case RAM_20040: return o.RamBytes[0x20040];
+            case R4: return o.R[4];
             default: return o.Flags & 0x1E;
             }
         };

@@ -471,11 +471,14 @@ TAMRIKOV_INLINE uint32 Exec()
         const uint32 s = Source();
         Fetch();
         const uint32 p = (uint32)((int32)(int16)s * (int32)(int16)S.R[6]);
-        S.Carry = (p >> 15) & 1;
-        // LMULT: the low half goes to R4 first, so LMULT into R4 keeps the high half.
+        // LMULT writes R4 (the low half) before Dreg, and its carry is bit 15
+        // of R4 as it then stands: into R4 it leaves the high half, with the
+        // carry from that. The public LMULT program's picture shows R4 so,
+        // where writing Dreg first would leave the low half.
         if constexpr (P == 1)
             WriteReg<4>(p);
         Logic(p >> 16);
+        S.Carry = P == 1 ? (S.R[4] >> 15) & 1 : (p >> 15) & 1;
         return DONE;
     } else if constexpr (hi == 0xA) {
         const uint32 k = Operand();
