@@ -68,13 +68,13 @@ protected:
         SuperFXSelectPlot();
     }
     // Runs text (a STOP appended) on the fast core until STOP.
-    void FastRun(const char *text)
+    void FastRun(const char *text, uint32 scmr = 0x18)
     {
         std::vector<uint8> bytes = Hex(text);
         bytes.push_back(0x00);
         bytes.push_back(0x01);
         Code(bytes);
-        FastStart(CODE_START);
+        FastStart(CODE_START, scmr);
         SuperFXRunBudget(100000);
     }
     uint16 FastFlags() { return SuperFXComposedSfr() & 0x1E; }
@@ -383,6 +383,7 @@ struct Outcome {
     std::vector<uint8> RamBytes;
     uint8 Pipe;   // not compared: the cores differ here on purpose
     uint16 Cbr;
+    uint8 SecondSfrHighRead;   // 3031 read twice after the job, as a host would
 };
 
 std::string Differences(const Outcome &a, const Outcome &b)
@@ -454,6 +455,8 @@ protected:
         o.RamBytes = Ram;
         o.Pipe = (uint8)SuperFXFast.PipeByte;
         o.Cbr = (uint16)SuperFXFast.Cbr;
+        SuperFXReadRegister(0x3031);
+        o.SecondSfrHighRead = SuperFXReadRegister(0x3031);
         return o;
     }
 
@@ -483,6 +486,9 @@ protected:
         o.RamBytes = PortableRam;
         o.Pipe = v.Pipe;
         o.Cbr = v.Cbr;
+        // The host's read of 3031 clears the IRQ flag behind it.
+        PortableRegisters[FX_REG_SFR + 1] &= 0x7F;
+        o.SecondSfrHighRead = PortableRegisters[FX_REG_SFR + 1];
         return o;
     }
 
@@ -560,7 +566,7 @@ TEST_F(FastAgainstPortable, RandomProgramsEndInTheSameState)
 // leaves (R3, unless the case names another value).
 TEST_F(FastAgainstPortable, EachCoreKeepsItsOwnFormWhereTheyDiffer)
 {
-    enum Value { R3, PIPE, COLR, CBR, RAM_20040, FLAGS, R4 };
+    enum Value { R3, PIPE, COLR, CBR, RAM_20040, FLAGS, R1, R4, SFR_HIGH };
     struct Case {
         const char *Name;
         const char *Program;
@@ -584,6 +590,8 @@ TEST_F(FastAgainstPortable, EachCoreKeepsItsOwnFormWhereTheyDiffer)
         {"ROM bank past the image: the buffer, portable wraps", "a0 60 3f df ae 10 13 ef", R3, 0x22, 0x11},
         {"LMULT into R4: the high half on both", "f6 00 02 14 3d 9f", R4, 0x0000, 0x0000},
         {"LMULT into R4: CY from R4's high half on both", "f6 00 02 14 3d 9f", FLAGS, 0x02, 0x02},
+        {"ALT3 4C: PLOT moves R1, portable RPIX", "3f 4c", R1, 0x41, 0x40},
+        {"STOP: the second read of 3031 still shows IRQ, portable acknowledged", "01", SFR_HIGH, 0x80, 0x00},
     };
     Rom[0x10] = 0x11;
     Rom[ROM_VIEW + 0x10] = 0x22;
@@ -613,7 +621,9 @@ TEST_F(FastAgainstPortable, EachCoreKeepsItsOwnFormWhereTheyDiffer)
             case COLR: return o.Colr;
             case CBR: return o.Cbr;
             case RAM_20040: return o.RamBytes[0x20040];
+            case R1: return o.R[1];
             case R4: return o.R[4];
+            case SFR_HIGH: return o.SecondSfrHighRead;
             default: return o.Flags & 0x1E;
             }
         };
@@ -907,8 +917,20 @@ TEST_F(FastFx, BudgetsChargeNinePerInstructionAndTheCapBoundsEveryCall)
     Code(Hex("05 fe 01"), 0x3000);
     SuperFXLive.ClassBudget = 0x0FFFFFFF;
     FastStart(0x3000);
+    SuperFXLive.CappedCalls = 0;
     SuperFXRun();
     EXPECT_TRUE(SuperFXFast.Sfr & 0x20);
+    EXPECT_EQ(SuperFXLive.CappedCalls, 1u) << "the cap ended the call";
+    // One that stops within the call is not counted, nor is a call of a
+    // class whose budget lies under the cap.
+    Code(Hex("01 00 01"), 0x3100);
+    FastStart(0x3100);
+    SuperFXRun();
+    EXPECT_EQ(SuperFXLive.CappedCalls, 1u);
+    SuperFXLive.ClassBudget = 1575;
+    FastStart(0x3000);
+    SuperFXRun();
+    EXPECT_EQ(SuperFXLive.CappedCalls, 1u);
     // A page of ALT1 prefixes wraps the bank without growing the stack.
     std::vector<uint8> alts(0x10000, 0x3D);
     Code(alts, 0);
@@ -1037,6 +1059,73 @@ TEST_F(FastFx, TheMainCpusSfrWriteSetsTheLazyFlags)
         SuperFXFast.Overflow = 1 - ((c.Written >> 4) & 1);
         SuperFXWriteRegister(c.Written, 0x3030);
         EXPECT_EQ(SuperFXReadRegister(0x3030), c.Read) << std::hex << (int)c.Written;
+    }
+}
+
+// An ALT mode the main CPU wrote into SFR applies to the first instruction
+// of the job only; the second runs on page 0.
+TEST_F(FastFx, APendingAltModeAppliesToTheFirstInstructionOnly)
+{
+    struct Case {
+        const char *Name;
+        const char *Program;
+        uint8 Alt;
+        uint32 R0;
+    };
+    // R0 = 0x77, R1 = 0x40: C1 is OR R1 on page 0, XOR R1 on page 1.
+    constexpr Case CASES[] = {
+        {"ALT1 pending: the first C1 is XOR", "c1", 0x01, 0x37},
+        {"ALT1 pending: a NOP takes it, then OR", "01 c1", 0x01, 0x77},
+        {"ALT1 pending: XOR, then OR twice", "c1 c1 c1", 0x01, 0x77},
+        {"none pending: OR", "c1", 0x00, 0x77},
+    };
+    for (const Case &c : CASES) {
+        SCOPED_TRACE(c.Name);
+        SuperFXFast.R[0] = 0x77;
+        SuperFXFast.R[1] = 0x40;
+        std::vector<uint8> bytes = Hex(c.Program);
+        bytes.insert(bytes.end(), {0x00, 0x01});
+        Code(bytes);
+        FastStart(CODE_START);
+        // The job starts with the byte at CODE_START in the pipe.
+        SuperFXFast.PipeByte = bytes[0];
+        SuperFXFast.R[15] = CODE_START + 1;
+        SuperFXWriteRegister(c.Alt, 0x3031);
+        SuperFXRunBudget(1000);
+        EXPECT_EQ(SuperFXFast.R[0], c.R0);
+        EXPECT_EQ(SuperFXFast.Sfr & 0x300, 0u) << "the exit stores page 0";
+    }
+}
+
+// PLOT after ALT2 or ALT3 is the plot routine the mode selects: 8 bits here,
+// where a fixed 4-bit routine would leave planes 4-7 alone. A dither bit
+// with 8 bits plots the plain colour.
+TEST_F(FastFx, PlotAfterAlt2OrAlt3IsTheSelectedRoutine)
+{
+    struct Case {
+        const char *Name;
+        const char *Program;
+        uint8 Por;
+    };
+    // IBT R0,#F5 and COLOR first: COLR = F5.
+    constexpr Case CASES[] = {
+        {"PLOT", "a0 f5 4e 4c", 0x00},
+        {"ALT2, PLOT", "a0 f5 4e 3e 4c", 0x00},
+        {"ALT3, PLOT", "a0 f5 4e 3f 4c", 0x00},
+        {"ALT2, PLOT with the dither bit", "a0 f5 4e 3e 4c", 0x02},
+    };
+    for (const Case &c : CASES) {
+        SCOPED_TRACE(c.Name);
+        std::fill(Ram.begin(), Ram.end(), 0);
+        SuperFXFast.R[1] = 1;   // x = 1, y = 0: dither would take the high nibble
+        SuperFXFast.R[2] = 0;
+        SuperFXFast.Por = c.Por;
+        FastRun(c.Program, 0x18 | 0x03);
+        // Column 1 is bit 0x40; COLR F5 sets planes 0, 2 and 4-7.
+        const uint32 offsets[8] = {0, 1, 16, 17, 32, 33, 48, 49};
+        for (uint32 k = 0; k < 8; k++)
+            EXPECT_EQ(Ram[offsets[k]], (0xF5 >> k) & 1 ? 0x40 : 0x00) << "plane " << k;
+        EXPECT_EQ(SuperFXFast.R[1], 2u);
     }
 }
 

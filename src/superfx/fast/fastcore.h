@@ -84,6 +84,9 @@ struct SuperFXLiveValues {
     // 16-byte lines of the cache RAM ($3100-$32FF) that the main CPU wrote
     // since GO was last cleared: code there runs from the cache RAM.
     uint32 CacheLines;
+    // Calls of a class whose budget lies above the cap that the cap ended
+    // with the job still running.
+    uint32 CappedCalls;
 };
 extern SuperFXLiveValues SuperFXLive;
 

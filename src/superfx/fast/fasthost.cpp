@@ -130,6 +130,7 @@ void SuperFXPowerOn()
     SuperFXFast.RamBankCount = SUPERFX_RAM_BANKS;
     SuperFXLive.StopCounter = 0;
     SuperFXLive.CacheLines = 0;
+    SuperFXLive.CappedCalls = 0;
 }
 
 void SuperFXInit() { SuperFXInitWith(FxRom, FxSaveRam, FxRegisterMirror); }
@@ -164,12 +165,20 @@ void SuperFXRunBudget(int32 budget)
     Enter();
 }
 
+// A class-2 job is meant to run to STOP inside one call; every call is
+// capped instead, so a job that never stops cannot freeze the program (it
+// goes on at the next line end). No class-2 job of our programs reaches the
+// cap; CappedCalls counts the calls it ended, for the tests to show that.
 void SuperFXRun()
 {
     const int32 budget = SuperFXLive.ClassBudget < SUPERFX_BUDGET_CAP ? SuperFXLive.ClassBudget : SUPERFX_BUDGET_CAP;
     // STOP counts against the class budget, so the cap leaves its arithmetic as it was.
     SuperFXLive.BudgetShortfall = SuperFXLive.ClassBudget - budget;
+    const bool capped = budget < SuperFXLive.ClassBudget;
+    SuperFXLive.RunBudget = 0;   // stays so when the call runs nothing
     SuperFXRunBudget(budget);
+    if (capped && (SuperFXFast.Sfr & 0x20) && SuperFXLive.RunBudget < 0)
+        SuperFXLive.CappedCalls++;
     SuperFXLive.BudgetShortfall = 0;
 }
 

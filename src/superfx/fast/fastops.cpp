@@ -620,6 +620,9 @@ FastNext Threaded()
         const uint32 next = Exec<page, Op, PLAIN>();
         if (next != DONE && !RunChain(next))
             return {nullptr};
+        // A branch and its delay slot lower the budget by 8, not raise it:
+        // raised, a loop of three instructions would cost one unit a pass and
+        // a job that never stops would outrun any budget.
         return Continue(Op >= 0x05 && Op <= 0x0F ? 8 : 9);
     }
 }
@@ -720,6 +723,9 @@ void SuperFXSelectPlot()
         default: layout = 3; break;
         }
     SuperFXLive.TileTable = TileTables[layout];
+    // PLOT after ALT2 or ALT3 is the selected routine too, not a fixed 4-bit
+    // one: the same instruction whatever page reaches it. An 8-bit dither
+    // bit selects the plain 8-bit routine.
     for (const uint32 page : {0u, 2u, 3u}) {
         ThreadedTable[page << 8 | 0x4C] = THREADED_PLOTS[key];
         StepTable[page << 8 | 0x4C] = STEP_PLOTS[key];
@@ -737,7 +743,9 @@ void superfxfast::Enter()
     L.DestReg = SuperFXFast.DestReg & 15;
     L.RamBankBase = L.Ram + (SuperFXFast.Rambr & (SUPERFX_RAM_BANKS - 1)) * 0x10000;
     // A job that ended inside a prefix chain (or was given prefix state by
-    // the host) finishes that instruction first, as one.
+    // the host) finishes that instruction first, as one: an ALT mode pending
+    // at the start applies to the first instruction only, after which the
+    // page is 0 and the exit stores 0.
     if (L.AltMode || L.SourceReg || L.DestReg || SuperFXFast.BFlag) {
         const uint32 next = SuperFXFast.BFlag ? NEXT_AFTER_WITH : NEXT_STEP;
         if (!RunChain(next)) {
