@@ -417,6 +417,31 @@ std::string Differences(const Outcome &a, const Outcome &b)
 
 class FastAgainstPortable : public FastFx {
 protected:
+    // R0 = 0x0077, R1 = 0x0040, R2 = 2, R5 = 0x0100, R7 = 0x8000, R14 =
+    // 0x0010, the rest 0; RAM word 0x0100 = 0x1234, word 0xABCD = 0x5566.
+    // The body runs from 0x8001, after a NOP, and a STOP follows it.
+    void RunBothFromKnownStart(const char *body, Outcome &fast, Outcome &portable)
+    {
+        std::fill(std::begin(Start), std::end(Start), 0);
+        Start[0] = 0x0077;
+        Start[1] = 0x0040;
+        Start[2] = 2;
+        Start[5] = 0x0100;
+        Start[7] = 0x8000;
+        Start[14] = 0x0010;
+        std::fill(RamStart.begin(), RamStart.end(), 0);
+        RamStart[0x100] = 0x34;
+        RamStart[0x101] = 0x12;
+        RamStart[0xABCD] = 0x66;
+        RamStart[0xABCC] = 0x55;
+        std::vector<uint8> program = {0x01};
+        const std::vector<uint8> bytes = Hex(body);
+        program.insert(program.end(), bytes.begin(), bytes.end());
+        program.insert(program.end(), {0x00, 0x01});
+        fast = RunFast(program);
+        portable = RunPortable(program);
+    }
+
     uint16 Start[15] = {};
     std::vector<uint8> RamStart = std::vector<uint8>(RAM_SIZE);
 
@@ -592,28 +617,15 @@ TEST_F(FastAgainstPortable, EachCoreKeepsItsOwnFormWhereTheyDiffer)
         {"LMULT into R4: CY from R4's high half on both", "f6 00 02 14 3d 9f", FLAGS, 0x02, 0x02},
         {"ALT3 4C: PLOT moves R1, portable RPIX", "3f 4c", R1, 0x41, 0x40},
         {"STOP: the second read of 3031 still shows IRQ, portable acknowledged", "01", SFR_HIGH, 0x80, 0x00},
+        {"FROM R15, ALT2, TO R3: the word ALT2 stored, portable the address after", "bf 3e 13 50", R3, 0x8004,
+         0x8005},
     };
     Rom[0x10] = 0x11;
     Rom[ROM_VIEW + 0x10] = 0x22;
     for (const Case &c : CASES) {
         SCOPED_TRACE(c.Name);
-        std::fill(std::begin(Start), std::end(Start), 0);
-        Start[0] = 0x0077;
-        Start[1] = 0x0040;
-        Start[2] = 2;
-        Start[5] = 0x0100;
-        Start[7] = 0x8000;
-        Start[14] = 0x0010;
-        std::fill(RamStart.begin(), RamStart.end(), 0);
-        RamStart[0x100] = 0x34;
-        RamStart[0x101] = 0x12;
-        RamStart[0xABCD] = 0x66;
-        RamStart[0xABCC] = 0x55;
-        std::vector<uint8> program = {0x01};
-        const std::vector<uint8> body = Hex(c.Program);
-        program.insert(program.end(), body.begin(), body.end());
-        program.insert(program.end(), {0x00, 0x01});
-        const Outcome fast = RunFast(program), portable = RunPortable(program);
+        Outcome fast, portable;
+        RunBothFromKnownStart(c.Program, fast, portable);
         auto seen = [&](const Outcome &o) -> uint32 {
             switch (c.Seen) {
             case R3: return o.R[3];
@@ -629,6 +641,51 @@ TEST_F(FastAgainstPortable, EachCoreKeepsItsOwnFormWhereTheyDiffer)
         };
         EXPECT_EQ(seen(fast), c.Fast) << "fast";
         EXPECT_EQ(seen(portable), c.Portable) << "portable";
+    }
+}
+
+// R15 read through Sreg after FROM R15 and WITH R15, with every prefix
+// between (none, ALT1, ALT2, ALT3, TO, a branch) and the WITH forms: the
+// fast core reads the R15 word as its prefixes last stored it, and after
+// ALT2 or ALT3 the prefixes that follow store it no more; the portable core
+// reads the address after the instruction. The body starts at A = 0x8001;
+// 50 is ADD R0, ADC R0, ADD #0 or ADC #0 by page (R0 = 0x77, CY clear).
+TEST_F(FastAgainstPortable, R15ThroughSregAfterEveryPrefix)
+{
+    struct Case {
+        const char *Name;
+        const char *Program;
+        uint32 Reg, Fast, Portable;
+    };
+    constexpr Case CASES[] = {
+        {"TO R3, FROM R15, ADD R0", "13 bf 50", 3, 0x807B, 0x807B},
+        {"TO R3, FROM R15, ALT1, ADC R0", "13 bf 3d 50", 3, 0x807C, 0x807C},
+        {"TO R3, FROM R15, ALT2, ADD #0", "13 bf 3e 50", 3, 0x8005, 0x8005},
+        {"TO R3, FROM R15, ALT3, ADC #0", "13 bf 3f 50", 3, 0x8005, 0x8005},
+        {"FROM R15, TO R3, ADD R0", "bf 13 50", 3, 0x807B, 0x807B},
+        {"FROM R15, ALT1, TO R3, ADC R0", "bf 3d 13 50", 3, 0x807C, 0x807C},
+        {"FROM R15, ALT2, TO R3, ADD #0: the word ALT2 stored", "bf 3e 13 50", 3, 0x8004, 0x8005},
+        {"FROM R15, ALT3, TO R3, ADC #0: the word ALT3 stored", "bf 3f 13 50", 3, 0x8004, 0x8005},
+        {"FROM R15, ALT2, FROM R15, ADD #0: FROM R15 stores again", "bf 3e bf 50", 0, 0x8005, 0x8005},
+        {"FROM R15, FROM R15, ADD R0", "bf bf 50", 0, 0x807B, 0x807B},
+        {"TO R3, FROM R15, BRA +0, ADD R0 in the slot: the word before the branch", "13 bf 05 00 50", 3, 0x807B,
+         0x807C},
+        {"WITH R15, TO R3: MOVE R3, R15", "2f 13 50", 3, 0x8003, 0x8003},
+        {"WITH R15, ALT1, TO R3, ADC R0", "2f 3d 13 50", 3, 0x807C, 0x807C},
+        {"WITH R15, ALT2, TO R3, ADD #0: the word ALT2 stored", "2f 3e 13 50", 3, 0x8004, 0x8005},
+        {"WITH R15, ALT3, TO R3, ADC #0: the word ALT3 stored", "2f 3f 13 50", 3, 0x8004, 0x8005},
+        {"WITH R2, FROM R15: MOVES R2, R15", "22 bf", 2, 0x8003, 0x8003},
+        {"ADD R15", "5f", 0, 0x8079, 0x8079},
+        {"ALT1, ADC R15", "3d 5f", 0, 0x807A, 0x807A},
+        {"TO R3, ADD R15", "13 5f", 3, 0x807A, 0x807A},
+        {"WITH R3, ADD R15", "23 5f", 3, 0x8003, 0x8003},
+    };
+    for (const Case &c : CASES) {
+        SCOPED_TRACE(c.Name);
+        Outcome fast, portable;
+        RunBothFromKnownStart(c.Program, fast, portable);
+        EXPECT_EQ(fast.R[c.Reg], c.Fast) << "fast";
+        EXPECT_EQ(portable.R[c.Reg], c.Portable) << "portable";
     }
 }
 
@@ -810,6 +867,10 @@ TEST_F(FastFx, PrefixesReadAndWriteR15)
         {"WITH R2, FROM R15: R2 = A+2", "22 bf", "", 2, 0x8002},
         {"WITH R1, ALT1, TO R2: still a MOVE", "21 3d 12", "", 2, 5},
         {"WITH R7, BRA, TO R2 in the slot: MOVE R2, R7", "27 05 01 12 d6 00 01", "", 2, 0x1234},
+        {"WITH R15, TO R15: the byte at A+2 runs twice", "2f 1f d3", "", 3, 2},
+        {"FROM R15, TO R15, ADD R1: the byte at F+3, then F+3 + R1", "bf 1f 51 d3 d6 d6 d6 d6 d5", "", 5, 1},
+        {"WITH R15, ALT2, TO R3, ADD #0: no write of R15, no jump back", "2f 3e 13 50 d6", "", 6, 1},
+        {"WITH R15, IWT R3: no write of R15, its operand bytes stay operands", "2f f3 d6 d6 d6", "", 6, 1},
     };
     for (const Case &c : CASES) {
         SCOPED_TRACE(c.Name);

@@ -76,6 +76,12 @@ void DeriveBanks()
     L.RamAddressBank = SuperFXFast.Rambr & 3;
 }
 
+// A chain cut by the budget goes on only in the run that follows.
+void ForgetChain()
+{
+    SuperFXLive.FetchMoved = SuperFXLive.R15Written = SuperFXLive.ChainActions = SuperFXLive.ChainNext = 0;
+}
+
 TAMRIKOV_INLINE uint8 Byte(uint32 word, uint32 high) { return (uint8)(word >> (high ? 8 : 0)); }
 
 uint8 ReadSfrHigh()
@@ -118,6 +124,7 @@ void SuperFXInitWith(uint8 *rom, uint8 *ram, uint8 *registerMirror)
     S.RomBufferPosition = S.R[14] & 0xFFFF;
     S.RamAddress = 0;
     L.CartridgeClass = Classify();
+    ForgetChain();
     uint32 word;
     std::memcpy(&word, rom + 0x2B80, 4);
     L.QuickAcknowledge = word == 0xAB6CAB6Cu;
@@ -131,6 +138,7 @@ void SuperFXPowerOn()
     SuperFXLive.StopCounter = 0;
     SuperFXLive.CacheLines = 0;
     SuperFXLive.CappedCalls = 0;
+    ForgetChain();
 }
 
 void SuperFXInit() { SuperFXInitWith(FxRom, FxSaveRam, FxRegisterMirror); }
@@ -233,7 +241,6 @@ void SuperFXWriteRegister(uint8 value, uint16 address)
         // portable core, so a partly uploaded line runs from the bank on both.
         if ((a & 0xF) == 0xF)
             L.CacheLines |= 1u << ((a & 0x1F0) >> 4);
-
         return;
     }
     if (a >= 0x3000 && a <= 0x301E) {
@@ -325,5 +332,6 @@ void SuperFXLoadState()
     S.RomBufferPosition &= 0xFFFF;
     S.RamBankCount = SUPERFX_RAM_BANKS;
     DeriveBanks();
+    ForgetChain();
     SuperFXRefreshModes();
 }
