@@ -46,7 +46,8 @@ using StepHandler = uint32 (*)();
 ThreadedHandler ThreadedTable[1024];
 StepHandler StepTable[1024];
 StepHandler AfterWithTable[1024];
-StepHandler R15Table[1024];
+// The instruction after FROM R15 and WITH R15.
+StepHandler SuperFXR15Table[1024];
 
 // ---------------------------------------------------------------------------
 // Operands and results
@@ -650,7 +651,8 @@ TAMRIKOV_INLINE bool RunChain(uint32 next)
     SuperFXLiveValues &L = SuperFXLive;
     uint32 links = 0;
     while (next != DONE) {
-        const StepHandler *table = next == NEXT_AFTER_WITH ? AfterWithTable : next == NEXT_R15 ? R15Table : StepTable;
+        const StepHandler *table =
+            next == NEXT_AFTER_WITH ? AfterWithTable : next == NEXT_R15 ? SuperFXR15Table : StepTable;
         next = table[L.AltMode << 8 | L.PipeByte]();
         if (next != DONE && ++links >= CHAIN_FREE_LINKS) {
             L.RunBudget -= 9;
@@ -788,7 +790,7 @@ void superfxfast::BuildDispatchTables()
         ThreadedTable[i] = THREADED[i];
         StepTable[i] = STEP[i];
         AfterWithTable[i] = AFTER_WITH_STEP[i];
-        R15Table[i] = R15_STEP[i];
+        SuperFXR15Table[i] = R15_STEP[i];
     }
 }
 
@@ -813,7 +815,7 @@ void SuperFXSelectPlot()
         ThreadedTable[page << 8 | 0x4C] = THREADED_PLOTS[key];
         StepTable[page << 8 | 0x4C] = STEP_PLOTS[key];
         AfterWithTable[page << 8 | 0x4C] = STEP_PLOTS[key];
-        R15Table[page << 8 | 0x4C] = STEP_PLOTS[key];
+        SuperFXR15Table[page << 8 | 0x4C] = STEP_PLOTS[key];
     }
 }
 
@@ -832,7 +834,9 @@ void superfxfast::Enter()
     // page is 0 and the exit stores 0. A pending Dreg of R14 or R15 acts as
     // TO R14 or TO R15 would.
     if (L.AltMode || L.SourceReg || L.DestReg || SuperFXFast.BFlag || L.ChainNext) {
-        const uint32 next = L.ChainNext ? (uint32)L.ChainNext : SuperFXFast.BFlag ? (uint32)NEXT_AFTER_WITH : (uint32)NEXT_STEP;
+        uint32 next = SuperFXFast.BFlag ? NEXT_AFTER_WITH : NEXT_STEP;
+        if (L.ChainNext)
+            next = L.ChainNext;
         if (L.DestReg == 14)
             L.ChainActions |= ACT_ROM_REFRESH;
         else if (L.DestReg == 15)
