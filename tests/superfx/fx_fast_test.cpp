@@ -648,9 +648,11 @@ TEST_F(FastAgainstPortable, EachCoreKeepsItsOwnFormWhereTheyDiffer)
 // between (none, ALT1, ALT2, ALT3, TO, a branch) and the WITH forms: the
 // fast core reads the R15 word as its prefixes last stored it, and after
 // ALT2 or ALT3 the prefixes that follow store it no more; the portable core
-// reads the address after the instruction. The body starts at A = 0x8001;
-// 50 is ADD R0, ADC R0, ADD #0 or ADC #0 by page (R0 = 0x77, CY clear).
-TEST_F(FastAgainstPortable, R15ThroughSregAfterEveryPrefix)
+// reads the address after the instruction. R15 named in the opcode (ADD,
+// LINK, MULT) is the address after the opcode on both, whatever prefix came
+// first. The body starts at A = 0x8001; 50 is ADD R0, ADC R0, ADD #0 or ADC
+// #0 by page (R0 = 0x77, CY clear).
+TEST_F(FastAgainstPortable, R15AfterEveryPrefix)
 {
     struct Case {
         const char *Name;
@@ -679,6 +681,17 @@ TEST_F(FastAgainstPortable, R15ThroughSregAfterEveryPrefix)
         {"ALT1, ADC R15", "3d 5f", 0, 0x807A, 0x807A},
         {"TO R3, ADD R15", "13 5f", 3, 0x807A, 0x807A},
         {"WITH R3, ADD R15", "23 5f", 3, 0x8003, 0x8003},
+        {"LINK #4: R11 = A+5", "94", 11, 0x8006, 0x8006},
+        {"ALT1, LINK #4", "3d 94", 11, 0x8007, 0x8007},
+        {"ALT2, LINK #4", "3e 94", 11, 0x8007, 0x8007},
+        {"ALT3, LINK #4", "3f 94", 11, 0x8007, 0x8007},
+        {"TO R3, LINK #4: still R11", "13 94", 11, 0x8007, 0x8007},
+        {"WITH R3, LINK #4", "23 94", 11, 0x8007, 0x8007},
+        {"FROM R15, LINK #4", "bf 94", 11, 0x8007, 0x8007},
+        {"MULT R15: by the low byte of A+1", "8f", 0, 0x00EE, 0x00EE},
+        {"ALT1, UMULT R15", "3d 8f", 0, 0x0165, 0x0165},
+        {"TO R3, MULT R15", "13 8f", 3, 0x0165, 0x0165},
+        {"FROM R15, MULT R15", "bf 8f", 0, 0x0009, 0x0009},
     };
     for (const Case &c : CASES) {
         SCOPED_TRACE(c.Name);
