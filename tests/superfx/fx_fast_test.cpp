@@ -68,13 +68,13 @@ protected:
         SuperFXSelectPlot();
     }
     // Runs text (a STOP appended) on the fast core until STOP.
-    void FastRun(const char *text)
+    void FastRun(const char *text, uint32 scmr = 0x18)
     {
         std::vector<uint8> bytes = Hex(text);
         bytes.push_back(0x00);
         bytes.push_back(0x01);
         Code(bytes);
-        FastStart(CODE_START);
+        FastStart(CODE_START, scmr);
         SuperFXRunBudget(100000);
     }
     uint16 FastFlags() { return SuperFXComposedSfr() & 0x1E; }
@@ -392,6 +392,7 @@ struct Outcome {
     std::vector<uint8> RamBytes;
     uint8 Pipe;   // not compared: the cores differ here on purpose
     uint16 Cbr;
+    uint8 SecondSfrHighRead;   // 3031 read twice after the job, as a host would
 };
 
 std::string Differences(const Outcome &a, const Outcome &b)
@@ -425,6 +426,31 @@ std::string Differences(const Outcome &a, const Outcome &b)
 
 class FastAgainstPortable : public FastFx {
 protected:
+    // R0 = 0x0077, R1 = 0x0040, R2 = 2, R5 = 0x0100, R7 = 0x8000, R14 =
+    // 0x0010, the rest 0; RAM word 0x0100 = 0x1234, word 0xABCD = 0x5566.
+    // The body runs from 0x8001, after a NOP, and a STOP follows it.
+    void RunBothFromKnownStart(const char *body, Outcome &fast, Outcome &portable)
+    {
+        std::fill(std::begin(Start), std::end(Start), 0);
+        Start[0] = 0x0077;
+        Start[1] = 0x0040;
+        Start[2] = 2;
+        Start[5] = 0x0100;
+        Start[7] = 0x8000;
+        Start[14] = 0x0010;
+        std::fill(RamStart.begin(), RamStart.end(), 0);
+        RamStart[0x100] = 0x34;
+        RamStart[0x101] = 0x12;
+        RamStart[0xABCD] = 0x66;
+        RamStart[0xABCC] = 0x55;
+        std::vector<uint8> program = {0x01};
+        const std::vector<uint8> bytes = Hex(body);
+        program.insert(program.end(), bytes.begin(), bytes.end());
+        program.insert(program.end(), {0x00, 0x01});
+        fast = RunFast(program);
+        portable = RunPortable(program);
+    }
+
     uint16 Start[15] = {};
     std::vector<uint8> RamStart = std::vector<uint8>(RAM_SIZE);
 
@@ -463,6 +489,8 @@ protected:
         o.RamBytes = Ram;
         o.Pipe = (uint8)SuperFXFast.PipeByte;
         o.Cbr = (uint16)SuperFXFast.Cbr;
+        SuperFXReadRegister(0x3031);
+        o.SecondSfrHighRead = SuperFXReadRegister(0x3031);
         return o;
     }
 
@@ -492,6 +520,9 @@ protected:
         o.RamBytes = PortableRam;
         o.Pipe = v.Pipe;
         o.Cbr = v.Cbr;
+        // The host's read of 3031 clears the IRQ flag behind it.
+        PortableRegisters[FX_REG_SFR + 1] &= 0x7F;
+        o.SecondSfrHighRead = PortableRegisters[FX_REG_SFR + 1];
         return o;
     }
 
@@ -569,7 +600,7 @@ TEST_F(FastAgainstPortable, RandomProgramsEndInTheSameState)
 // leaves (R3, unless the case names another value).
 TEST_F(FastAgainstPortable, EachCoreKeepsItsOwnFormWhereTheyDiffer)
 {
-    enum Value { R3, PIPE, COLR, CBR, RAM_20040, FLAGS };
+    enum Value { R3, PIPE, COLR, CBR, RAM_20040, FLAGS, R1, R4, SFR_HIGH };
     struct Case {
         const char *Name;
         const char *Program;
@@ -591,28 +622,19 @@ TEST_F(FastAgainstPortable, EachCoreKeepsItsOwnFormWhereTheyDiffer)
          CBR, 0x8000, 0x8010},
         {"RPIX below the screen: FF, portable leaves Dreg", "a2 90 13 3d 4c", R3, 0x00FF, 0x0000},
         {"ROM bank past the image: the buffer, portable wraps", "a0 60 3f df ae 10 13 ef", R3, 0x22, 0x11},
+        {"LMULT into R4: the high half on both", "f6 00 02 14 3d 9f", R4, 0x0000, 0x0000},
+        {"LMULT into R4: CY from R4's high half on both", "f6 00 02 14 3d 9f", FLAGS, 0x02, 0x02},
+        {"ALT3 4C: PLOT moves R1, portable RPIX", "3f 4c", R1, 0x41, 0x40},
+        {"STOP: the second read of 3031 still shows IRQ, portable acknowledged", "01", SFR_HIGH, 0x80, 0x00},
+        {"FROM R15, ALT2, TO R3: the word ALT2 stored, portable the address after", "bf 3e 13 50", R3, 0x8004,
+         0x8005},
     };
     Rom[0x10] = 0x11;
     Rom[ROM_VIEW + 0x10] = 0x22;
     for (const Case &c : CASES) {
         SCOPED_TRACE(c.Name);
-        std::fill(std::begin(Start), std::end(Start), 0);
-        Start[0] = 0x0077;
-        Start[1] = 0x0040;
-        Start[2] = 2;
-        Start[5] = 0x0100;
-        Start[7] = 0x8000;
-        Start[14] = 0x0010;
-        std::fill(RamStart.begin(), RamStart.end(), 0);
-        RamStart[0x100] = 0x34;
-        RamStart[0x101] = 0x12;
-        RamStart[0xABCD] = 0x66;
-        RamStart[0xABCC] = 0x55;
-        std::vector<uint8> program = {0x01};
-        const std::vector<uint8> body = Hex(c.Program);
-        program.insert(program.end(), body.begin(), body.end());
-        program.insert(program.end(), {0x00, 0x01});
-        const Outcome fast = RunFast(program), portable = RunPortable(program);
+        Outcome fast, portable;
+        RunBothFromKnownStart(c.Program, fast, portable);
         auto seen = [&](const Outcome &o) -> uint32 {
             switch (c.Seen) {
             case R3: return o.R[3];
@@ -620,11 +642,72 @@ TEST_F(FastAgainstPortable, EachCoreKeepsItsOwnFormWhereTheyDiffer)
             case COLR: return o.Colr;
             case CBR: return o.Cbr;
             case RAM_20040: return o.RamBytes[0x20040];
+            case R1: return o.R[1];
+            case R4: return o.R[4];
+            case SFR_HIGH: return o.SecondSfrHighRead;
             default: return o.Flags & 0x1E;
             }
         };
         EXPECT_EQ(seen(fast), c.Fast) << "fast";
         EXPECT_EQ(seen(portable), c.Portable) << "portable";
+    }
+}
+
+// R15 read through Sreg after FROM R15 and WITH R15, with every prefix
+// between (none, ALT1, ALT2, ALT3, TO, a branch) and the WITH forms: the
+// fast core reads the R15 word as its prefixes last stored it, and after
+// ALT2 or ALT3 the prefixes that follow store it no more; the portable core
+// reads the address after the instruction. R15 named in the opcode (ADD,
+// LINK, MULT) is the address after the opcode on both, whatever prefix came
+// first. The body starts at A = 0x8001; 50 is ADD R0, ADC R0, ADD #0 or ADC
+// #0 by page (R0 = 0x77, CY clear).
+TEST_F(FastAgainstPortable, R15AfterEveryPrefix)
+{
+    struct Case {
+        const char *Name;
+        const char *Program;
+        uint32 Reg, Fast, Portable;
+    };
+    constexpr Case CASES[] = {
+        {"TO R3, FROM R15, ADD R0", "13 bf 50", 3, 0x807B, 0x807B},
+        {"TO R3, FROM R15, ALT1, ADC R0", "13 bf 3d 50", 3, 0x807C, 0x807C},
+        {"TO R3, FROM R15, ALT2, ADD #0", "13 bf 3e 50", 3, 0x8005, 0x8005},
+        {"TO R3, FROM R15, ALT3, ADC #0", "13 bf 3f 50", 3, 0x8005, 0x8005},
+        {"FROM R15, TO R3, ADD R0", "bf 13 50", 3, 0x807B, 0x807B},
+        {"FROM R15, ALT1, TO R3, ADC R0", "bf 3d 13 50", 3, 0x807C, 0x807C},
+        {"FROM R15, ALT2, TO R3, ADD #0: the word ALT2 stored", "bf 3e 13 50", 3, 0x8004, 0x8005},
+        {"FROM R15, ALT3, TO R3, ADC #0: the word ALT3 stored", "bf 3f 13 50", 3, 0x8004, 0x8005},
+        {"FROM R15, ALT2, FROM R15, ADD #0: FROM R15 stores again", "bf 3e bf 50", 0, 0x8005, 0x8005},
+        {"FROM R15, FROM R15, ADD R0", "bf bf 50", 0, 0x807B, 0x807B},
+        {"TO R3, FROM R15, BRA +0, ADD R0 in the slot: the word before the branch", "13 bf 05 00 50", 3, 0x807B,
+         0x807C},
+        {"WITH R15, TO R3: MOVE R3, R15", "2f 13 50", 3, 0x8003, 0x8003},
+        {"WITH R15, ALT1, TO R3, ADC R0", "2f 3d 13 50", 3, 0x807C, 0x807C},
+        {"WITH R15, ALT2, TO R3, ADD #0: the word ALT2 stored", "2f 3e 13 50", 3, 0x8004, 0x8005},
+        {"WITH R15, ALT3, TO R3, ADC #0: the word ALT3 stored", "2f 3f 13 50", 3, 0x8004, 0x8005},
+        {"WITH R2, FROM R15: MOVES R2, R15", "22 bf", 2, 0x8003, 0x8003},
+        {"ADD R15", "5f", 0, 0x8079, 0x8079},
+        {"ALT1, ADC R15", "3d 5f", 0, 0x807A, 0x807A},
+        {"TO R3, ADD R15", "13 5f", 3, 0x807A, 0x807A},
+        {"WITH R3, ADD R15", "23 5f", 3, 0x8003, 0x8003},
+        {"LINK #4: R11 = A+5", "94", 11, 0x8006, 0x8006},
+        {"ALT1, LINK #4", "3d 94", 11, 0x8007, 0x8007},
+        {"ALT2, LINK #4", "3e 94", 11, 0x8007, 0x8007},
+        {"ALT3, LINK #4", "3f 94", 11, 0x8007, 0x8007},
+        {"TO R3, LINK #4: still R11", "13 94", 11, 0x8007, 0x8007},
+        {"WITH R3, LINK #4", "23 94", 11, 0x8007, 0x8007},
+        {"FROM R15, LINK #4", "bf 94", 11, 0x8007, 0x8007},
+        {"MULT R15: by the low byte of A+1", "8f", 0, 0x00EE, 0x00EE},
+        {"ALT1, UMULT R15", "3d 8f", 0, 0x0165, 0x0165},
+        {"TO R3, MULT R15", "13 8f", 3, 0x0165, 0x0165},
+        {"FROM R15, MULT R15", "bf 8f", 0, 0x0009, 0x0009},
+    };
+    for (const Case &c : CASES) {
+        SCOPED_TRACE(c.Name);
+        Outcome fast, portable;
+        RunBothFromKnownStart(c.Program, fast, portable);
+        EXPECT_EQ(fast.R[c.Reg], c.Fast) << "fast";
+        EXPECT_EQ(portable.R[c.Reg], c.Portable) << "portable";
     }
 }
 
@@ -806,6 +889,10 @@ TEST_F(FastFx, PrefixesReadAndWriteR15)
         {"WITH R2, FROM R15: R2 = A+2", "22 bf", "", 2, 0x8002},
         {"WITH R1, ALT1, TO R2: still a MOVE", "21 3d 12", "", 2, 5},
         {"WITH R7, BRA, TO R2 in the slot: MOVE R2, R7", "27 05 01 12 d6 00 01", "", 2, 0x1234},
+        {"WITH R15, TO R15: the byte at A+2 runs twice", "2f 1f d3", "", 3, 2},
+        {"FROM R15, TO R15, ADD R1: the byte at F+3, then F+3 + R1", "bf 1f 51 d3 d6 d6 d6 d6 d5", "", 5, 1},
+        {"WITH R15, ALT2, TO R3, ADD #0: no write of R15, no jump back", "2f 3e 13 50 d6", "", 6, 1},
+        {"WITH R15, IWT R3: no write of R15, its operand bytes stay operands", "2f f3 d6 d6 d6", "", 6, 1},
     };
     for (const Case &c : CASES) {
         SCOPED_TRACE(c.Name);
@@ -913,8 +1000,20 @@ TEST_F(FastFx, BudgetsChargeNinePerInstructionAndTheCapBoundsEveryCall)
     Code(Hex("05 fe 01"), 0x3000);
     SuperFXLive.ClassBudget = 0x0FFFFFFF;
     FastStart(0x3000);
+    SuperFXLive.CappedCalls = 0;
     SuperFXRun();
     EXPECT_TRUE(SuperFXFast.Sfr & 0x20);
+    EXPECT_EQ(SuperFXLive.CappedCalls, 1u) << "the cap ended the call";
+    // One that stops within the call is not counted, nor is a call of a
+    // class whose budget lies under the cap.
+    Code(Hex("01 00 01"), 0x3100);
+    FastStart(0x3100);
+    SuperFXRun();
+    EXPECT_EQ(SuperFXLive.CappedCalls, 1u);
+    SuperFXLive.ClassBudget = 1575;
+    FastStart(0x3000);
+    SuperFXRun();
+    EXPECT_EQ(SuperFXLive.CappedCalls, 1u);
     // A page of ALT1 prefixes wraps the bank without growing the stack.
     std::vector<uint8> alts(0x10000, 0x3D);
     Code(alts, 0);
@@ -1026,6 +1125,120 @@ TEST_F(FastFx, RegisterWindowReadsAndWrites)
     SuperFXFast.RomBufferPosition = 0x1111;
     SuperFXWriteRegister(0x22, 0x301C);
     EXPECT_EQ(SuperFXFast.RomBufferPosition, 0x1111u);
+}
+
+// The main CPU's SFR write gives the lazy carry, result and overflow the
+// flags it writes, as the portable core's next start takes them; the public
+// BIC program's picture depends on it.
+TEST_F(FastFx, TheMainCpusSfrWriteSetsTheLazyFlags)
+{
+    struct Case {
+        uint8 Written, Read;
+    };
+    constexpr Case CASES[] = {{0x00, 0x00}, {0x02, 0x02}, {0x04, 0x04}, {0x08, 0x08}, {0x10, 0x10}, {0x1E, 0x16}};
+    for (const Case &c : CASES) {
+        SuperFXFast.Carry = 1 - ((c.Written >> 2) & 1);
+        SuperFXFast.Result = (c.Written & 0x02) ? 0x8000 : 0;
+        SuperFXFast.Overflow = 1 - ((c.Written >> 4) & 1);
+        SuperFXWriteRegister(c.Written, 0x3030);
+        EXPECT_EQ(SuperFXReadRegister(0x3030), c.Read) << std::hex << (int)c.Written;
+    }
+}
+
+// An ALT mode the main CPU wrote into SFR applies to the first instruction
+// of the job only; the second runs on page 0.
+TEST_F(FastFx, APendingAltModeAppliesToTheFirstInstructionOnly)
+{
+    struct Case {
+        const char *Name;
+        const char *Program;
+        uint8 Alt;
+        uint32 R0;
+    };
+    // R0 = 0x77, R1 = 0x40: C1 is OR R1 on page 0, XOR R1 on page 1.
+    constexpr Case CASES[] = {
+        {"ALT1 pending: the first C1 is XOR", "c1", 0x01, 0x37},
+        {"ALT1 pending: a NOP takes it, then OR", "01 c1", 0x01, 0x77},
+        {"ALT1 pending: XOR, then OR twice", "c1 c1 c1", 0x01, 0x77},
+        {"none pending: OR", "c1", 0x00, 0x77},
+    };
+    for (const Case &c : CASES) {
+        SCOPED_TRACE(c.Name);
+        SuperFXFast.R[0] = 0x77;
+        SuperFXFast.R[1] = 0x40;
+        std::vector<uint8> bytes = Hex(c.Program);
+        bytes.insert(bytes.end(), {0x00, 0x01});
+        Code(bytes);
+        FastStart(CODE_START);
+        // The job starts with the byte at CODE_START in the pipe.
+        SuperFXFast.PipeByte = bytes[0];
+        SuperFXFast.R[15] = CODE_START + 1;
+        SuperFXWriteRegister(c.Alt, 0x3031);
+        SuperFXRunBudget(1000);
+        EXPECT_EQ(SuperFXFast.R[0], c.R0);
+        EXPECT_EQ(SuperFXFast.Sfr & 0x300, 0u) << "the exit stores page 0";
+    }
+}
+
+// PLOT after ALT2 or ALT3 is the plot routine the mode selects: 8 bits here,
+// where a fixed 4-bit routine would leave planes 4-7 alone. A dither bit
+// with 8 bits plots the plain colour.
+TEST_F(FastFx, PlotAfterAlt2OrAlt3IsTheSelectedRoutine)
+{
+    struct Case {
+        const char *Name;
+        const char *Program;
+        uint8 Por;
+    };
+    // IBT R0,#F5 and COLOR first: COLR = F5.
+    constexpr Case CASES[] = {
+        {"PLOT", "a0 f5 4e 4c", 0x00},
+        {"ALT2, PLOT", "a0 f5 4e 3e 4c", 0x00},
+        {"ALT3, PLOT", "a0 f5 4e 3f 4c", 0x00},
+        {"ALT2, PLOT with the dither bit", "a0 f5 4e 3e 4c", 0x02},
+    };
+    for (const Case &c : CASES) {
+        SCOPED_TRACE(c.Name);
+        std::fill(Ram.begin(), Ram.end(), 0);
+        SuperFXFast.R[1] = 1;   // x = 1, y = 0: dither would take the high nibble
+        SuperFXFast.R[2] = 0;
+        SuperFXFast.Por = c.Por;
+        FastRun(c.Program, 0x18 | 0x03);
+        // Column 1 is bit 0x40; COLR F5 sets planes 0, 2 and 4-7.
+        const uint32 offsets[8] = {0, 1, 16, 17, 32, 33, 48, 49};
+        for (uint32 k = 0; k < 8; k++)
+            EXPECT_EQ(Ram[offsets[k]], (0xF5 >> k) & 1 ? 0x40 : 0x00) << "plane " << k;
+        EXPECT_EQ(SuperFXFast.R[1], 2u);
+    }
+}
+
+// Code the main CPU writes into the cache RAM runs from there once the
+// line's last byte is written; a line without it runs from the program bank.
+TEST_F(FastFx, ACacheLineRunsFromTheCacheOnceItsLastByteIsWritten)
+{
+    struct Case {
+        const char *Name;
+        uint32 Written;   // bytes 3100 onwards written by the main CPU
+        uint32 R3;
+    };
+    constexpr Case CASES[] = {
+        {"fifteen bytes: the bank (a STOP)", 15, 0},
+        {"the whole line: the cache (INC R3)", 16, 1},
+    };
+    const std::vector<uint8> line = Hex("d3 00 01 01 01 01 01 01 01 01 01 01 01 01 01 01");
+    for (const Case &c : CASES) {
+        SCOPED_TRACE(c.Name);
+        SuperFXPowerOn();
+        SuperFXInitWith(Rom.data(), Ram.data(), Mirror.data());
+        for (uint32 i = 0; i < c.Written; i++) {
+            Mirror[0x3100 + i] = line[i];
+            SuperFXWriteRegister(line[i], (uint16)(0x3100 + i));
+        }
+        FastStart(0x0000);
+        SuperFXRunBudget(1000);
+        EXPECT_FALSE(SuperFXFast.Sfr & 0x20);
+        EXPECT_EQ(SuperFXFast.R[3], c.R3);
+    }
 }
 
 TEST_F(FastFx, PlotsLandWhereTheModesSay)

@@ -84,6 +84,20 @@ struct SuperFXLiveValues {
     // 16-byte lines of the cache RAM ($3100-$32FF) that the main CPU wrote
     // since GO was last cleared: code there runs from the cache RAM.
     uint32 CacheLines;
+    // Calls of a class whose budget lies above the cap that the cap ended
+    // with the job still running.
+    uint32 CappedCalls;
+    // Inside WITH R15: set by the R15-table handlers that placed the fetch
+    // position themselves, so WITH R15 does not move it again.
+    uint8 FetchMoved;
+    // An instruction of the current chain wrote R15 through Dreg: the prefix
+    // that pointed Dreg at R15 makes the written value the fetch position.
+    uint8 R15Written;
+    // What the prefixes of the current chain do once it ends (ROM buffer
+    // refresh, fetch reloads), and the table a chain cut by the budget goes
+    // on with at the next run (0: none).
+    uint8 ChainActions;
+    uint8 ChainNext;
 };
 extern SuperFXLiveValues SuperFXLive;
 

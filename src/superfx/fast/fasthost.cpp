@@ -76,6 +76,12 @@ void DeriveBanks()
     L.RamAddressBank = SuperFXFast.Rambr & 3;
 }
 
+// A chain cut by the budget goes on only in the run that follows.
+void ForgetChain()
+{
+    SuperFXLive.FetchMoved = SuperFXLive.R15Written = SuperFXLive.ChainActions = SuperFXLive.ChainNext = 0;
+}
+
 TAMRIKOV_INLINE uint8 Byte(uint32 word, uint32 high) { return (uint8)(word >> (high ? 8 : 0)); }
 
 uint8 ReadSfrHigh()
@@ -118,6 +124,7 @@ void SuperFXInitWith(uint8 *rom, uint8 *ram, uint8 *registerMirror)
     S.RomBufferPosition = S.R[14] & 0xFFFF;
     S.RamAddress = 0;
     L.CartridgeClass = Classify();
+    ForgetChain();
     uint32 word;
     std::memcpy(&word, rom + 0x2B80, 4);
     L.QuickAcknowledge = word == 0xAB6CAB6Cu;
@@ -130,6 +137,8 @@ void SuperFXPowerOn()
     SuperFXFast.RamBankCount = SUPERFX_RAM_BANKS;
     SuperFXLive.StopCounter = 0;
     SuperFXLive.CacheLines = 0;
+    SuperFXLive.CappedCalls = 0;
+    ForgetChain();
 }
 
 void SuperFXInit() { SuperFXInitWith(FxRom, FxSaveRam, FxRegisterMirror); }
@@ -164,12 +173,20 @@ void SuperFXRunBudget(int32 budget)
     Enter();
 }
 
+// A class-2 job is meant to run to STOP inside one call; every call is
+// capped instead, so a job that never stops cannot freeze the program (it
+// goes on at the next line end). No class-2 job of our programs reaches the
+// cap; CappedCalls counts the calls it ended, for the tests to show that.
 void SuperFXRun()
 {
     const int32 budget = SuperFXLive.ClassBudget < SUPERFX_BUDGET_CAP ? SuperFXLive.ClassBudget : SUPERFX_BUDGET_CAP;
     // STOP counts against the class budget, so the cap leaves its arithmetic as it was.
     SuperFXLive.BudgetShortfall = SuperFXLive.ClassBudget - budget;
+    const bool capped = budget < SuperFXLive.ClassBudget;
+    SuperFXLive.RunBudget = 0;   // stays so when the call runs nothing
     SuperFXRunBudget(budget);
+    if (capped && (SuperFXFast.Sfr & 0x20) && SuperFXLive.RunBudget < 0)
+        SuperFXLive.CappedCalls++;
     SuperFXLive.BudgetShortfall = 0;
 }
 
@@ -217,8 +234,13 @@ void SuperFXWriteRegister(uint8 value, uint16 address)
     SuperFXLiveValues &L = SuperFXLive;
     const uint32 a = address & 0xFFFF;
     if (a >= 0x3100 && a <= 0x32FF) {
-        // The host keeps the byte in its mirror; the line now runs from there.
-        L.CacheLines |= 1u << ((a & 0x1F0) >> 4);
+        // The host keeps the byte in its mirror. Code the main CPU placed in
+        // the cache RAM runs from there, although the chip's fetch is read
+        // from the program bank alone: the cache-injection program needs it.
+        // A line counts as filled once its last byte is written, as on the
+        // portable core, so a partly uploaded line runs from the bank on both.
+        if ((a & 0xF) == 0xF)
+            L.CacheLines |= 1u << ((a & 0x1F0) >> 4);
         return;
     }
     if (a >= 0x3000 && a <= 0x301E) {
@@ -237,8 +259,12 @@ void SuperFXWriteRegister(uint8 value, uint16 address)
     case 0x3030:
         if ((S.Sfr & ~value) & 0x20)
             L.CacheLines = 0;   // clearing GO empties the cache
+        // The flag bits written become the lazy carry, result and overflow,
+        // as the portable core takes them at its next start. Left out, the
+        // next read would recompose the flags of the last job: the public
+        // BIC program clears them so before its job, and its picture shows
+        // them clear.
         S.Sfr = (S.Sfr & 0xFF00) | value;
-        // The flags the main CPU writes are the ones the job starts with.
         S.Carry = (value >> 2) & 1;
         S.Result = (value & 0x02) ? 0 : (value & 0x08) ? 0x8000 : 1;
         S.Overflow = (value >> 4) & 1;
@@ -306,5 +332,6 @@ void SuperFXLoadState()
     S.RomBufferPosition &= 0xFFFF;
     S.RamBankCount = SUPERFX_RAM_BANKS;
     DeriveBanks();
+    ForgetChain();
     SuperFXRefreshModes();
 }

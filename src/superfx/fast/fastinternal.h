@@ -16,7 +16,9 @@ TAMRIKOV_INLINE void SetPlaneMasks()
 }
 
 // The program byte at pc of the code bank, or of the cache RAM where the
-// main CPU filled the line that holds it.
+// main CPU filled the line that holds it (its last byte written), although
+// the chip's fetch is read from the code bank alone: the public cache
+// injection program runs code only so, and both cores do the same.
 TAMRIKOV_INLINE uint8 ProgramByte(uint32 pc)
 {
     pc &= 0xFFFF;

@@ -4,8 +4,15 @@
 // runs the body and takes the budget step; its step twin runs the body and
 // returns. A body returns what must run next inside the same handler: nothing
 // (DONE), or the instruction now in the pipe, through the step table (a
-// prefix or a branch's delay slot) or the after-WITH table (after WITH, where
-// TO is MOVE and FROM is MOVES).
+// prefix or a branch's delay slot), the after-WITH table (after WITH, where
+// TO is MOVE and FROM is MOVES) or the R15 table (after FROM R15 and WITH
+// R15, where the prefixes keep the R15 word current).
+//
+// R15 read through Sreg is the R15 word, which only FROM R15, WITH R15 and
+// the prefixes of the R15 table store; an operand R15 named in the opcode is
+// the fetch position itself. After ALT2 or ALT3 the R15 table hands on to the
+// step table, whose prefixes and branches store nothing, so an instruction
+// further down such a chain reads the word as it was last stored.
 #include "fastcore.h"
 #include "fastinternal.h"
 
@@ -19,8 +26,11 @@ SuperFXLiveValues SuperFXLive;
 
 namespace {
 
-enum : uint32 { DONE = 0, NEXT_STEP = 1, NEXT_AFTER_WITH = 2 };
-enum Context { PLAIN, AFTER_WITH };
+enum : uint32 { DONE = 0, NEXT_STEP = 1, NEXT_AFTER_WITH = 2, NEXT_R15 = 3 };
+enum Context { PLAIN, AFTER_WITH, R15_SYNC };
+
+// What the prefixes of a chain do once its last instruction is done.
+enum : uint8 { ACT_ROM_REFRESH = 1, ACT_RELOAD_TO15 = 2, ACT_RELOAD_WITH15 = 4 };
 
 // A chain longer than this inside one handler (a page of prefixes, branches
 // into branches) pays for every further link and can end the run.
@@ -36,6 +46,8 @@ using StepHandler = uint32 (*)();
 ThreadedHandler ThreadedTable[1024];
 StepHandler StepTable[1024];
 StepHandler AfterWithTable[1024];
+// The instruction after FROM R15 and WITH R15.
+StepHandler SuperFXR15Table[1024];
 
 // ---------------------------------------------------------------------------
 // Operands and results
@@ -58,24 +70,37 @@ TAMRIKOV_INLINE void SetRomBuffer()
     SuperFXFast.RomBufferPosition = SuperFXFast.R[14];
 }
 
-// A write of R15 is a jump: the opcode already in the pipe runs first.
-TAMRIKOV_INLINE void WriteAny(uint32 n, uint32 value)
+// The R15 word as an instruction now running reads it.
+TAMRIKOV_INLINE void StoreR15() { SuperFXFast.R[15] = SuperFXLive.FetchPointer; }
+
+// An instruction that names R15 (a jump) moves the fetch position; the
+// opcode already in the pipe runs first.
+template <uint32 N>
+TAMRIKOV_INLINE void WriteReg(uint32 value)
 {
+    value &= 0xFFFF;
+    if constexpr (N == 15) {
+        SuperFXLive.FetchPointer = value;
+    } else {
+        SuperFXFast.R[N] = value;
+        if constexpr (N == 14)
+            SetRomBuffer();
+    }
+}
+// R15 written through Dreg is the word only; the prefix that pointed Dreg at
+// R15 makes it the fetch position when its chain ends.
+TAMRIKOV_INLINE void WriteDest(uint32 value)
+{
+    const uint32 n = SuperFXLive.DestReg;
     value &= 0xFFFF;
     SuperFXFast.R[n] = value;
     if (n >= 14) {
         if (n == 14)
             SetRomBuffer();
         else
-            SuperFXLive.FetchPointer = value;
+            SuperFXLive.R15Written = 1;
     }
 }
-template <uint32 N>
-TAMRIKOV_INLINE void WriteReg(uint32 value)
-{
-    WriteAny(N, value);
-}
-TAMRIKOV_INLINE void WriteDest(uint32 value) { WriteAny(SuperFXLive.DestReg, value); }
 
 TAMRIKOV_INLINE void SetResult(uint32 value) { SuperFXFast.Result = value & 0xFFFF; }
 
@@ -300,8 +325,28 @@ TAMRIKOV_INLINE uint32 Exec()
         Fetch();
         if (BranchTaken<Op>())
             L.FetchPointer = target;
-        return C == AFTER_WITH ? NEXT_AFTER_WITH : NEXT_STEP;
+        // The delay slot stays in the context: no R15 store here, so in the
+        // R15 context it reads the word stored before the branch.
+        return C == AFTER_WITH ? NEXT_AFTER_WITH : C == R15_SYNC ? NEXT_R15 : NEXT_STEP;
     } else if constexpr (hi == 0x1) {
+        if constexpr (C == R15_SYNC) {
+            // After WITH R15 (B set): MOVE Rn, R15, which places the fetch
+            // position itself.
+            if (S.BFlag) {
+                if constexpr (n == 15) {
+                    // MOVE R15, R15: the next byte runs as the delay slot and
+                    // again at its own address.
+                    L.PipeByte = ProgramByte(L.FetchPointer);
+                    L.FetchPointer = Source() & 0xFFFF;
+                } else {
+                    const uint32 v = Source();
+                    Fetch();
+                    WriteReg<n>(v);
+                }
+                L.FetchMoved = 1;
+                return DONE;
+            }
+        }
         if constexpr (C == AFTER_WITH) {
             const uint32 v = Source();
             Fetch();
@@ -310,14 +355,29 @@ TAMRIKOV_INLINE uint32 Exec()
         } else {
             L.DestReg = n;
             Fetch();
-            S.R[15] = L.FetchPointer;
+            if constexpr (n == 14)
+                L.ChainActions |= ACT_ROM_REFRESH;
+            if constexpr (n == 15)
+                L.ChainActions |= ACT_RELOAD_TO15;
+            if constexpr (C == R15_SYNC) {
+                StoreR15();
+                L.FetchMoved = 1;
+                return NEXT_R15;
+            }
             return NEXT_STEP;
         }
     } else if constexpr (hi == 0x2) {
         L.SourceReg = L.DestReg = n;
         S.BFlag = 1;
         Fetch();
-        S.R[15] = L.FetchPointer;
+        if constexpr (n == 14)
+            L.ChainActions |= ACT_ROM_REFRESH;
+        if constexpr (n == 15) {
+            StoreR15();
+            L.FetchMoved = 0;
+            L.ChainActions |= ACT_RELOAD_WITH15;
+            return NEXT_R15;
+        }
         return NEXT_AFTER_WITH;
     } else if constexpr (Op >= 0x30 && Op <= 0x3B) {
         const uint32 a = S.R[n], v = Source();
@@ -341,7 +401,12 @@ TAMRIKOV_INLINE uint32 Exec()
         S.BFlag = 0;
         L.AltMode |= Op - 0x3C;
         Fetch();
-        S.R[15] = L.FetchPointer;
+        if constexpr (C == R15_SYNC) {
+            // ALT1 keeps the R15 context; ALT2 and ALT3 hand on to the step
+            // table, which stores R15 no more.
+            StoreR15();
+            return Op == 0x3D ? NEXT_R15 : NEXT_STEP;
+        }
         return C == AFTER_WITH ? NEXT_AFTER_WITH : NEXT_STEP;
     } else if constexpr (Op >= 0x40 && Op <= 0x4B) {
         const uint32 a = S.R[n];
@@ -471,11 +536,14 @@ TAMRIKOV_INLINE uint32 Exec()
         const uint32 s = Source();
         Fetch();
         const uint32 p = (uint32)((int32)(int16)s * (int32)(int16)S.R[6]);
-        S.Carry = (p >> 15) & 1;
-        // LMULT: the low half goes to R4 first, so LMULT into R4 keeps the high half.
+        // LMULT writes R4 (the low half) before Dreg, and its carry is bit 15
+        // of R4 as it then stands: into R4 it leaves the high half, with the
+        // carry from that. The public LMULT program's picture shows R4 so,
+        // where writing Dreg first would leave the low half.
         if constexpr (P == 1)
             WriteReg<4>(p);
         Logic(p >> 16);
+        S.Carry = P == 1 ? (S.R[4] >> 15) & 1 : (p >> 15) & 1;
         return DONE;
     } else if constexpr (hi == 0xA) {
         const uint32 k = Operand();
@@ -492,19 +560,23 @@ TAMRIKOV_INLINE uint32 Exec()
         }
         return DONE;
     } else if constexpr (hi == 0xB) {
-        if constexpr (C == AFTER_WITH) {
+        // MOVES after WITH (in the R15 table only while B is set: after WITH
+        // R15 it writes R15, a jump to Rn).
+        if (C == AFTER_WITH || (C == R15_SYNC && S.BFlag)) {
             const uint32 v = Reg<n>();
             Fetch();
             S.Overflow = (v & 0x80) != 0;
             SetResult(v);
             WriteDest(v);
             return DONE;
-        } else {
-            L.SourceReg = n;
-            Fetch();
-            S.R[15] = L.FetchPointer;
-            return NEXT_STEP;
         }
+        L.SourceReg = n;
+        Fetch();
+        if constexpr (n == 15) {
+            StoreR15();
+            return NEXT_R15;
+        }
+        return NEXT_STEP;
     } else if constexpr (Op == 0xC0) {
         const uint32 s = Source();
         Fetch();
@@ -576,20 +648,34 @@ TAMRIKOV_INLINE void RestoreDefaults()
 // then ends with the prefix state pending, which the next run resumes.
 TAMRIKOV_INLINE bool RunChain(uint32 next)
 {
+    SuperFXLiveValues &L = SuperFXLive;
     uint32 links = 0;
     while (next != DONE) {
-        const StepHandler *table = next == NEXT_AFTER_WITH ? AfterWithTable : StepTable;
-        next = table[SuperFXLive.AltMode << 8 | SuperFXLive.PipeByte]();
+        const StepHandler *table =
+            next == NEXT_AFTER_WITH ? AfterWithTable : next == NEXT_R15 ? SuperFXR15Table : StepTable;
+        next = table[L.AltMode << 8 | L.PipeByte]();
         if (next != DONE && ++links >= CHAIN_FREE_LINKS) {
-            SuperFXLive.RunBudget -= 9;
-            if (SuperFXLive.RunBudget < 0)
+            L.RunBudget -= 9;
+            if (L.RunBudget < 0) {
+                L.ChainNext = (uint8)next;
                 return false;
+            }
         }
     }
     // TO R14 and WITH R14 point the ROM buffer at R14 in the current ROM bank
     // whatever their instruction did.
-    if (SuperFXLive.DestReg == 14)
+    const uint8 actions = L.ChainActions;
+    if (actions & ACT_ROM_REFRESH)
         SetRomBuffer();
+    // TO R15 and WITH R15 make R15 the fetch position only when their chain
+    // wrote it: an instruction that wrote something else (a store, a move to
+    // another register) or moved the fetch position itself (a branch, an
+    // instruction with operand bytes) is not sent back to a stale R15. WITH
+    // R15 leaves the position to the R15-table handlers that placed it.
+    if (L.R15Written &&
+        ((actions & ACT_RELOAD_TO15) || ((actions & ACT_RELOAD_WITH15) && !L.FetchMoved)))
+        L.FetchPointer = SuperFXFast.R[15] & 0xFFFF;
+    L.ChainActions = L.R15Written = L.FetchMoved = L.ChainNext = 0;
     RestoreDefaults();
     return true;
 }
@@ -617,6 +703,9 @@ FastNext Threaded()
         const uint32 next = Exec<page, Op, PLAIN>();
         if (next != DONE && !RunChain(next))
             return {nullptr};
+        // A branch and its delay slot lower the budget by 8, not raise it:
+        // raised, a loop of three instructions would cost one unit a pass and
+        // a job that never stops would outrun any budget.
         return Continue(Op >= 0x05 && Op <= 0x0F ? 8 : 9);
     }
 }
@@ -663,8 +752,8 @@ constexpr std::array<ThreadedHandler, 1024> MakeThreaded(std::index_sequence<I..
 template <Context C, size_t... I>
 constexpr std::array<StepHandler, 1024> MakeStep(std::index_sequence<I...>)
 {
-    return {(C == AFTER_WITH && AfterWithDiffers(I & 0xFF) ? Step<(I >> 8), (I & 0xFF), AFTER_WITH>
-                                                             : Step<(I >> 8), (I & 0xFF), PLAIN>)...};
+    return {(C != PLAIN && AfterWithDiffers(I & 0xFF) ? Step<(I >> 8), (I & 0xFF), C>
+                                                      : Step<(I >> 8), (I & 0xFF), PLAIN>)...};
 }
 template <size_t... I>
 constexpr std::array<ThreadedHandler, 64> MakeThreadedPlots(std::index_sequence<I...>)
@@ -680,6 +769,7 @@ constexpr std::array<StepHandler, 64> MakeStepPlots(std::index_sequence<I...>)
 constinit const std::array<ThreadedHandler, 1024> THREADED = MakeThreaded(std::make_index_sequence<1024>{});
 constinit const std::array<StepHandler, 1024> STEP = MakeStep<PLAIN>(std::make_index_sequence<1024>{});
 constinit const std::array<StepHandler, 1024> AFTER_WITH_STEP = MakeStep<AFTER_WITH>(std::make_index_sequence<1024>{});
+constinit const std::array<StepHandler, 1024> R15_STEP = MakeStep<R15_SYNC>(std::make_index_sequence<1024>{});
 constinit const std::array<ThreadedHandler, 64> THREADED_PLOTS = MakeThreadedPlots(std::make_index_sequence<64>{});
 constinit const std::array<StepHandler, 64> STEP_PLOTS = MakeStepPlots(std::make_index_sequence<64>{});
 
@@ -700,6 +790,7 @@ void superfxfast::BuildDispatchTables()
         ThreadedTable[i] = THREADED[i];
         StepTable[i] = STEP[i];
         AfterWithTable[i] = AFTER_WITH_STEP[i];
+        SuperFXR15Table[i] = R15_STEP[i];
     }
 }
 
@@ -717,10 +808,14 @@ void SuperFXSelectPlot()
         default: layout = 3; break;
         }
     SuperFXLive.TileTable = TileTables[layout];
+    // PLOT after ALT2 or ALT3 is the selected routine too, not a fixed 4-bit
+    // one: the same instruction whatever page reaches it. An 8-bit dither
+    // bit selects the plain 8-bit routine.
     for (const uint32 page : {0u, 2u, 3u}) {
         ThreadedTable[page << 8 | 0x4C] = THREADED_PLOTS[key];
         StepTable[page << 8 | 0x4C] = STEP_PLOTS[key];
         AfterWithTable[page << 8 | 0x4C] = STEP_PLOTS[key];
+        SuperFXR15Table[page << 8 | 0x4C] = STEP_PLOTS[key];
     }
 }
 
@@ -734,9 +829,18 @@ void superfxfast::Enter()
     L.DestReg = SuperFXFast.DestReg & 15;
     L.RamBankBase = L.Ram + (SuperFXFast.Rambr & (SUPERFX_RAM_BANKS - 1)) * 0x10000;
     // A job that ended inside a prefix chain (or was given prefix state by
-    // the host) finishes that instruction first, as one.
-    if (L.AltMode || L.SourceReg || L.DestReg || SuperFXFast.BFlag) {
-        const uint32 next = SuperFXFast.BFlag ? NEXT_AFTER_WITH : NEXT_STEP;
+    // the host) finishes that instruction first, as one: an ALT mode pending
+    // at the start applies to the first instruction only, after which the
+    // page is 0 and the exit stores 0. A pending Dreg of R14 or R15 acts as
+    // TO R14 or TO R15 would.
+    if (L.AltMode || L.SourceReg || L.DestReg || SuperFXFast.BFlag || L.ChainNext) {
+        uint32 next = SuperFXFast.BFlag ? NEXT_AFTER_WITH : NEXT_STEP;
+        if (L.ChainNext)
+            next = L.ChainNext;
+        if (L.DestReg == 14)
+            L.ChainActions |= ACT_ROM_REFRESH;
+        else if (L.DestReg == 15)
+            L.ChainActions |= ACT_RELOAD_TO15;
         if (!RunChain(next)) {
             Leave();
             return;

@@ -22,8 +22,10 @@ TAMRIKOV_INLINE int32 CachedOffset(uint32 pc, uint32 cbr = Fx.Cbr)
     return (Fx.CacheLineFlags >> line) & 1 ? (int32)offset : -1;
 }
 
-// Code the main CPU placed in the cache RAM runs from there; everything
-// else comes from the program bank.
+// Code the main CPU placed in the cache RAM runs from there, although the
+// chip's fetch is read from the program bank alone: the public cache
+// injection program runs code only so. A line counts once its last byte is
+// written (fx_note_cache_write); everything else comes from the program bank.
 TAMRIKOV_INLINE void FetchPipe()
 {
     const uint32 pc = Fx.R[15] & 0xFFFF;
