@@ -24,12 +24,18 @@ TAMRIKOV_INLINE uint32 FetchWrapped(const uint8 *vram, int32 x, int32 y)
 
 // FetchWrapped(vram, X >> 8, Y >> 8) of the 8-bit fraction positions, the
 // bit fields taken straight from them.
-TAMRIKOV_INLINE uint32 FetchWrappedAt(const uint8 *vram, int32 X, int32 Y)
+// The Y parts of a texel's address: its map row and its row in the tile.
+struct Mode7Row { uint32 Map, Pixel; };
+TAMRIKOV_INLINE Mode7Row RowOf(int32 Y) { return {((uint32)Y >> 3) & 0x7F00, ((uint32)Y >> 4) & 0x70}; }
+
+TAMRIKOV_INLINE uint32 FetchWrappedAt(const uint8 *vram, int32 X, Mode7Row row)
 {
-    const uint32 ux = (uint32)X, uy = (uint32)Y;
-    const uint32 tile = vram[((uy >> 3) & 0x7F00) | ((ux >> 10) & 0xFE)];
-    return (vram + 1)[(tile << 7) | ((uy >> 4) & 0x70) | ((ux >> 7) & 0x0E)];
+    const uint32 ux = (uint32)X;
+    const uint32 tile = vram[row.Map | ((ux >> 10) & 0xFE)];
+    return (vram + 1)[(tile << 7) | row.Pixel | ((ux >> 7) & 0x0E)];
 }
+
+TAMRIKOV_INLINE uint32 FetchWrappedAt(const uint8 *vram, int32 X, int32 Y) { return FetchWrappedAt(vram, X, RowOf(Y)); }
 
 TAMRIKOV_INLINE bool Inside(int32 x, int32 y) { return (uint32)x < 1024 && (uint32)y < 1024; }
 
@@ -95,11 +101,13 @@ struct Mode7Span {
 };
 
 // The pixels of one span, with what stays the same along it (the out-of-range
-// rule, the sampling, whether the texel's top bit is its priority) fixed at
-// compile time.
-template <Mode7Maths Maths, uint32 Repeat, Mode7Sampling Sampling, bool Extbg>
+// rule, the sampling, whether the texel's top bit is its priority, a row of
+// the map that does not change along an unrotated line) fixed at compile time.
+template <Mode7Maths Maths, uint32 Repeat, Mode7Sampling Sampling, bool Extbg, bool FlatY = false>
 void DrawMode7Span(const Mode7Context &m, const uint8 *vram, uint16 *line, uint8 *depth, const Mode7Span &s)
 {
+    const Mode7Row flatRow = RowOf(s.Y);
+    const bool flatInside = (uint32)(s.Y >> 8) < 1024;
     const int32 aa = s.StepX, cc = s.StepY, dir = s.Dir, right = s.Right;
     const uint32 mask = m.ColourMask, tileRow = s.TileRow;
     const uint16 *palette = m.Palette;
@@ -111,13 +119,13 @@ void DrawMode7Span(const Mode7Context &m, const uint8 *vram, uint16 *line, uint8
     for (int32 j = s.Left; j < right; j++, X += aa, Y += cc, tileColumn += dir) {
         const int32 x = X >> 8, yv = Y >> 8;
         uint32 i, colour;
-        if (Repeat != 0 && !Inside(x, yv)) {
+        if (Repeat != 0 && !(FlatY ? (uint32)x < 1024 && flatInside : Inside(x, yv))) {
             if (Repeat != 3)
                 continue;
             i = vram[tileRow * 16 + ((uint32)tileColumn & 7) * 2 + 1];
             colour = palette[i & mask];
         } else if (Sampling == M7_NEAREST) {
-            i = FetchWrappedAt(vram, X, Y);
+            i = FlatY ? FetchWrappedAt(vram, X, flatRow) : FetchWrappedAt(vram, X, Y);
             colour = palette[i & mask];
         } else if (Sampling == M7_AVERAGE) {
             const int32 x0 = X + sx, y0 = Y + sy;
@@ -169,7 +177,12 @@ void DrawMode7SpanSampled(Mode7Sampling sampling, const Mode7Context &m, const u
                           uint8 *depth, const Mode7Span &s)
 {
     switch (sampling) {
-    case M7_NEAREST: DrawMode7Span<Maths, Repeat, M7_NEAREST, Extbg>(m, vram, line, depth, s); break;
+    case M7_NEAREST:
+        if (s.StepY == 0)
+            DrawMode7Span<Maths, Repeat, M7_NEAREST, Extbg, true>(m, vram, line, depth, s);
+        else
+            DrawMode7Span<Maths, Repeat, M7_NEAREST, Extbg>(m, vram, line, depth, s);
+        break;
     case M7_AVERAGE: DrawMode7Span<Maths, Repeat, M7_AVERAGE, Extbg>(m, vram, line, depth, s); break;
     default: DrawMode7Span<Maths, Repeat, M7_BILINEAR, Extbg>(m, vram, line, depth, s); break;
     }
