@@ -244,6 +244,24 @@ void MarkTileRangeStale(uint32 b, uint32 n)
     }
 }
 
+// Copies n bytes to VRAM bytes [b, b + n) inside one pass of the 64 KB, 16
+// bytes (the smallest cached tile) at a time: a group whose bytes are already
+// there is left alone, so its tiles stay converted. Programs that send a
+// whole frame buffer every frame mostly send what VRAM already holds.
+void CopyChangedVram(const uint8 *src, uint32 b, uint32 n)
+{
+    uint8 *vram = Memory.VideoRam;
+    for (uint32 k = 0; k < n;) {
+        const uint32 at = b + k;
+        const uint32 chunk = std::min(n - k, 16 - (at & 15));
+        if (memcmp(vram + at, src + k, chunk) != 0) {
+            memcpy(vram + at, src + k, chunk);
+            MarkTilesStale(at);  // the group lies in one cache entry of each depth
+        }
+        k += chunk;
+    }
+}
+
 // The bytes of word pairs (low then high) to consecutive word addresses: the
 // $2115 = $80 case with no remapping, as one copy into VRAM.
 void CopyVramPairs(const uint8 *src, int32 step, uint32 bytes)
@@ -251,11 +269,12 @@ void CopyVramPairs(const uint8 *src, int32 step, uint32 bytes)
     uint32 b = ((uint32)PPU.VramAddress * 2) & 0xFFFF;
     for (uint32 done = 0; done < bytes;) {
         const uint32 n = std::min(bytes - done, 0x10000 - b);
-        if (step)
-            memcpy(Memory.VideoRam + b, src + done, n);
-        else
+        if (step) {
+            CopyChangedVram(src + done, b, n);
+        } else {
             memset(Memory.VideoRam + b, *src, n);
-        MarkTileRangeStale(b, n);
+            MarkTileRangeStale(b, n);
+        }
         done += n;
         b = (b + n) & 0xFFFF;
     }

@@ -110,8 +110,20 @@ protected:
         SCOPED_TRACE(what);
         EXPECT_TRUE(block.Video == bytes.Video);
         EXPECT_TRUE(block.Work == bytes.Work);
-        for (int d = 0; d < 3; d++)
-            EXPECT_TRUE(block.Status[d] == bytes.Status[d]) << "tile status, depth " << d;
+        // A tile whose bytes changed is marked for conversion; one the run
+        // left as it was may keep its converted form.
+        for (uint32 d = 0; d < 3; d++)
+            for (uint32 e = 0; e < block.Status[d].size(); e++) {
+                const uint32 size = 16u << d;
+                const bool changed = !std::equal(before.Video.begin() + e * size, before.Video.begin() + (e + 1) * size,
+                                                 block.Video.begin() + e * size);
+                if (changed) {
+                    ASSERT_EQ(block.Status[d][e], TILE_STALE) << "depth " << d << " entry " << e;
+                }
+                if (block.Status[d][e] == TILE_STALE) {
+                    ASSERT_EQ(bytes.Status[d][e], TILE_STALE) << "depth " << d << " entry " << e;
+                }
+            }
         EXPECT_EQ(block.VramAddress, bytes.VramAddress);
         EXPECT_EQ(block.WramAddress, bytes.WramAddress);
         EXPECT_TRUE(block.Cgram == bytes.Cgram);
@@ -184,6 +196,27 @@ TEST_F(DmaBlock, VramPairsAfterAnOddRunContinueOnTheHighByte)
     Write(0x2116, 0x00);
     Write(0x2117, 0xC0);
     ExpectSameAsByBytes(0x01, 0x18, 0x7E0000, 0, "64 KB");
+}
+
+TEST_F(DmaBlock, VramBytesAlreadyThereKeepTheirTilesConverted)
+{
+    FillSources();
+    std::copy(Work.begin(), Work.begin() + 0x100, Video.begin() + 0x400);
+    Work[0x47] ^= 0xFF;  // one changed byte in the second 16-byte group
+    Write(0x2115, 0x80);
+    Write(0x2116, 0x00);
+    Write(0x2117, 0x02);
+    SetChannel(0, 0x01, 0x18, 0x7E0000, 0x100);
+    DoDmaTransfer(0);
+    EXPECT_TRUE(std::equal(Work.begin(), Work.begin() + 0x100, Video.begin() + 0x400));
+    EXPECT_EQ(Status[0][0x440 >> 4], TILE_STALE);
+    EXPECT_EQ(Status[1][0x440 >> 5], TILE_STALE);
+    EXPECT_EQ(Status[2][0x440 >> 6], TILE_STALE);
+    EXPECT_EQ(Status[0][0x400 >> 4], TILE_READY);
+    EXPECT_EQ(Status[0][0x450 >> 4], TILE_READY);
+    EXPECT_EQ(Status[1][0x460 >> 5], TILE_READY);
+    EXPECT_EQ(Status[2][0x480 >> 6], TILE_READY);
+    EXPECT_EQ(PPU.VramAddress, 0x0280);
 }
 
 TEST_F(DmaBlock, PaletteRunStartingOnTheLatchesOddByte)
