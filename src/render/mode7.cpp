@@ -116,6 +116,9 @@ void DrawMode7Span(const Mode7Context &m, const uint8 *vram, uint16 *line, uint8
     const int32 ha = aa >> 1, hc = cc >> 1, hb = s.B >> 1, hd = s.D >> 1;
     const int32 sx = -(ha >> 1) - (hb >> 1), sy = -(hc >> 1) - (hd >> 1);
     int32 X = s.X, Y = s.Y, tileColumn = s.TileColumn;
+    // Four pixels a turn: the steps and the test of the loop cost as much as a
+    // texel fetch.
+#pragma GCC unroll 4
     for (int32 j = s.Left; j < right; j++, X += aa, Y += cc, tileColumn += dir) {
         const int32 x = X >> 8, yv = Y >> 8;
         uint32 i, colour;
