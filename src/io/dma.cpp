@@ -1,6 +1,8 @@
 // General DMA and HDMA. A general DMA charges its whole time up front, moves
 // its bytes with the register logic called directly (no per-byte bus
-// dispatch), then lets the sound CPU and the line events catch up.
+// dispatch; runs of plain memory into the VRAM, OAM, palette and work-RAM
+// ports through the ports' block forms), then lets the sound CPU and the line
+// events catch up.
 //
 // A-bus addresses are always kept as bank plus a 16-bit offset that wraps
 // inside the bank, and each byte is found through the block map of its own
@@ -179,7 +181,8 @@ BlockPort BlockPortOf(const DmaChannel &d, uint32 &highs)
     return d.BAddress == 0x04 ? PORT_OAM : d.BAddress == 0x22 ? PORT_PALETTE : d.BAddress == 0x80 ? PORT_WRAM : PORT_NONE;
 }
 
-// count bytes of one run (first pattern position phase) through a block form.
+// One run of count bytes, the first at pattern position phase, through the
+// port's block form.
 void WriteBBusRun(BlockPort port, uint32 highs, uint32 phase, const uint8 *src, int32 step, uint32 count)
 {
     switch (port) {
@@ -191,18 +194,12 @@ void WriteBBusRun(BlockPort port, uint32 highs, uint32 phase, const uint8 *src, 
     }
 }
 
-// Bytes from offset up to the end of its 4 KB block in the direction of step
-// (all of them for a fixed source), at most left.
-TAMRIKOV_INLINE uint32 RunInBlock(uint16 offset, int32 step, uint32 left)
+// Bytes from position at of a unit of size bytes (a 4 KB block, a 64 KB
+// buffer) to the unit's end in the direction of step (all of them for a fixed
+// source), at most left.
+TAMRIKOV_INLINE uint32 RunWithin(uint32 at, uint32 size, int32 step, uint32 left)
 {
-    const uint32 room = step > 0 ? 0x1000u - (offset & 0xFFFu) : step < 0 ? (offset & 0xFFFu) + 1 : left;
-    return room < left ? room : left;
-}
-
-// Bytes from offset up to the end of a 64 KB buffer in the direction of step.
-TAMRIKOV_INLINE uint32 RunInBuffer(uint16 offset, int32 step, uint32 left)
-{
-    const uint32 room = step > 0 ? 0x10000u - offset : step < 0 ? (uint32)offset + 1 : left;
+    const uint32 room = step > 0 ? size - at : step < 0 ? at + 1 : left;
     return room < left ? room : left;
 }
 
@@ -306,7 +303,7 @@ void DoDmaTransfer(uint8 c)
         const BlockPort port = BlockPortOf(d, highs);
         if (buffer && port != PORT_NONE) {
             for (uint32 i = 0, run; i < n; i += run, offset = (uint16)(offset + step * (int32)run)) {
-                run = RunInBuffer(offset, step, n - i);
+                run = RunWithin(offset, 0x10000, step, n - i);
                 WriteBBusRun(port, highs, i & 3, buffer + offset, step, run);
             }
         } else if (buffer) {
@@ -323,7 +320,7 @@ void DoDmaTransfer(uint8 c)
                     run = 1;
                     continue;
                 }
-                run = RunInBlock(offset, step, n - i);
+                run = RunWithin(offset & 0xFFFu, 0x1000, step, n - i);
                 WriteBBusRun(port, highs, i & 3, MapHostAddress(entry, offset), step, run);
             }
         } else {

@@ -247,7 +247,7 @@ void MarkTileRangeStale(uint32 b, uint32 n)
 // Copies n bytes to VRAM bytes [b, b + n) inside one pass of the 64 KB, 16
 // bytes (the smallest cached tile) at a time: a group whose bytes are already
 // there is left alone, so its tiles stay converted. Programs that send a
-// whole frame buffer every frame mostly send what VRAM already holds.
+// whole frame buffer every frame often send much of what VRAM holds.
 void CopyChangedVram(const uint8 *src, uint32 b, uint32 n)
 {
     uint8 *vram = Memory.VideoRam;
