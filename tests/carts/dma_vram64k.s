@@ -1,7 +1,8 @@
 ; One 64 KB DMA into video RAM, over and over: the transfer alone, for the
 ; speed bench. Work RAM bank $7E is filled with a pattern (byte n holds
-; n & $FF), then channel 0 copies all of it, low and high bytes in turn
-; ($2115 = $80), to VRAM from word 0, and the loop starts it again.
+; n & $FF) and bank $7F with its complement; channel 0 copies all of one bank,
+; low and high bytes in turn ($2115 = $80), to VRAM from word 0, the banks in
+; turn so every transfer changes every byte, and the loop starts it again.
 ; $7E:FFFE-FFFF: count of transfers finished (wraps); the display stays in
 ; forced blank.
 .include "header.inc"
@@ -23,6 +24,8 @@ reset:
 @fill:
     txa                     ; the low byte of the index
     sta $7E0000, x
+    eor #$FF
+    sta $7F0000, x
     inx
     bne @fill
     rep #$20
@@ -41,7 +44,10 @@ reset:
     ldx #$0000
     stx $2116
     stx $4302
-    lda #$7E
+    lda $7EFFFE             ; even transfers from $7E, odd ones from $7F
+    and #$01
+    clc
+    adc #$7E
     sta $4304
     stx $4305               ; 0: 65536 bytes
     lda #$01
