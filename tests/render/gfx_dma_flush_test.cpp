@@ -60,11 +60,14 @@ struct GfxDma : GfxFixture {
         return Frame();
     }
 
-    // One transfer of n bytes from $7E:0000 to register B (mode 0), through
-    // DMA or byte by byte, from the prepared state; returns the frame.
-    std::vector<uint16> Run(uint8 b, uint32 n, bool byDma, const std::vector<uint8> &bytes)
+    // One transfer of the bytes from $7E:0000 to register B (mode 1 for
+    // VRAM, else 0), through DMA or byte by byte, from the prepared state and
+    // what `more` adds to it; returns the frame.
+    template <class More>
+    std::vector<uint16> Run(uint8 b, bool byDma, const std::vector<uint8> &bytes, More more)
     {
         Prepare();
+        more();
         std::copy(bytes.begin(), bytes.end(), Work.begin());
         if (byDma) {
             DmaChannel &d = DMA[0];
@@ -73,10 +76,13 @@ struct GfxDma : GfxFixture {
             d.BAddress = b;
             d.ABank = 0x7E;
             d.AAddress = 0;
-            d.ByteCount = (uint16)n;
+            d.ByteCount = (uint16)bytes.size();
             DoDmaTransfer(0);
         } else {
-            for (uint32 i = 0; i < n; i++) {
+            // A transfer into VRAM draws the latched lines before its first byte.
+            if (b == 0x18)
+                FlushPendingLines();
+            for (uint32 i = 0; i < bytes.size(); i++) {
                 if (b == 0x18)
                     WriteVramByte(bytes[i], i & 1);
                 else
@@ -99,40 +105,24 @@ TEST_F(GfxDma, PaletteRunFlushesTheLatchedLinesAtItsFirstChangingByte)
     bytes.push_back(0xE0);
     bytes.push_back(0x03);
     const uint16 red = (uint16)BuildPixel(31, 0, 0), green = (uint16)BuildPixel(0, 31, 0);
-    const std::vector<uint16> byDma = Run(0x22, 8, true, bytes);
+    auto nothing = [] {};
+    const std::vector<uint16> byDma = Run(0x22, true, bytes, nothing);
     for (uint32 y = 0; y < 10; y++)
         EXPECT_EQ(byDma[y * 256 + 100], red) << "line " << y;
     EXPECT_EQ(byDma[50 * 256 + 100], green);
-    EXPECT_TRUE(byDma == Run(0x22, 8, false, bytes));
+    EXPECT_TRUE(byDma == Run(0x22, false, bytes, nothing));
 }
 
 TEST_F(GfxDma, VramRunFlushesTheLatchedLinesBeforeItsFirstByte)
 {
     // Tile 0's first row becomes colour 1 (blue); the latched lines keep red.
-    SetColour(1, 0, 0, 31);
     std::vector<uint8> bytes(16, 0);
     bytes[0] = 0xFF;
-    auto runBoth = [&](bool byDma) {
-        Prepare();
+    auto blueAtTile0 = [this] {
         SetColour(1, 0, 0, 31);
         PPU.VramAddress = 0x1000;  // byte 0x2000: tile 0
-        std::copy(bytes.begin(), bytes.end(), Work.begin());
-        if (byDma) {
-            DmaChannel &d = DMA[0];
-            d = DmaChannel{};
-            d.Mode = 1;
-            d.BAddress = 0x18;
-            d.ABank = 0x7E;
-            d.ByteCount = 16;
-            DoDmaTransfer(0);
-        } else {
-            FlushPendingLines();
-            for (uint32 i = 0; i < 16; i++)
-                WriteVramByte(bytes[i], i & 1);
-        }
-        return Finish();
     };
-    const std::vector<uint16> byDma = runBoth(true);
+    const std::vector<uint16> byDma = Run(0x18, true, bytes, blueAtTile0);
     const uint16 red = (uint16)BuildPixel(31, 0, 0), blue = (uint16)BuildPixel(0, 0, 31);
     uint32 blueBefore = 0, blueAfter = 0;
     for (uint32 y = 0; y < 224; y++) {
@@ -143,7 +133,7 @@ TEST_F(GfxDma, VramRunFlushesTheLatchedLinesBeforeItsFirstByte)
     }
     EXPECT_EQ(blueBefore, 0u);
     EXPECT_GT(blueAfter, 0u);
-    EXPECT_TRUE(byDma == runBoth(false));
+    EXPECT_TRUE(byDma == Run(0x18, false, bytes, blueAtTile0));
 }
 
 } // namespace
