@@ -178,7 +178,12 @@ BlockPort BlockPortOf(const DmaChannel &d, uint32 &highs)
         return PORT_VRAM;
     if (!same)
         return PORT_NONE;
-    return d.BAddress == 0x04 ? PORT_OAM : d.BAddress == 0x22 ? PORT_PALETTE : d.BAddress == 0x80 ? PORT_WRAM : PORT_NONE;
+    switch (d.BAddress) {
+    case 0x04: return PORT_OAM;
+    case 0x22: return PORT_PALETTE;
+    case 0x80: return PORT_WRAM;
+    default: return PORT_NONE;
+    }
 }
 
 // One run of count bytes, the first at pattern position phase, through the

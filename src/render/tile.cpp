@@ -327,8 +327,8 @@ static TAMRIKOV_INLINE bool WriteEightOpaque(const WriteContext &w, ptrdiff_t j,
 // The row walk shared by the full and clipped forms; masks in screen order
 // hide the clipped columns.
 template <class W>
-static TAMRIKOV_INLINE void DrawRows(uint32 tile, const uint8 *t, int32 offset, uint32 startRow, uint32 rows, uint32 maskLeft,
-                     uint32 maskRight)
+static TAMRIKOV_INLINE void DrawRows(uint32 tile, const uint8 *t, int32 offset, uint32 startRow, uint32 rows,
+                                     uint32 maskLeft, uint32 maskRight)
 {
     WriteContext w;
     MakeContext(w, W::ColourMaths);
