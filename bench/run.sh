@@ -7,6 +7,9 @@
 #     one core at the game's frame rate in its window on a virtual X display
 #   bench/run.sh superfx [FRAMES] [CORE]   the SuperFX test programs
 #   bench/run.sh filters [FRAMES]   the screen filters, ms per frame
+#   bench/run.sh speed [FRAMES] [RUNS]   this tree against an earlier revision
+#     (TAMRIKOV_BASE_REV, default b408004) on the DMA-bound, hi-colour and
+#     Mode 7 programs, best of RUNS (5)
 # TAMRIKOV_BUILD_DIR chooses the build folder (default build).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -20,6 +23,7 @@ if [ "${1:-}" = window ]; then
 fi
 if [ "${1:-}" = superfx ]; then shift; exec bench/superfx.sh "$@"; fi
 if [ "${1:-}" = filters ]; then shift; exec bench/filters.sh "$@"; fi
+if [ "${1:-}" = speed ]; then shift; exec bench/speed.sh "$@"; fi
 frames="${1:-1200}"
 [ $# -gt 0 ] && shift
 build="${TAMRIKOV_BUILD_DIR:-build}"

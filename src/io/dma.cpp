@@ -1,6 +1,8 @@
 // General DMA and HDMA. A general DMA charges its whole time up front, moves
 // its bytes with the register logic called directly (no per-byte bus
-// dispatch), then lets the sound CPU and the line events catch up.
+// dispatch; runs of plain memory into the VRAM, OAM, palette and work-RAM
+// ports through the ports' block forms), then lets the sound CPU and the line
+// events catch up.
 //
 // A-bus addresses are always kept as bank plus a 16-bit offset that wraps
 // inside the bank, and each byte is found through the block map of its own
@@ -158,6 +160,54 @@ TAMRIKOV_INLINE void WriteBBus(uint8 reg, uint8 value)
     }
 }
 
+// The data port a channel's whole pattern writes to, when it has a block form.
+enum BlockPort : uint8 { PORT_NONE, PORT_VRAM, PORT_OAM, PORT_PALETTE, PORT_WRAM };
+
+BlockPort BlockPortOf(const DmaChannel &d, uint32 &highs)
+{
+    const uint8 *pattern = DmaBPattern[d.Mode & 7];
+    highs = 0;
+    bool vram = true, same = true;
+    for (uint32 k = 0; k < 4; k++) {
+        const uint8 reg = (uint8)(d.BAddress + pattern[k]);
+        vram = vram && (reg == 0x18 || reg == 0x19);
+        same = same && reg == d.BAddress;
+        highs |= (uint32)(reg == 0x19) << k;
+    }
+    if (vram)
+        return PORT_VRAM;
+    if (!same)
+        return PORT_NONE;
+    switch (d.BAddress) {
+    case 0x04: return PORT_OAM;
+    case 0x22: return PORT_PALETTE;
+    case 0x80: return PORT_WRAM;
+    default: return PORT_NONE;
+    }
+}
+
+// One run of count bytes, the first at pattern position phase, through the
+// port's block form.
+void WriteBBusRun(BlockPort port, uint32 highs, uint32 phase, const uint8 *src, int32 step, uint32 count)
+{
+    switch (port) {
+    case PORT_VRAM: WriteVramBytes(src, step, count, highs, phase); break;
+    case PORT_OAM: WriteOamBytes(src, step, count); break;
+    case PORT_PALETTE: WritePaletteBytes(src, step, count); break;
+    case PORT_WRAM: WriteWramBytes(src, step, count); break;
+    default: break;
+    }
+}
+
+// Bytes from position at of a unit of size bytes (a 4 KB block, a 64 KB
+// buffer) to the unit's end in the direction of step (all of them for a fixed
+// source), at most left.
+TAMRIKOV_INLINE uint32 RunWithin(uint32 at, uint32 size, int32 step, uint32 left)
+{
+    const uint32 room = step > 0 ? size - at : step < 0 ? at + 1 : left;
+    return room < left ? room : left;
+}
+
 void FinishDma(uint8 c)
 {
     DmaChannel &d = DMA[c];
@@ -254,9 +304,30 @@ void DoDmaTransfer(uint8 c)
         const uint32 bank = (uint32)d.ABank << 16;
         if (step)
             d.AAddress = (uint16)(d.AAddress + step * (int32)n);
-        if (buffer) {
+        uint32 highs;
+        const BlockPort port = BlockPortOf(d, highs);
+        if (buffer && port != PORT_NONE) {
+            for (uint32 i = 0, run; i < n; i += run, offset = (uint16)(offset + step * (int32)run)) {
+                run = RunWithin(offset, 0x10000, step, n - i);
+                WriteBBusRun(port, highs, i & 3, buffer + offset, step, run);
+            }
+        } else if (buffer) {
             for (uint32 i = 0; i < n; i++, offset = (uint16)(offset + step))
                 WriteBBus((uint8)(d.BAddress + pattern[i & 3]), buffer[offset]);
+        } else if (port != PORT_NONE && !Settings.SPC7110Present) {
+            // Runs inside one 4 KB block of plain memory go through the port's
+            // block form; any other block byte by byte as below.
+            for (uint32 i = 0, run; i < n; i += run, offset = (uint16)(offset + step * (int32)run)) {
+                const uint8 *entry = Memory.ReadMap[(bank | offset) >> 12];
+                if (MapIsKind(entry)) {
+                    const uint8 *p = SourceByte(bank | offset, false);
+                    WriteBBus((uint8)(d.BAddress + pattern[i & 3]), p ? *p : Memory.Rom[offset]);
+                    run = 1;
+                    continue;
+                }
+                run = RunWithin(offset & 0xFFFu, 0x1000, step, n - i);
+                WriteBBusRun(port, highs, i & 3, MapHostAddress(entry, offset), step, run);
+            }
         } else {
             // Each byte through its own block; a block without memory reads the image.
             const bool chipWindow = Settings.SPC7110Present;

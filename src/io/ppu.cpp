@@ -3,6 +3,8 @@
 // change that would alter how they look.
 #include "ppu.h"
 
+#include <algorithm>
+
 #include "controls.h"
 #include "cpu.h"
 #include "gamefix.h"
@@ -147,25 +149,8 @@ constexpr uint64 PPU1_OPEN_BUS_READS =
     (1ull << 0x14) | (1ull << 0x15) | (1ull << 0x16) | (1ull << 0x18) | (1ull << 0x19) | (1ull << 0x1A) |
     (1ull << 0x24) | (1ull << 0x25) | (1ull << 0x26) | (1ull << 0x28) | (1ull << 0x29) | (1ull << 0x2A);
 
-} // namespace
-
-const uint8 (&BrightnessLevels)[16][32] = BrightnessLevelsData.v;
-
-void FlushPendingLines()
-{
-    if (PpuLinesPending())
-        RenderPendingLines();
-}
-
-uint16 RemapVramAddress(uint16 a)
-{
-    if (PPU.VramRemapCount == 0)
-        return a;
-    const uint16 m = PPU.VramRemapMask;
-    return (uint16)((a & ~m) + ((a & m) >> PPU.VramRemapShift) + ((a & m & (PPU.VramRemapCount - 1)) << 3));
-}
-
-void WriteVramByte(uint8 value, uint32 high)
+// The byte forms of the data ports, inline so the block forms loop over them.
+TAMRIKOV_INLINE void StoreVramByte(uint8 value, uint32 high)
 {
     const uint32 b = ((uint32)RemapVramAddress(PPU.VramAddress) * 2 + high) & 0xFFFF;
     Memory.VideoRam[b] = value;
@@ -174,7 +159,7 @@ void WriteVramByte(uint8 value, uint32 high)
         PPU.VramAddress = (uint16)(PPU.VramAddress + PPU.VramIncrement);
 }
 
-void WriteOamByte(uint8 value)
+TAMRIKOV_INLINE void StoreOamByte(uint8 value)
 {
     if ((GameFixWord & FIX_DROP_OAM_HIGH_REPEATS) && PPU.OamAddress >= 0x110)
         return;
@@ -220,7 +205,7 @@ void WriteOamByte(uint8 value)
     }
 }
 
-void WritePaletteByte(uint8 value)
+TAMRIKOV_INLINE void StorePaletteByte(uint8 value)
 {
     const uint32 i = PPU.CgramAddress;
     uint16 &c = PPU.Cgram[i];
@@ -248,6 +233,127 @@ void WritePaletteByte(uint8 value)
     }
     PPU.CgramWritePhase ^= 1;
 }
+
+// Marks the cache entries of every depth that hold a byte of VRAM bytes
+// [b, b + n), n >= 1, inside one pass of the 64 KB.
+void MarkTileRangeStale(uint32 b, uint32 n)
+{
+    for (uint32 d = 0; d < 3; d++) {
+        const uint32 first = b >> (4 + d), last = (b + n - 1) >> (4 + d);
+        memset(TileCache.Status[d] + first, TILE_STALE, last - first + 1);
+    }
+}
+
+// Copies n bytes to VRAM bytes [b, b + n) inside one pass of the 64 KB, 16
+// bytes (the smallest cached tile) at a time: a group whose bytes are already
+// there is left alone, so its tiles stay converted. Programs that send a
+// whole frame buffer every frame often send much of what VRAM holds.
+void CopyChangedVram(const uint8 *src, uint32 b, uint32 n)
+{
+    uint8 *vram = Memory.VideoRam;
+    for (uint32 k = 0; k < n;) {
+        const uint32 at = b + k;
+        const uint32 chunk = std::min(n - k, 16 - (at & 15));
+        if (memcmp(vram + at, src + k, chunk) != 0) {
+            memcpy(vram + at, src + k, chunk);
+            MarkTilesStale(at);  // the group lies in one cache entry of each depth
+        }
+        k += chunk;
+    }
+}
+
+// The bytes of word pairs (low then high) to consecutive word addresses: the
+// $2115 = $80 case with no remapping, as one copy into VRAM.
+void CopyVramPairs(const uint8 *src, int32 step, uint32 bytes)
+{
+    uint32 b = ((uint32)PPU.VramAddress * 2) & 0xFFFF;
+    for (uint32 done = 0; done < bytes;) {
+        const uint32 n = std::min(bytes - done, 0x10000 - b);
+        if (step) {
+            CopyChangedVram(src + done, b, n);
+        } else {
+            memset(Memory.VideoRam + b, *src, n);
+            MarkTileRangeStale(b, n);
+        }
+        done += n;
+        b = (b + n) & 0xFFFF;
+    }
+    PPU.VramAddress = (uint16)(PPU.VramAddress + bytes / 2);
+}
+
+} // namespace
+
+const uint8 (&BrightnessLevels)[16][32] = BrightnessLevelsData.v;
+
+void FlushPendingLines()
+{
+    if (PpuLinesPending())
+        RenderPendingLines();
+}
+
+uint16 RemapVramAddress(uint16 a)
+{
+    if (PPU.VramRemapCount == 0)
+        return a;
+    const uint16 m = PPU.VramRemapMask;
+    return (uint16)((a & ~m) + ((a & m) >> PPU.VramRemapShift) + ((a & m & (PPU.VramRemapCount - 1)) << 3));
+}
+
+void WriteVramBytes(const uint8 *src, int32 step, uint32 count, uint32 highs, uint32 phase)
+{
+    uint32 i = 0;
+    // Low and high bytes in turn to consecutive words: after a leading high
+    // byte, whole pairs are one copy, and a trailing low byte is written alone.
+    if (step >= 0 && (highs & 15) == 10 && PPU.VramRemapCount == 0 && PPU.VramIncrement == 1 &&
+        PPU.VramIncrementOnHigh == 1) {
+        if (phase & 1)
+            StoreVramByte(src[i++], 1);
+        const uint32 pairs = (count - i) & ~1u;
+        CopyVramPairs(src + (step ? i : 0), step, pairs);
+        i += pairs;
+    }
+    for (; i < count; i++)
+        StoreVramByte(src[(ptrdiff_t)i * step], (highs >> ((phase + i) & 3)) & 1);
+}
+
+void WriteOamBytes(const uint8 *src, int32 step, uint32 count)
+{
+    for (uint32 i = 0; i < count; i++) {
+        const uint8 v = src[(ptrdiff_t)i * step];
+        StoreOamByte(v);
+        Mirror(0x2104) = v;
+    }
+}
+
+void WritePaletteBytes(const uint8 *src, int32 step, uint32 count)
+{
+    for (uint32 i = 0; i < count; i++) {
+        const uint8 v = src[(ptrdiff_t)i * step];
+        StorePaletteByte(v);
+        Mirror(0x2122) = v;
+    }
+}
+
+// A byte at a time: the source may be work RAM itself (banks $00-$3F), and a
+// byte written early in the run is then read again later in it.
+void WriteWramBytes(const uint8 *src, int32 step, uint32 count)
+{
+    uint32 a = PPU.WramAddress;
+    uint8 *wram = Memory.WorkRam;
+    uint8 v = 0;
+    for (uint32 i = 0; i < count; i++) {
+        v = src[(ptrdiff_t)i * step];
+        wram[a & 0x1FFFF] = v;
+        a = (a + 1) & 0x1FFFF;
+    }
+    PPU.WramAddress = a;
+    if (count)
+        Mirror(0x2180) = v;
+}
+
+void WriteVramByte(uint8 value, uint32 high) { StoreVramByte(value, high); }
+void WriteOamByte(uint8 value) { StoreOamByte(value); }
+void WritePaletteByte(uint8 value) { StorePaletteByte(value); }
 
 void RebuildPalette()
 {

@@ -148,6 +148,16 @@ void WriteVramByte(uint8 value, uint32 high);
 void WriteOamByte(uint8 value);
 void WritePaletteByte(uint8 value);
 
+// Their block forms for general DMA: count bytes read from src, each next one
+// step (+1, 0 or -1) bytes on, with the same effects in the same order as the
+// byte forms called one by one. For VRAM, bit k of highs sends the bytes at
+// pattern positions k (of four, the first at phase) to $2119, the others to
+// $2118. The register mirror of $2104, $2122 and $2180 keeps the last byte.
+void WriteVramBytes(const uint8 *src, int32 step, uint32 count, uint32 highs, uint32 phase);
+void WriteOamBytes(const uint8 *src, int32 step, uint32 count);
+void WritePaletteBytes(const uint8 *src, int32 step, uint32 count);
+void WriteWramBytes(const uint8 *src, int32 step, uint32 count);
+
 // The rest of the register page: the sound ports, the work-RAM port and the
 // chip windows (addresses below $2100 or from $2140 up).
 void WriteRegisterPagePort(uint8 value, uint16 address);

@@ -305,8 +305,15 @@ void FullComposition()
     Renderer.DepthTarget = Renderer.MainDepth;
     RenderScreenLayers(Renderer.MainBuffer, false, false, 32);
 
-    // Backdrop where no main-screen layer was drawn.
+    // Backdrop where no main-screen layer was drawn. Over an empty sub-screen
+    // pixel or the fixed colour (and everywhere without maths on the
+    // backdrop) it is one colour for the whole range; only over a sub-screen
+    // layer does it read the pixel.
     const uint32 bd = PPU.ScreenPalette[0];
+    const bool backdropMaths = (ColourMathControl & 0x20) != 0;
+    bool plainWrite[2];
+    const uint32 plain[2] = {BackdropPixel(bd, 0, 0, fixed, plainWrite[0]),
+                             BackdropPixel(bd, 1, 0, fixed, plainWrite[1])};
     for (uint32 r = FirstRow; r <= LastRow; r++) {
         uint16 *row = Row(Renderer.MainBuffer, r);
         const uint16 *subRow = Row(Renderer.SubBuffer, r);
@@ -318,8 +325,15 @@ void FullComposition()
             for (uint32 x = l; x < rr; x++) {
                 if (mainDepth[x])
                     continue;
+                const uint8 s = subDepth[x];
+                if (s < 2 || !backdropMaths) {
+                    const uint32 k = backdropMaths ? s : 0;
+                    if (plainWrite[k])
+                        row[x] = (uint16)plain[k];
+                    continue;
+                }
                 bool write;
-                const uint32 v = BackdropPixel(bd, subDepth[x], subRow[x], fixed, write);
+                const uint32 v = BackdropPixel(bd, s, subRow[x], fixed, write);
                 if (write)
                     row[x] = (uint16)v;
             }

@@ -22,6 +22,21 @@ TAMRIKOV_INLINE uint32 FetchWrapped(const uint8 *vram, int32 x, int32 y)
     return vram[tile * 128 + ((uint32)y & 7) * 16 + ((uint32)x & 7) * 2 + 1];
 }
 
+// FetchWrapped(vram, X >> 8, Y >> 8) of the 8-bit fraction positions, the
+// bit fields taken straight from them.
+// The Y parts of a texel's address: its map row and its row in the tile.
+struct Mode7Row { uint32 Map, Pixel; };
+TAMRIKOV_INLINE Mode7Row RowOf(int32 Y) { return {((uint32)Y >> 3) & 0x7F00, ((uint32)Y >> 4) & 0x70}; }
+
+TAMRIKOV_INLINE uint32 FetchWrappedAt(const uint8 *vram, int32 X, Mode7Row row)
+{
+    const uint32 ux = (uint32)X;
+    const uint32 tile = vram[row.Map | ((ux >> 10) & 0xFE)];
+    return (vram + 1)[(tile << 7) | row.Pixel | ((ux >> 7) & 0x0E)];
+}
+
+TAMRIKOV_INLINE uint32 FetchWrappedAt(const uint8 *vram, int32 X, int32 Y) { return FetchWrappedAt(vram, X, RowOf(Y)); }
+
 TAMRIKOV_INLINE bool Inside(int32 x, int32 y) { return (uint32)x < 1024 && (uint32)y < 1024; }
 
 struct Mode7Context {
@@ -53,17 +68,6 @@ TAMRIKOV_INLINE uint32 ApplyMaths(const Mode7Context &m, uint32 c, int32 j)
     }
 }
 
-// Stores colour c at j when index i passes the depth and transparency tests.
-template <Mode7Maths Maths>
-TAMRIKOV_INLINE void Plot(const Mode7Context &m, uint16 *line, uint8 *depth, int32 j, uint32 i, uint32 colour)
-{
-    const uint8 d = m.Depth[(i & m.PriorityBit) >> 7];
-    if (d > depth[j] && (i & m.ColourMask)) {
-        line[j] = (uint16)ApplyMaths<Maths>(m, colour, j);
-        depth[j] = d;
-    }
-}
-
 TAMRIKOV_INLINE uint32 Packed(uint32 c)
 {
     return ((c & PixelConstants.MiddleField) << 16) | (c & PixelConstants.OuterFields);
@@ -79,6 +83,125 @@ TAMRIKOV_INLINE uint32 Blend(uint32 c00, uint32 c10, uint32 c11, uint32 c01, uin
 }
 
 TAMRIKOV_INLINE bool Identity(const LineMode7Record &r) { return r.A == 256 && r.B == 0 && r.C == 0 && r.D == 256; }
+
+// How a span's pixels are sampled: the nearest texel, the average of four
+// samples a step apart (large steps, smoothing on, wrapping), or the blend of
+// the four neighbouring texels.
+enum Mode7Sampling { M7_NEAREST, M7_AVERAGE, M7_BILINEAR };
+
+// One span of a line: its columns and the matrix position and steps at its
+// first column (the right one when flipped).
+struct Mode7Span {
+    int32 Left, Right;
+    int32 X, Y, StepX, StepY;
+    int32 TileColumn, Dir;
+    uint32 TileRow;
+    int32 B, D;
+    bool HFlip, VFlip;
+};
+
+// The pixels of one span, with what stays the same along it (the out-of-range
+// rule, the sampling, whether the texel's top bit is its priority, a row of
+// the map that does not change along an unrotated line) fixed at compile time.
+template <Mode7Maths Maths, uint32 Repeat, Mode7Sampling Sampling, bool Extbg, bool FlatY = false>
+void DrawMode7Span(const Mode7Context &m, const uint8 *vram, uint16 *line, uint8 *depth, const Mode7Span &s)
+{
+    const Mode7Row flatRow = RowOf(s.Y);
+    const bool flatInside = (uint32)(s.Y >> 8) < 1024;
+    const int32 aa = s.StepX, cc = s.StepY, dir = s.Dir, right = s.Right;
+    const uint32 mask = m.ColourMask, tileRow = s.TileRow;
+    const uint16 *palette = m.Palette;
+    const uint8 depth0 = m.Depth[0], depth1 = m.Depth[1];
+    // Offsets of the four samples of the large-step average.
+    const int32 ha = aa >> 1, hc = cc >> 1, hb = s.B >> 1, hd = s.D >> 1;
+    const int32 sx = -(ha >> 1) - (hb >> 1), sy = -(hc >> 1) - (hd >> 1);
+    int32 X = s.X, Y = s.Y, tileColumn = s.TileColumn;
+    // Four pixels a turn: the steps and the test of the loop cost as much as a
+    // texel fetch.
+#pragma GCC unroll 4
+    for (int32 j = s.Left; j < right; j++, X += aa, Y += cc, tileColumn += dir) {
+        const int32 x = X >> 8, yv = Y >> 8;
+        uint32 i, colour;
+        if (Repeat != 0 && !(FlatY ? (uint32)x < 1024 && flatInside : Inside(x, yv))) {
+            if (Repeat != 3)
+                continue;
+            i = vram[tileRow * 16 + ((uint32)tileColumn & 7) * 2 + 1];
+            colour = palette[i & mask];
+        } else if (Sampling == M7_NEAREST) {
+            i = FlatY ? FetchWrappedAt(vram, X, flatRow) : FetchWrappedAt(vram, X, Y);
+            colour = palette[i & mask];
+        } else if (Sampling == M7_AVERAGE) {
+            const int32 x0 = X + sx, y0 = Y + sy;
+            i = FetchWrappedAt(vram, x0, y0);
+            const uint32 i1 = FetchWrappedAt(vram, x0 + ha, y0 + hc);
+            const uint32 i2 = FetchWrappedAt(vram, x0 + hb, y0 + hd);
+            const uint32 i3 = FetchWrappedAt(vram, x0 + ha + hb, y0 + hc + hd);
+            colour = AverageFourPixels(palette[i & mask], palette[i1 & mask], palette[i2 & mask],
+                                       palette[i3 & mask]);
+        } else {
+            i = FetchWrapped(vram, x, yv);
+            const uint8 dtest = Extbg && (i & 0x80) ? depth1 : depth0;
+            if (!(dtest > depth[j] && (i & mask)))
+                continue;
+            const int32 x2 = (x + dir) & 1023;
+            const int32 y2 = Repeat == 0 ? (s.VFlip ? yv - 1 : yv + 1) : (yv + dir) & 1023;
+            const uint32 c00 = palette[i & mask];
+            const uint32 c10 = palette[FetchWrapped(vram, x2, yv) & mask];
+            const uint32 c11 = palette[FetchWrapped(vram, x2, y2) & mask];
+            const uint32 c01 = palette[FetchWrapped(vram, x, y2) & mask];
+            const uint32 fx = ((uint32)X >> 3) & 31, fy = ((uint32)Y >> 3) & 31;
+            const uint32 w = (fx * fy) >> 5;
+            uint32 w00 = 32 - fx - fy + w, w10 = fx - w, w11 = w, w01 = fy - w;
+            if (Repeat == 0) {
+                if (s.HFlip) {
+                    std::swap(w00, w10);
+                    std::swap(w01, w11);
+                }
+                if (s.VFlip) {
+                    std::swap(w00, w01);
+                    std::swap(w10, w11);
+                }
+            }
+            line[j] = (uint16)ApplyMaths<Maths>(m, Blend(c00, c10, c11, c01, w00, w10, w11, w01), j);
+            depth[j] = dtest;
+            continue;
+        }
+        // The depth and transparency tests, then the colour maths.
+        const uint8 d = Extbg && (i & 0x80) ? depth1 : depth0;
+        if (d > depth[j] && (i & mask)) {
+            line[j] = (uint16)ApplyMaths<Maths>(m, colour, j);
+            depth[j] = d;
+        }
+    }
+}
+
+template <Mode7Maths Maths, uint32 Repeat, bool Extbg>
+void DrawMode7SpanSampled(Mode7Sampling sampling, const Mode7Context &m, const uint8 *vram, uint16 *line,
+                          uint8 *depth, const Mode7Span &s)
+{
+    switch (sampling) {
+    case M7_NEAREST:
+        if (s.StepY == 0)
+            DrawMode7Span<Maths, Repeat, M7_NEAREST, Extbg, true>(m, vram, line, depth, s);
+        else
+            DrawMode7Span<Maths, Repeat, M7_NEAREST, Extbg>(m, vram, line, depth, s);
+        break;
+    case M7_AVERAGE: DrawMode7Span<Maths, Repeat, M7_AVERAGE, Extbg>(m, vram, line, depth, s); break;
+    default: DrawMode7Span<Maths, Repeat, M7_BILINEAR, Extbg>(m, vram, line, depth, s); break;
+    }
+}
+
+template <Mode7Maths Maths, bool Extbg>
+void DrawMode7SpanRepeat(uint32 repeat, Mode7Sampling sampling, const Mode7Context &m, const uint8 *vram,
+                         uint16 *line, uint8 *depth, const Mode7Span &s)
+{
+    if (repeat == 0)
+        DrawMode7SpanSampled<Maths, 0, Extbg>(sampling, m, vram, line, depth, s);
+    else if (repeat == 3)
+        DrawMode7SpanSampled<Maths, 3, Extbg>(sampling, m, vram, line, depth, s);
+    else
+        DrawMode7SpanSampled<Maths, 2, Extbg>(sampling, m, vram, line, depth, s);
+}
 
 template <Mode7Maths Maths, bool Smooth>
 void DrawMode7Lines(uint16 *target, uint32 layer)
@@ -132,89 +255,40 @@ void DrawMode7Lines(uint16 *target, uint32 layer)
         const int32 dd = d * yy + cy * 256;
         const bool smoothLine = Smooth && !(unscaledRange && Identity(r));
         for (uint32 sp = 0; sp < (spanCount ? spanCount : 1) && sp < 6; sp++) {
-            int32 left = 0, right = 256;
+            Mode7Span s;
+            s.Left = 0;
+            s.Right = 256;
             if (spanCount) {
-                left = (int32)clip->SpanLeft[sp][entry];
-                right = (int32)clip->SpanRight[sp][entry];
-                if (right > 256)
-                    right = 256;
+                s.Left = (int32)clip->SpanLeft[sp][entry];
+                s.Right = (int32)clip->SpanRight[sp][entry];
+                if (s.Right > 256)
+                    s.Right = 256;
             }
-            if (left >= right)
+            if (s.Left >= s.Right)
                 continue;
-            int32 start, aa, cc, dir;
+            int32 start;
             if (hflip) {
-                start = right - 1; aa = -a; cc = -c; dir = -1;
+                start = s.Right - 1; s.StepX = -a; s.StepY = -c; s.Dir = -1;
             } else {
-                start = left; aa = a; cc = c; dir = 1;
+                start = s.Left; s.StepX = a; s.StepY = c; s.Dir = 1;
             }
             const int32 xx = start + Clip10(hs - cx);
-            int32 X = a * xx + bb;
-            int32 Y = c * xx + dd;
-            int32 tileColumn = start + hs;
-            const uint32 tileRow = (uint32)(yy + cy) & 7;
-            const bool bilinear = aa >= -459 && aa <= 459 && cc >= -459 && cc <= 459;
-            // Offsets of the four samples of the large-step average.
-            const int32 ha = aa >> 1, hc = cc >> 1, hb = b >> 1, hd = d >> 1;
-            const int32 sx = -(ha >> 1) - (hb >> 1), sy = -(hc >> 1) - (hd >> 1);
-            for (int32 j = left; j < right; j++, X += aa, Y += cc, tileColumn += dir) {
-                const int32 x = X >> 8, yv = Y >> 8;
-                if (repeat != 0 && !Inside(x, yv)) {
-                    if (repeat == 3) {
-                        const uint32 i = vram[tileRow * 16 + ((uint32)tileColumn & 7) * 2 + 1];
-                        Plot<Maths>(m, line, depth, j, i, m.Palette[i & m.ColourMask]);
-                    }
-                    continue;
-                }
-                if (!smoothLine) {
-                    const uint32 i = FetchWrapped(vram, x, yv);
-                    Plot<Maths>(m, line, depth, j, i, m.Palette[i & m.ColourMask]);
-                    continue;
-                }
-                if (repeat == 0 && !bilinear) {
-                    const int32 x0 = X + sx, y0 = Y + sy;
-                    const uint32 i0 = FetchWrapped(vram, x0 >> 8, y0 >> 8);
-                    const uint32 i1 = FetchWrapped(vram, (x0 + ha) >> 8, (y0 + hc) >> 8);
-                    const uint32 i2 = FetchWrapped(vram, (x0 + hb) >> 8, (y0 + hd) >> 8);
-                    const uint32 i3 = FetchWrapped(vram, (x0 + ha + hb) >> 8, (y0 + hc + hd) >> 8);
-                    const uint32 mask = m.ColourMask;
-                    const uint32 colour = AverageFourPixels(m.Palette[i0 & mask], m.Palette[i1 & mask],
-                                                            m.Palette[i2 & mask], m.Palette[i3 & mask]);
-                    Plot<Maths>(m, line, depth, j, i0, colour);
-                    continue;
-                }
-                const uint32 i = FetchWrapped(vram, x, yv);
-                const uint8 dtest = m.Depth[(i & m.PriorityBit) >> 7];
-                if (!(dtest > depth[j] && (i & m.ColourMask)))
-                    continue;
-                int32 x2, y2;
-                if (repeat == 0) {
-                    x2 = (x + dir) & 1023;
-                    y2 = vflip ? yv - 1 : yv + 1;
-                } else {
-                    x2 = (x + dir) & 1023;
-                    y2 = (yv + dir) & 1023;
-                }
-                const uint32 mask = m.ColourMask;
-                const uint32 c00 = m.Palette[i & mask];
-                const uint32 c10 = m.Palette[FetchWrapped(vram, x2, yv) & mask];
-                const uint32 c11 = m.Palette[FetchWrapped(vram, x2, y2) & mask];
-                const uint32 c01 = m.Palette[FetchWrapped(vram, x, y2) & mask];
-                const uint32 fx = ((uint32)X >> 3) & 31, fy = ((uint32)Y >> 3) & 31;
-                const uint32 w = (fx * fy) >> 5;
-                uint32 w00 = 32 - fx - fy + w, w10 = fx - w, w11 = w, w01 = fy - w;
-                if (repeat == 0) {
-                    if (hflip) {
-                        std::swap(w00, w10);
-                        std::swap(w01, w11);
-                    }
-                    if (vflip) {
-                        std::swap(w00, w01);
-                        std::swap(w10, w11);
-                    }
-                }
-                line[j] = (uint16)ApplyMaths<Maths>(m, Blend(c00, c10, c11, c01, w00, w10, w11, w01), j);
-                depth[j] = dtest;
-            }
+            s.X = a * xx + bb;
+            s.Y = c * xx + dd;
+            s.TileColumn = start + hs;
+            s.TileRow = (uint32)(yy + cy) & 7;
+            s.B = b;
+            s.D = d;
+            s.HFlip = hflip;
+            s.VFlip = vflip;
+            const bool bilinear = s.StepX >= -459 && s.StepX <= 459 && s.StepY >= -459 && s.StepY <= 459;
+            const Mode7Sampling sampling = !smoothLine                  ? M7_NEAREST
+                                           : repeat == 0 && !bilinear ? M7_AVERAGE
+                                                                      : M7_BILINEAR;
+            if (m.PriorityBit)
+                DrawMode7SpanRepeat<Maths, true>(repeat, sampling, m, vram, line, depth, s);
+            else
+                DrawMode7SpanRepeat<Maths, false>(repeat, sampling, m, vram, line, depth, s);
         }
     }
     Renderer.DepthTest = m.Depth[0];

@@ -193,7 +193,7 @@ static TAMRIKOV_INLINE void MakeContext(WriteContext &w, bool colourMaths)
 struct PlainWriter {
     static constexpr bool ColourMaths = false;
     static constexpr int Scale = 1;
-    static TAMRIKOV_INLINE void Put(const WriteContext &w, int32 j, uint32 c)
+    static TAMRIKOV_INLINE void Put(const WriteContext &w, ptrdiff_t j, uint32 c)
     {
         if (w.Test > w.Depth[j]) {
             w.Target[j] = (uint16)c;
@@ -205,7 +205,7 @@ struct PlainWriter {
 struct WideWriter {
     static constexpr bool ColourMaths = false;
     static constexpr int Scale = 2;
-    static TAMRIKOV_INLINE void Put(const WriteContext &w, int32 j, uint32 c)
+    static TAMRIKOV_INLINE void Put(const WriteContext &w, ptrdiff_t j, uint32 c)
     {
         if (w.Test > w.Depth[j]) {
             w.Target[j] = w.Target[j + 1] = (uint16)c;
@@ -217,10 +217,10 @@ struct WideWriter {
 struct DoubledWriter {
     static constexpr bool ColourMaths = false;
     static constexpr int Scale = 2;
-    static TAMRIKOV_INLINE void Put(const WriteContext &w, int32 j, uint32 c)
+    static TAMRIKOV_INLINE void Put(const WriteContext &w, ptrdiff_t j, uint32 c)
     {
         if (w.Test > w.Depth[j]) {
-            const int32 k = j + w.RowPixels;
+            const ptrdiff_t k = j + w.RowPixels;
             w.Target[j] = w.Target[j + 1] = w.Target[k] = w.Target[k + 1] = (uint16)c;
             w.Depth[j] = w.Depth[j + 1] = w.Depth[k] = w.Depth[k + 1] = w.Write;
         }
@@ -234,7 +234,7 @@ template <MathOp Op>
 struct MathWriter {
     static constexpr bool ColourMaths = true;
     static constexpr int Scale = 1;
-    static TAMRIKOV_INLINE void Put(const WriteContext &w, int32 j, uint32 c)
+    static TAMRIKOV_INLINE void Put(const WriteContext &w, ptrdiff_t j, uint32 c)
     {
         if (!(w.Test > w.Depth[j]))
             return;
@@ -266,7 +266,7 @@ struct MathWriter {
 
 // Four pixels in screen order, packed little-endian (byte k = column k).
 template <class W>
-static TAMRIKOV_INLINE void WriteFour(const WriteContext &w, int32 j, uint32 four)
+static TAMRIKOV_INLINE void WriteFour(const WriteContext &w, ptrdiff_t j, uint32 four)
 {
     for (int k = 0; k < 4; k++) {
         const uint32 b = (four >> (8 * k)) & 0xFF;
@@ -290,27 +290,64 @@ static TAMRIKOV_INLINE void LoadRow(const uint8 *p, bool hflip, uint32 &left, ui
     }
 }
 
+constexpr uint64 EVERY_BYTE = 0x0101010101010101ull;
+
+// True when no byte of x is zero.
+static TAMRIKOV_INLINE bool NoZeroByte(uint64 x) { return ((x - EVERY_BYTE) & ~x & (EVERY_BYTE << 7)) == 0; }
+
+// True when every byte of x is below t, for 1 <= t <= 128.
+static TAMRIKOV_INLINE bool EveryByteBelow(uint64 x, uint32 t)
+{
+    return (((x + EVERY_BYTE * (128 - t)) | x) & (EVERY_BYTE << 7)) == 0;
+}
+
+// Eight opaque pixels that all pass the depth test, as the plain writer would
+// store them one by one. Only then are all eight depth bytes read: those are
+// the columns the writer itself would have read.
+template <class W>
+static TAMRIKOV_INLINE bool WriteEightOpaque(const WriteContext &w, ptrdiff_t j, uint32 left, uint32 right)
+{
+    if (!std::is_same_v<W, PlainWriter> || w.Test == 0 || w.Test > 128)
+        return false;
+    const uint64 pixels = left | ((uint64)right << 32);
+    if (!NoZeroByte(pixels))
+        return false;
+    uint8 *depth = w.Depth + j;
+    uint64 depths;
+    std::memcpy(&depths, depth, 8);
+    if (!EveryByteBelow(depths, w.Test))
+        return false;
+    uint16 *out = w.Target + j;
+    for (int k = 0; k < 8; k++)
+        out[k] = w.Palette[(pixels >> (8 * k)) & 0xFF];
+    std::memset(depth, w.Write, 8);
+    return true;
+}
+
 // The row walk shared by the full and clipped forms; masks in screen order
 // hide the clipped columns.
 template <class W>
-static void DrawRows(uint32 tile, const uint8 *t, int32 offset, uint32 startRow, uint32 rows, uint32 maskLeft,
-                     uint32 maskRight)
+static TAMRIKOV_INLINE void DrawRows(uint32 tile, const uint8 *t, int32 offset, uint32 startRow, uint32 rows,
+                                     uint32 maskLeft, uint32 maskRight)
 {
     WriteContext w;
     MakeContext(w, W::ColourMaths);
-    const int32 linePixels = (int32)Renderer.LinePixels;
+    const ptrdiff_t linePixels = (ptrdiff_t)Renderer.LinePixels;
     const uint8 *row = (tile & 0x8000) ? t + 56 - startRow : t + startRow;
     const int step = (tile & 0x8000) ? -8 : 8;
     const bool hflip = tile & 0x4000;
-    for (uint32 n = 0; n < rows; n++, row += step, offset += linePixels) {
+    ptrdiff_t at = offset;
+    for (uint32 n = 0; n < rows; n++, row += step, at += linePixels) {
         uint32 left, right;
         LoadRow(row, hflip, left, right);
         left &= maskLeft;
         right &= maskRight;
+        if (WriteEightOpaque<W>(w, at, left, right))
+            continue;
         if (left)
-            WriteFour<W>(w, offset, left);
+            WriteFour<W>(w, at, left);
         if (right)
-            WriteFour<W>(w, offset + 4 * W::Scale, right);
+            WriteFour<W>(w, at + 4 * W::Scale, right);
     }
 }
 
