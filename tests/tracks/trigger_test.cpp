@@ -138,6 +138,7 @@ constexpr TriggerCase TRIGGER_CASES[] = {
     {"voice track 12 wave", 0, 2, 0, 0, 12, 0, 0, 0, 0, 0, 12, "CLOSE! OPEN:A_VOICEF\\TRACK_12.WAV!", 0, 0, 0, 1368},
     {"voice gate set", 0, 1, 0, 0, 12, 0, 1, 0, 0, 0, 0, "", 0, 0, 0, 1368},
     {"voice track 0 plays nothing", 0, 1, 0, 0, 0, 0, 0, 0, 5, 1, 0, "STOP!", 0, 0, 1, 1368},
+    {"voice track 0 wave plays its file", 0, 2, 0, 0, 0, 0, 0, 0, 5, 1, 0, "CLOSE! OPEN:A_VOICEF\\TRACK_00.WAV!", 0, 0, 1, 1368},
 };
 
 class TriggerPass : public TracksFixture {};
@@ -253,27 +254,53 @@ TEST_F(CueCount, ASecondCueCountsAfreshAndOnlyItsTrackStarts)
     EXPECT_EQ(Commands(), "CLOSE! CLOSE! CLOSE! OPEN:EMIT1_1\\TRACK_06.WAV!");
 }
 
-TEST_F(CueCount, AStopCommandWhileACueWaitsStartsNothing)
+// WAVE mode: the stop makes the cue due in its own pass, and the cued file
+// starts there; a stop that still stands stops it in the next pass.
+TEST_F(CueCount, AStopCommandWhileACueWaitsStartsTheCuedFileForOnePass)
 {
     Pass();
+    Commands();
     Ram[0x2159] = 0;
     Pass();
-    // The stop is what the game asked for: the cue ends without a start.
-    EXPECT_EQ(Commands(), "CLOSE! CLOSE!");
+    // The stop, then the cued file's start (a start closes the device first).
+    EXPECT_EQ(Commands(), "CLOSE! CLOSE! OPEN:EMIT1_1\\TRACK_05.WAV!");
     EXPECT_EQ(ExtraSettings.CurrentTrack, 0);
     EXPECT_EQ(TrackAudio.DelayedStartPending, 0);
     EXPECT_EQ(TrackAudio.StopCommandSeen, 0);
-    EXPECT_EQ(ExtraSettings.TrackPlaying, 0);
+    EXPECT_EQ(ExtraSettings.TrackPlaying, 1);
     // A stop that stands stops in every pass.
     Pass();
-    Pass();
-    EXPECT_EQ(Commands(), "CLOSE! CLOSE!");
+    EXPECT_EQ(Commands(), "CLOSE!");
+    EXPECT_EQ(ExtraSettings.TrackPlaying, 0);
     EXPECT_EQ(TrackAudio.StopCommandSeen, 1);
+    Pass();
+    EXPECT_EQ(Commands(), "CLOSE!");
+    EXPECT_EQ(ExtraSettings.CurrentTrack, 0);
     // Back to the cued position: after a stop it starts at once.
     Ram[0x2159] = 1;
     Pass();
     EXPECT_EQ(Commands(), "CLOSE! CLOSE! OPEN:EMIT1_1\\TRACK_05.WAV!");
     EXPECT_EQ(TrackAudio.StopCommandSeen, 0);
+}
+
+// CD mode: the start falls due with CurrentTrack at 0, a track no disc has,
+// so the cue ends without a start.
+TEST_F(CueCount, InCdModeAStopCommandWhileACueWaitsStartsNothing)
+{
+    ExtraSettings.UseAudio = 1;
+    Ram[0x214E] = 1;
+    ExtraSettings.CurrentTrack = 4;
+    TrackAudio = TrackAudioStateRecord{};
+    Pass();
+    ASSERT_EQ(TrackAudio.DelayedStartPending, 1);
+    Commands();
+    Ram[0x2159] = 0;
+    Pass();
+    EXPECT_EQ(Commands(), "STOP!");
+    EXPECT_EQ(ExtraSettings.CurrentTrack, 0);
+    EXPECT_EQ(TrackAudio.DelayedStartPending, 0);
+    EXPECT_EQ(TrackAudio.StopCommandSeen, 0);
+    EXPECT_EQ(ExtraSettings.TrackPlaying, 0);
 }
 
 TEST_F(CueCount, OtherCommandsOnlyCountAndResetTheLineLength)
