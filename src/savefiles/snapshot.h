@@ -51,6 +51,17 @@ void UnpackSnapshotFields(void *record, const SnapshotTable &table, const uint8 
 extern const SnapshotTable SnapshotCpuTable, SnapshotRegTable, SnapshotPpuTable, SnapshotDmaTable,
     SnapshotApuTable, SnapshotAreTable, SnapshotSouTable, SnapshotSa1Table, SnapshotSarTable,
     SnapshotSp7Table, SnapshotRtcTable, SnapshotBsxTable;
+// "SOU" voice bytes the sound DSP keeps no field for: its envelope steps the
+// way the voice's state says, and every release runs at the one key-off
+// rate. They are written from that state; a file's own values are not taken,
+// since the state they follow is read with the voice.
+struct SoundVoice;
+int32 SoundVoiceEnvelopeDirection(const SoundVoice &voice);   // 1 up, -1 down, 0 none
+constexpr int32 SOUND_VOICE_RELEASE_RATE = 8;
+constexpr uint32 SOUND_VOICE_DIRECTION_BYTE = 39, SOUND_VOICE_RELEASE_BYTE = 55;
+// Fills those bytes of every voice into a packed "SOU" block of the record.
+void FillSoundVoiceEnvelopeBytes(const void *soundDspState, uint8 *block);
+
 // The field tables of the picture processor and DMA blocks, by their owners' names.
 extern const SnapshotFieldDesc *const SnapshotPpuFields;
 extern const SnapshotFieldDesc *const SnapshotDmaFields;
@@ -87,7 +98,9 @@ struct SnapshotReader {
 };
 
 void WriteSnapshotBlock(SnapshotWriter &w, const char *name, const uint8 *data, uint32 length);
-void WriteSnapshotStruct(SnapshotWriter &w, const void *record, const SnapshotTable &table);
+// derive, when given, fills the block's bytes that no field of the record holds.
+void WriteSnapshotStruct(SnapshotWriter &w, const void *record, const SnapshotTable &table,
+                         void (*derive)(const void *record, uint8 *block) = nullptr);
 // Looks for block name at the read position. 1: its data went into buffer
 // (at most size bytes; the rest of a longer block is skipped, a shorter one
 // leaves the tail of buffer as it was). -1: absent (another name, a zero or
