@@ -51,15 +51,11 @@ void UnpackSnapshotFields(void *record, const SnapshotTable &table, const uint8 
 extern const SnapshotTable SnapshotCpuTable, SnapshotRegTable, SnapshotPpuTable, SnapshotDmaTable,
     SnapshotApuTable, SnapshotAreTable, SnapshotSouTable, SnapshotSa1Table, SnapshotSarTable,
     SnapshotSp7Table, SnapshotRtcTable, SnapshotBsxTable;
-// "SOU" voice bytes the sound DSP keeps no field for: its envelope steps the
-// way the voice's state says, and every release runs at the one key-off
-// rate. They are written from that state; a file's own values are not taken,
-// since the state they follow is read with the voice.
-struct SoundVoice;
-int32 SoundVoiceEnvelopeDirection(const SoundVoice &voice);   // 1 up, -1 down, 0 none
-constexpr int32 SOUND_VOICE_RELEASE_RATE = 8;
-constexpr uint32 SOUND_VOICE_DIRECTION_BYTE = 39, SOUND_VOICE_RELEASE_BYTE = 55;
-// Fills those bytes of every voice into a packed "SOU" block of the record.
+// The "SOU" voice bytes the sound DSP keeps no field for, filled into a
+// packed block of its record: the envelope direction (bytes 39-42: 1 up, -1
+// down, 0 none), which the voice's state decides, and the release rate
+// (55-58), the one rate every key-off releases at. A file's own values there
+// are not taken, since the state they follow is read with the voice.
 void FillSoundVoiceEnvelopeBytes(const void *soundDspState, uint8 *block);
 
 // The field tables of the picture processor and DMA blocks, by their owners' names.

@@ -244,7 +244,13 @@ const SnapshotTable SnapshotBsxTable = Table("BSX", BsxFields, 149);
 const SnapshotFieldDesc *const SnapshotPpuFields = PpuFields.Fields;
 const SnapshotFieldDesc *const SnapshotDmaFields = DmaFields.Fields;
 
-int32 SoundVoiceEnvelopeDirection(const SoundVoice &voice)
+namespace {
+
+constexpr uint32 VOICE_DIRECTION_BYTE = 39, VOICE_RELEASE_BYTE = 55;
+// The release time the DSP sets at every key-off.
+constexpr int32 VOICE_RELEASE_RATE = 8;
+
+int32 EnvelopeDirection(const SoundVoice &voice)
 {
     switch (voice.State) {
     case VOICE_ATTACK:
@@ -262,6 +268,8 @@ int32 SoundVoiceEnvelopeDirection(const SoundVoice &voice)
     }
 }
 
+}  // namespace
+
 void FillSoundVoiceEnvelopeBytes(const void *soundDspState, uint8 *block)
 {
     const SoundDspStateRecord &dsp = *(const SoundDspStateRecord *)soundDspState;
@@ -271,7 +279,7 @@ void FillSoundVoiceEnvelopeBytes(const void *soundDspState, uint8 *block)
     };
     for (uint32 v = 0; v < 8; v++) {
         uint8 *voice = block + 48 + 117 * v;
-        put(voice + SOUND_VOICE_DIRECTION_BYTE, SoundVoiceEnvelopeDirection(dsp.Voices[v]));
-        put(voice + SOUND_VOICE_RELEASE_BYTE, SOUND_VOICE_RELEASE_RATE);
+        put(voice + VOICE_DIRECTION_BYTE, EnvelopeDirection(dsp.Voices[v]));
+        put(voice + VOICE_RELEASE_BYTE, VOICE_RELEASE_RATE);
     }
 }
