@@ -223,6 +223,20 @@ protected:
         Ram[0x214E] = 1;  // position 1: track 5 cued
         Commands();
     }
+
+    // A stop command in the pass the cue waits: the cue ends with these
+    // player commands and the track playing or not.
+    void StopWhileTheCueWaits(const char *commands, uint8 playing)
+    {
+        Commands();
+        Ram[0x2159] = 0;
+        Pass();
+        EXPECT_EQ(Commands(), commands);
+        EXPECT_EQ(ExtraSettings.CurrentTrack, 0);
+        EXPECT_EQ(TrackAudio.DelayedStartPending, 0);
+        EXPECT_EQ(TrackAudio.StopCommandSeen, 0);
+        EXPECT_EQ(ExtraSettings.TrackPlaying, playing);
+    }
 };
 
 TEST_F(CueCount, TheCuedTrackStartsInTheHundredAndTenthPassAfterTheCue)
@@ -259,15 +273,8 @@ TEST_F(CueCount, ASecondCueCountsAfreshAndOnlyItsTrackStarts)
 TEST_F(CueCount, AStopCommandWhileACueWaitsStartsTheCuedFileForOnePass)
 {
     Pass();
-    Commands();
-    Ram[0x2159] = 0;
-    Pass();
     // The stop, then the cued file's start (a start closes the device first).
-    EXPECT_EQ(Commands(), "CLOSE! CLOSE! OPEN:EMIT1_1\\TRACK_05.WAV!");
-    EXPECT_EQ(ExtraSettings.CurrentTrack, 0);
-    EXPECT_EQ(TrackAudio.DelayedStartPending, 0);
-    EXPECT_EQ(TrackAudio.StopCommandSeen, 0);
-    EXPECT_EQ(ExtraSettings.TrackPlaying, 1);
+    StopWhileTheCueWaits("CLOSE! CLOSE! OPEN:EMIT1_1\\TRACK_05.WAV!", 1);
     // A stop that stands stops in every pass.
     Pass();
     EXPECT_EQ(Commands(), "CLOSE!");
@@ -293,14 +300,7 @@ TEST_F(CueCount, InCdModeAStopCommandWhileACueWaitsStartsNothing)
     TrackAudio = TrackAudioStateRecord{};
     Pass();
     ASSERT_EQ(TrackAudio.DelayedStartPending, 1);
-    Commands();
-    Ram[0x2159] = 0;
-    Pass();
-    EXPECT_EQ(Commands(), "STOP!");
-    EXPECT_EQ(ExtraSettings.CurrentTrack, 0);
-    EXPECT_EQ(TrackAudio.DelayedStartPending, 0);
-    EXPECT_EQ(TrackAudio.StopCommandSeen, 0);
-    EXPECT_EQ(ExtraSettings.TrackPlaying, 0);
+    StopWhileTheCueWaits("STOP!", 0);
 }
 
 TEST_F(CueCount, OtherCommandsOnlyCountAndResetTheLineLength)
