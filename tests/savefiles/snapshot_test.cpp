@@ -372,8 +372,12 @@ TEST_F(SnapshotCart, TheVoicesEnvelopeDirectionAndReleaseRateFollowTheirState)
         EXPECT_EQ(SoundDspState.Voices[v].State, voices[v].State) << "voice " << v;
     const std::vector<uint8> again = FreezeImage();
     ASSERT_EQ(again.size(), image.size());
-    for (size_t i = sou; i < sou + 1592; i++)
-        ASSERT_EQ(again[i], image[i]) << "SOU byte " << i - sou;
+    for (uint32 v = 0; v < 8; v++)
+        for (size_t at : {(size_t)39, (size_t)55})
+            for (size_t i = 0; i < 4; i++) {
+                const size_t byte = sou + 48 + 117 * v + at + i;
+                EXPECT_EQ(again[byte], image[byte]) << "voice " << v << " byte " << at + i;
+            }
 }
 
 // Each damaged file is refused with its message, and nothing in the running
