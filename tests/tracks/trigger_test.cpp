@@ -187,6 +187,26 @@ TEST_F(TriggerPass, MapCasesChooseTheirTracksAndCommands)
     }
 }
 
+// Track 0 is a file like any other in WAVE mode; no disc has it.
+TEST_F(TriggerPass, TrackZeroIsTheFileTrack00InWaveModeAndNothingOnACd)
+{
+    SetTitle(VOICE_TITLE_BYTES, 21);
+    Ram[0x7C66] = 0;
+    Ram[0x7C68] = 1;
+    ExtraSettings.CurrentTrack = 9;
+    ExtraSettings.UseAudio = 2;
+    Pass();
+    EXPECT_EQ(Commands(), "CLOSE! OPEN:A_VOICEF\\TRACK_00.WAV!");
+    EXPECT_STREQ(TrackAudio.WaveTrackPath, "\\WAVEIMG\\VOIWAVE\\A_VOICEF\\TRACK_00.WAV");
+    EXPECT_EQ(ExtraSettings.TrackPlaying, 1);
+    ExtraSettings.CurrentTrack = 9;
+    ExtraSettings.UseAudio = 1;
+    Pass();
+    EXPECT_EQ(Commands(), "STOP!");
+    EXPECT_EQ(ExtraSettings.CurrentTrack, 0);
+    EXPECT_EQ(ExtraSettings.TrackPlaying, 0);
+}
+
 TEST_F(TriggerPass, WaveTrackPathJoinsTheSaveFolderWithBackslashes)
 {
     ExtraSettings.UseAudio = 2;
