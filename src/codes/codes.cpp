@@ -154,9 +154,9 @@ void RunUserCodeCommand(int command) {
     case CODE_CMD_END_REPEAT:
         if (set.Kind != USER_CODE_RESTORE)
             break;
-        // Last write first, so an offset the set writes twice gets back what
-        // it held before the apply, not the set's own first value.
-        for (uint32 i = count; i-- > 0;)
+        // In write order: an offset the set writes twice ends with what its
+        // second write found, the set's own first value.
+        for (uint32 i = 0; i < count; i++)
             UserWorkRam(set.Offsets[i]) = st.SavedBytes[i];
         st.Applied = count ? 1 : 0;
         break;

@@ -61,28 +61,22 @@ constexpr BuiltinCode kJp005[] = {
     NamedCode("Gold Max", "*Gold Max", false),
     NamedCode("[R] Kaishin no ichigeki", "*[R] Kaishin no ichigeki", true),
 };
-constexpr CodeStep kJp006c2[] = {
-    Fill(0x1A69, 0x1A6C, 0xFF),
-    Fill(0x1A6E, 0x1CF5, 0xFF),
-    Fill(0x1D29, 0x1D4B, 0xFF),
-};
 constexpr BuiltinCode kJp006[] = {
     NamedCode("Gold Max", "*Gold Max", false),
-    {.Name = "FF6 Strongest", .ApplyMessage = "*FF6 Strongest", .Apply = kJp006c2, .ApplyCount = 3},
+    // Only the fills of its records are known: offered, writing nothing, so
+    // it never applies half of itself.
+    NamedCode("FF6 Strongest", "*FF6 Strongest", false),
 };
 constexpr BuiltinCode kJp007[] = {
     NamedCode("Gold Max", "*Gold Max", false),
     NamedCode("Ct Strongest", "*Ct Strongest", false),
 };
-constexpr CodeStep kJp008c1[] = {
-    Fill(0x45DD, 0x46CB, 0xFF),
-    Fill(0x4415, 0x44F7, 0xFF),
-};
 constexpr CodeStep kJp008c4[] = {Fill(0x3F0B, 0x4009, 0x5A)};
 constexpr CodePair kJp008c7p0[] = {{0x20EA, 0x86}, {0x20B6, 0x86}, {0x2082, 0x86}, {0x204E, 0x86}};
 constexpr CodeStep kJp008c7[] = {Writes(kJp008c7p0)};
 constexpr BuiltinCode kJp008[] = {
-    {.Name = "Dq6 Strongest", .ApplyMessage = "*Dq6 Strongest", .Apply = kJp008c1, .ApplyCount = 2},
+    // As "FF6 Strongest": its records' bytes are not known.
+    NamedCode("Dq6 Strongest", "*Dq6 Strongest", false),
     NamedCode("Gold Max", "*Gold Max", false),
     NamedCode("Coin Max", "*Coin Max", false),
     {.Name = "Item Max", .ApplyMessage = "*Item Max", .Apply = kJp008c4, .ApplyCount = 1},

@@ -64,6 +64,8 @@ void RenderSoundForLine();
 bool PresentFrame(int width, int height, int flag);
 // Writes the running game's battery RAM to its ".srm" file.
 void AutoSaveBatteryRam();
+// Ends the AVI recording when one runs (the end of a movie playback may ask).
+void StopAviRecording();
 
 
 // ---------------------------------------------------------------------------

@@ -189,6 +189,21 @@ uint8 *CompressBitmapRle8(const uint8 *image)
     return out;
 }
 
+namespace {
+
+// A 6-bit palette value widened to the file's 8 bits: 63 is 255. A value
+// past 6 bits counts as 63.
+uint8 WidenPcxValue(uint8 v) { return (uint8)((v > 63 ? 63 : v) * 255 / 63); }
+
+// The red, green and blue of palette entry i, widened.
+void PcxEntry(const uint8 *palette, uint32 i, uint8 *rgb)
+{
+    for (uint32 k = 0; k < 3; k++)
+        rgb[k] = WidenPcxValue(palette[4 * i + k]);
+}
+
+}  // namespace
+
 uint8 *EncodePcx(const uint8 *image, const uint8 *palette, size_t *length)
 {
     BitmapInfo info;
@@ -201,7 +216,7 @@ uint8 *EncodePcx(const uint8 *image, const uint8 *palette, size_t *length)
     WriteLe16(header + 12, 320);
     WriteLe16(header + 14, 200);
     for (uint32 i = 0; i < 16; i++)
-        memcpy(header + 16 + 3 * i, palette + 4 * i, 3);
+        PcxEntry(palette, i, header + 16 + 3 * i);
     header[65] = (uint8)planes;
     WriteLe16(header + 66, (uint16)info.Width);
     WriteLe16(header + 68, 1);
@@ -237,8 +252,11 @@ uint8 *EncodePcx(const uint8 *image, const uint8 *palette, size_t *length)
     std::free(line);
     if (planes == 1) {
         AppendByte(out, 12);
-        for (uint32 i = 0; i < 256; i++)
-            Append(out, palette + 4 * i, 3);
+        for (uint32 i = 0; i < 256; i++) {
+            uint8 rgb[3];
+            PcxEntry(palette, i, rgb);
+            Append(out, rgb, 3);
+        }
     }
     return Finish(out, length);
 }

@@ -129,6 +129,8 @@ constexpr LegacyField OLD_SOU[] = {
     {28, 4, 0, TO(Q, EchoFeedback)},    {32, 4, 0, TO(Q, PitchModMask)},
 };
 using V = SoundVoice;
+// The envelope direction (8236) and release rate (8252) are not taken, as in
+// our own format: the voice's state decides them (FillSoundVoiceEnvelopeBytes).
 constexpr LegacyField OLD_SOU_VOICE[] = {
     {0, 4, 0, TO(V, State)},            {4, 4, 0, TO(V, Kind)},              {8, 2, 0, TO(V, VolumeLeft)},
     {10, 2, 0, TO(V, VolumeRight)},     {12, 4, 0, TO(V, RateHz)},           {16, 4, 0, TO(V, Position)},

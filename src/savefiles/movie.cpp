@@ -19,6 +19,7 @@
 #include "apu.h"
 #include "settings.h"
 #include "snapshot.h"
+#include "trackaudio.h"
 
 uint8 *MovieBuffer;
 MovieStateRecord MovieState;
@@ -57,6 +58,19 @@ void PutBe(uint8 *p, uint32 n, uint32 v)
 }
 
 uint8 *Trailer(uint32 offset) { return MovieBuffer + offset; }
+
+// How long the movie's texts stay on the picture.
+enum : int32 { MOVIE_TEXT_FRAMES = 100, MOVIE_COMMAND_FRAME_TEXT_FRAMES = 200, MOVIE_WARNING_FRAMES = 2000 };
+
+void ShowMovieText(const char *text, int32 frames)
+{
+    ShowOnScreenMessage(text);
+    Renderer.Message.FramesLeft = frames;
+}
+
+// The idle-loop skip as the user set it: the recording's trailer keeps it and
+// a playback compares with it, whatever a game's own setting put in force.
+uint8 UserIdleLoopSkip() { return Settings.IdleLoopSkipSetting; }
 
 // The built-in codes' five state bytes, as events and the state block keep them.
 void CodeStateBytes(uint8 out[5]) { memcpy(out, &CodeState, sizeof CodeState); }
@@ -101,10 +115,13 @@ void LoadEvent()
     memcpy(MovieState.EventCodeState, e + 5, 5);
 }
 
+// A reset the movie carries out ends the audio track that played.
 void AfterReset()
 {
-    if (ExtraSettings.UseAudio)
-        ExtraSettings.TrackPlaying = 0;
+    if (ExtraSettings.UseAudio == 1)
+        StopCdTrack();
+    else if (ExtraSettings.UseAudio == 2)
+        StopWaveTrack();
     if (Settings.SatellitePresent && ExtraSettings.SatelliteTitle) {
         BSXResetBroadcastClock();
         BSXRestartBroadcastGame();
@@ -115,13 +132,13 @@ void SettingChecks()
 {
     if (MovieState.LoadFailed)
         return;
-    if ((*Trailer(MOVIE_TRAILER_SHUTDOWN) == 0) == (Settings.IdleLoopSkipEnabled == 0))
-        ShowOnScreenMessage("Warning - Replay file and the setting are different. (Shutdown)");
+    if ((*Trailer(MOVIE_TRAILER_SHUTDOWN) == 0) == (UserIdleLoopSkip() == 0))
+        ShowMovieText("Warning - Replay file and the setting are different. (Shutdown)", MOVIE_WARNING_FRAMES);
     if ((*Trailer(MOVIE_TRAILER_IRQ_CYCLES) == 0) == (ExtraSettings.DisableIRQCycleCount == 0))
-        ShowOnScreenMessage("Warning - Replay file and the setting are different. (IRQCycleCount)");
+        ShowMovieText("Warning - Replay file and the setting are different. (IRQCycleCount)", MOVIE_WARNING_FRAMES);
     if (*Trailer(MOVIE_TRAILER_CORE))
-        ShowOnScreenMessage(
-            "Warning - Replay file and the setting are different. (This File C Core Record Replay File)");
+        ShowMovieText("Warning - Replay file and the setting are different. (This File C Core Record Replay File)",
+                      MOVIE_WARNING_FRAMES);
 }
 
 void ModeFromTrailer()
@@ -148,7 +165,9 @@ void ModeToTrailer()
 void EndPlayback()
 {
     StopMovie();
-    ShowOnScreenMessage(MOVIE_PLAY_FINISHED_TEXT);
+    if (MovieState.StopAviAtPlayEnd)
+        StopAviRecording();
+    ShowMovieText(MOVIE_PLAY_FINISHED_TEXT, MOVIE_TEXT_FRAMES);
 }
 
 void RecordRead()
@@ -162,7 +181,7 @@ void RecordRead()
         WriteReservedWords();
         m.EventsOn = 1;
         *Trailer(MOVIE_TRAILER_EVENTS) = 1;
-        *Trailer(MOVIE_TRAILER_SHUTDOWN) = Settings.IdleLoopSkipEnabled == 0;
+        *Trailer(MOVIE_TRAILER_SHUTDOWN) = UserIdleLoopSkip() == 0;
         *Trailer(MOVIE_TRAILER_IRQ_CYCLES) = ExtraSettings.DisableIRQCycleCount == 0;
         *Trailer(MOVIE_TRAILER_CORE) = 0;
         *Trailer(MOVIE_TRAILER_COMMAND_FRAME) = m.FixedCommandFrame;
@@ -296,7 +315,7 @@ void RecordMovieEvent(uint8 command, uint8 resetKind)
         } else if (resetKind == MOVIE_EVENT_SOFT_RESET || resetKind == MOVIE_EVENT_HARD_RESET) {
             StoreEvent(resetKind);
             if (resetKind == MOVIE_EVENT_SOFT_RESET) {
-                ShowOnScreenMessage("Movie Record - Soft Reset");
+                ShowMovieText("Movie Record - Soft Reset", MOVIE_TEXT_FRAMES);
                 SoftResetConsole();
             } else {
                 ResetConsole();
@@ -324,7 +343,7 @@ void RecordMovieEvent(uint8 command, uint8 resetKind)
     m.EventPos += MOVIE_RECORD_BYTES;
     LoadEvent();
     if (kind == MOVIE_EVENT_SOFT_RESET) {
-        ShowOnScreenMessage("Movie Play - Soft Reset");
+        ShowMovieText("Movie Play - Soft Reset", MOVIE_TEXT_FRAMES);
         SoftResetConsole();
         AfterReset();
     } else if (kind == MOVIE_EVENT_HARD_RESET) {
@@ -416,14 +435,13 @@ void FixMovieCommandFrame(uint8 value)
     m.FixedCommandFrame = value;
     *Trailer(MOVIE_TRAILER_COMMAND_FRAME) = value;
     if (m.State == MOVIE_RECORDING) {
-        ShowOnScreenMessage("Rewrite Replay Command Frame Fixed Movie Play File");
-        Renderer.Message.FramesLeft = 200;
+        ShowMovieText("Rewrite Replay Command Frame Fixed Movie Play File", MOVIE_COMMAND_FRAME_TEXT_FRAMES);
         return;
     }
     SaveMovieFile(MoviePath);
     EndMovieRun();
-    ShowOnScreenMessage("Movie Play Stop (Rewrite Replay Command Frame Fixed Movie Play File)");
-    Renderer.Message.FramesLeft = 200;
+    ShowMovieText("Movie Play Stop (Rewrite Replay Command Frame Fixed Movie Play File)",
+                  MOVIE_COMMAND_FRAME_TEXT_FRAMES);
 }
 
 bool MovieImageValid(const uint8 *image)

@@ -97,7 +97,7 @@ bool LowerExtension(const char *path, char (&out)[256])
 }
 
 // The PCX palette of a 24-bit image: the console's colours at the screen's
-// brightness (6-bit, as the console mixes them), widened to 8 bits.
+// brightness, 6-bit as the console mixes them.
 void ConsolePalette(uint8 *palette)
 {
     const uint32 brightness = PPU.Brightness & 15;
@@ -105,7 +105,7 @@ void ConsolePalette(uint8 *palette)
         const uint16 c = PPU.Cgram[i];
         const uint32 channel[3] = {c & 31u, (c >> 5) & 31u, (c >> 10) & 31u};
         for (uint32 k = 0; k < 3; k++)
-            palette[4 * i + k] = (uint8)(((channel[k] * 140 * brightness) >> 10) * 255 / 63);
+            palette[4 * i + k] = (uint8)((channel[k] * 140 * brightness) >> 10);
         palette[4 * i + 3] = 0;
     }
 }
@@ -120,9 +120,14 @@ uint8 *EncodeForExtension(const char *ext, uint8 *&image, size_t &length)
             return nullptr;
         uint8 palette[256 * 4];
         if (info.Bits == 8) {
-            memcpy(palette, image + BMP_HEADER_SIZE, sizeof palette);
-            for (uint32 i = 0; i < 256; i++)
-                std::swap(palette[4 * i], palette[4 * i + 2]);  // BMP entries are blue first
+            // The image's own entries (blue first), cut to 6 bits.
+            const uint8 *entry = image + BMP_HEADER_SIZE;
+            for (uint32 i = 0; i < 256; i++, entry += 4) {
+                palette[4 * i] = entry[2] >> 2;
+                palette[4 * i + 1] = entry[1] >> 2;
+                palette[4 * i + 2] = entry[0] >> 2;
+                palette[4 * i + 3] = 0;
+            }
         } else {
             ConsolePalette(palette);
         }

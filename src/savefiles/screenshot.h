@@ -39,7 +39,8 @@ uint8 *StretchBitmapColumns(uint8 *image);
 // Encoders. The byte buffers are malloc'd; null on a refused image or when
 // memory runs out.
 uint8 *CompressBitmapRle8(const uint8 *image);
-// palette: 256 entries of red, green, blue, 0 (8-bit values).
+// palette: 256 entries of red, green, blue, 0 with 6-bit values (0-63),
+// written widened to 8 bits as v * 255 / 63.
 uint8 *EncodePcx(const uint8 *image, const uint8 *palette, size_t *length);
 uint8 *EncodeGif(const uint8 *image, size_t *length, const char *comment);
 bool WritePngFile(const uint8 *image, std::FILE *file);

@@ -275,7 +275,7 @@ void FreezeToStream(SnapshotWriter &w)
         WriteSnapshotStruct(w, &SoundUnitState, SnapshotApuTable);
         WriteSnapshotStruct(w, &SoundCpuState, SnapshotAreTable);
         WriteSnapshotBlock(w, "ARA", SoundCpuState.Ram, SOUND_RAM_BYTES);
-        WriteSnapshotStruct(w, &SoundDspState, SnapshotSouTable);
+        WriteSnapshotStruct(w, &SoundDspState, SnapshotSouTable, FillSoundVoiceEnvelopeBytes);
     }
     if (Settings.SA1Present) {
         SA1PreSave();

@@ -51,6 +51,13 @@ void UnpackSnapshotFields(void *record, const SnapshotTable &table, const uint8 
 extern const SnapshotTable SnapshotCpuTable, SnapshotRegTable, SnapshotPpuTable, SnapshotDmaTable,
     SnapshotApuTable, SnapshotAreTable, SnapshotSouTable, SnapshotSa1Table, SnapshotSarTable,
     SnapshotSp7Table, SnapshotRtcTable, SnapshotBsxTable;
+// The "SOU" voice bytes the sound DSP keeps no field for, filled into a
+// packed block of its record: the envelope direction (bytes 39-42: 1 up, -1
+// down, 0 none), which the voice's state decides, and the release rate
+// (55-58), the one rate every key-off releases at. A file's own values there
+// are not taken, since the state they follow is read with the voice.
+void FillSoundVoiceEnvelopeBytes(const void *soundDspState, uint8 *block);
+
 // The field tables of the picture processor and DMA blocks, by their owners' names.
 extern const SnapshotFieldDesc *const SnapshotPpuFields;
 extern const SnapshotFieldDesc *const SnapshotDmaFields;
@@ -87,7 +94,9 @@ struct SnapshotReader {
 };
 
 void WriteSnapshotBlock(SnapshotWriter &w, const char *name, const uint8 *data, uint32 length);
-void WriteSnapshotStruct(SnapshotWriter &w, const void *record, const SnapshotTable &table);
+// derive, when given, fills the block's bytes that no field of the record holds.
+void WriteSnapshotStruct(SnapshotWriter &w, const void *record, const SnapshotTable &table,
+                         void (*derive)(const void *record, uint8 *block) = nullptr);
 // Looks for block name at the read position. 1: its data went into buffer
 // (at most size bytes; the rest of a longer block is skipped, a shorter one
 // leaves the tail of buffer as it was). -1: absent (another name, a zero or

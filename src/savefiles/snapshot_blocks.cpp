@@ -160,7 +160,8 @@ void WriteSnapshotBlock(SnapshotWriter &w, const char *name, const uint8 *data, 
     SnapshotWriteBytes(w, data, length);
 }
 
-void WriteSnapshotStruct(SnapshotWriter &w, const void *record, const SnapshotTable &table)
+void WriteSnapshotStruct(SnapshotWriter &w, const void *record, const SnapshotTable &table,
+                         void (*derive)(const void *record, uint8 *block))
 {
     uint8 *buffer = (uint8 *)calloc(table.Length ? table.Length : 1, 1);
     if (!buffer) {
@@ -168,6 +169,8 @@ void WriteSnapshotStruct(SnapshotWriter &w, const void *record, const SnapshotTa
         return;
     }
     PackSnapshotFields(record, table, buffer);
+    if (derive)
+        derive(record, buffer);
     WriteSnapshotBlock(w, table.Name, buffer, table.Length);
     free(buffer);
 }

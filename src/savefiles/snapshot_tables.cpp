@@ -153,9 +153,9 @@ constexpr FieldList<236> SouFields = [] {
         l.INT(V, b, RateHz); l.INT(V, b, Position); l.INT(V, b, Loop); l.INT(V, b, EnvelopeLevel);
         l.Spare(2); l.Spare(2);
         l.INT(V, b, EnvelopeTarget); l.INT(V, b, EnvelopeError); l.INT(V, b, EnvelopeStep);
-        l.Spare(4);  // envelope direction: our envelope keeps it in its step's sign
+        l.Spare(4);  // envelope direction: from the voice's state, FillSoundVoiceEnvelopeBytes
         l.INT(V, b, AttackTime); l.INT(V, b, DecayTime); l.INT(V, b, SustainTime);
-        l.Spare(4);  // release rate: fixed in our envelope
+        l.Spare(4);  // release rate: the one key-off rate, FillSoundVoiceEnvelopeBytes
         l.INT(V, b, SustainLevel); l.INT(V, b, Sample);
         l.Words(b + offsetof(V, BlockSamples) + 4 * sizeof(int16), 16);
         l.Words(b + offsetof(V, SavedPrevious), 2);
@@ -180,9 +180,16 @@ constexpr FieldList<52> Sp7Fields = [] {
     const size_t r = offsetof(R, Registers);
     for (size_t a = 0x00; a <= 0x0C; a++) l.Int(r + a, 1);
     for (size_t a = 0x11; a <= 0x18; a++) l.Int(r + a, 1);
-    for (size_t a = 0x20; a <= 0x34; a++) l.Int(r + a, 1);
+    // $482F reads as the arithmetic status, which the chip keeps apart from
+    // its register bytes: the status fills that register's slot.
+    for (size_t a = 0x20; a <= 0x34; a++) {
+        if (a == 0x2F)
+            l.INT(R, 0, MathStatus);
+        else
+            l.Int(r + a, 1);
+    }
     l.Int(r + 0x40, 1);
-    l.INT(R, 0, MathStatus);  // the format's spare byte carries the arithmetic status
+    l.Spare(1);
     l.Int(r + 0x42, 1);
     l.INT(R, 0, OutputWidth); l.INT(R, 0, WrittenFlags); l.INT(R, 0, OffsetAddFlags);
     l.INT(R, 0, DataRomOffset); l.INT(R, 0, DataRomSize); l.INT(R, 0, OutputIndex);
@@ -236,3 +243,43 @@ const SnapshotTable SnapshotBsxTable = Table("BSX", BsxFields, 149);
 
 const SnapshotFieldDesc *const SnapshotPpuFields = PpuFields.Fields;
 const SnapshotFieldDesc *const SnapshotDmaFields = DmaFields.Fields;
+
+namespace {
+
+constexpr uint32 VOICE_DIRECTION_BYTE = 39, VOICE_RELEASE_BYTE = 55;
+// The release time the DSP sets at every key-off.
+constexpr int32 VOICE_RELEASE_RATE = 8;
+
+int32 EnvelopeDirection(const SoundVoice &voice)
+{
+    switch (voice.State) {
+    case VOICE_ATTACK:
+    case VOICE_INCREASE_LINEAR:
+    case VOICE_INCREASE_BENT:
+        return 1;
+    case VOICE_DECAY:
+    case VOICE_SUSTAIN:
+    case VOICE_RELEASE:
+    case VOICE_DECREASE_LINEAR:
+    case VOICE_DECREASE_EXPONENTIAL:
+        return -1;
+    default:
+        return 0;   // silent, or a level held by direct gain
+    }
+}
+
+}  // namespace
+
+void FillSoundVoiceEnvelopeBytes(const void *soundDspState, uint8 *block)
+{
+    const SoundDspStateRecord &dsp = *(const SoundDspStateRecord *)soundDspState;
+    auto put = [](uint8 *p, int32 value) {
+        for (int i = 0; i < 4; i++)
+            p[i] = (uint8)((uint32)value >> (24 - 8 * i));
+    };
+    for (uint32 v = 0; v < 8; v++) {
+        uint8 *voice = block + 48 + 117 * v;
+        put(voice + VOICE_DIRECTION_BYTE, EnvelopeDirection(dsp.Voices[v]));
+        put(voice + VOICE_RELEASE_BYTE, VOICE_RELEASE_RATE);
+    }
+}

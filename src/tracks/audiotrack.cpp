@@ -58,17 +58,16 @@ void StopChosenTrack()
     ExtraSettings.CurrentTrack = 0;
 }
 
-// Starts CurrentTrack. Track 0 is no track of a disc nor a file the game
-// has, so it starts nothing.
+// Starts CurrentTrack. A WAVE track is a file of the game's folder, track 0
+// (TRACK_00.WAV) as any other; a disc numbers its audio tracks from 1, so in
+// CD mode track 0 starts nothing.
 void StartCurrentTrack(const char *gameFolder)
 {
     const uint8 t = ExtraSettings.CurrentTrack;
-    if (t == 0)
-        return;
     if (WaveMode()) {
         BuildWaveTrackPath(t, gameFolder);
         StartWaveTrack(TrackAudio.WaveTrackPath);
-    } else
+    } else if (t != 0)
         StartCdTrack();
 }
 
@@ -81,15 +80,14 @@ void RunDelayedStart()
         TrackAudio.DelayedStartFrames--;
         return;
     }
-    // A stop command makes the start due at once; the stop has set
-    // CurrentTrack to 0 then, and the game asked for silence, so nothing
-    // starts in either mode.
-    if (ExtraSettings.CurrentTrack != 0) {
-        if (WaveMode())
-            StartWaveTrack(TrackAudio.WaveTrackPath);
-        else
-            StartCdTrack();
-    }
+    // A stop command makes the start due at once. The WAVE form plays the
+    // file the cue kept (a stop that still stands stops it in the next
+    // pass); the CD form plays CurrentTrack, which the stop has set to 0, a
+    // track no disc has, so it starts nothing.
+    if (WaveMode())
+        StartWaveTrack(TrackAudio.WaveTrackPath);
+    else if (ExtraSettings.CurrentTrack != 0)
+        StartCdTrack();
     TrackAudio.DelayedStartPending = 0;
     TrackAudio.StopCommandSeen = 0;
 }

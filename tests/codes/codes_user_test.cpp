@@ -130,7 +130,10 @@ TEST_F(UserCodes, KindsApplyRepeatAndUndo) {
 
 // Each write saves the byte just before it writes, so a set that writes one
 // offset twice gets its own first value back for the second.
-TEST_F(UserCodes, RestoreUndoesExactlyWhatTheApplyFound) {
+// The saved bytes go back in write order: an offset written twice gets the
+// first write's value back (05 -> 11 -> 22 restores 11), not the byte the
+// apply first found.
+TEST_F(UserCodes, RestorePutsTheSavedBytesBackInWriteOrder) {
     UserCodeSet &set = UserCodeSets[0];
     set = UserCodeSet{};
     set.Kind = USER_CODE_RESTORE;
@@ -143,7 +146,8 @@ TEST_F(UserCodes, RestoreUndoesExactlyWhatTheApplyFound) {
     EXPECT_EQ(W(0x0200), 0x22);
     W(0x0200) = 0x99;
     RunUserCodeCommand(CODE_CMD_END_REPEAT);
-    EXPECT_EQ(W(0x0200), 0x05);
+    EXPECT_EQ(W(0x0200), 0x11);
+    EXPECT_EQ(UserCodeState.SavedBytes[0], 0x05);
     EXPECT_EQ(UserCodeState.SavedBytes[1], 0x11);
 }
 

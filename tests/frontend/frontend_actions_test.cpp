@@ -3,6 +3,7 @@
 // and movies go to their files and back, and the hot-key pages, the speed
 // steps and the keyboard table do what they say.
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <filesystem>
 #include <set>
@@ -405,6 +406,130 @@ TEST_F(GameActions, ResumePointsAndTheCommandFrameByte)
     Command(40803);
     EXPECT_EQ(Status(), "Error!");
     EXPECT_EQ(MovieState.State, 0);
+}
+
+// A movie file as it lies on disk.
+std::vector<uint8> MovieImageOnDisk(const std::string &path)
+{
+    std::vector<uint8> image(MOVIE_BUFFER_SIZE);
+    gzFile f = gzopen(path.c_str(), "rb");
+    if (!f)
+        return {};
+    const int read = gzread(f, image.data(), MOVIE_BUFFER_SIZE);
+    gzclose(f);
+    return read == (int)MOVIE_BUFFER_SIZE ? image : std::vector<uint8>();
+}
+
+uint32 Be(const std::vector<uint8> &image, uint32 at, uint32 bytes)
+{
+    uint32 v = 0;
+    for (uint32 i = 0; i < bytes; i++)
+        v = v << 8 | image[at + i];
+    return v;
+}
+
+std::vector<uint8> WorkRamNow() { return std::vector<uint8>(Memory.WorkRam, Memory.WorkRam + 0x2000); }
+
+void RunWithPad(int frames, uint32 pad)
+{
+    for (int i = 0; i < frames; i++) {
+        PadStates[0] = PAD_CONNECTED | pad;
+        RunFrame();
+    }
+    PadStates[0] = PAD_CONNECTED;
+}
+
+// Resume save: the resume snapshot, the movie with its state block in the
+// resume file, then back to that point. Resume load: the snapshot, the
+// movie and its state, then the state block cleared. Add record: a playback
+// cut where it stands and turned into a recording from there.
+TEST_F(GameActions, ResumeSaveResumeLoadAndAddRecordRunEndToEnd)
+{
+    Command(40801);  // Record
+    ASSERT_EQ(MovieState.State, MOVIE_RECORDING);
+    RunWithPad(12, PAD_RIGHT);
+
+    Command(40804);  // Resume Save
+    EXPECT_EQ(Status(), "Movie Rec Resume Save");
+    ASSERT_EQ(MovieState.State, MOVIE_RECORDING);
+    const uint32 frame = MovieState.FrameCounter, record = MovieState.RecordPos;
+    EXPECT_GT(frame, 10u);
+    const std::vector<uint8> atResume = WorkRamNow();
+    const std::vector<uint8> saved = MovieImageOnDisk(Folder.File("demo.r0t"));
+    ASSERT_FALSE(saved.empty());
+    EXPECT_TRUE(Exists("demo.r0s"));
+    EXPECT_EQ(saved[0x7FFFBF], MOVIE_RECORDING) << "the block says the movie records";
+    EXPECT_EQ(Be(saved, 0x7FFF8D, 4), frame);
+    EXPECT_EQ(Be(saved, 0x7FFFBB, 3), record);
+    EXPECT_EQ(Be(saved, 0x7FFF85, 4), 0x00780000u);
+    for (uint32 i = MOVIE_STATE_AREA; i < MOVIE_STATE_AREA + 0x100; i++)
+        ASSERT_EQ(MovieBuffer[i], 0) << "the loaded block is cleared, byte " << i;
+
+    // Recorded on, then back to the resume point: the game, the counters and
+    // the record are those of the save.
+    RunWithPad(15, PAD_DOWN);
+    Command(40803);  // Resume Load (stop, then load)
+    EXPECT_EQ(Status(), "Movie Rec Resume Load");
+    ASSERT_EQ(MovieState.State, MOVIE_RECORDING);
+    EXPECT_EQ(MovieState.FrameCounter, frame);
+    EXPECT_EQ(MovieState.RecordPos, record);
+    EXPECT_EQ(WorkRamNow(), atResume);
+
+    // The recording goes on from the point and ends; played from its start,
+    // the movie gives the game of the stop.
+    RunWithPad(10, PAD_LEFT);
+    const std::vector<uint8> recorded = WorkRamNow();
+    const uint32 total = MovieState.FrameCounter;
+    Command(40802);
+    ASSERT_EQ(MovieState.State, 0);
+    Command(40800);  // Play
+    ASSERT_EQ(MovieState.State, MOVIE_PLAYING);
+    RunFrames((int)total - 8);
+    const uint32 playedFrame = MovieState.FrameCounter;
+    const std::vector<uint8> atCut = WorkRamNow();
+
+    // Add record in the middle of the playback: a recording from here.
+    Command(40805);
+    EXPECT_EQ(Status(), "Movie Add Record");
+    ASSERT_EQ(MovieState.State, MOVIE_RECORDING);
+    EXPECT_EQ(MovieState.FrameCounter, playedFrame);
+    EXPECT_EQ(WorkRamNow(), atCut);
+    const std::vector<uint8> cut = MovieImageOnDisk(Folder.File("demo.r0t"));
+    ASSERT_FALSE(cut.empty());
+    EXPECT_EQ(cut[0x7FFFBF], MOVIE_RECORDING);
+    const uint32 cutRecord = Be(cut, 0x7FFFBB, 3);
+    EXPECT_EQ(cutRecord, MovieState.RecordPos);
+    for (uint32 i = cutRecord + 16; i < cutRecord + 256; i++)
+        ASSERT_EQ(cut[i], 0) << "the records after the cut are gone, byte " << i;
+    EXPECT_NE(recorded, atCut) << "the cut lies before the end of the first recording";
+
+    // Recorded on with other input and stopped: the movie is the played part
+    // and the new one.
+    RunWithPad(9, PAD_UP);
+    const std::vector<uint8> second = WorkRamNow();
+    const uint32 secondTotal = MovieState.FrameCounter;
+    Command(40802);
+    Command(40800);
+    ASSERT_EQ(MovieState.State, MOVIE_PLAYING);
+    RunFrames((int)secondTotal);
+    EXPECT_EQ(MovieState.FrameCounter, secondTotal);
+    EXPECT_EQ(WorkRamNow(), second);
+
+    // A resume point saved during a playback plays on when loaded.
+    Command(40802);
+    Command(40800);
+    RunFrames(6);
+    Command(40804);
+    EXPECT_EQ(Status(), "Movie Play Resume Save");
+    const uint32 playFrame = MovieState.FrameCounter;
+    EXPECT_EQ(MovieImageOnDisk(Folder.File("demo.r0t"))[0x7FFFBF], MOVIE_PLAYING);
+    RunFrames(4);
+    Command(40803);
+    EXPECT_EQ(Status(), "Movie Play Resume Load");
+    ASSERT_EQ(MovieState.State, MOVIE_PLAYING);
+    EXPECT_EQ(MovieState.FrameCounter, playFrame);
+    RunFrames((int)(secondTotal - playFrame));
+    EXPECT_EQ(WorkRamNow(), second);
 }
 
 // During playback the byte is written into the movie's file and the

@@ -10,6 +10,9 @@
 #include "controls.h"
 #include "cpuexec.h"
 #include "demo_cart_fixture.h"
+#include "desktop.h"
+#include "gfx.h"
+#include "mci.h"
 #include "headless.h"
 #include "movie.h"
 #include "test_folder.h"
@@ -188,6 +191,133 @@ TEST_F(Movie, AddRecordNeedsAPlaybackThatHasLoadedARecord)
     EXPECT_EQ(MovieBuffer[0x7FFFBF], MOVIE_RECORDING);
     EXPECT_EQ(MovieBuffer[MOVIE_EVENT_AREA + 16], 0) << "later events are cut";
     EXPECT_EQ(MovieBuffer[40], 0) << "later records are cut";
+}
+
+// A movie of two records and no events: its third read ends the playback.
+void PlayToTheEnd()
+{
+    memset(MovieBuffer, 0, MOVIE_BUFFER_SIZE);
+    MovieBuffer[MOVIE_TRAILER_EVENTS] = 0;
+    MovieState.State = MOVIE_PLAYING;
+    ControllerState.Type = 1;
+    for (int read = 0; read < 3 && MovieState.State == MOVIE_PLAYING; read++)
+        UpdateMovieInput();
+}
+
+TEST_F(Movie, TheEndOfAPlaybackStopsTheAviRecordingOnlyWhenAsked)
+{
+    for (uint8 stop : {0, 1}) {
+        SCOPED_TRACE(stop ? "stop AVI at play end" : "AVI goes on");
+        MovieState = MovieStateRecord{};
+        MovieState.StopAviAtPlayEnd = stop;
+        ASSERT_TRUE(StartAviRecording(Folder.File(stop ? "stop.avi" : "on.avi").c_str()));
+        ASSERT_NE(GuiState.AviRecorder, nullptr);
+        PlayToTheEnd();
+        EXPECT_EQ(MovieState.State, 0) << "the playback ended";
+        EXPECT_EQ(GuiState.AviRecorder == nullptr, stop == 1);
+        EXPECT_STREQ(Renderer.Message.Text, MOVIE_PLAY_FINISHED_TEXT);
+        EXPECT_EQ(Renderer.Message.FramesLeft, 100);
+        StopAviRecording();
+    }
+    // The same end through the frame counter, with events.
+    MovieState = MovieStateRecord{};
+    MovieState.StopAviAtPlayEnd = 1;
+    ASSERT_TRUE(StartAviRecording(Folder.File("frames.avi").c_str()));
+    MovieState.State = MOVIE_PLAYING;
+    MovieState.EventsOn = 1;
+    MovieState.FrameTotal = 4;
+    MovieState.FrameCounter = 5;
+    EndMovieFrame();
+    EXPECT_EQ(MovieState.State, 0);
+    EXPECT_EQ(GuiState.AviRecorder, nullptr);
+}
+
+// A reset the movie carries out, recorded or replayed, stops the track of
+// the mode in force: the CD's or the WAVE file's.
+TEST_F(Movie, ResetEventsStopTheAudioTrack)
+{
+    KeepGlobals kept{Keep(ExtraSettings), Keep(MciLogOn), Keep(Renderer.Message)};
+    struct Case {
+        const char *Name;
+        uint8 State, UseAudio;
+        uint32 Command;     // the MCI command of the stop
+        const char *Text;
+    };
+    static constexpr Case cases[] = {
+        {"recorded, CD", MOVIE_RECORDING, 1, MCI_STOP, "Movie Record - Soft Reset"},
+        {"recorded, WAVE", MOVIE_RECORDING, 2, MCI_CLOSE, "Movie Record - Soft Reset"},
+        {"replayed, CD", MOVIE_PLAYING, 1, MCI_STOP, "Movie Play - Soft Reset"},
+        {"replayed, WAVE", MOVIE_PLAYING, 2, MCI_CLOSE, "Movie Play - Soft Reset"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        MovieState = MovieStateRecord{};
+        memset(MovieBuffer + MOVIE_EVENT_AREA, 0, MOVIE_EVENT_AREA_END - MOVIE_EVENT_AREA);
+        MovieState.State = c.State;
+        MovieState.EventsOn = 1;
+        MovieState.FrameCounter = 5;
+        MovieState.EventPos = MOVIE_EVENT_AREA;
+        if (c.State == MOVIE_PLAYING) {
+            MovieState.FixedCommandFrame = 1;
+            MovieState.EventFrame = 5;
+            MovieState.EventKind = MOVIE_EVENT_SOFT_RESET;
+        }
+        ExtraSettings.UseAudio = c.UseAudio;
+        ExtraSettings.TrackPlaying = 1;
+        MciLog.clear();
+        MciLogOn = true;
+        RecordMovieEvent(0, c.State == MOVIE_RECORDING ? MOVIE_EVENT_SOFT_RESET : 0);
+        MciLogOn = false;
+        bool stopped = false;
+        for (const MciLogEntry &e : MciLog)
+            stopped |= e.Command == c.Command;
+        EXPECT_TRUE(stopped) << "the track was stopped";
+        EXPECT_EQ(ExtraSettings.TrackPlaying, 0);
+        EXPECT_EQ(MovieState.EventPos, MOVIE_EVENT_AREA + 16) << "the event was stored or replayed";
+        EXPECT_STREQ(Renderer.Message.Text, c.Text);
+        EXPECT_EQ(Renderer.Message.FramesLeft, 100);
+        MciLog.clear();
+    }
+}
+
+// The trailer's idle-loop skip byte is the user's setting, not what a game's
+// own setting put in force, and the play start compares with the same.
+TEST_F(Movie, TheShutdownByteAndItsWarningFollowTheUsersSetting)
+{
+    KeepGlobals kept{Keep(ExtraSettings), Keep(Renderer.Message)};
+    const char *warning = "Warning - Replay file and the setting are different. (Shutdown)";
+    struct Case {
+        uint8 Setting, InForce, Byte;
+    };
+    static constexpr Case cases[] = {{1, 0, 0}, {0, 1, 1}, {1, 1, 0}, {0, 0, 1}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE("setting " + std::to_string(c.Setting) + ", in force " + std::to_string(c.InForce));
+        Settings.IdleLoopSkipSetting = c.Setting;
+        Settings.IdleLoopSkipEnabled = c.InForce;
+        MovieState = MovieStateRecord{};
+        MovieState.State = MOVIE_RECORDING;
+        ControllerState.Type = 1;
+        Read(0);
+        EXPECT_EQ(MovieBuffer[MOVIE_TRAILER_SHUTDOWN], c.Byte);
+        StopMovie();
+
+        // Played with the same setting: no warning.
+        Renderer.Message.Text = nullptr;
+        MovieState = MovieStateRecord{};
+        MovieState.State = MOVIE_PLAYING;
+        UpdateMovieInput();
+        EXPECT_EQ(Renderer.Message.Text, nullptr);
+        MovieState = MovieStateRecord{};
+
+        // With the other setting, whatever the game put in force: warned for 2000 frames.
+        Settings.IdleLoopSkipSetting = !c.Setting;
+        Settings.IdleLoopSkipEnabled = c.Setting;
+        MovieState.State = MOVIE_PLAYING;
+        UpdateMovieInput();
+        EXPECT_STREQ(Renderer.Message.Text, warning);
+        EXPECT_EQ(Renderer.Message.FramesLeft, 2000);
+        MovieState = MovieStateRecord{};
+    }
 }
 
 TEST(MovieClock, SecondsSplitIntoHoursMinutesAndSeconds)

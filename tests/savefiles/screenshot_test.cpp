@@ -164,10 +164,15 @@ TEST_F(ScreenshotTest, EveryFormatOpensWithTheFramePixels)
             width *= 2;
         }
         const std::string file = Folder.File(c.File);
+        const std::string ext = std::filesystem::path(c.File).extension().string();
+        // An 8-bit PCX shows its palette: the colours cut to 6 bits and
+        // widened back as v * 255 / 63 (white 0xF8 becomes 250).
+        if ((ext == ".pcx" || ext == ".PCX") && c.Bits == 8)
+            for (uint8 &b : rgb)
+                b = (uint8)((b >> 2) * 255 / 63);
         ASSERT_EQ(SaveScreenshot(file.c_str()), 1) << c.Name;
         ExpectPixels(file, rgb, width, height, c.Name);
         const std::vector<uint8> bytes = ReadFileBytes(file);
-        const std::string ext = std::filesystem::path(c.File).extension().string();
         if (ext == ".bmp" || ext == ".BMP") {
             EXPECT_EQ(ReadLe16(&bytes[28]), c.Bits) << c.Name;
             EXPECT_EQ(ReadLe32(&bytes[30]), c.Rle8 && c.Bits == 8 ? 1u : 0u) << c.Name;
@@ -304,6 +309,27 @@ TEST_F(ScreenshotTest, EncodersByteForms)
     const uint8 line[] = {0xC3, 5, 0xC1, 200, 0xC0 + 63, 100, 0xC0 + 63, 100, 0xC0 + 63, 100, 0xC0 + 63, 100};
     EXPECT_EQ(std::vector<uint8>(pcx + 128, pcx + 140), std::vector<uint8>(line, line + 12));
     EXPECT_EQ(pcx[length - 769], 12);
+    std::free(pcx);
+
+    // The palette comes in 6-bit values and goes out as floor(v * 255 / 63),
+    // in the header's 16 entries and in the 256 after the picture.
+    struct Widened {
+        uint8 In, Out;
+    };
+    static constexpr Widened widened[] = {{0, 0}, {1, 4}, {2, 8}, {31, 125}, {32, 129}, {62, 250}, {63, 255}};
+    for (uint32 i = 0; i < 256; i++)
+        for (uint32 k = 0; k < 3; k++)
+            palette[4 * i + k] = widened[(i + k) % 7].In;
+    pcx = EncodePcx(plain, palette, &length);
+    ASSERT_NE(pcx, nullptr);
+    for (uint32 i = 0; i < 256; i++)
+        for (uint32 k = 0; k < 3; k++) {
+            const uint8 want = widened[(i + k) % 7].Out;
+            if (i < 16) {
+                EXPECT_EQ(pcx[16 + 3 * i + k], want) << "header entry " << i << " channel " << k;
+            }
+            EXPECT_EQ(pcx[length - 768 + 3 * i + k], want) << "entry " << i << " channel " << k;
+        }
     std::free(pcx);
 
     // The PNG of an 8-bit image carries all 256 palette entries.

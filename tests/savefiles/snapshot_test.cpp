@@ -12,6 +12,7 @@
 #include "demo_cart_fixture.h"
 #include "headless.h"
 #include "snapshot.h"
+#include "spc7110.h"
 #include "test_folder.h"
 
 namespace {
@@ -145,6 +146,43 @@ TEST(SnapshotFields, LandmarkFieldsSitWhereTheFormatPutsThem)
     PackSnapshotFields(&cpu, SnapshotAreTable, are);
     static constexpr uint8 expectedAre[] = {0x81, 0x34, 0x12, 0x56, 0xEF, 0xFF, 0xC0, 0};
     EXPECT_EQ(0, memcmp(are, expectedAre, 8)) << "Y is stored before A";
+}
+
+// "SP7": bytes 21-41 are $4820-$4834, and $482F's slot (byte 36) carries the
+// arithmetic status that register reads as; byte 43 is spare.
+TEST(SnapshotFields, TheSpc7110ArithmeticStatusSitsInTheSlotOf482F)
+{
+    static SPC7110StateRecord chip;
+    memset(&chip, 0, sizeof chip);
+    for (uint32 a = 0x20; a <= 0x34; a++)
+        chip.Registers[a] = (uint8)(0x40 + a);
+    chip.Registers[0x2F] = 0x11;    // a byte no read returns
+    chip.Registers[0x40] = 0x5A;
+    chip.Registers[0x42] = 0x6B;
+    chip.MathStatus = 0x80;
+    std::vector<uint8> b(SnapshotSp7Table.Length);
+    PackSnapshotFields(&chip, SnapshotSp7Table, b.data());
+    for (uint32 a = 0x20; a <= 0x34; a++)
+        if (a != 0x2F) {
+            EXPECT_EQ(b[21 + a - 0x20], 0x40 + a) << "register $48" << std::hex << a;
+        }
+    EXPECT_EQ(b[36], 0x80) << "the status in $482F's slot";
+    EXPECT_EQ(b[42], 0x5A);
+    EXPECT_EQ(b[43], 0) << "the spare byte";
+    EXPECT_EQ(b[44], 0x6B);
+
+    b[36] = 0x80;
+    b[43] = 0x77;   // whatever a file holds there changes nothing
+    static SPC7110StateRecord back;
+    memset(&back, 0, sizeof back);
+    UnpackSnapshotFields(&back, SnapshotSp7Table, b.data());
+    EXPECT_EQ(back.MathStatus, 0x80);
+    EXPECT_EQ(back.Registers[0x2E], 0x6E);
+    EXPECT_EQ(back.Registers[0x30], 0x70);
+    for (uint32 i = 0; i < SPC7110_REGISTER_COUNT; i++)
+        if (i != 0x2F && i != 0x40 && i != 0x42 && (i < 0x20 || i > 0x34)) {
+            EXPECT_EQ(back.Registers[i], 0) << "register " << i;
+        }
 }
 
 // ---------------------------------------------------------------------------
@@ -283,6 +321,63 @@ TEST_F(SnapshotCart, ALoadRestoresTheMachineAndTheFlagBytesFollowP)
     EXPECT_EQ(Interp.OpTable, TableForWidths(Registers.P, CpuOpTableM8X8, CpuOpTableM8X16, CpuOpTableM16X16,
                                              CpuOpTableM16X8));
     EXPECT_EQ(SoundCpuState.Carry, SoundCpuState.P & 1);
+}
+
+// Each voice's envelope direction (bytes 39-42) follows its state, and its
+// release rate (55-58) is the one key-off rate; a file's own values there are
+// not taken, so a loaded file writes the same bytes again.
+TEST_F(SnapshotCart, TheVoicesEnvelopeDirectionAndReleaseRateFollowTheirState)
+{
+    struct Voice {
+        uint32 State;
+        int32 Direction;
+    };
+    static constexpr Voice voices[8] = {
+        {VOICE_SILENT, 0},         {VOICE_ATTACK, 1},          {VOICE_DECAY, -1},
+        {VOICE_SUSTAIN, -1},       {VOICE_RELEASE, -1},        {VOICE_DIRECT_GAIN, 0},
+        {VOICE_INCREASE_BENT, 1},  {VOICE_DECREASE_EXPONENTIAL, -1},
+    };
+    for (uint32 v = 0; v < 8; v++)
+        SoundDspState.Voices[v].State = voices[v].State;
+    const std::vector<uint8> image = FreezeImage();
+    std::vector<BlockSeen> blocks;
+    ASSERT_TRUE(ParseLayout(image, blocks));
+    size_t sou = 14;
+    for (const BlockSeen &b : blocks) {
+        if (b.Name == "SOU")
+            break;
+        sou += 11 + b.Length;
+    }
+    sou += 11;
+    ASSERT_LT(sou + 1592, image.size() + 1);
+    auto be32 = [&](size_t at) {
+        return (int32)((uint32)image[at] << 24 | (uint32)image[at + 1] << 16 | (uint32)image[at + 2] << 8 |
+                       image[at + 3]);
+    };
+    for (uint32 v = 0; v < 8; v++) {
+        const size_t voice = sou + 48 + 117 * v;
+        EXPECT_EQ(be32(voice), (int32)voices[v].State) << "voice " << v;
+        EXPECT_EQ(be32(voice + 39), voices[v].Direction) << "voice " << v << " direction";
+        EXPECT_EQ(be32(voice + 55), 8) << "voice " << v << " release rate";
+    }
+
+    std::vector<uint8> other = image;
+    for (uint32 v = 0; v < 8; v++) {
+        memset(&other[sou + 48 + 117 * v + 39], 0x5C, 4);
+        memset(&other[sou + 48 + 117 * v + 55], 0x33, 4);
+    }
+    SnapshotReader r{other.data(), (uint32)other.size(), 0};
+    ASSERT_EQ(UnfreezeFromStream(r), SNAPSHOT_LOADED);
+    for (uint32 v = 0; v < 8; v++)
+        EXPECT_EQ(SoundDspState.Voices[v].State, voices[v].State) << "voice " << v;
+    const std::vector<uint8> again = FreezeImage();
+    ASSERT_EQ(again.size(), image.size());
+    for (uint32 v = 0; v < 8; v++)
+        for (size_t at : {(size_t)39, (size_t)55})
+            for (size_t i = 0; i < 4; i++) {
+                const size_t byte = sou + 48 + 117 * v + at + i;
+                EXPECT_EQ(again[byte], image[byte]) << "voice " << v << " byte " << at + i;
+            }
 }
 
 // Each damaged file is refused with its message, and nothing in the running

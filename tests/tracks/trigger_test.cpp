@@ -138,6 +138,7 @@ constexpr TriggerCase TRIGGER_CASES[] = {
     {"voice track 12 wave", 0, 2, 0, 0, 12, 0, 0, 0, 0, 0, 12, "CLOSE! OPEN:A_VOICEF\\TRACK_12.WAV!", 0, 0, 0, 1368},
     {"voice gate set", 0, 1, 0, 0, 12, 0, 1, 0, 0, 0, 0, "", 0, 0, 0, 1368},
     {"voice track 0 plays nothing", 0, 1, 0, 0, 0, 0, 0, 0, 5, 1, 0, "STOP!", 0, 0, 1, 1368},
+    {"voice track 0 wave plays its file", 0, 2, 0, 0, 0, 0, 0, 0, 5, 1, 0, "CLOSE! OPEN:A_VOICEF\\TRACK_00.WAV!", 0, 0, 1, 1368},
 };
 
 class TriggerPass : public TracksFixture {};
@@ -186,6 +187,26 @@ TEST_F(TriggerPass, MapCasesChooseTheirTracksAndCommands)
     }
 }
 
+// Track 0 is a file like any other in WAVE mode; no disc has it.
+TEST_F(TriggerPass, TrackZeroIsTheFileTrack00InWaveModeAndNothingOnACd)
+{
+    SetTitle(VOICE_TITLE_BYTES, 21);
+    Ram[0x7C66] = 0;
+    Ram[0x7C68] = 1;
+    ExtraSettings.CurrentTrack = 9;
+    ExtraSettings.UseAudio = 2;
+    Pass();
+    EXPECT_EQ(Commands(), "CLOSE! OPEN:A_VOICEF\\TRACK_00.WAV!");
+    EXPECT_STREQ(TrackAudio.WaveTrackPath, "\\WAVEIMG\\VOIWAVE\\A_VOICEF\\TRACK_00.WAV");
+    EXPECT_EQ(ExtraSettings.TrackPlaying, 1);
+    ExtraSettings.CurrentTrack = 9;
+    ExtraSettings.UseAudio = 1;
+    Pass();
+    EXPECT_EQ(Commands(), "STOP!");
+    EXPECT_EQ(ExtraSettings.CurrentTrack, 0);
+    EXPECT_EQ(ExtraSettings.TrackPlaying, 0);
+}
+
 TEST_F(TriggerPass, WaveTrackPathJoinsTheSaveFolderWithBackslashes)
 {
     ExtraSettings.UseAudio = 2;
@@ -222,6 +243,20 @@ protected:
         Ram[0x214E] = 1;  // position 1: track 5 cued
         Commands();
     }
+
+    // A stop command in the pass the cue waits: the cue ends with these
+    // player commands and the track playing or not.
+    void StopWhileTheCueWaits(const char *commands, uint8 playing)
+    {
+        Commands();
+        Ram[0x2159] = 0;
+        Pass();
+        EXPECT_EQ(Commands(), commands);
+        EXPECT_EQ(ExtraSettings.CurrentTrack, 0);
+        EXPECT_EQ(TrackAudio.DelayedStartPending, 0);
+        EXPECT_EQ(TrackAudio.StopCommandSeen, 0);
+        EXPECT_EQ(ExtraSettings.TrackPlaying, playing);
+    }
 };
 
 TEST_F(CueCount, TheCuedTrackStartsInTheHundredAndTenthPassAfterTheCue)
@@ -253,27 +288,39 @@ TEST_F(CueCount, ASecondCueCountsAfreshAndOnlyItsTrackStarts)
     EXPECT_EQ(Commands(), "CLOSE! CLOSE! CLOSE! OPEN:EMIT1_1\\TRACK_06.WAV!");
 }
 
-TEST_F(CueCount, AStopCommandWhileACueWaitsStartsNothing)
+// WAVE mode: the stop makes the cue due in its own pass, and the cued file
+// starts there; a stop that still stands stops it in the next pass.
+TEST_F(CueCount, AStopCommandWhileACueWaitsStartsTheCuedFileForOnePass)
 {
     Pass();
-    Ram[0x2159] = 0;
-    Pass();
-    // The stop is what the game asked for: the cue ends without a start.
-    EXPECT_EQ(Commands(), "CLOSE! CLOSE!");
-    EXPECT_EQ(ExtraSettings.CurrentTrack, 0);
-    EXPECT_EQ(TrackAudio.DelayedStartPending, 0);
-    EXPECT_EQ(TrackAudio.StopCommandSeen, 0);
-    EXPECT_EQ(ExtraSettings.TrackPlaying, 0);
+    // The stop, then the cued file's start (a start closes the device first).
+    StopWhileTheCueWaits("CLOSE! CLOSE! OPEN:EMIT1_1\\TRACK_05.WAV!", 1);
     // A stop that stands stops in every pass.
     Pass();
-    Pass();
-    EXPECT_EQ(Commands(), "CLOSE! CLOSE!");
+    EXPECT_EQ(Commands(), "CLOSE!");
+    EXPECT_EQ(ExtraSettings.TrackPlaying, 0);
     EXPECT_EQ(TrackAudio.StopCommandSeen, 1);
+    Pass();
+    EXPECT_EQ(Commands(), "CLOSE!");
+    EXPECT_EQ(ExtraSettings.CurrentTrack, 0);
     // Back to the cued position: after a stop it starts at once.
     Ram[0x2159] = 1;
     Pass();
     EXPECT_EQ(Commands(), "CLOSE! CLOSE! OPEN:EMIT1_1\\TRACK_05.WAV!");
     EXPECT_EQ(TrackAudio.StopCommandSeen, 0);
+}
+
+// CD mode: the start falls due with CurrentTrack at 0, a track no disc has,
+// so the cue ends without a start.
+TEST_F(CueCount, InCdModeAStopCommandWhileACueWaitsStartsNothing)
+{
+    ExtraSettings.UseAudio = 1;
+    Ram[0x214E] = 1;
+    ExtraSettings.CurrentTrack = 4;
+    TrackAudio = TrackAudioStateRecord{};
+    Pass();
+    ASSERT_EQ(TrackAudio.DelayedStartPending, 1);
+    StopWhileTheCueWaits("STOP!", 0);
 }
 
 TEST_F(CueCount, OtherCommandsOnlyCountAndResetTheLineLength)
