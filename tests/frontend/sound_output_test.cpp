@@ -122,6 +122,42 @@ TEST_F(SoundOutput, TheRefillWritesTheBlockAQuarterOfTheRingAhead)
     EXPECT_EQ(Pull(block), std::vector<uint8>(block, 0x5A)) << "block 5";
 }
 
+// A refill that runs late (its thread did not get the processor in time)
+// writes every block it missed that is still ahead of the play cursor; only
+// the blocks the cursor has already reached are lost, and counted.
+TEST_F(SoundOutput, ALateRefillWritesTheBlocksItMissed)
+{
+    struct Case {
+        const char *Name;
+        int32 Played;        // blocks the device played since the last refill
+        int32 FirstWritten;  // the first block this refill writes
+        uint32 Missed;
+    };
+    constexpr Case CASES[] = {
+        {"on time: the cursor one block on", 1, 5, 0},
+        {"three blocks on: the two missed blocks too", 3, 5, 0},
+        {"six blocks on, past the four ahead: the four ahead of the cursor", 6, 7, 2},
+    };
+    for (const Case &c : CASES) {
+        Settings.SoundSync = 2;
+        // A new ring: the first refill writes blocks 1-4, silent.
+        Build(32000, true, true);
+        ASSERT_EQ(SoundRing.LastBlock, 4) << c.Name;
+        const uint32 block = (uint32)SoundRing.SoundBlockBytes;
+        const uint32 late = SoundRing.LateRefills, missed = SoundRing.BlocksMissed;
+        memset(SoundRing.MixBuffer, 0x5A, block);
+        Pull((uint32)c.Played * block);
+        ServiceSoundBuffer();
+        EXPECT_EQ(SoundRing.LastBlock, c.Played + 4) << c.Name;
+        EXPECT_EQ(SoundRing.LateRefills - late, c.Played > 1 ? 1u : 0u) << c.Name;
+        EXPECT_GE(SoundRing.LongestStep, (uint32)c.Played) << c.Name;
+        EXPECT_EQ(SoundRing.BlocksMissed - missed, c.Missed) << c.Name;
+        for (int32 b = c.Played; b <= c.Played + 4; b++)
+            EXPECT_EQ(Pull(block), std::vector<uint8>(block, b >= c.FirstWritten ? 0x5A : 0))
+                << c.Name << ", block " << b;
+    }
+}
+
 TEST_F(SoundOutput, SilenceIsZeroFor16BitAnd128For8Bit)
 {
     struct Case {
