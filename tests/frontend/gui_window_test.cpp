@@ -197,14 +197,24 @@ protected:
         });
     }
 
-    // The window's picture once the bar and the popup opened under it are
-    // drawn (text on the bar's colour: many shades).
+    // The window's picture once a popup is drawn under the bar (its items
+    // stand below the bar) and the picture shows it and has settled (text
+    // on the bar's colour: many shades).
     std::vector<uint8_t> WaitForPopup(int *width, int *height)
     {
-        const xsession::Shot shot = X->CaptureWhen([](const std::vector<uint8_t> &rgb, int w, int) {
-            return Colours(rgb, w, 0, 0, w / 2, MENU_BAR) > 4 && Colours(rgb, w, 0, MENU_BAR, w / 2, MENU_BAR + 100) > 4
-                       ? std::string()
-                       : std::string("no popup drawn");
+        xsession::WaitUntil([&] {
+            for (const DrawnItem &d : ReadLayout(LayoutPath()))
+                if (d.Y >= MENU_BAR)
+                    return true;
+            return false;
+        });
+        std::vector<uint8_t> last;
+        const xsession::Shot shot = X->CaptureWhen([&](const std::vector<uint8_t> &rgb, int w, int) {
+            const bool same = rgb == last;
+            last = rgb;
+            if (Colours(rgb, w, 0, 0, w / 2, MENU_BAR) <= 4 || Colours(rgb, w, 0, MENU_BAR, w / 2, MENU_BAR + 100) <= 4)
+                return std::string("no popup drawn");
+            return same ? std::string() : std::string("still changing");
         });
         *width = shot.Width;
         *height = shot.Height;

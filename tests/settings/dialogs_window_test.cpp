@@ -154,6 +154,8 @@ protected:
             return !places.empty() && places.size() == last.size();
         });
         *skip = at + 1;
+        // It takes the pointer once it shows.
+        WaitForCover(true);
         return places;
     }
 

@@ -255,9 +255,15 @@ struct Session {
         DisplayName = ":" + number;
         XSetErrorHandler(IgnoreXError);
         XDisplay = XOpenDisplay(DisplayName.c_str());
-        if (!XDisplay)
+        if (!XDisplay) {
             Error = "cannot open display " + DisplayName;
-        return XDisplay != nullptr;
+            return false;
+        }
+        // A key the test holds is pressed once, however long a busy machine
+        // keeps the test from letting it go.
+        XAutoRepeatOff(XDisplay);
+        XSync(XDisplay, False);
+        return true;
     }
 
     std::string LogPath() const { return Folder + "/program.log"; }
@@ -285,7 +291,17 @@ struct Session {
         mkdir((Folder + "/home").c_str(), 0700);
         mkdir((Folder + "/tmp").c_str(), 0700);
         Program = Spawn(argv, Folder, env, LogPath());
-        Main = WaitForWindow(XDisplay, "Tamrikov");
+        // The window that has drawn something: the first one SDL shows can
+        // be replaced by another for its renderer before it is ever drawn.
+        WaitUntil([&] {
+            Main = FindWindow(XDisplay, "Tamrikov");
+            int width = 0, height = 0;
+            const std::vector<uint8_t> rgb = CaptureWindow(XDisplay, Main, &width, &height);
+            for (size_t i = 3; i < rgb.size(); i++)
+                if (rgb[i] != rgb[i % 3])
+                    return true;
+            return false;
+        });
         if (!Main) {
             Error = "no window: " + ReadFile(LogPath());
             return false;
@@ -295,14 +311,31 @@ struct Session {
         return true;
     }
 
+    // The program's window: one that went away is looked up again.
+    Window Current()
+    {
+        XWindowAttributes a;
+        if (!Main || !XGetWindowAttributes(XDisplay, Main, &a) || a.map_state != IsViewable)
+            if (const Window found = FindWindow(XDisplay, "Tamrikov"))
+                Main = found;
+        return Main;
+    }
+
     // The window's picture as 8-bit RGB.
-    std::vector<uint8_t> Capture(int *width, int *height) { return CaptureWindow(XDisplay, Main, width, height); }
+    std::vector<uint8_t> Capture(int *width, int *height) { return CaptureWindow(XDisplay, Current(), width, height); }
 
     // Pictures of the window until check passes (see CaptureWhen above).
     template <class Check>
     Shot CaptureWhen(Check &&check, std::chrono::milliseconds deadline = PATIENCE)
     {
-        return xsession::CaptureWhen(XDisplay, Main, std::forward<Check>(check), deadline);
+        Shot shot;
+        WaitUntil(
+            [&] {
+                shot = xsession::CaptureWhen(XDisplay, Current(), check, std::chrono::milliseconds(0));
+                return shot.Why.empty();
+            },
+            deadline, std::chrono::milliseconds(100));
+        return shot;
     }
 
     // Waits for the program's log to hold text at or after offset from;
@@ -315,7 +348,7 @@ struct Session {
     }
 
     // Asks the window to close as a window manager's close button does.
-    void CloseWindow() { xsession::CloseWindow(XDisplay, Main); }
+    void CloseWindow() { xsession::CloseWindow(XDisplay, Current()); }
 
     // Waits for the program to end; true with its status.
     bool WaitForExit(int ms, int *status)
