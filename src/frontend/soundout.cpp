@@ -8,6 +8,7 @@
 #include "movie.h"
 #include "settings.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -109,7 +110,7 @@ void RefillLocked()
     }
     DWORD play = 0, write = 0;
     if (SUCCEEDED(IDirectSoundBuffer_GetCurrentPosition(d.SecondaryBuffer, &play, &write))) {
-        const int32 lead = FrontSettings.SoundBufferLength;
+        const int32 lead = r.AheadBlocks;
         const int32 playing = (int32)(play / (DWORD)r.SoundBlockBytes) % r.BlockCount;
         const int32 target = (playing + lead) % r.BlockCount;
         if (started || target != r.LastBlock) {
@@ -120,12 +121,16 @@ void RefillLocked()
             // none of them plays what it held a lap before; only blocks the
             // cursor has already reached are lost. After a start every block
             // ahead of the cursor is written.
+            // A refill as late as the blocks written ahead writes further
+            // ahead from then on.
             int32 blocks = (target - r.LastBlock + r.BlockCount) % r.BlockCount;
             if (started)
                 blocks = lead;
             else {
                 r.LateRefills += blocks > 1;
-                r.LongestStep = blocks > (int32)r.LongestStep ? (uint32)blocks : r.LongestStep;
+                r.LongestStep = std::max(r.LongestStep, (uint32)blocks);
+                if (blocks >= lead)
+                    r.AheadBlocks = std::max(r.AheadBlocks, std::min(blocks + 1, r.BlockCount * 3 / 4));
                 if (blocks > lead) {
                     r.BlocksMissed += (uint32)(blocks - lead);
                     blocks = lead;
@@ -165,16 +170,15 @@ void ResetSoundRing()
     r.LineMixBusy = 0;
     r.RefillDeferred = 0;
     r.BlocksWritten = r.LateRefills = r.LongestStep = r.BlocksMissed = 0;
+    r.AheadBlocks = 0;
 }
 
 void DescribeSoundOutput(char *out, size_t size)
 {
     SoundStateLock();
     const SoundRingRecord &r = SoundRing;
-    snprintf(out, size,
-             "sound: %u blocks written, %u refills late (at most %u blocks on), %u blocks played before they were "
-             "written",
-             r.BlocksWritten, r.LateRefills, r.LongestStep, r.BlocksMissed);
+    snprintf(out, size, "sound: %u blocks written %d ahead of %d, %u refills late (at most %u on), %u blocks lost",
+             r.BlocksWritten, r.AheadBlocks, r.BlockCount, r.LateRefills, r.LongestStep, r.BlocksMissed);
     SoundStateUnlock();
 }
 
@@ -213,6 +217,7 @@ bool InitSoundBuffer(int32 rate)
                                       : FrontSettings.SoundBufferLength > 64 ? 64
                                                                              : FrontSettings.SoundBufferLength;
     r.BlockCount = 4 * FrontSettings.SoundBufferLength;
+    r.AheadBlocks = FrontSettings.SoundBufferLength;
     const bool stereo = r.RequestedStereo != 0, sixteen = r.RequestedSixteenBit != 0;
     const uint32 bytes = (uint32)rate * (uint32)r.BlockMs * (stereo ? 2u : 1u) * (sixteen ? 2u : 1u) / 1000u;
     uint32 block = 64;

@@ -32,6 +32,12 @@ struct SoundRingRecord {
     // (the timer or the emulation thread was late) and the most blocks one
     // found; blocks the device played before they were written.
     uint32 BlocksWritten, LateRefills, LongestStep, BlocksMissed;
+    // How many blocks the refill writes ahead of the play cursor:
+    // SoundBufferLength at a rebuild; a refill later than that makes it one
+    // block more than the blocks that refill found the cursor on, up to
+    // three quarters of the ring, so a machine that keeps the refill waiting
+    // that long once is given that long again.
+    int32 AheadBlocks;
 };
 extern SoundRingRecord SoundRing;
 

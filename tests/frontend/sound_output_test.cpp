@@ -158,6 +158,32 @@ TEST_F(SoundOutput, ALateRefillWritesTheBlocksItMissed)
     }
 }
 
+// A refill as late as the blocks written ahead writes further ahead from
+// then on: one block more than it found the cursor on, up to three quarters
+// of the ring.
+TEST_F(SoundOutput, ARefillAsLateAsTheLeadWritesFurtherAhead)
+{
+    Settings.SoundSync = 2;
+    Build(32000, true, true);
+    const uint32 block = (uint32)SoundRing.SoundBlockBytes;
+    ASSERT_EQ(SoundRing.AheadBlocks, 4);
+    Pull(3 * block);
+    ServiceSoundBuffer();
+    EXPECT_EQ(SoundRing.AheadBlocks, 4) << "three blocks late: still four ahead";
+    Pull(6 * block);
+    ServiceSoundBuffer();
+    EXPECT_EQ(SoundRing.AheadBlocks, 7) << "six blocks late";
+    Pull(block);
+    ServiceSoundBuffer();
+    EXPECT_EQ(SoundRing.LastBlock, (10 + 7) % 16) << "seven blocks ahead of the cursor";
+    Pull(13 * block);
+    ServiceSoundBuffer();
+    EXPECT_EQ(SoundRing.AheadBlocks, 12) << "thirteen blocks late: three quarters of the ring";
+    // A new ring starts at the setting again.
+    Build(32000, true, true);
+    EXPECT_EQ(SoundRing.AheadBlocks, 4);
+}
+
 TEST_F(SoundOutput, SilenceIsZeroFor16BitAnd128For8Bit)
 {
     struct Case {
@@ -273,9 +299,12 @@ TEST_F(SoundOutput, TheDemoToneReachesTheDeviceWhileTheEmulationRuns)
                 for (;;) {
                     ServiceSoundBuffer();
                     SoundStateLock();
-                    const int32 last = SoundRing.LastBlock;
+                    const int32 count = SoundRing.BlockCount;
+                    const int32 ahead = (SoundRing.LastBlock - b % count + count) % count;
                     SoundStateUnlock();
-                    if (last == (b + 4) % SoundRing.BlockCount)
+                    // Four blocks or more ahead of the cursor: further when
+                    // a late refill made the lead grow.
+                    if (ahead >= 4 && ahead <= count * 3 / 4)
                         break;
                     std::this_thread::yield();
                 }
