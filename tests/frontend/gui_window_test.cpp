@@ -10,6 +10,7 @@
 #include <X11/keysym.h>
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <set>
@@ -194,6 +195,17 @@ protected:
         return xsession::WaitUntil([&] {
             XWindowAttributes a;
             return XGetWindowAttributes(X->XDisplay, X->Main, &a) && a.width == width && a.height == height;
+        });
+    }
+
+    // Waits for the bar to be drawn with no popup under it: the keys that
+    // follow go to the bar, not to a popup that is closing.
+    bool WaitForBarAlone()
+    {
+        return xsession::WaitUntil([&] {
+            const std::vector<DrawnItem> items = ReadLayout(LayoutPath());
+            return !items.empty() &&
+                   std::none_of(items.begin(), items.end(), [](const DrawnItem &d) { return d.Y >= MENU_BAR; });
         });
     }
 
@@ -430,7 +442,7 @@ TEST_F(GuiOnXvfb, KeyboardOpensTheBar)
     altKey(XK_v);
     EXPECT_TRUE(WaitForItem("Window Game Size Adjust")) << "Alt+V did not open Video\n" << ReadFile(LayoutPath());
     Key(XK_Escape);
-    EXPECT_TRUE(WaitForItem("Video")) << "Escape did not close the popup";
+    EXPECT_TRUE(WaitForBarAlone()) << "Escape did not close the popup";
 
     Key(XK_F10);
     Key(XK_Right);
@@ -440,7 +452,7 @@ TEST_F(GuiOnXvfb, KeyboardOpensTheBar)
     EXPECT_TRUE(WaitForItem("Window Game Size Adjust")) << "F10, the arrows and Down did not open Video\n"
                                                         << ReadFile(LayoutPath());
     Key(XK_Escape);
-    EXPECT_TRUE(WaitForItem("Video"));
+    EXPECT_TRUE(WaitForBarAlone());
 
     // The cartridge lights the screen while Start (Enter) is held.
     auto centreBright = [&] {
