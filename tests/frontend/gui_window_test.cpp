@@ -137,7 +137,7 @@ protected:
     void WindowOrigin(int *x, int *y)
     {
         Window child;
-        XTranslateCoordinates(X->XDisplay, X->Main, DefaultRootWindow(X->XDisplay), 0, 0, x, y, &child);
+        XTranslateCoordinates(X->XDisplay, X->Current(), DefaultRootWindow(X->XDisplay), 0, 0, x, y, &child);
     }
 
     void PointAt(const DrawnItem &d)
@@ -194,7 +194,7 @@ protected:
     {
         return xsession::WaitUntil([&] {
             XWindowAttributes a;
-            return XGetWindowAttributes(X->XDisplay, X->Main, &a) && a.width == width && a.height == height;
+            return XGetWindowAttributes(X->XDisplay, X->Current(), &a) && a.width == width && a.height == height;
         });
     }
 

@@ -386,7 +386,7 @@ void OpenThroughTheDialog(WindowOnXvfbAccess &t, bool japanese)
     };
     const xsession::Shot before = x.CaptureWhen(settled);
     ASSERT_EQ(before.Why, "") << ReadFile(x.LogPath());
-    XSetInputFocus(x.XDisplay, x.Main, RevertToParent, CurrentTime);
+    XSetInputFocus(x.XDisplay, x.Current(), RevertToParent, CurrentTime);
     XSync(x.XDisplay, False);
     keys.Tap(XK_o, XK_Control_L);
     // The dialog has shown once the picture changed and settled.

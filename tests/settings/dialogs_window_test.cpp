@@ -123,7 +123,7 @@ protected:
         // The game runs and the window shows it under its bar.
         ASSERT_NE(X->WaitForLog("CRC32:"), std::string::npos) << ReadFile(X->LogPath());
         ASSERT_TRUE(WaitForGameAlone()) << "the window shows no game";
-        XSetInputFocus(X->XDisplay, X->Main, RevertToParent, CurrentTime);
+        XSetInputFocus(X->XDisplay, X->Current(), RevertToParent, CurrentTime);
         XSync(X->XDisplay, False);
     }
 
@@ -191,7 +191,7 @@ protected:
         return lit > rgb.size() / 3 / 10;  // a tenth of the window shows something
     }
 
-    void Click(const ControlPlace &p) { Input->Click(X->Main, p.X + 6, p.Y + p.Height / 2); }
+    void Click(const ControlPlace &p) { Input->Click(X->Current(), p.X + 6, p.Y + p.Height / 2); }
 
     void Close() {
         X->CloseWindow();
@@ -244,7 +244,7 @@ TEST_F(DialogsOnXvfb, EveryDialogInBothLanguages) {
         for (int row = 2; row < 5 && slots.empty(); row++) {
             Input->Tap(XK_f, XK_Alt_L);
             EXPECT_EQ(WaitForCover(true).Why, "") << "no File popup";
-            Input->Click(X->Main, 100, 35 + 18 * row);
+            Input->Click(X->Current(), 100, 35 + 18 * row);
             size_t at = skip;
             slots = WaitForDialog(language ? 129 : 130, &at, 5000);
             if (!slots.empty()) {
