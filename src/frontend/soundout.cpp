@@ -8,6 +8,8 @@
 #include "movie.h"
 #include "settings.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -38,6 +40,56 @@ bool SilentOutput()
     return Settings.MuteSound || GuiState.AviRecorder != nullptr || movieTurbo;
 }
 
+// Writes one block of the ring: silence, or the samples mixed for it. False
+// when the buffer could not be locked or unlocked. The caller holds the
+// sound-state lock.
+bool WriteBlockLocked(int32 block)
+{
+    SoundRingRecord &r = SoundRing;
+    LPDIRECTSOUNDBUFFER buffer = DisplayState.SecondaryBuffer;
+    LPVOID first = nullptr, second = nullptr;
+    DWORD firstBytes = 0, secondBytes = 0;
+    const DWORD offset = (DWORD)block * (DWORD)r.SoundBlockBytes;
+    HRESULT hr =
+        IDirectSoundBuffer_Lock(buffer, offset, (DWORD)r.SoundBlockBytes, &first, &firstBytes, &second, &secondBytes, 0);
+    if (hr == DSERR_BUFFERLOST) {
+        IDirectSoundBuffer_Restore(buffer);
+        hr = IDirectSoundBuffer_Lock(buffer, offset, (DWORD)r.SoundBlockBytes, &first, &firstBytes, &second,
+                                     &secondBytes, 0);
+    }
+    if (FAILED(hr))
+        return false;
+    const uint8 silence = SilenceByte();
+    if (SilentOutput()) {
+        memset(first, silence, firstBytes);
+        if (second)
+            memset(second, silence, secondBytes);
+    } else {
+        const uint32 needed =
+            SoundOutputState.SixteenBit ? (uint32)r.SoundBlockBytes / 2 : (uint32)r.SoundBlockBytes;
+        uint32 &ahead = SoundOutputState.MixedAhead;
+        if (ahead < needed) {
+            if (Settings.SoundSync != 2)
+                MixInto(ahead, needed - ahead);
+            ahead = 0;
+        } else
+            ahead -= needed;
+        if (Settings.MuteSound) {
+            memset(first, silence, firstBytes);
+            if (second)
+                memset(second, silence, secondBytes);
+        } else {
+            memcpy(first, r.MixBuffer, firstBytes);
+            if (second)
+                memcpy(second, r.MixBuffer + firstBytes, secondBytes);
+        }
+    }
+    if (FAILED(IDirectSoundBuffer_Unlock(buffer, first, firstBytes, second, secondBytes)))
+        return false;
+    r.BlocksWritten++;
+    return true;
+}
+
 // One refill; the caller holds the sound-state lock.
 void RefillLocked()
 {
@@ -49,6 +101,7 @@ void RefillLocked()
     }
     if (!d.SecondaryBuffer || !r.MixBuffer)
         return;
+    const bool started = r.SoundStopped != 0;
     if (r.SoundStopped) {
         if (FAILED(IDirectSoundBuffer_Play(d.SecondaryBuffer, 0, 0, DSBPLAY_LOOPING)))
             return;
@@ -57,49 +110,39 @@ void RefillLocked()
     }
     DWORD play = 0, write = 0;
     if (SUCCEEDED(IDirectSoundBuffer_GetCurrentPosition(d.SecondaryBuffer, &play, &write))) {
-        const int32 target = (int32)((play / (DWORD)r.SoundBlockBytes + (DWORD)FrontSettings.SoundBufferLength) %
-                                     (DWORD)r.BlockCount);
-        if (target != r.LastBlock) {
-            r.LastBlock = target;
-            LPVOID first = nullptr, second = nullptr;
-            DWORD firstBytes = 0, secondBytes = 0;
-            const DWORD offset = (DWORD)target * (DWORD)r.SoundBlockBytes;
-            HRESULT hr = IDirectSoundBuffer_Lock(d.SecondaryBuffer, offset, (DWORD)r.SoundBlockBytes, &first,
-                                                 &firstBytes, &second, &secondBytes, 0);
-            if (hr == DSERR_BUFFERLOST) {
-                IDirectSoundBuffer_Restore(d.SecondaryBuffer);
-                hr = IDirectSoundBuffer_Lock(d.SecondaryBuffer, offset, (DWORD)r.SoundBlockBytes, &first,
-                                             &firstBytes, &second, &secondBytes, 0);
-            }
-            if (FAILED(hr))
-                return;
-            const uint8 silence = SilenceByte();
-            if (SilentOutput()) {
-                memset(first, silence, firstBytes);
-                if (second)
-                    memset(second, silence, secondBytes);
-            } else {
-                const uint32 needed = SoundOutputState.SixteenBit ? (uint32)r.SoundBlockBytes / 2
-                                                                  : (uint32)r.SoundBlockBytes;
-                uint32 &ahead = SoundOutputState.MixedAhead;
-                if (ahead < needed) {
-                    if (Settings.SoundSync != 2)
-                        MixInto(ahead, needed - ahead);
-                    ahead = 0;
-                } else
-                    ahead -= needed;
-                if (Settings.MuteSound) {
-                    memset(first, silence, firstBytes);
-                    if (second)
-                        memset(second, silence, secondBytes);
-                } else {
-                    memcpy(first, r.MixBuffer, firstBytes);
-                    if (second)
-                        memcpy(second, r.MixBuffer + firstBytes, secondBytes);
+        const int32 lead = r.AheadBlocks;
+        const int32 playing = (int32)(play / (DWORD)r.SoundBlockBytes) % r.BlockCount;
+        const int32 target = (playing + lead) % r.BlockCount;
+        if (started || target != r.LastBlock) {
+            // A refill that runs late (the timer thread, or the emulation
+            // thread it was left to, did not get the processor in time)
+            // finds the cursor more than one block on. It writes every block
+            // it missed that is still ahead of the cursor, oldest first, so
+            // none of them plays what it held a lap before; only blocks the
+            // cursor has already reached are lost. After a start every block
+            // ahead of the cursor is written.
+            // A refill as late as the blocks written ahead writes further
+            // ahead from then on.
+            int32 blocks = (target - r.LastBlock + r.BlockCount) % r.BlockCount;
+            if (started)
+                blocks = lead;
+            else {
+                r.LateRefills += blocks > 1;
+                r.LongestStep = std::max(r.LongestStep, (uint32)blocks);
+                if (blocks >= lead)
+                    r.AheadBlocks = std::max(r.AheadBlocks, std::min(blocks + 1, r.BlockCount * 3 / 4));
+                if (blocks > lead) {
+                    r.BlocksMissed += (uint32)(blocks - lead);
+                    blocks = lead;
                 }
             }
-            if (FAILED(IDirectSoundBuffer_Unlock(d.SecondaryBuffer, first, firstBytes, second, secondBytes)))
-                return;
+            for (int32 k = blocks - 1; k >= 0; k--) {
+                // A block whose lock or unlock failed is skipped; the next
+                // refill goes on from it.
+                r.LastBlock = (target - k + r.BlockCount) % r.BlockCount;
+                if (!WriteBlockLocked(r.LastBlock))
+                    return;
+            }
         }
     }
     DWORD status = 0;
@@ -126,6 +169,17 @@ void ResetSoundRing()
     r.MixChunk = 0;
     r.LineMixBusy = 0;
     r.RefillDeferred = 0;
+    r.BlocksWritten = r.LateRefills = r.LongestStep = r.BlocksMissed = 0;
+    r.AheadBlocks = 0;
+}
+
+void DescribeSoundOutput(char *out, size_t size)
+{
+    SoundStateLock();
+    const SoundRingRecord &r = SoundRing;
+    snprintf(out, size, "sound: %u blocks written %d ahead of %d, %u refills late (at most %u on), %u blocks lost",
+             r.BlocksWritten, r.AheadBlocks, r.BlockCount, r.LateRefills, r.LongestStep, r.BlocksMissed);
+    SoundStateUnlock();
 }
 
 bool ConfigureSoundOutput(int32 rate, bool sixteenBit, bool stereo)
@@ -163,6 +217,7 @@ bool InitSoundBuffer(int32 rate)
                                       : FrontSettings.SoundBufferLength > 64 ? 64
                                                                              : FrontSettings.SoundBufferLength;
     r.BlockCount = 4 * FrontSettings.SoundBufferLength;
+    r.AheadBlocks = FrontSettings.SoundBufferLength;
     const bool stereo = r.RequestedStereo != 0, sixteen = r.RequestedSixteenBit != 0;
     const uint32 bytes = (uint32)rate * (uint32)r.BlockMs * (stereo ? 2u : 1u) * (sixteen ? 2u : 1u) / 1000u;
     uint32 block = 64;

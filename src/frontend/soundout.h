@@ -27,6 +27,17 @@ struct SoundRingRecord {
     uint8 *MixAllocation;   // MixBuffer with 32 KB spare before and after it
     uint8 *MixBuffer;
     std::atomic<uint8> LineMixBusy, RefillDeferred;
+    // Under the sound-state lock, for the exit summary and the tests: blocks
+    // written; refills that found the play cursor more than one block on
+    // (the timer or the emulation thread was late) and the most blocks one
+    // found; blocks the device played before they were written.
+    uint32 BlocksWritten, LateRefills, LongestStep, BlocksMissed;
+    // How many blocks the refill writes ahead of the play cursor:
+    // SoundBufferLength at a rebuild; a refill later than that makes it one
+    // block more than the blocks that refill found the cursor on, up to
+    // three quarters of the ring, so a machine that keeps the refill waiting
+    // that long once is given that long again.
+    int32 AheadBlocks;
 };
 extern SoundRingRecord SoundRing;
 
@@ -46,3 +57,5 @@ void ReleaseDirectSound();
 void FreeSoundMixBuffer();
 // The sound-output records back to their start (start-up and tests).
 void ResetSoundRing();
+// "sound: ..." with the counts above, for the debug output at exit.
+void DescribeSoundOutput(char *out, size_t size);

@@ -420,6 +420,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
     snprintf(summary, sizeof summary, "frames: %llu run, %llu drawn in %u ms", (unsigned long long)Pacing.FramesRun,
              (unsigned long long)Pacing.FramesDrawn, (unsigned)(timeGetTime() - loopStart));
     OutputDebugStringA(summary);
+    DescribeSoundOutput(summary, sizeof summary);
+    OutputDebugStringA(summary);
     RunExitSequence();
     return (int)msg.wParam;
 }

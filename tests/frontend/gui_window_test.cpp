@@ -10,6 +10,7 @@
 #include <X11/keysym.h>
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <set>
@@ -107,30 +108,36 @@ protected:
     }
 
     // The item drawn with that caption (the first one for an empty
-    // caption: the bar's first item), waiting up to 10 s for it.
+    // caption: the bar's first item), waiting for it.
     std::optional<DrawnItem> WaitForItem(const std::string &label, int index = -1)
     {
-        const auto end = Clock::now() + std::chrono::seconds(10);
-        do {
+        std::optional<DrawnItem> found;
+        xsession::WaitUntil([&] {
             const std::vector<DrawnItem> items = ReadLayout(LayoutPath());
             if (index >= 0 && (int)items.size() > index && items[(size_t)index].Y < MENU_BAR)
-                return items[(size_t)index];
+                found = items[(size_t)index];
             for (const DrawnItem &d : items)
-                if (index < 0 && d.Label == label)
-                    return d;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        } while (Clock::now() < end);
-        return std::nullopt;
+                if (index < 0 && !found && d.Label == label)
+                    found = d;
+            return found.has_value();
+        });
+        return found;
     }
 
     // The marks are brought up to date once the menu loop has begun, a
-    // frame after the popup first shows.
-    static void Settle() { std::this_thread::sleep_for(std::chrono::milliseconds(300)); }
+    // frame after the popup first shows: the item as drawn once it is
+    // marked (as last drawn when it never is).
+    std::optional<DrawnItem> WaitForMarkedItem(const std::string &label)
+    {
+        std::optional<DrawnItem> found;
+        xsession::WaitUntil([&] { return (found = WaitForItem(label)) && found->Checked; });
+        return found;
+    }
 
     void WindowOrigin(int *x, int *y)
     {
         Window child;
-        XTranslateCoordinates(X->XDisplay, X->Main, DefaultRootWindow(X->XDisplay), 0, 0, x, y, &child);
+        XTranslateCoordinates(X->XDisplay, X->Current(), DefaultRootWindow(X->XDisplay), 0, 0, x, y, &child);
     }
 
     void PointAt(const DrawnItem &d)
@@ -185,14 +192,45 @@ protected:
 
     bool WaitForSize(int width, int height)
     {
-        const auto end = Clock::now() + std::chrono::seconds(10);
-        do {
+        return xsession::WaitUntil([&] {
             XWindowAttributes a;
-            if (XGetWindowAttributes(X->XDisplay, X->Main, &a) && a.width == width && a.height == height)
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        } while (Clock::now() < end);
-        return false;
+            return XGetWindowAttributes(X->XDisplay, X->Current(), &a) && a.width == width && a.height == height;
+        });
+    }
+
+    // Waits for the bar to be drawn with no popup under it: the keys that
+    // follow go to the bar, not to a popup that is closing.
+    bool WaitForBarAlone()
+    {
+        return xsession::WaitUntil([&] {
+            const std::vector<DrawnItem> items = ReadLayout(LayoutPath());
+            return !items.empty() &&
+                   std::none_of(items.begin(), items.end(), [](const DrawnItem &d) { return d.Y >= MENU_BAR; });
+        });
+    }
+
+    // The window's picture once a popup is drawn under the bar (its items
+    // stand below the bar) and the picture shows it and has settled (text
+    // on the bar's colour: many shades).
+    std::vector<uint8_t> WaitForPopup(int *width, int *height)
+    {
+        xsession::WaitUntil([&] {
+            for (const DrawnItem &d : ReadLayout(LayoutPath()))
+                if (d.Y >= MENU_BAR)
+                    return true;
+            return false;
+        });
+        std::vector<uint8_t> last;
+        const xsession::Shot shot = X->CaptureWhen([&](const std::vector<uint8_t> &rgb, int w, int) {
+            const bool same = rgb == last;
+            last = rgb;
+            if (Colours(rgb, w, 0, 0, w / 2, MENU_BAR) <= 4 || Colours(rgb, w, 0, MENU_BAR, w / 2, MENU_BAR + 100) <= 4)
+                return std::string("no popup drawn");
+            return same ? std::string() : std::string("still changing");
+        });
+        *width = shot.Width;
+        *height = shot.Height;
+        return shot.Rgb;
     }
 
     void Quit()
@@ -238,8 +276,7 @@ TEST_F(GuiOnXvfb, MenuChoicesFollowAndSurviveARestart)
         return;
     // The choice shows as the marked item the next time the popup opens.
     Choose({"Video", "Screen Effect"});
-    Settle();
-    std::optional<DrawnItem> filter = WaitForItem("Scanlines");
+    std::optional<DrawnItem> filter = WaitForMarkedItem("Scanlines");
     ASSERT_TRUE(filter);
     EXPECT_TRUE(filter->Checked);
     Key(XK_Escape);
@@ -254,8 +291,7 @@ TEST_F(GuiOnXvfb, MenuChoicesFollowAndSurviveARestart)
     EXPECT_TRUE(WaitForSize(768, 717 + MENU_BAR)) << "the size did not survive the restart\n"
                                                   << ReadFile(Folder + "/tamrikov.ini");
     Choose({"Video", "Screen Effect"});
-    Settle();
-    filter = WaitForItem("Scanlines");
+    filter = WaitForMarkedItem("Scanlines");
     ASSERT_TRUE(filter);
     EXPECT_TRUE(filter->Checked) << "the filter did not survive the restart";
     const std::optional<DrawnItem> other = WaitForItem("HardwareX2");
@@ -279,9 +315,8 @@ TEST_F(GuiOnXvfb, JapaneseAndEnglishMenuBars)
     ASSERT_TRUE(japaneseFile) << ReadFile(LayoutPath());
     EXPECT_EQ(japaneseFile->Label, "\xe3\x83\x95\xe3\x82\xa1\xe3\x82\xa4\xe3\x83\xab(F)");
     Click(*japaneseFile);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     int width = 0, height = 0;
-    const std::vector<uint8_t> japanese = X->Capture(&width, &height);
+    const std::vector<uint8_t> japanese = WaitForPopup(&width, &height);
     ASSERT_FALSE(japanese.empty());
     Keep("menu_japanese.png", japanese, width, height);
     Key(XK_Escape);
@@ -299,9 +334,8 @@ TEST_F(GuiOnXvfb, JapaneseAndEnglishMenuBars)
     EXPECT_GE(japaneseFile->Width - englishFile->Width, 40)
         << "the Japanese caption is " << japaneseFile->Width << " pixels wide, the English one " << englishFile->Width;
     Click(*englishFile);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     int w2 = 0, h2 = 0;
-    const std::vector<uint8_t> english = X->Capture(&w2, &h2);
+    const std::vector<uint8_t> english = WaitForPopup(&w2, &h2);
     ASSERT_FALSE(english.empty());
     Keep("menu_english.png", english, w2, h2);
     Key(XK_Escape);
@@ -340,27 +374,37 @@ TEST_F(GuiOnXvfb, MessageBoxAnsweredFromTheKeyboard)
                 found.push_back(value);
         return found;
     };
-    auto waitForAnswers = [&](size_t n) {
-        const auto end = Clock::now() + std::chrono::seconds(10);
-        while (answers().size() < n && Clock::now() < end)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        // The next box's first frames.
-        std::this_thread::sleep_for(std::chrono::milliseconds(400));
-        return answers().size() >= n;
+    auto waitForAnswers = [&](size_t n) { return xsession::WaitUntil([&] { return answers().size() >= n; }); };
+    // The box stands in the middle of the window: text and buttons. Keys go
+    // to a box once it is drawn, which is when the picture there has
+    // settled unlike the last one (each box has other buttons, or the
+    // focus on another).
+    std::vector<uint8_t> last;
+    auto waitForBox = [&](const std::vector<uint8_t> &unlike) {
+        return X->CaptureWhen([&](const std::vector<uint8_t> &rgb, int w, int h) {
+            const bool same = rgb == last;
+            last = rgb;
+            if (Colours(rgb, w, w / 2 - 100, h / 2 - 30, w / 2 + 100, h / 2 + 30) <= 4)
+                return std::string("no box drawn");
+            return !same ? std::string("still changing") : rgb == unlike ? std::string("the last box") : std::string();
+        });
     };
     ASSERT_TRUE(waitForAnswers(0));
-    int width = 0, height = 0;
-    const std::vector<uint8_t> shot = X->Capture(&width, &height);
-    ASSERT_FALSE(shot.empty());
-    Keep("message_box.png", shot, width, height);
-    // The box stands in the middle of the window: text and buttons.
-    EXPECT_GT(Colours(shot, width, width / 2 - 100, height / 2 - 30, width / 2 + 100, height / 2 + 30), 4u);
+    const xsession::Shot shot = waitForBox({});
+    ASSERT_FALSE(shot.Rgb.empty());
+    Keep("message_box.png", shot.Rgb, shot.Width, shot.Height);
+    EXPECT_EQ(shot.Why, "");
 
     Key(XK_Return);  // the default, the second button
     ASSERT_TRUE(waitForAnswers(1)) << ReadFile(X->LogPath());
+    const xsession::Shot second = waitForBox(shot.Rgb);
+    EXPECT_EQ(second.Why, "");
     Key(XK_Tab);
+    const xsession::Shot moved = waitForBox(second.Rgb);
+    EXPECT_EQ(moved.Why, "") << "Tab did not move the focus";
     Key(XK_Return);
     ASSERT_TRUE(waitForAnswers(2)) << ReadFile(X->LogPath());
+    EXPECT_EQ(waitForBox(moved.Rgb).Why, "");
     Key(XK_Escape);
     Key(XK_y);
     ASSERT_TRUE(waitForAnswers(3)) << ReadFile(X->LogPath());
@@ -398,7 +442,7 @@ TEST_F(GuiOnXvfb, KeyboardOpensTheBar)
     altKey(XK_v);
     EXPECT_TRUE(WaitForItem("Window Game Size Adjust")) << "Alt+V did not open Video\n" << ReadFile(LayoutPath());
     Key(XK_Escape);
-    EXPECT_TRUE(WaitForItem("Video")) << "Escape did not close the popup";
+    EXPECT_TRUE(WaitForBarAlone()) << "Escape did not close the popup";
 
     Key(XK_F10);
     Key(XK_Right);
@@ -408,7 +452,7 @@ TEST_F(GuiOnXvfb, KeyboardOpensTheBar)
     EXPECT_TRUE(WaitForItem("Window Game Size Adjust")) << "F10, the arrows and Down did not open Video\n"
                                                         << ReadFile(LayoutPath());
     Key(XK_Escape);
-    EXPECT_TRUE(WaitForItem("Video"));
+    EXPECT_TRUE(WaitForBarAlone());
 
     // The cartridge lights the screen while Start (Enter) is held.
     auto centreBright = [&] {
@@ -422,11 +466,7 @@ TEST_F(GuiOnXvfb, KeyboardOpensTheBar)
     const unsigned enter = XKeysymToKeycode(X->XDisplay, XK_Return);
     FakeKey(X->XDisplay, enter, True, 0);
     XSync(X->XDisplay, False);
-    bool lit = false;
-    for (auto end = Clock::now() + std::chrono::seconds(10); !lit && Clock::now() < end;) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        lit = centreBright();
-    }
+    const bool lit = xsession::WaitUntil(centreBright, xsession::PATIENCE, std::chrono::milliseconds(100));
     FakeKey(X->XDisplay, enter, False, 0);
     XSync(X->XDisplay, False);
     EXPECT_TRUE(lit) << "the game did not hear Enter after the menus";
@@ -457,9 +497,7 @@ TEST_F(GuiOnXvfb, FullScreenHidesTheBar)
     Choose({"Video", "Full-screen"});
     if (HasFatalFailure())
         return;
-    const auto end = Clock::now() + std::chrono::seconds(10);
-    while (!ReadLayout(LayoutPath()).empty() && Clock::now() < end)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    xsession::WaitUntil([&] { return ReadLayout(LayoutPath()).empty(); });
     EXPECT_TRUE(ReadLayout(LayoutPath()).empty()) << "the bar is still drawn\n" << ReadFile(LayoutPath());
     const unsigned alt = XKeysymToKeycode(X->XDisplay, XK_Alt_L);
     FakeKey(X->XDisplay, alt, True, 0);

@@ -122,6 +122,68 @@ TEST_F(SoundOutput, TheRefillWritesTheBlockAQuarterOfTheRingAhead)
     EXPECT_EQ(Pull(block), std::vector<uint8>(block, 0x5A)) << "block 5";
 }
 
+// A refill that runs late (its thread did not get the processor in time)
+// writes every block it missed that is still ahead of the play cursor; only
+// the blocks the cursor has already reached are lost, and counted.
+TEST_F(SoundOutput, ALateRefillWritesTheBlocksItMissed)
+{
+    struct Case {
+        const char *Name;
+        int32 Played;        // blocks the device played since the last refill
+        int32 FirstWritten;  // the first block this refill writes
+        uint32 Missed;
+    };
+    constexpr Case CASES[] = {
+        {"on time: the cursor one block on", 1, 5, 0},
+        {"three blocks on: the two missed blocks too", 3, 5, 0},
+        {"six blocks on, past the four ahead: the four ahead of the cursor", 6, 7, 2},
+    };
+    for (const Case &c : CASES) {
+        Settings.SoundSync = 2;
+        // A new ring: the first refill writes blocks 1-4, silent.
+        Build(32000, true, true);
+        ASSERT_EQ(SoundRing.LastBlock, 4) << c.Name;
+        const uint32 block = (uint32)SoundRing.SoundBlockBytes;
+        const uint32 late = SoundRing.LateRefills, missed = SoundRing.BlocksMissed;
+        memset(SoundRing.MixBuffer, 0x5A, block);
+        Pull((uint32)c.Played * block);
+        ServiceSoundBuffer();
+        EXPECT_EQ(SoundRing.LastBlock, c.Played + 4) << c.Name;
+        EXPECT_EQ(SoundRing.LateRefills - late, c.Played > 1 ? 1u : 0u) << c.Name;
+        EXPECT_GE(SoundRing.LongestStep, (uint32)c.Played) << c.Name;
+        EXPECT_EQ(SoundRing.BlocksMissed - missed, c.Missed) << c.Name;
+        for (int32 b = c.Played; b <= c.Played + 4; b++)
+            EXPECT_EQ(Pull(block), std::vector<uint8>(block, b >= c.FirstWritten ? 0x5A : 0))
+                << c.Name << ", block " << b;
+    }
+}
+
+// A refill as late as the blocks written ahead writes further ahead from
+// then on: one block more than it found the cursor on, up to three quarters
+// of the ring.
+TEST_F(SoundOutput, ARefillAsLateAsTheLeadWritesFurtherAhead)
+{
+    Settings.SoundSync = 2;
+    Build(32000, true, true);
+    const uint32 block = (uint32)SoundRing.SoundBlockBytes;
+    ASSERT_EQ(SoundRing.AheadBlocks, 4);
+    Pull(3 * block);
+    ServiceSoundBuffer();
+    EXPECT_EQ(SoundRing.AheadBlocks, 4) << "three blocks late: still four ahead";
+    Pull(6 * block);
+    ServiceSoundBuffer();
+    EXPECT_EQ(SoundRing.AheadBlocks, 7) << "six blocks late";
+    Pull(block);
+    ServiceSoundBuffer();
+    EXPECT_EQ(SoundRing.LastBlock, (10 + 7) % 16) << "seven blocks ahead of the cursor";
+    Pull(13 * block);
+    ServiceSoundBuffer();
+    EXPECT_EQ(SoundRing.AheadBlocks, 12) << "thirteen blocks late: three quarters of the ring";
+    // A new ring starts at the setting again.
+    Build(32000, true, true);
+    EXPECT_EQ(SoundRing.AheadBlocks, 4);
+}
+
 TEST_F(SoundOutput, SilenceIsZeroFor16BitAnd128For8Bit)
 {
     struct Case {
@@ -237,9 +299,12 @@ TEST_F(SoundOutput, TheDemoToneReachesTheDeviceWhileTheEmulationRuns)
                 for (;;) {
                     ServiceSoundBuffer();
                     SoundStateLock();
-                    const int32 last = SoundRing.LastBlock;
+                    const int32 count = SoundRing.BlockCount;
+                    const int32 ahead = (SoundRing.LastBlock - b % count + count) % count;
                     SoundStateUnlock();
-                    if (last == (b + 4) % SoundRing.BlockCount)
+                    // Four blocks or more ahead of the cursor: further when
+                    // a late refill made the lead grow.
+                    if (ahead >= 4 && ahead <= count * 3 / 4)
                         break;
                     std::this_thread::yield();
                 }

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -59,22 +60,16 @@ protected:
     }
 
 
-    // Waits up to 30 s for the window to show the reference picture: scaled
-    // to the window-size row (twice the size), centred in the client area
-    // below the menu bar. Empty when it does, else why not.
+    // Waits for the window to show the reference picture: scaled to the
+    // window-size row (twice the size), centred in the client area below
+    // the menu bar. Empty when it does, else why not.
     std::string WaitForPicture(const std::vector<uint8> &reference, uint32 refWidth, uint32 refHeight)
     {
-        std::string why = "no picture";
-        const auto end = Clock::now() + std::chrono::seconds(30);
-        do {
-            int width, height;
-            const std::vector<uint8> shot = X->Capture(&width, &height);
-            why = CompareDoubledInWindow(reference, refWidth, refHeight, shot, width, height, MENU_BAR);
-            if (why.empty())
-                break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        } while (Clock::now() < end);
-        return why;
+        return X
+            ->CaptureWhen([&](const std::vector<uint8> &shot, int width, int height) {
+                return CompareDoubledInWindow(reference, refWidth, refHeight, shot, width, height, MENU_BAR);
+            })
+            .Why;
     }
 
     testfolder::Folder Dir;
@@ -89,12 +84,14 @@ TEST_F(WindowOnXvfb, ShowsTheCartridgeAndClosesInOrder)
     uint32 refWidth = 0, refHeight = 0;
     std::vector<uint8> reference;
     ASSERT_TRUE(ReadPicture("../shared/testroms/HelloWorld/HelloWorld.png", refWidth, refHeight, reference));
+    const auto started = Clock::now();
     StartProgram(rom);
     if (HasFatalFailure())
         return;
 
-    std::this_thread::sleep_for(std::chrono::seconds(5));
     EXPECT_EQ(WaitForPicture(reference, refWidth, refHeight), "") << ReadFile(X->LogPath());
+    // The pacing below is measured over a run of some seconds.
+    std::this_thread::sleep_until(started + std::chrono::seconds(5));
 
     X->CloseWindow();
     int status = 0;
@@ -140,7 +137,8 @@ TEST_F(WindowOnXvfb, TerminationRequestClosesLikeTheCloseButton)
     StartProgram(std::string(TAMRIKOV_CART_DIR) + "/demo.sfc");
     if (HasFatalFailure())
         return;
-    std::this_thread::sleep_for(std::chrono::seconds(1));
+    // The game is loaded: its save is written at the exit.
+    ASSERT_NE(X->WaitForLog("CRC32:"), std::string::npos) << ReadFile(X->LogPath());
     kill(X->Program, SIGTERM);
     int status = 0;
     ASSERT_TRUE(X->WaitForExit(20000, &status)) << "the program did not end";
@@ -165,20 +163,16 @@ TEST_F(WindowOnXvfb, TheStartKeyReachesTheGame)
     StartProgram(std::string(TAMRIKOV_CART_DIR) + "/pad_start.sfc");
     if (HasFatalFailure())
         return;
-    // Waits up to 20 s for the centre to become black (0) or bright
-    // (1: every channel above 0xC0); true when it did.
+    // Waits for the centre to become black (0) or bright (1: every channel
+    // above 0xC0); true when it did.
     auto waitFor = [&](int bright) {
-        const auto end = Clock::now() + std::chrono::seconds(20);
-        do {
-            int width = 0, height = 0;
-            const std::vector<uint8> shot = X->Capture(&width, &height);
-            const uint32 c = CentreColour(shot, width, height);
-            const bool isBright = (c >> 16 & 0xFF) > 0xC0 && (c >> 8 & 0xFF) > 0xC0 && (c & 0xFF) > 0xC0;
-            if (bright ? isBright : c == 0)
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        } while (Clock::now() < end);
-        return false;
+        return X
+            ->CaptureWhen([&](const std::vector<uint8> &shot, int width, int height) {
+                const uint32 c = CentreColour(shot, width, height);
+                const bool isBright = (c >> 16 & 0xFF) > 0xC0 && (c >> 8 & 0xFF) > 0xC0 && (c & 0xFF) > 0xC0;
+                return (bright ? isBright : c == 0) ? std::string() : std::string("not yet");
+            })
+            .Why.empty();
     };
     ASSERT_TRUE(waitFor(0)) << ReadFile(X->LogPath());
     // A key as the keyboard gives it: through the server's test extension,
@@ -202,8 +196,32 @@ TEST_F(WindowOnXvfb, TheStartKeyReachesTheGame)
     ASSERT_TRUE(X->WaitForExit(20000, &status)) << "the program did not end";
 }
 
+// The left channel of 16-bit stereo samples, from byte offset from.
+std::vector<int16_t> LeftChannel(const std::vector<char> &bytes, size_t from)
+{
+    std::vector<int16_t> left;
+    for (size_t i = from; i + 3 < bytes.size(); i += 4)
+        left.push_back((int16_t)((uint8)bytes[i] | (uint8)bytes[i + 1] << 8));
+    return left;
+}
+
+std::vector<char> ReadBytes(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<char>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The program's own count of late refills and lost blocks, for a failure.
+std::string SoundSummary(const std::string &log)
+{
+    const size_t at = log.find("sound: ");
+    return at == std::string::npos ? "no sound summary" : log.substr(at, log.find('\n', at) - at);
+}
+
 // The sound the device received: the demo cartridge's 440 Hz tone, with no
-// gap once the first second has passed.
+// gap once the stream has settled, a second after the tone first sounds and
+// the window has the focus (how long the start takes is the machine's
+// business); three seconds after that are measured.
 TEST_F(WindowOnXvfb, TheDemoToneReachesTheSoundDevice)
 {
     const std::string raw = Folder + "/audio.raw";
@@ -212,21 +230,33 @@ TEST_F(WindowOnXvfb, TheDemoToneReachesTheSoundDevice)
     if (HasFatalFailure())
         return;
     // 32000 Hz, 16-bit stereo (the default sound mode): 128000 bytes a second.
-    const auto end = Clock::now() + std::chrono::seconds(30);
-    while (Clock::now() < end && (!fs::exists(raw) || fs::file_size(raw) < 4 * 128000))
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    constexpr size_t SECOND = 128000;
+    // The focus was given here: the stream settles after it.
+    const size_t focused = fs::exists(raw) ? (size_t)fs::file_size(raw) & ~(size_t)3 : 0;
+    size_t settled = 0, before = 0;
+    const bool enough = xsession::WaitUntil(
+        [&] {
+            const std::vector<char> bytes = ReadBytes(raw);
+            if (!settled) {
+                const std::vector<int16_t> left = LeftChannel(bytes, 0);
+                const auto tone = std::find_if(left.begin(), left.end(), [](int16_t s) { return std::abs((int)s) >= 64; });
+                if (tone == left.end())
+                    return false;
+                settled = std::max((size_t)(tone - left.begin()) * 4, focused) + SECOND;
+            }
+            before = bytes.size() & ~(size_t)3;
+            return before >= settled + 3 * SECOND;
+        },
+        std::chrono::seconds(60), std::chrono::milliseconds(100));
     // Closing mutes the sound: what came before the close is measured.
-    const size_t before = fs::exists(raw) ? (size_t)fs::file_size(raw) & ~(size_t)3 : 0;
     X->CloseWindow();
     int status = 0;
     ASSERT_TRUE(X->WaitForExit(20000, &status)) << "the program did not end";
-    std::ifstream in(raw, std::ios::binary);
-    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    ASSERT_GE(before, 4u * 128000) << ReadFile(X->LogPath());
+    const std::string log = ReadFile(X->LogPath());
+    ASSERT_TRUE(enough) << "no settled tone: " << before << " bytes, settled from " << settled << "\n" << log;
+    std::vector<char> bytes = ReadBytes(raw);
     bytes.resize(std::min(bytes.size(), before));
-    std::vector<int16_t> left;
-    for (size_t i = 128000; i + 3 < bytes.size(); i += 4)
-        left.push_back((int16_t)((uint8)bytes[i] | (uint8)bytes[i + 1] << 8));
+    const std::vector<int16_t> left = LeftChannel(bytes, settled);
     std::vector<size_t> ups;
     uint32 run = 0, quiet = 0;
     for (size_t i = 1; i < left.size(); i++) {
@@ -238,10 +268,11 @@ TEST_F(WindowOnXvfb, TheDemoToneReachesTheSoundDevice)
     ASSERT_GE(ups.size(), 100u) << "no tone";
     const double hz = 32000.0 * (double)(ups.size() - 1) / (double)(ups.back() - ups.front());
     EXPECT_NEAR(hz, 440.0, 2.0);
-    EXPECT_LT(quiet, 4u) << "a gap in the sound";
+    EXPECT_LT(quiet, 4u) << "a gap in the sound; " << SoundSummary(log);
     // Every period of the tone is whole: no block was skipped or repeated.
     for (size_t i = 1; i < ups.size(); i++)
-        ASSERT_NEAR((double)(ups[i] - ups[i - 1]), 32000.0 / 440.0, 1.5) << "at sample " << ups[i];
+        ASSERT_NEAR((double)(ups[i] - ups[i - 1]), 32000.0 / 440.0, 1.5)
+            << "at sample " << ups[i] << " after the settled start at byte " << settled << "; " << SoundSummary(log);
 }
 
 }  // namespace
@@ -315,6 +346,15 @@ private:
     FakeKeyCall FakeKey = nullptr;
 };
 
+// Distinct colours in the menu bar's rows.
+size_t BarColours(const std::vector<uint8> &shot, int width)
+{
+    std::set<uint32> seen;
+    for (size_t i = 0; i + 2 < shot.size() && i < (size_t)width * MENU_BAR * 3; i += 3)
+        seen.insert((uint32)shot[i] << 16 | (uint32)shot[i + 1] << 8 | shot[i + 2]);
+    return seen.size();
+}
+
 // Started without a cartridge, the program opens one through its open
 // dialog: Ctrl+O, the path typed into the name field, Enter; the game's
 // picture then shows. The dialog's picture is kept (open_rom_dialog_en.png,
@@ -334,18 +374,29 @@ void OpenThroughTheDialog(WindowOnXvfbAccess &t, bool japanese)
         << x.Error;
     TestKeyboard keys(x.XDisplay);
     ASSERT_TRUE(keys.Available()) << "the X test extension library is missing";
-    std::this_thread::sleep_for(std::chrono::seconds(2));
-    XSetInputFocus(x.XDisplay, x.Main, RevertToParent, CurrentTime);
+    // The window is drawn when its menu bar shows its captions and two
+    // pictures in a row are the same.
+    std::vector<uint8> last;
+    auto settled = [&](const std::vector<uint8> &shot, int width, int) {
+        const bool same = shot == last;
+        last = shot;
+        if (BarColours(shot, width) <= 4)
+            return std::string("no menu bar");
+        return same ? std::string() : std::string("still changing");
+    };
+    const xsession::Shot before = x.CaptureWhen(settled);
+    ASSERT_EQ(before.Why, "") << ReadFile(x.LogPath());
+    XSetInputFocus(x.XDisplay, x.Current(), RevertToParent, CurrentTime);
     XSync(x.XDisplay, False);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    int width = 0, height = 0;
-    const std::vector<uint8> before = x.Capture(&width, &height);
     keys.Tap(XK_o, XK_Control_L);
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    const std::vector<uint8> dialog = x.Capture(&width, &height);
-    EXPECT_NE(dialog, before) << "no dialog showed";
-    EXPECT_TRUE(KeepScreenshot(folder, japanese ? "open_rom_dialog_ja.png" : "open_rom_dialog_en.png", dialog,
-                               width, height));
+    // The dialog has shown once the picture changed and settled.
+    const xsession::Shot dialog = x.CaptureWhen([&](const std::vector<uint8> &shot, int width, int height) {
+        const std::string why = settled(shot, width, height);
+        return !why.empty() ? why : shot == before.Rgb ? std::string("no dialog showed") : std::string();
+    });
+    EXPECT_EQ(dialog.Why, "") << ReadFile(x.LogPath());
+    EXPECT_TRUE(KeepScreenshot(folder, japanese ? "open_rom_dialog_ja.png" : "open_rom_dialog_en.png", dialog.Rgb,
+                               dialog.Width, dialog.Height));
     // The name field has the keyboard; it starts with the last name, so it
     // is emptied first.
     keys.Tap(XK_a, XK_Control_L);

@@ -84,6 +84,17 @@ struct ControlPlace {
     int X, Y, Width, Height;
 };
 
+constexpr int MENU_BAR = 20;
+
+// The share of the pixels of rows [top, bottom) that show something.
+double Lit(const std::vector<uint8_t> &rgb, int width, int top, int bottom)
+{
+    size_t lit = 0, all = 0;
+    for (size_t i = (size_t)top * width * 3; i + 2 < rgb.size() && i < (size_t)bottom * width * 3; i += 3, all++)
+        lit += rgb[i] + rgb[i + 1] + rgb[i + 2] > 60;
+    return all ? (double)lit / (double)all : 0.0;
+}
+
 class DialogsOnXvfb : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -109,42 +120,67 @@ protected:
             << X->Error;
         Input.emplace(X->XDisplay);
         ASSERT_TRUE(Input->Available()) << "the X test extension library is missing";
-        std::this_thread::sleep_for(std::chrono::seconds(2));
-        XSetInputFocus(X->XDisplay, X->Main, RevertToParent, CurrentTime);
+        // The game runs and the window shows it under its bar.
+        ASSERT_NE(X->WaitForLog("CRC32:"), std::string::npos) << ReadFile(X->LogPath());
+        ASSERT_TRUE(WaitForGameAlone()) << "the window shows no game";
+        XSetInputFocus(X->XDisplay, X->Current(), RevertToParent, CurrentTime);
         XSync(X->XDisplay, False);
     }
 
     // Waits for the program's log to report dialog id (0: a sheet) after the
     // log's first skip bytes; the controls of what came with it by id.
-    std::map<int, ControlPlace> WaitForDialog(int id, size_t *skip, int ms = 10000) {
-        const auto end = xsession::Clock::now() + std::chrono::milliseconds(ms);
+    std::map<int, ControlPlace> WaitForDialog(int id, size_t *skip, int ms = (int)xsession::PATIENCE.count()) {
+        const size_t at = X->WaitForLog("dialog " + std::to_string(id) + " ", *skip, std::chrono::milliseconds(ms));
         std::map<int, ControlPlace> places;
-        while (xsession::Clock::now() < end) {
-            const std::string log = ReadFile(X->LogPath());
-            const size_t at = log.find("dialog " + std::to_string(id) + " ", *skip);
-            if (at != std::string::npos) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(500));
-                std::istringstream lines(ReadFile(X->LogPath()).substr(at));
-                std::string line;
-                std::getline(lines, line);
-                while (std::getline(lines, line)) {
-                    int control, x, y, w, h;
-                    if (sscanf(line.c_str(), "control %d %d %d %d %d", &control, &x, &y, &w, &h) == 5)
-                        places[control] = {x, y, w, h};
-                }
-                *skip = at + 1;
-                return places;
+        if (at == std::string::npos)
+            return places;
+        // The control lines follow the dialog's in one burst: read once two
+        // readings agree.
+        auto read = [&] {
+            std::map<int, ControlPlace> found;
+            std::istringstream lines(ReadFile(X->LogPath()).substr(at));
+            std::string line;
+            std::getline(lines, line);
+            while (std::getline(lines, line)) {
+                int control, x, y, w, h;
+                if (sscanf(line.c_str(), "control %d %d %d %d %d", &control, &x, &y, &w, &h) == 5)
+                    found[control] = {x, y, w, h};
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
+            return found;
+        };
+        xsession::WaitUntil([&] {
+            const std::map<int, ControlPlace> last = places;
+            places = read();
+            return !places.empty() && places.size() == last.size();
+        });
+        *skip = at + 1;
+        // It takes the pointer once it shows.
+        WaitForCover(true);
         return places;
     }
 
+    // Waits for the window's picture to have settled (two pictures in a row
+    // the same) with something drawn over the game below the bar (a
+    // dialog, a menu) or, alone, nothing; the last picture.
+    xsession::Shot WaitForCover(bool covered) {
+        std::vector<uint8_t> last;
+        return X->CaptureWhen([&](const std::vector<uint8_t> &rgb, int width, int height) {
+            const bool same = rgb == last;
+            last = rgb;
+            if (Lit(rgb, width, 0, MENU_BAR) < 0.1)
+                return std::string("no menu bar");
+            if ((Lit(rgb, width, MENU_BAR, height) >= 0.05) != covered)
+                return std::string(covered ? "nothing over the game" : "something over the game");
+            return same ? std::string() : std::string("still changing");
+        });
+    }
+    bool WaitForGameAlone() { return WaitForCover(false).Why.empty(); }
+
     // A picture of the window, written as name.png; false when it is blank.
     bool Photograph(const std::string &name) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(700));
-        int width = 0, height = 0;
-        const std::vector<uint8_t> rgb = X->Capture(&width, &height);
+        const xsession::Shot shot = WaitForCover(true);
+        const std::vector<uint8_t> &rgb = shot.Rgb;
+        const int width = shot.Width, height = shot.Height;
         if (rgb.empty())
             return false;
         EXPECT_TRUE(KeepScreenshot(Folder, name + ".png", rgb, width, height)) << name;
@@ -155,7 +191,7 @@ protected:
         return lit > rgb.size() / 3 / 10;  // a tenth of the window shows something
     }
 
-    void Click(const ControlPlace &p) { Input->Click(X->Main, p.X + 6, p.Y + p.Height / 2); }
+    void Click(const ControlPlace &p) { Input->Click(X->Current(), p.X + 6, p.Y + p.Height / 2); }
 
     void Close() {
         X->CloseWindow();
@@ -188,34 +224,34 @@ TEST_F(DialogsOnXvfb, EveryDialogInBothLanguages) {
             Input->Key(XK_Control_L, false);
             const int id = (language ? kSettingsPagesJapanese : kSettingsPagesEnglish)[page];
             size_t at = skip;
-            if (WaitForDialog(id, &at, 1500).empty())
+            if (WaitForDialog(id, &at).empty())
                 continue;
             EXPECT_TRUE(Photograph("settings-page-" + std::to_string(page) + suffix));
         }
         Input->Tap(XK_Escape);
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        EXPECT_TRUE(WaitForGameAlone()) << "the sheet stayed";
         // The database window.
         Input->Tap(XK_d, XK_Control_L);
         std::map<int, ControlPlace> database = WaitForDialog(language ? 127 : 128, &skip);
         ASSERT_TRUE(database.count(1199)) << ReadFile(X->LogPath());
         EXPECT_TRUE(Photograph("database-window" + suffix));
         Click(database[1199]);
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        EXPECT_TRUE(WaitForGameAlone()) << "the database window stayed";
         // The two-slot window, from the File menu: its item follows the
         // database window's, whose row depends on the recent-games popup
         // above it; the rows are 18 pixels apart below the 20-pixel bar.
         std::map<int, ControlPlace> slots;
         for (int row = 2; row < 5 && slots.empty(); row++) {
             Input->Tap(XK_f, XK_Alt_L);
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
-            Input->Click(X->Main, 100, 35 + 18 * row);
+            EXPECT_EQ(WaitForCover(true).Why, "") << "no File popup";
+            Input->Click(X->Current(), 100, 35 + 18 * row);
             size_t at = skip;
-            slots = WaitForDialog(language ? 129 : 130, &at, 1500);
+            slots = WaitForDialog(language ? 129 : 130, &at, 5000);
             if (!slots.empty()) {
                 skip = at;
             } else {
                 Input->Tap(XK_Escape);  // the database window, or the menu
-                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                WaitForGameAlone();
             }
         }
         EXPECT_TRUE(slots.count(1205)) << ReadFile(X->LogPath());
@@ -223,7 +259,7 @@ TEST_F(DialogsOnXvfb, EveryDialogInBothLanguages) {
             EXPECT_TRUE(Photograph("two-slot-window" + suffix));
             Click(slots[1205]);
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        EXPECT_TRUE(WaitForGameAlone()) << "a window stayed";
         Close();
         X.reset();
         X.emplace();
@@ -244,7 +280,7 @@ TEST_F(DialogsOnXvfb, AnOptionChosenWithTheMouseIsTakenByOk) {
     Click(sheet[1109]);  // Double Buffering
     Photograph("settings-page-0-chosen");
     Click(sheet[IDOK_ID]);
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    EXPECT_TRUE(WaitForGameAlone()) << "the sheet stayed";
     Close();
     const std::string config = ReadFile(Folder + "/tamrikov.ini");
     EXPECT_NE(config.find("DoubleRenderingModes16=9"), std::string::npos) << config;
@@ -274,7 +310,7 @@ TEST_F(DialogsOnXvfb, KeysPressedInTheControllerPageAreKept) {
     Input->Tap(XK_F10);  // in Down, where the focus went
     Photograph("controller-page-keys");
     Click(sheet[IDOK_ID]);
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    EXPECT_TRUE(WaitForGameAlone()) << "the sheet stayed";
     Close();
     const std::string config = ReadFile(Folder + "/tamrikov.ini");
     const size_t pad = config.find("[joypad1]");

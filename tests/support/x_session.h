@@ -3,6 +3,11 @@
 // on a cartridge, finds its window and gives it the focus (there is no window
 // manager), reads the window's picture and closes it as a close button does.
 // Used by the window tests and the window benchmark.
+//
+// A test waits for what it checks (a window, a picture, a line of the log, a
+// file, a process) by asking for it until it holds, up to a deadline far
+// beyond what an idle machine needs (WaitUntil); never for a fixed time, so a
+// machine whose every core is busy only makes it slower.
 #pragma once
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -27,6 +32,26 @@ namespace xsession {
 
 using Clock = std::chrono::steady_clock;
 typedef std::vector<std::pair<std::string, std::string>> Environment;
+
+// How long a test waits for something before it gives up.
+constexpr std::chrono::milliseconds PATIENCE{30000};
+
+// Asks condition until it holds, every poll, and a last time at the
+// deadline; whether it held.
+template <class Condition>
+bool WaitUntil(Condition &&condition, std::chrono::milliseconds deadline = PATIENCE,
+               std::chrono::milliseconds poll = std::chrono::milliseconds(50))
+{
+    const auto end = Clock::now() + deadline;
+    for (;;) {
+        const bool late = Clock::now() >= end;
+        if (condition())
+            return true;
+        if (late)
+            return false;
+        std::this_thread::sleep_for(poll);
+    }
+}
 
 // Starts a program with its output in logPath; an empty value removes the
 // variable. keepFd stays open in the child.
@@ -62,13 +87,8 @@ inline pid_t Spawn(const std::vector<std::string> &argv, const std::string &fold
 // Waits up to ms for the child; true with its status when it ended.
 inline bool WaitFor(pid_t pid, int ms, int *status)
 {
-    const auto end = Clock::now() + std::chrono::milliseconds(ms);
-    while (Clock::now() < end) {
-        if (waitpid(pid, status, WNOHANG) == pid)
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
+    return WaitUntil([&] { return waitpid(pid, status, WNOHANG) == pid; }, std::chrono::milliseconds(ms),
+                     std::chrono::milliseconds(20));
 }
 
 inline void Stop(pid_t pid)
@@ -126,6 +146,63 @@ inline Window FindWindow(Display *display, const char *prefix)
     return found.empty() ? 0 : found[0];
 }
 
+// Waits for such a window; 0 when none showed.
+inline Window WaitForWindow(Display *display, const char *prefix, std::chrono::milliseconds deadline = PATIENCE)
+{
+    Window found = 0;
+    WaitUntil([&] { return (found = FindWindow(display, prefix)) != 0; }, deadline);
+    return found;
+}
+
+// The window's picture as 8-bit RGB; empty when it cannot be read.
+inline std::vector<uint8_t> CaptureWindow(Display *display, Window window, int *width, int *height)
+{
+    XWindowAttributes a;
+    *width = *height = 0;
+    if (!window || !XGetWindowAttributes(display, window, &a))
+        return {};
+    *width = a.width;
+    *height = a.height;
+    XImage *image = XGetImage(display, window, 0, 0, a.width, a.height, AllPlanes, ZPixmap);
+    if (!image)
+        return {};
+    std::vector<uint8_t> rgb((size_t)a.width * a.height * 3);
+    for (int y = 0; y < a.height; y++)
+        for (int x = 0; x < a.width; x++) {
+            const unsigned long p = XGetPixel(image, x, y);
+            uint8_t *out = &rgb[3 * ((size_t)y * a.width + x)];
+            out[0] = (uint8_t)((p & image->red_mask) >> __builtin_ctzl(image->red_mask));
+            out[1] = (uint8_t)((p & image->green_mask) >> __builtin_ctzl(image->green_mask));
+            out[2] = (uint8_t)((p & image->blue_mask) >> __builtin_ctzl(image->blue_mask));
+        }
+    XDestroyImage(image);
+    return rgb;
+}
+
+// A picture of a window and, when it is not the one waited for, why not.
+struct Shot {
+    std::vector<uint8_t> Rgb;
+    int Width = 0, Height = 0;
+    std::string Why = "no picture";
+};
+
+// Takes pictures of the window until check (the picture, its width and
+// height; empty when it is the one waited for, else why not) passes or the
+// deadline is over; the last picture, with why it failed when it did.
+template <class Check>
+Shot CaptureWhen(Display *display, Window window, Check &&check, std::chrono::milliseconds deadline = PATIENCE)
+{
+    Shot shot;
+    WaitUntil(
+        [&] {
+            shot.Rgb = CaptureWindow(display, window, &shot.Width, &shot.Height);
+            shot.Why = shot.Rgb.empty() ? "no picture" : check(shot.Rgb, shot.Width, shot.Height);
+            return shot.Why.empty();
+        },
+        deadline, std::chrono::milliseconds(100));
+    return shot;
+}
+
 // Asks a window to close as a window manager's close button does.
 inline void CloseWindow(Display *display, Window window)
 {
@@ -178,9 +255,15 @@ struct Session {
         DisplayName = ":" + number;
         XSetErrorHandler(IgnoreXError);
         XDisplay = XOpenDisplay(DisplayName.c_str());
-        if (!XDisplay)
+        if (!XDisplay) {
             Error = "cannot open display " + DisplayName;
-        return XDisplay != nullptr;
+            return false;
+        }
+        // A key the test holds is pressed once, however long a busy machine
+        // keeps the test from letting it go.
+        XAutoRepeatOff(XDisplay);
+        XSync(XDisplay, False);
+        return true;
     }
 
     std::string LogPath() const { return Folder + "/program.log"; }
@@ -208,9 +291,17 @@ struct Session {
         mkdir((Folder + "/home").c_str(), 0700);
         mkdir((Folder + "/tmp").c_str(), 0700);
         Program = Spawn(argv, Folder, env, LogPath());
-        const auto end = Clock::now() + std::chrono::seconds(20);
-        while (Clock::now() < end && !(Main = FindWindow(XDisplay, "Tamrikov")))
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        // The window that has drawn something: the first one SDL shows can
+        // be replaced by another for its renderer before it is ever drawn.
+        WaitUntil([&] {
+            Main = FindWindow(XDisplay, "Tamrikov");
+            int width = 0, height = 0;
+            const std::vector<uint8_t> rgb = CaptureWindow(XDisplay, Main, &width, &height);
+            for (size_t i = 3; i < rgb.size(); i++)
+                if (rgb[i] != rgb[i % 3])
+                    return true;
+            return false;
+        });
         if (!Main) {
             Error = "no window: " + ReadFile(LogPath());
             return false;
@@ -220,31 +311,44 @@ struct Session {
         return true;
     }
 
-    // The window's picture as 8-bit RGB.
-    std::vector<uint8_t> Capture(int *width, int *height)
+    // The program's window: one that went away is looked up again.
+    Window Current()
     {
         XWindowAttributes a;
-        XGetWindowAttributes(XDisplay, Main, &a);
-        *width = a.width;
-        *height = a.height;
-        XImage *image = XGetImage(XDisplay, Main, 0, 0, a.width, a.height, AllPlanes, ZPixmap);
-        if (!image)
-            return {};
-        std::vector<uint8_t> rgb((size_t)a.width * a.height * 3);
-        for (int y = 0; y < a.height; y++)
-            for (int x = 0; x < a.width; x++) {
-                const unsigned long p = XGetPixel(image, x, y);
-                uint8_t *out = &rgb[3 * ((size_t)y * a.width + x)];
-                out[0] = (uint8_t)((p & image->red_mask) >> __builtin_ctzl(image->red_mask));
-                out[1] = (uint8_t)((p & image->green_mask) >> __builtin_ctzl(image->green_mask));
-                out[2] = (uint8_t)((p & image->blue_mask) >> __builtin_ctzl(image->blue_mask));
-            }
-        XDestroyImage(image);
-        return rgb;
+        if (!Main || !XGetWindowAttributes(XDisplay, Main, &a) || a.map_state != IsViewable)
+            if (const Window found = FindWindow(XDisplay, "Tamrikov"))
+                Main = found;
+        return Main;
+    }
+
+    // The window's picture as 8-bit RGB.
+    std::vector<uint8_t> Capture(int *width, int *height) { return CaptureWindow(XDisplay, Current(), width, height); }
+
+    // Pictures of the window until check passes (see CaptureWhen above).
+    template <class Check>
+    Shot CaptureWhen(Check &&check, std::chrono::milliseconds deadline = PATIENCE)
+    {
+        Shot shot;
+        WaitUntil(
+            [&] {
+                shot = xsession::CaptureWhen(XDisplay, Current(), check, std::chrono::milliseconds(0));
+                return shot.Why.empty();
+            },
+            deadline, std::chrono::milliseconds(100));
+        return shot;
+    }
+
+    // Waits for the program's log to hold text at or after offset from;
+    // where it starts, or npos when it never came.
+    size_t WaitForLog(const std::string &text, size_t from = 0, std::chrono::milliseconds deadline = PATIENCE) const
+    {
+        size_t at = std::string::npos;
+        WaitUntil([&] { return (at = ReadFile(LogPath()).find(text, from)) != std::string::npos; }, deadline);
+        return at;
     }
 
     // Asks the window to close as a window manager's close button does.
-    void CloseWindow() { xsession::CloseWindow(XDisplay, Main); }
+    void CloseWindow() { xsession::CloseWindow(XDisplay, Current()); }
 
     // Waits for the program to end; true with its status.
     bool WaitForExit(int ms, int *status)

@@ -37,7 +37,8 @@ BOOL CALLBACK LookForDialog(HWND window, LPARAM)
 
 bool AnswerSaveDialog(const char *file)
 {
-    for (int tries = 0; tries < 200 && !Dialog; tries++) {
+    // Looked for up to 30 s: a busy machine is slow to show it.
+    for (const DWORD start = GetTickCount(); !Dialog && GetTickCount() - start < 30000;) {
         Sleep(50);
         EnumWindows(LookForDialog, 0);
     }

@@ -21,7 +21,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-using xsession::Clock;
 using xsession::ReadFile;
 
 class WindowsProgramUnderWine : public ::testing::Test {
@@ -90,7 +89,8 @@ protected:
             ADD_FAILURE() << X->Error;
             return false;
         }
-        std::this_thread::sleep_for(std::chrono::seconds(2));
+        // Its message loop runs once the window is painted.
+        EXPECT_EQ(WaitForMenuBar(), "") << ReadFile(X->LogPath());
         X->CloseWindow();
         int status = 0;
         const bool ended = X->WaitForExit(30000, &status);
@@ -98,6 +98,45 @@ protected:
         EXPECT_TRUE(ended) << "the program did not end";
         EXPECT_TRUE(ended && WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadFile(Folder + "/" + log);
         return ended && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+
+    // The rows of the native menu bar at the top of a picture: Wine draws
+    // the bar inside the window without a window manager, and its rows are
+    // not black.
+    static int MenuRows(const std::vector<uint8> &shot, int width, int height)
+    {
+        int menu = 0;
+        while (menu < height && (shot[3 * (size_t)menu * width] | shot[3 * (size_t)menu * width + 1] |
+                                 shot[3 * (size_t)menu * width + 2]) != 0)
+            menu++;
+        return menu;
+    }
+
+    // Waits for the window to be painted: its menu bar above a black client
+    // area. Empty when it is, else why not.
+    std::string WaitForMenuBar()
+    {
+        return X
+            ->CaptureWhen([](const std::vector<uint8> &shot, int width, int height) {
+                const int menu = MenuRows(shot, width, height);
+                return menu > 0 && menu < height ? std::string() : std::string("no menu bar over a client area");
+            })
+            .Why;
+    }
+
+    // Waits for the window to show the reference picture: twice the size,
+    // centred in the client area below the menu bar. Empty when it does,
+    // else why not.
+    std::string WaitForPicture(const std::vector<uint8> &reference, uint32 refWidth, uint32 refHeight)
+    {
+        return X
+            ->CaptureWhen(
+                [&](const std::vector<uint8> &shot, int width, int height) {
+                    return CompareDoubledInWindow(reference, refWidth, refHeight, shot, width, height,
+                                                  MenuRows(shot, width, height));
+                },
+                std::chrono::seconds(40))
+            .Why;
     }
 
     testfolder::Folder Dir;
@@ -115,25 +154,7 @@ TEST_F(WindowsProgramUnderWine, ShowsTheCartridgeAndClosesWithStatusZero)
     if (HasFatalFailure())
         return;
 
-    // Twice the size, centred in the client area, which starts below the
-    // native menu bar (Wine draws the bar inside the window without a
-    // window manager; its rows are not black).
-    std::string why = "no picture";
-    const auto end = Clock::now() + std::chrono::seconds(40);
-    std::this_thread::sleep_for(std::chrono::seconds(5));
-    do {
-        int width, height;
-        const std::vector<uint8> shot = X->Capture(&width, &height);
-        int menu = 0;
-        while (!shot.empty() && menu < height && (shot[3 * (size_t)menu * width] | shot[3 * (size_t)menu * width + 1] |
-                                                 shot[3 * (size_t)menu * width + 2]) != 0)
-            menu++;
-        why = CompareDoubledInWindow(reference, refWidth, refHeight, shot, width, height, menu);
-        if (why.empty())
-            break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    } while (Clock::now() < end);
-    EXPECT_EQ(why, "") << ReadFile(X->LogPath());
+    EXPECT_EQ(WaitForPicture(reference, refWidth, refHeight), "") << ReadFile(X->LogPath());
 
     X->CloseWindow();
     int status = 0;
@@ -165,9 +186,7 @@ TEST_F(WindowsProgramUnderWine, SecondStartRunsBesideTheFirst)
     env.push_back({"HOME", Folder + "/home"});
     const pid_t second = xsession::Spawn({"wine", "tamrikov.exe", "HelloWorld.sfc"}, Folder, env, Folder + "/second.log");
     std::vector<Window> windows;
-    const auto end = Clock::now() + std::chrono::seconds(30);
-    while (Clock::now() < end && (windows = xsession::FindWindows(X->XDisplay, "Tamrikov")).size() < 2)
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    xsession::WaitUntil([&] { return (windows = xsession::FindWindows(X->XDisplay, "Tamrikov")).size() >= 2; });
     EXPECT_EQ(windows.size(), 2u) << ReadFile(Folder + "/second.log");
     for (Window w : windows)
         if (w != X->Main)
@@ -190,6 +209,9 @@ TEST_F(WindowsProgramUnderWine, SecondStartRunsBesideTheFirst)
 // program running until its own window is closed.
 TEST_F(WindowsProgramUnderWine, TheMenusDialogsOpenAndClose)
 {
+    uint32 refWidth = 0, refHeight = 0;
+    std::vector<uint8> reference;
+    ASSERT_TRUE(ReadPicture("../shared/testroms/HelloWorld/HelloWorld.png", refWidth, refHeight, reference));
     StartProgram("../shared/testroms/HelloWorld/HelloWorld.sfc");
     if (HasFatalFailure())
         return;
@@ -201,21 +223,17 @@ TEST_F(WindowsProgramUnderWine, TheMenusDialogsOpenAndClose)
         {"40921", "DataBase Window"},
         {"57602", "MultiCart Window"},
     };
-    std::this_thread::sleep_for(std::chrono::seconds(2));
+    // The game runs.
+    ASSERT_EQ(WaitForPicture(reference, refWidth, refHeight), "") << ReadFile(X->LogPath());
     for (const Opened &d : DIALOGS) {
         SCOPED_TRACE(d.Caption);
         EXPECT_TRUE(RunWine({"wine", "post_command.exe", d.Command}, "post.log")) << ReadFile(Folder + "/post.log");
-        Window dialog = 0;
-        const auto end = Clock::now() + std::chrono::seconds(20);
-        while (Clock::now() < end && !(dialog = xsession::FindWindow(X->XDisplay, d.Caption)))
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        const Window dialog = xsession::WaitForWindow(X->XDisplay, d.Caption);
         EXPECT_NE(dialog, 0u) << "no dialog\n" << ReadFile(X->LogPath());
         if (!dialog)
             continue;
         xsession::CloseWindow(X->XDisplay, dialog);
-        const auto gone = Clock::now() + std::chrono::seconds(20);
-        while (Clock::now() < gone && xsession::FindWindow(X->XDisplay, d.Caption))
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        xsession::WaitUntil([&] { return xsession::FindWindow(X->XDisplay, d.Caption) == 0; });
         EXPECT_EQ(xsession::FindWindow(X->XDisplay, d.Caption), 0u) << "the dialog stayed open";
     }
     X->CloseWindow();
@@ -257,15 +275,35 @@ TEST_F(WindowsProgramUnderWine, RecordsTheGameIntoAnAviFile)
     StartProgram("../shared/testroms/HelloWorld/HelloWorld.sfc");
     if (HasFatalFailure())
         return;
-    std::this_thread::sleep_for(std::chrono::seconds(3));
+    // The game runs.
+    ASSERT_EQ(WaitForPicture(reference, refWidth, refHeight), "") << ReadFile(X->LogPath());
     constexpr const char *START = "40880", *STOP = "40881";
     // The start asks for the file in the save dialog, which opens in the
     // save folder: the name is typed there.
     EXPECT_TRUE(RunWine({"wine", "post_command.exe", START, "recording.avi"}, "post-start.log"))
         << ReadFile(Folder + "/post-start.log");
-    std::this_thread::sleep_for(std::chrono::seconds(3));
+    // The recording goes on until the file holds more than the frames
+    // checked below; the stop has written the file whole once it holds its
+    // index and grows no more.
+    auto aviFile = [&] {
+        std::error_code error;
+        for (const auto &e : fs::recursive_directory_iterator(Folder + "/vududure", error))
+            if (e.path().extension() == ".avi")
+                return ReadFile(e.path().string());
+        return std::string();
+    };
+    const size_t recorded = 32 * ((size_t)refWidth * refHeight * 3 + 8);
+    EXPECT_TRUE(xsession::WaitUntil([&] { return aviFile().size() >= recorded; }, xsession::PATIENCE,
+                                    std::chrono::milliseconds(200)))
+        << "the recording did not grow: " << aviFile().size() << " bytes";
     EXPECT_TRUE(RunWine({"wine", "post_command.exe", STOP}, "post-stop.log")) << ReadFile(Folder + "/post-stop.log");
-    std::this_thread::sleep_for(std::chrono::seconds(1));
+    size_t written = 0;
+    EXPECT_TRUE(xsession::WaitUntil([&] {
+        const std::string avi = aviFile();
+        const bool same = avi.size() == written;
+        written = avi.size();
+        return same && avi.rfind("idx1") != std::string::npos;
+    })) << "the recording was not stopped";
     X->CloseWindow();
     int status = 0;
     ASSERT_TRUE(X->WaitForExit(30000, &status)) << "the program did not end";
