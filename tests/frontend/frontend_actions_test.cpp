@@ -4,6 +4,7 @@
 // steps and the keyboard table do what they say.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -38,6 +39,7 @@ public:
         SuspendState = SuspendStateRecord{};
         MovieState = MovieStateRecord{};
         CodeState = CodeStateRecord{};
+        ScopeSwitches = ScopeSwitchesRecord{};
         SaveFolder[0] = ScreenshotFolder[0] = SpcFolder[0] = 0;
         std::filesystem::copy_file(OwnCartridge("demo"), Folder.File("demo.sfc"),
                                    std::filesystem::copy_options::overwrite_existing);
@@ -89,8 +91,17 @@ public:
                      Keep(SaveFolder),    Keep(ScreenshotFolder), Keep(SpcFolder),   Keep(CodeState),
                      Keep(UserCodeState), Keep(PadStates),    Keep(GameFixWord),     Keep(FrontOptions),
                      Keep(GuiSettings),   Keep(ShowSettingsSheetHook), Keep(ShowDatabaseWindowHook),
-                     Keep(ShowMultiCartWindowHook), Keep(HeadlessBoxAnswer)};
+                     Keep(ShowMultiCartWindowHook), Keep(HeadlessBoxAnswer), Keep(ScopeSwitches)};
 };
+
+// The Super Scope's buttons as the scope reads them.
+int64 ScopeButtons()
+{
+    int32 x, y;
+    uint32 buttons = 0;
+    GetSuperScopePosition(&x, &y, &buttons);
+    return (int64)buttons;
+}
 
 // ---------------------------------------------------------------------------
 // Every command of the menu does something
@@ -366,6 +377,131 @@ TEST_F(GameActions, AMovieRecordedThroughTheMenuPlaysBackTheSameGame)
     EXPECT_EQ(MovieState.Slot, 0);
 }
 
+// The reset events of a recording: the frame and kind of each, in order.
+std::vector<std::pair<uint32, uint8>> RecordedResets()
+{
+    std::vector<std::pair<uint32, uint8>> events;
+    for (uint32 pos = MOVIE_EVENT_AREA; pos < MOVIE_EVENT_AREA_END; pos += MOVIE_RECORD_BYTES) {
+        const uint8 *e = MovieBuffer + pos;
+        if (e[4] == 0)
+            break;
+        if (e[4] == MOVIE_EVENT_SOFT_RESET || e[4] == MOVIE_EVENT_HARD_RESET)
+            events.push_back({(uint32)(e[0] | e[1] << 8 | e[2] << 16 | (uint32)e[3] << 24), e[4]});
+    }
+    return events;
+}
+
+// Records 50 frames with the pad, running what at frame 30, stops, then
+// plays the movie back. With the fixed command frame ("It is rewritten.
+// Invalidity.") events replay in the frame they were recorded in, and the
+// playback must end where the recording did. Gives the playback frame that
+// showed the soft reset's message, or -1.
+int RecordAndReplay(GameActions &t, void (*what)(GameActions &), bool fixedFrame = true)
+{
+    t.Command(40801);  // Record
+    EXPECT_EQ(MovieState.State, MOVIE_RECORDING);
+    if (fixedFrame)
+        t.Command(40731);
+    for (int frame = 0; frame < 50; frame++) {
+        PlayPad(frame);
+        if (frame == 30 && what)
+            what(t);
+        RunFrame();
+    }
+    PadStates[0] = PAD_CONNECTED;
+    const std::vector<uint8> end(Memory.WorkRam, Memory.WorkRam + 0x2000);
+    t.Command(40802);  // Stop
+    EXPECT_EQ(MovieState.State, 0);
+    RunFrames(20);
+    t.Command(40800);  // Play
+    EXPECT_EQ(MovieState.State, MOVIE_PLAYING);
+    int shown = -1;
+    for (int frame = 0; frame < 50; frame++) {
+        Renderer.Message.Text = nullptr;
+        RunFrame();
+        if (shown < 0 && Renderer.Message.Text && strcmp(Renderer.Message.Text, "Movie Play - Soft Reset") == 0)
+            shown = frame;
+    }
+    if (fixedFrame) {
+        EXPECT_EQ(std::vector<uint8>(Memory.WorkRam, Memory.WorkRam + 0x2000), end) << "the playback left the recording";
+    }
+    t.Command(40802);
+    return shown;
+}
+
+void (*CurrentWay)(GameActions &);
+
+// A soft reset asked for while a movie records goes into the movie as an
+// event (the recorder performs it at the frame end), so the playback
+// repeats it; while a movie plays no reset is taken.
+TEST_F(GameActions, ASoftResetWhileRecordingIsRecordedAndReplays)
+{
+    ASSERT_NE(MovieBuffer, nullptr);
+    struct Way {
+        const char *Name;
+        void (*Ask)(GameActions &);
+    };
+    static const Way WAYS[] = {
+        {"Shift+R", [](GameActions &t) { t.Key('R', false, true); }},
+        {"the menu's Soft Reset Game", [](GameActions &t) { t.Command(40010); }},
+        {"hot-key code 7", [](GameActions &t) { t.HotKey(7); }},
+    };
+    const auto ask = [](GameActions &t) {
+        const std::vector<uint8> before(Memory.WorkRam, Memory.WorkRam + 0x2000);
+        CurrentWay(t);
+        EXPECT_EQ(MovieState.PendingReset, MOVIE_EVENT_SOFT_RESET) << "waits for the frame end";
+        EXPECT_EQ(std::vector<uint8>(Memory.WorkRam, Memory.WorkRam + 0x2000), before) << "not reset at once";
+    };
+    for (const Way &way : WAYS) {
+        SCOPED_TRACE(way.Name);
+        CurrentWay = way.Ask;
+        EXPECT_EQ(RecordAndReplay(*this, ask), 30) << "replayed in the frame it was recorded in";
+        EXPECT_EQ(MovieState.PendingReset, 0);
+        const auto resets = RecordedResets();
+        ASSERT_EQ(resets.size(), 1u);
+        EXPECT_EQ(resets[0].second, MOVIE_EVENT_SOFT_RESET);
+    }
+    // By the default event rule the playback takes it one frame later.
+    CurrentWay = WAYS[0].Ask;
+    EXPECT_EQ(RecordAndReplay(*this, ask, false), 31);
+}
+
+TEST_F(GameActions, NoResetIsTakenWhileAMoviePlaysNorAHardOneWhileRecording)
+{
+    ASSERT_NE(MovieBuffer, nullptr);
+    EXPECT_EQ(RecordAndReplay(*this, [](GameActions &t) {
+        t.Key('R', true);   // Ctrl+R: a hard reset is not recorded
+        t.Command(40001);   // nor from the menu
+        t.HotKey(6);
+        EXPECT_EQ(MovieState.PendingReset, 0);
+    }), -1);
+    EXPECT_TRUE(RecordedResets().empty());
+    Command(40800);
+    ASSERT_EQ(MovieState.State, MOVIE_PLAYING);
+    RunFrames(5);
+    Key('R', false, true);
+    Command(40010);
+    HotKey(7);
+    EXPECT_EQ(MovieState.PendingReset, 0);
+    UpdateMainMenuState();
+    EXPECT_TRUE(Greyed(40010));
+    EXPECT_TRUE(Greyed(40001));
+}
+
+// "Movie Record from Reset (Extra)": the recording starts from a reset and
+// holds a hard reset at its second frame, which the playback repeats.
+TEST_F(GameActions, ARecordingFromResetHoldsTheHardResetAtFrameTwo)
+{
+    ASSERT_NE(MovieBuffer, nullptr);
+    Command(40722);
+    ASSERT_EQ(MovieState.ResetStart, 2);
+    RecordAndReplay(*this, nullptr);
+    const auto resets = RecordedResets();
+    ASSERT_EQ(resets.size(), 1u);
+    EXPECT_EQ(resets[0].second, MOVIE_EVENT_HARD_RESET);
+    EXPECT_EQ(resets[0].first, 2u);
+}
+
 TEST_F(GameActions, ResumePointsAndTheCommandFrameByte)
 {
     Command(40801);
@@ -599,7 +735,25 @@ TEST_F(GameActions, TurboVolumeAndTheSmallCommands)
              ControllerState.Type = CONTROLLER_SUPERSCOPE;
              t.HotKey(20);
              t.HotKey(21);
-         }, "", [] { return (int64)PointerInput.Buttons & 12; }, 12},
+         }, "", [] { return ScopeButtons() & 12; }, 12},
+        {"the turbo switch outlasts the pointer leaving and a middle button", [](GameActions &t) {
+             ControllerState.Type = CONTROLLER_SUPERSCOPE;
+             t.HotKey(20);
+             MainWindowProc(GuiState.MainWindow, WM_MBUTTONDOWN, 0, 0);
+             MainWindowProc(GuiState.MainWindow, WM_MBUTTONUP, 0, 0);
+             MainWindowProc(GuiState.MainWindow, WM_NCMOUSEMOVE, 0, 0);
+             ScopeButtons();  // takes nothing but the pause request
+         }, "", [] { return ScopeButtons() & 12; }, 4},
+        {"the pause request is read once", [](GameActions &t) {
+             ControllerState.Type = CONTROLLER_SUPERSCOPE;
+             t.HotKey(21);
+             ScopeButtons();
+         }, "", [] { return ScopeButtons() & 12; }, 0},
+        {"hot key 20 again turns the switch off", [](GameActions &t) {
+             ControllerState.Type = CONTROLLER_SUPERSCOPE;
+             t.HotKey(20);
+             t.HotKey(20);
+         }, "", [] { return ScopeButtons() & 12; }, 0},
         {"background layering hack", [](GameActions &t) { t.Command(40037); }, "Backgroung layering hack on",
          [] { return (int64)FrontSettings.BackgroundLayeringHack; }, 1},
         {"disc change needs a track title", [](GameActions &t) {
