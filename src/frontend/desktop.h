@@ -110,6 +110,8 @@ void ClearStatusMessages();
 void ExpireStatusMessages();
 void UpdateWindowTitle();
 void UpdateAviTitle();
+// A new recording counts its frames for the title from 0.
+void ResetAviTitleCount();
 void SetTrackAudioPaused(bool pause);
 void ControlTrackAudio(int action);
 // The settings page's track-audio choices: the mode (UseAudio) and the CD

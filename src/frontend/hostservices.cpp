@@ -381,14 +381,14 @@ void UpdateWindowTitle()
         SetWindowTextA(GuiState.MainWindow, WindowTitle);
 }
 
+void ResetAviTitleCount() { AviTitleFrames = 0; }
+
 // Every 32nd recorded frame the title shows the speed and the recorded
 // time, and the movie's place while one plays.
 void UpdateAviTitle()
 {
-    if (!GuiState.AviRecorder) {
-        AviTitleFrames = 0;
+    if (!GuiState.AviRecorder)
         return;
-    }
     if (++AviTitleFrames % 32 != 0)
         return;
     const uint32 fps = Memory.RomFramesPerSecond ? Memory.RomFramesPerSecond : 60;

@@ -323,12 +323,14 @@ void HandleDropFiles(HWND window, HDROP drop)
     }
     SetForegroundWindow(window);
     char path[PATH_TEXT_SIZE] = "";
-    const UINT length = DragQueryFileA(drop, 0, path, sizeof path);
+    // The length first: the system cuts a name that does not fit, and a cut
+    // name is some other file's name.
+    const UINT length = DragQueryFileA(drop, 0, nullptr, 0);
+    const bool fits = length > 0 && length < sizeof path && DragQueryFileA(drop, 0, path, sizeof path) == length;
     DragFinish(drop);
-    // A name that does not fit is some other file's name: nothing is loaded.
     if (length == 0)
         return;
-    if (length >= sizeof path) {
+    if (!fits) {
         ShowLongPathRefusal();
         return;
     }

@@ -281,6 +281,26 @@ TEST_F(GameActions, ASlotSavedAndLoadedGivesBackTheGame)
     EXPECT_EQ(std::vector<uint8>(Memory.WorkRam, Memory.WorkRam + 0x20000), now);
 }
 
+// The menu state enables the save items with a game; the load items keep
+// what the slot menu gave them, greyed for a slot without a file.
+TEST_F(GameActions, TheLoadItemsOfEmptySlotsStayGreyed)
+{
+    Command(40058);  // save slot 4
+    ASSERT_TRUE(Exists("demo.003"));
+    UpdateMainMenuState();
+    for (UINT n = 1; n <= 9; n++) {
+        EXPECT_FALSE(Greyed(40054 + n)) << "save slot " << n;
+        EXPECT_EQ(Greyed(40063 + n), n != 4) << "load slot " << n;
+    }
+    GuiState.Paused = 1;
+    SetDisplayMode(640, 480, 16, false, false);  // paused in full screen: none
+    UpdateMainMenuState();
+    for (UINT id = 40055; id <= 40072; id++)
+        EXPECT_TRUE(Greyed(id)) << id;
+    GuiState.Paused = 0;
+    SetDisplayMode(640, 480, 16, true, false);
+}
+
 TEST_F(GameActions, SlotKeysHotKeysAndTheirConditions)
 {
     struct Case {
@@ -943,7 +963,46 @@ TEST_F(GameActions, MovieAndAviRecordTogether)
 
 namespace {
 
-// A public test program through the slot keys: what it left in work RAM and
+// While an AVI records a playing movie, every 32nd recorded frame writes
+// the title with the speed, the recorded time and the movie's place; with
+// "The Screen is Thinned Out" only those frames reach the screen.
+TEST_F(GameActions, TheAviTitleAndTheThinnedScreenOfARecordedPlayback)
+{
+    Command(40801);
+    for (int frame = 0; frame < 130; frame++) {
+        PlayPad(frame);
+        RunFrame();
+    }
+    PadStates[0] = PAD_CONNECTED;
+    Command(40802);
+    for (const bool thinned : {false, true}) {
+        SCOPED_TRACE(thinned ? "thinned" : "every frame shown");
+        FrontSettings.AviReplayThinning = thinned ? 1 : 0;
+        HeadlessFileAnswers = {{false, thinned ? "thinned.avi" : "whole.avi", {}, 0}};
+        Command(40890);  // play and record AVI
+        ASSERT_EQ(MovieState.State, MOVIE_PLAYING);
+        ASSERT_NE(GuiState.AviRecorder, nullptr);
+        const uint32 presents = HeadlessPresents;
+        RunFrames(64);
+        const uint32 shown = HeadlessPresents - presents;
+        if (thinned) {
+            EXPECT_LE(shown, 3u);
+        } else {
+            EXPECT_GE(shown, 60u);
+        }
+        char title[512];
+        GetWindowTextA(GuiState.MainWindow, title, sizeof title);
+        const std::string text = title;
+        EXPECT_EQ(text.substr(0, 15), "AVI Recording [");
+        const size_t mark = text.find('\x1F');
+        ASSERT_NE(mark, std::string::npos) << text;
+        EXPECT_EQ(text.substr(mark), "\x1F 00:00:01] / Replay [00:00:01/00:00:02]");
+        Command(40881);
+        Command(40802);
+    }
+}
+
+// A public test program through the slot keys// A public test program through the slot keys: what it left in work RAM and
 // video RAM comes back whole after the memories were scribbled over.
 TEST_F(GameActions, APublicTestProgramComesBackFromItsSlot)
 {
@@ -998,6 +1057,92 @@ TEST_F(GameActions, CommandsWithoutAMenuItem)
     snprintf(GuiSettings.RecentRoms[3], sizeof GuiSettings.RecentRoms[3], "%s", Folder.File("pad_start.sfc").c_str());
     Command(105);
     EXPECT_STREQ(SuspendState.RomFileTitle, "pad_start.sfc");
+}
+
+}  // namespace
+
+namespace {
+
+// A display setting from the menu makes the display again in a window; in
+// full-screen mode the game stays in the temporary window until Escape, in
+// window mode the emulation resumes. The clipper option follows its item at
+// once.
+TEST_F(GameActions, DisplaySettingsFromTheMenuKeepTheMode)
+{
+    Command(40602);  // Force Windowed DirectDrawClipper
+    EXPECT_EQ(DisplayState.ClipperOption, GuiSettings.ForceWindowedDirectDrawClipper);
+    Command(40600);  // DirectScreenRendering: no clipper kept
+    EXPECT_EQ(GuiSettings.DirectScreenRendering, 1);
+    EXPECT_EQ(DisplayState.ClipperOption, 0);
+    Command(40600);
+    EXPECT_EQ(DisplayState.ClipperOption, GuiSettings.ForceWindowedDirectDrawClipper);
+
+    SuspendEmulation(1);
+    Command(40591);  // a colour setting in window mode
+    EXPECT_EQ(GuiState.Fullscreen, 0);
+    EXPECT_EQ(GuiState.Suspended, 0) << "window mode resumes";
+    EXPECT_EQ(SuspendState.DisplayResetFailed, 0);
+    EXPECT_EQ(SuspendState.RepresentRequest, 1);
+
+    Command(40007);  // full screen
+    ASSERT_EQ(GuiState.Fullscreen, 1);
+    ASSERT_EQ(DisplayState.Windowed, 0);
+    ASSERT_EQ(PrepareForModal(), 1);  // the menu opens: the temporary window
+    ASSERT_EQ(DisplayState.Windowed, 1);
+    Command(40592);
+    EXPECT_EQ(GuiState.Fullscreen, 1) << "still full-screen mode";
+    EXPECT_EQ(DisplayState.Windowed, 1) << "in the temporary window";
+    EscapeKeyCommand(GuiState.MainWindow);
+    EXPECT_EQ(DisplayState.Windowed, 0) << "Escape goes back to full screen";
+    EXPECT_EQ(GuiState.Fullscreen, 1);
+    ToggleFullScreen();
+    EXPECT_EQ(GuiState.Fullscreen, 0);
+}
+
+// What the settings sheet asks for is made after it closes, in each display
+// state: the display with the sheet's filter, full-screen mode kept.
+TEST_F(GameActions, TheSettingsSheetsDisplayRebuildKeepsTheMode)
+{
+    ShowSettingsSheetHook = [](HWND) {
+        DialogsShown++;
+        GuiState.ReinitDisplayRequested = 1;
+        GuiSettings.DoubleRenderingModes16 = 5;
+        ApplySettingsSheetRequests();
+    };
+    struct Case {
+        const char *Name;
+        void (*Enter)();
+        uint8 Fullscreen, Windowed;
+    };
+    static const Case CASES[] = {
+        {"window mode", [] {}, 0, 1},
+        {"real full screen", [] { ToggleFullScreen(); }, 1, 0},
+        {"the temporary window", [] {
+             ToggleFullScreen();
+             PrepareForModal();
+         }, 1, 1},
+    };
+    for (const Case &c : CASES) {
+        SCOPED_TRACE(c.Name);
+        GuiSettings.DoubleRenderingModes16 = 1;
+        GuiState.FilterType = 1;
+        c.Enter();
+        const int shown = DialogsShown;
+        OpenSettingsDialog(GuiState.MainWindow);
+        EXPECT_EQ(DialogsShown, shown + 1);
+        EXPECT_EQ(GuiState.FilterType, 5);
+        EXPECT_EQ(GuiState.Fullscreen, c.Fullscreen);
+        EXPECT_EQ(DisplayState.Windowed, c.Windowed);
+        EXPECT_EQ(SuspendState.DisplayResetFailed, 0);
+        EXPECT_EQ(GuiState.ReinitDisplayRequested, 0);
+        // Back to window mode.
+        if (GuiState.Fullscreen && DisplayState.Windowed)
+            EscapeKeyCommand(GuiState.MainWindow);
+        if (GuiState.Fullscreen)
+            ToggleFullScreen();
+        ASSERT_EQ(DisplayState.Windowed, 1);
+        GuiState.Suspended = 0;
+    }
 }
 
 }  // namespace
