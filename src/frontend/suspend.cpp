@@ -526,4 +526,3 @@ void ApplySettingsSheetRequests()
     GuiState.ReinitDisplayRequested = GuiState.ReinitSoundRequested = 0;
     RemakeFullScreenSurfaces();
 }
-
