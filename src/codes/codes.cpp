@@ -168,6 +168,17 @@ void RunUserCodeCommand(int command) {
     }
 }
 
+// Ten sets on, landing on the last set of that ten (9, 19, ... 89, and 98
+// for the short last ten); from the last set back to the first.
+static uint8 SkipTenSets(uint32 set) {
+    const uint32 next = set + 10;
+    if (next == MAX_USER_CODE_SETS - 1 + 10)
+        return 0;
+    if (next >= MAX_USER_CODE_SETS - 1)
+        return MAX_USER_CODE_SETS - 1;
+    return (uint8)((next - 9) / 10 * 10 + 9);
+}
+
 const char *RunUserCodeAction(uint8 action) {
     UserCodeStateRecord &st = UserCodeState;
     if (action == USER_CODE_ON_OFF) {
@@ -179,13 +190,18 @@ const char *RunUserCodeAction(uint8 action) {
             return nullptr;
         return st.RepeatOn || st.OneShot ? FormatUserStatus("Run User Code #") : "User Code Off";
     }
-    static constexpr uint8 Steps[] = {1, MAX_USER_CODE_SETS - 1, 10};
-    if (action >= std::size(Steps))
+    if (action > USER_CODE_SKIP_SETS)
         return nullptr;
     // The set that is on ends first; a restorable one puts its bytes back.
     if (st.RepeatOn)
         RunUserCodeCommand(CODE_CMD_END_REPEAT);
     st.RepeatOn = 0;
-    st.CurrentSet = (uint8)((st.CurrentSet % MAX_USER_CODE_SETS + Steps[action]) % MAX_USER_CODE_SETS);
+    const uint32 set = st.CurrentSet % MAX_USER_CODE_SETS;
+    if (action == USER_CODE_NEXT_SET)
+        st.CurrentSet = (uint8)((set + 1) % MAX_USER_CODE_SETS);
+    else if (action == USER_CODE_PREVIOUS_SET)
+        st.CurrentSet = (uint8)(set == 0 ? MAX_USER_CODE_SETS - 1 : set - 1);
+    else
+        st.CurrentSet = SkipTenSets(set);
     return FormatUserStatus("Select User Code #");
 }

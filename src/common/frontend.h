@@ -13,6 +13,11 @@
 bool InitFrameBuffer();
 // Pixel format for the output surface; InitRenderer must follow.
 void ChooseCorePixelFormat();
+// The colour and scan-line tables of the output, for the pixel format chosen.
+void BuildColourConversion();
+// Bytes of one block of the sound output (its default until the device's
+// buffer is built).
+int32 SoundOutputBlockBytes();
 
 // ---------------------------------------------------------------------------
 // Messages and files
@@ -82,7 +87,7 @@ uint32 ReadJoypad(int pad);
 // Pointer input.
 struct PointerInputRecord {
     int32 X, Y;             // window-relative mouse position (Super Scope: 0-256, 0-ScreenHeight)
-    uint32 Buttons;         // bit 0 left, bit 1 right, bit 2 turbo toggle, bit 3 pause
+    uint32 Buttons;         // bit 0 left, bit 1 right, bit 2 middle
 };
 
 // Where the pointer services read the pointer (the window's mouse).

@@ -14,16 +14,20 @@ bool StartCore()
         return false;
     InitFrameBuffer();
     ChooseCorePixelFormat();
+    BuildColourConversion();
     if (!InitRenderer())
         return false;
     InitFrameBuffer();
     if (!AllocateSoundMemory())
         return false;
-    // No device is opened, so a failure here only means no sound.
-    InitSound(7, true, 0);
+    // A device that cannot be opened shows its own message over the
+    // picture; the game runs without sound.
+    const int32 block = SoundOutputBlockBytes();
+    InitSound(7, true, block);
     SoundOutputState.OutputRate = Settings.SoundPlaybackRate;
     SoundOutputState.Stereo = Settings.SoundStereo ? 1 : 0;
     SoundOutputState.SixteenBit = Settings.SoundSixteenBit ? 1 : 0;
+    SoundOutputState.BlockBytes = (uint32)block;
     if (Settings.SoundPlaybackRate)
         SetSoundOutputRate(Settings.SoundPlaybackRate);
     return true;

@@ -152,6 +152,10 @@ bool StartAviRecording(const char *path)
     }
     if (!ok)
         StopAviRecording();
+    else {
+        PPU.RenderThisFrame = 1;  // the recording holds every frame from its start
+        ResetAviTitleCount();
+    }
     return ok;
 }
 

@@ -90,6 +90,7 @@ bool MovieRunning() { return MovieActive(); }
 // does not stretch, row 24 fills the area, the others take the row's size.
 void TakeSizeRow(int row, int32 *stretch)
 {
+    ResetOutputRoutines();
     if (row == 0) {
         GuiSettings.DoubleRenderingModes16 = GuiState.FilterType;
         *stretch = 0;
@@ -108,14 +109,31 @@ void WindowSizeCommand(HWND window, int row)
         return;
     TakeSizeRow(row, &GuiState.Stretch);
     SuspendEmulation(1);
+    SuspendState.DisplayChangeActive = 1;
     FrontOptions.adjustwindow = (int16)row;
     if (row != 24 && window) {
         RECT rect;
         GetWindowRect(window, &rect);
         SetWindowPos(window, nullptr, rect.left, rect.top, FrontOptions.OuterWidths[row], FrontOptions.OuterHeights[row],
                      SWP_NOZORDER);
+        FillClientBlack(window);
         GetWindowRect(window, &FrontOptions.WindowRect);
+        FreeRenderer();
+        if (!InitRenderer()) {
+            FreeRenderer();
+            snprintf(WindowTitle, sizeof WindowTitle, "%s", BASE_TITLE);
+            SetWindowTextA(window, WindowTitle);
+            ReportGraphicModeFailure();
+            SuspendState.DisplayChangeActive = 0;
+            return;
+        }
+        InitFrameBuffer();
     }
+    if (DisplayState.Windowed)
+        FillClientBlack(window);
+    else
+        RedrawOutput();
+    SuspendState.DisplayChangeActive = 0;
     SuspendEmulation(0);
     ApplyDisplaySettings();
 }
@@ -125,7 +143,10 @@ void FullScreenSizeCommand(int row)
     if (!DisplayState.Windowed || GuiState.Paused)
         return;
     TakeSizeRow(row, &GuiState.FullStretch);
+    SuspendEmulation(1);
     FrontOptions.full_adjustwindow = (int16)row;
+    SuspendState.DisplayChangeActive = 0;
+    SuspendEmulation(0);
     ApplyDisplaySettings();
 }
 
@@ -204,9 +225,25 @@ void ApplyDisplaySettings()
 {
     if (!GuiState.MainWindow)
         return;
-    SuspendEmulation(1);
-    SwitchDisplayMode(DisplayState.Windowed);
-    SuspendEmulation(0);
+    ApplyClipperOption();
+    // The display is made again in a window: in full-screen mode the menu
+    // has put the game in the temporary window, where it stays until Escape.
+    const bool fullScreenMode = GuiState.Fullscreen;
+    const int switched = SwitchDisplayMode(1);
+    SuspendState.DisplayResetFailed = switched ? 0 : 1;
+    if (fullScreenMode) {
+        if (switched)
+            GuiState.Fullscreen = 1;
+    } else {
+        SuspendState.RepresentRequest = 1;
+        if (switched) {
+            GuiState.Fullscreen = 0;
+            ResumeIfActiveMode();
+            EraseCursorRule();
+            SetEmulationPriority(GuiState.PriorityClass, GuiState.ThreadPriority);
+            BuildColourConversion();
+        }
+    }
     UpdateMainMenuState();
 }
 
@@ -539,8 +576,13 @@ void UpdateMainMenuState()
         Check(menu, 101, true);
 
     UpdateSaveSlotMenu();
+    // The load items keep what the slot menu gave them: greyed for a slot
+    // with no file.
     const bool slots = game && !(paused && !DisplayState.Windowed);
-    GreyRange(menu, 40055, 40072, !slots);
+    if (slots)
+        GreyRange(menu, 40055, 40063, false);
+    else
+        GreyRange(menu, 40055, 40072, true);
     Grey(menu, 40075, !slots);
     Grey(menu, 40002, !slots);
     if (game) {

@@ -75,6 +75,15 @@ void ReleaseDirectDraw();
 bool LockSurface(LPDIRECTDRAWSURFACE7 surface, SurfaceDesc *out);
 void ClearSurface(LPDIRECTDRAWSURFACE7 surface);
 void ClearOffScreen();
+// The primary surface and the back buffer cleared (full screen).
+void ClearFullScreenSurfaces();
+// The renderer's frame, sub-screen and depth buffers zeroed.
+void ClearRendererBuffers();
+// Before a menu or dialog shows in full screen: the system's surface in
+// front, without the palette.
+void PrepareForGdi();
+// The clipper kept always unless the renderer writes to the screen itself.
+void ApplyClipperOption();
 int MaskToShift(DWORD mask);
 void BuildColourConversion();
 bool PresentDirect(int width, int height);
@@ -101,6 +110,8 @@ void ClearStatusMessages();
 void ExpireStatusMessages();
 void UpdateWindowTitle();
 void UpdateAviTitle();
+// A new recording counts its frames for the title from 0.
+void ResetAviTitleCount();
 void SetTrackAudioPaused(bool pause);
 void ControlTrackAudio(int action);
 // The settings page's track-audio choices: the mode (UseAudio) and the CD
@@ -146,6 +157,13 @@ void RecordAviFrame(int32 width, int32 height);
 // Window procedure and ROM loading.
 LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 bool LoadRomFile(const char *path);
+// A cartridge path of PATH_TEXT_SIZE bytes or more is refused, with this
+// text on the picture and in the title: cut to fit it would name another
+// file, or none.
+inline constexpr const char PATH_TOO_LONG_TEXT[] = "File path too long (260 bytes or more): not loaded";
+void ShowLongPathRefusal();
+// True (and the refusal shown) when path does not fit PATH_TEXT_SIZE.
+bool RefuseLongPath(const char *path);
 // What loading does after the path is noted: the running game put away, the
 // image (or, with slotB, the two-slot pair with path as slot A) loaded.
 bool LoadGameImages(const char *path, const char *slotB);
@@ -169,7 +187,7 @@ struct SuspendStateRecord {
     uint8 MouseRecentred;
     uint8 DisplayResetFailed;
     uint8 RepresentRequest;
-    uint8 MovieResetPending;    // 0x20: a soft reset for the recording movie
+    uint8 CommandLinePathTooLong;  // the first paint says so
     char RomFileTitle[PATH_TEXT_SIZE];
 };
 extern SuspendStateRecord SuspendState;
@@ -183,6 +201,8 @@ int PrepareForModal();
 void EscapeKeyCommand(HWND window);
 void ToggleFullScreen();
 void ResetGame(int soft);
+// The box of a failed display switch, then the program closes.
+void ReportGraphicModeFailure();
 void EraseCursorRule();
 bool LightGunInUse();
 void FillClientBlack(HWND window);
@@ -195,6 +215,9 @@ void OpenMultiCartWindow(HWND window);
 extern void (*ShowSettingsSheetHook)(HWND);
 extern void (*ShowDatabaseWindowHook)(HWND);
 extern void (*ShowMultiCartWindowHook)(HWND);
+// After the settings sheet: the display made again with the new filter and
+// the sound output from the new sound mode's row, as the sheet asked.
+void ApplySettingsSheetRequests();
 void UpdateMainMenuState();
 // The menu commands: true when the identifier is one of them.
 bool RunMenuCommand(HWND window, WORD id);
@@ -217,6 +240,16 @@ UINT_PTR CALLBACK OpenDialogHook(HWND dialog, UINT message, WPARAM wParam, LPARA
 void UpdateRecentRomMenu();
 bool IsDuplicateRecentEntry(int index);
 void RecentRomCaption(int index, const char *path, char *out, size_t size);
+// Window helpers. EnableImeForWindow: the system's result, or 1 without its
+// input-method library. CentreInWorkArea: the top-left corner (a static
+// pair) of a window of that size centred in the desktop's work area.
+// FindLastCharSjis: the last character outside double-byte pairs, or null.
+// ExpandLongPathName: the path with each part's long name; 0 when the file
+// does not exist or the result has size bytes or more.
+int EnableImeForWindow(HWND window, BOOL enable);
+const POINT *CentreInWorkArea(int32 width, int32 height);
+const char *FindLastCharSjis(const char *text, char character);
+int ExpandLongPathName(const char *path, char *buffer, uint32 size);
 // The hot-key actions of the function codes the input poll sends.
 void RunHotKeyCommand(uint32 function);
 void InstallHotKeyActions();
@@ -268,6 +301,12 @@ void StartAviRecordingCommand(const char *folder);
 void SetControllerDevice(int32 device);
 // The hot-key actions (run for HOTKEY_COMMAND_ID with the function code).
 extern void (*HotKeyCommandHook)(uint32 function);
+// The Super Scope's turbo switch and pause request, set by the hot keys;
+// the scope reads them as its buttons 2 and 3 beside the pointer's buttons.
+struct ScopeSwitchesRecord {
+    uint8 Turbo, Pause;
+};
+extern ScopeSwitchesRecord ScopeSwitches;
 
 // Services of the neighbouring subsystems, in their least form here.
 void LoadConfigFile();

@@ -3,8 +3,10 @@
 // (filter or conversion, stretch or centring, then the blit).
 #include "desktop.h"
 
+#include "avirecord.h"
 #include "frontend.h"
 #include "gfx.h"
+#include "movie.h"
 #include "ppu.h"
 #include "settings.h"
 
@@ -274,6 +276,17 @@ bool SetDisplayMode(int32 width, int32 height, int32 depth, bool windowed, bool 
     }
     IDirectDrawSurface7_PageLock(d.OffScreen, 0);
     ClearSurface(d.OffScreen);
+    if (depth == 8) {
+        PALETTEENTRY entries[256];
+        for (PALETTEENTRY &e : entries)
+            e = PALETTEENTRY{0, 0, 0, PC_NOCOLLAPSE};
+        if (FAILED(IDirectDraw7_CreatePalette(d.DirectDraw, DDPCAPS_8BIT | DDPCAPS_ALLOW256, entries, &d.Palette,
+                                              nullptr))) {
+            d.Palette = nullptr;
+            return false;
+        }
+        IDirectDrawSurface7_SetPalette(d.Primary, d.Palette);
+    }
     // A new destination: the filters start afresh on it.
     ResetOutputRoutines();
 
@@ -374,6 +387,39 @@ void ClearSurface(LPDIRECTDRAWSURFACE7 surface)
 }
 
 void ClearOffScreen() { ClearSurface(DisplayState.OffScreen); }
+
+void ClearFullScreenSurfaces()
+{
+    ClearSurface(DisplayState.Primary);
+    if (DisplayState.BackBuffer)
+        ClearSurface(DisplayState.BackBuffer);
+}
+
+void ClearRendererBuffers()
+{
+    std::memset(MainFrame, 0, sizeof MainFrame);
+    std::memset(SubFrame, 0, sizeof SubFrame);
+    std::memset(MainDepthBuffer, 0, sizeof MainDepthBuffer);
+    std::memset(SubDepthBuffer, 0, sizeof SubDepthBuffer);
+    // The renderer may draw into the off-screen surface instead.
+    if (Renderer.MainBuffer && Renderer.MainBuffer != MainFrame)
+        std::memset(Renderer.MainBuffer, 0, (size_t)Renderer.RowBytes * RendererRowsNeeded());
+}
+
+void PrepareForGdi()
+{
+    DisplayStateRecord &d = DisplayState;
+    if (!d.DirectDraw)
+        return;
+    IDirectDraw7_FlipToGDISurface(d.DirectDraw);
+    if (d.Primary)
+        IDirectDrawSurface7_SetPalette(d.Primary, nullptr);
+}
+
+void ApplyClipperOption()
+{
+    DisplayState.ClipperOption = GuiSettings.DirectScreenRendering ? 0 : GuiSettings.ForceWindowedDirectDrawClipper;
+}
 
 // ---------------------------------------------------------------------------
 // Where the renderer draws and in which format
@@ -505,8 +551,15 @@ bool PresentFrame(int width, int height, int)
     d.Tall = height > 240 ? 1 : 0;
     d.Wide = width == 512 ? 1 : 0;
 
-    if (GuiState.AviRecorder)
+    if (GuiState.AviRecorder) {
         RecordAviFrame(width, height);
+        // Recording a playing movie may leave the screen to every 32nd
+        // recorded frame, so the recording runs faster.
+        const AviRecorder *recorder = (const AviRecorder *)GuiState.AviRecorder;
+        if (recorder && FrontSettings.AviReplayThinning && MovieState.State == MOVIE_PLAYING &&
+            recorder->FrameCount % 32 != 0)
+            return true;
+    }
 
     const int32 filter = GuiState.FilterType;
     if ((filter == 0 || filter == 2 || filter == 3) && GuiSettings.DirectScreenRendering && !d.Clipper &&

@@ -8,6 +8,7 @@
 #include "gamefix.h"
 #include "gfx.h"
 #include "memmap.h"
+#include "movie.h"
 #include "romname.h"
 #include "settings.h"
 
@@ -308,18 +309,22 @@ void ClearStatusMessages()
 void ExpireStatusMessages()
 {
     const DWORD now = timeGetTime();
-    if (SlotExpired(StatusMessages.Title, now)) {
-        StatusMessages.Title = StatusMessageSlot{};
-        SetTitleNow(WindowTitle);
-    }
+    const SuspendStateRecord &s = SuspendState;
     if (SlotExpired(StatusMessages.MenuExit, now)) {
         StatusMessages.MenuExit = StatusMessageSlot{};
-        SuspendEmulation(0);
+        // Only a window that nothing else holds resumes after its menu.
+        if (s.MinimizeState == 0 && !GuiState.Fullscreen && DisplayState.Windowed && !GuiState.Paused &&
+            GuiState.WindowActive && !s.InSizeMove && !s.CaptionClickSuspend)
+            SuspendEmulation(0);
     }
     if (SlotExpired(StatusMessages.EraseCursor, now)) {
         StatusMessages.EraseCursor = StatusMessageSlot{};
-        if (!GuiState.Idle && !GuiState.Paused)
+        if (!LightGunInUse() && !GuiState.Idle && !GuiState.Suspended && !GuiState.Paused)
             SetCursor(nullptr);
+    }
+    if (SlotExpired(StatusMessages.Title, now)) {
+        StatusMessages.Title = StatusMessageSlot{};
+        SetTitleNow(WindowTitle);
     }
     if (!StatusMessages.Title.Pending && !StatusMessages.MenuExit.Pending && !StatusMessages.EraseCursor.Pending &&
         StatusMessages.StatusTimerOn) {
@@ -338,24 +343,68 @@ const char *ShownFromCp932(const char *cp932, char *shown, int size)
     return cp932;
 }
 
+namespace {
+
+// " - " + the game's name and tag when the name table knows it.
+void AppendGameName(char *text, size_t size)
+{
+    if (!RomNameInfo.Found)
+        return;
+    // The names are code page 932, as the name table and the header hold them.
+    char name[3 * sizeof RomNameInfo.JapaneseName], tag[3 * sizeof RomNameInfo.Tag];
+    const size_t used = strlen(text);
+    snprintf(text + used, size - used, " - %.240s %.200s",
+             ShownFromCp932(GuiState.UiLanguage == 1 ? RomNameInfo.JapaneseName : RomNameInfo.EnglishName, name,
+                            (int)sizeof name),
+             ShownFromCp932(RomNameInfo.Tag, tag, (int)sizeof tag));
+}
+
+struct Clock {
+    uint32 Hours, Minutes, Seconds;
+};
+Clock ClockOf(uint32 frames, uint32 fps)
+{
+    const uint32 seconds = frames / fps;
+    return Clock{seconds / 3600, seconds / 60 % 60, seconds % 60};
+}
+
+uint32 AviTitleFrames;
+
+}  // namespace
+
 void UpdateWindowTitle()
 {
-    if (GuiState.Idle || !RomNameInfo.Found)
-        snprintf(WindowTitle, sizeof WindowTitle, "%s", BASE_TITLE);
-    else {
-        // The names are code page 932, as the name table and the header hold them.
-        char name[3 * sizeof RomNameInfo.JapaneseName], tag[3 * sizeof RomNameInfo.Tag];
-        snprintf(WindowTitle, sizeof WindowTitle, "%s - %.240s %.200s", BASE_TITLE,
-                 ShownFromCp932(GuiState.UiLanguage == 1 ? RomNameInfo.JapaneseName : RomNameInfo.EnglishName, name,
-                                (int)sizeof name),
-                 ShownFromCp932(RomNameInfo.Tag, tag, (int)sizeof tag));
-    }
+    snprintf(WindowTitle, sizeof WindowTitle, "%s", BASE_TITLE);
+    if (!GuiState.Idle)
+        AppendGameName(WindowTitle, sizeof WindowTitle);
     if (GuiState.MainWindow)
         SetWindowTextA(GuiState.MainWindow, WindowTitle);
 }
 
-// The recorder's frame counter and title join with the recorder itself.
-void UpdateAviTitle() {}
+void ResetAviTitleCount() { AviTitleFrames = 0; }
+
+// Every 32nd recorded frame the title shows the speed and the recorded
+// time, and the movie's place while one plays.
+void UpdateAviTitle()
+{
+    if (!GuiState.AviRecorder)
+        return;
+    if (++AviTitleFrames % 32 != 0)
+        return;
+    const uint32 fps = Memory.RomFramesPerSecond ? Memory.RomFramesPerSecond : 60;
+    char title[sizeof WindowTitle];
+    const Clock recorded = ClockOf(AviTitleFrames, fps);
+    int used = snprintf(title, sizeof title, "AVI Recording [%5d%%\x1F %02u:%02u:%02u]", (int)SpeedPercent,
+                        recorded.Hours, recorded.Minutes, recorded.Seconds);
+    if (MovieState.State == MOVIE_PLAYING) {
+        const Clock at = ClockOf(MovieState.FrameCounter, fps), length = ClockOf(MovieState.FrameTotal, fps);
+        snprintf(title + used, sizeof title - (size_t)used, " / Replay [%02u:%02u:%02u/%02u:%02u:%02u]", at.Hours,
+                 at.Minutes, at.Seconds, length.Hours, length.Minutes, length.Seconds);
+    }
+    AppendGameName(title, sizeof title);
+    if (GuiState.MainWindow)
+        SetWindowTextA(GuiState.MainWindow, title);
+}
 
 // Pauses only a device that plays and resumes only a paused one, and only
 // while a track was chosen (and, for the CD, a disc was read).

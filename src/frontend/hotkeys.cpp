@@ -32,9 +32,6 @@ constexpr const char *LOCK_PREFIX = "This function is locked. If (TOV KEY R) is 
 
 enum PageKey : uint8 { PAGE_X, PAGE_A, PAGE_B, PAGE_Y };
 
-// The Super Scope's two switches in the pointer buttons.
-constexpr uint32 SCOPE_TURBO_SWITCH = 4, SCOPE_PAUSE_REQUEST = 8;
-
 void Say(const char *text) { ShowStatusMessage(text, 2000); }
 
 bool NoMovie() { return !MovieActive(); }
@@ -256,13 +253,13 @@ void RunHotKeyCommand(uint32 function)
     case 19: MovieCommand(none ? 7 : 5); return;
     case 20:
         if (scope)
-            PointerInput.Buttons ^= SCOPE_TURBO_SWITCH;
+            ScopeSwitches.Turbo = !ScopeSwitches.Turbo;
         else
             ToggleTurboButton(0);
         return;
     case 21:
         if (scope)
-            PointerInput.Buttons |= SCOPE_PAUSE_REQUEST;
+            ScopeSwitches.Pause = 1;
         else
             ToggleTurboButton(1);
         return;

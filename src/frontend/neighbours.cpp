@@ -13,6 +13,7 @@
 
 uint32 PadStates[5] = {PAD_CONNECTED, PAD_CONNECTED, 0, 0, 0};
 PointerInputRecord PointerInput = {128, 112, 0};
+ScopeSwitchesRecord ScopeSwitches;
 
 // Save files and recordings: the slot suffixes come with the movie files.
 void InitMovieSlotSuffixes() {}
@@ -39,8 +40,10 @@ bool GetSuperScopePosition(int32 *x, int32 *y, uint32 *buttons)
     const int32 height = PPU.ScreenHeight;
     *x = std::clamp<int32>(PointerInput.X, 0, 256);
     *y = std::clamp<int32>(PointerInput.Y, 0, height);
-    *buttons = PointerInput.Buttons & 0xF;
-    PointerInput.Buttons &= ~8u;  // the pause request is taken once
+    // The switches live apart from the pointer's buttons, so the pointer
+    // leaving the window or a middle button let go keeps the turbo on.
+    *buttons = (PointerInput.Buttons & 7) | (uint32)(ScopeSwitches.Turbo ? 4 : 0) | (uint32)(ScopeSwitches.Pause ? 8 : 0);
+    ScopeSwitches.Pause = 0;  // the pause request is taken once
     return true;
 }
 
@@ -53,3 +56,5 @@ void ApplyMouseButtonsToPad(uint32 *report)
     if (PointerInput.Buttons & 4)
         *report |= 0x400;
 }
+
+int32 SoundOutputBlockBytes() { return SoundRing.SoundBlockBytes; }

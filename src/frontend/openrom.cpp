@@ -103,6 +103,8 @@ BOOL RunOpenDialog(HWND owner, char *file, char *title, const char *folder, int 
                 OFN_HIDEREADONLY | (slot ? 0u : (DWORD)OFN_ENABLETEMPLATE);
     const BOOL result = GetOpenFileNameA(&ofn);
     if (!result) {
+        if (CommDlgExtendedError() == FNERR_BUFFERTOOSMALL)
+            ShowLongPathRefusal();
         ForgetLoadOptions();
         return FALSE;
     }
@@ -167,8 +169,7 @@ void OpenRomCommand(HWND owner, int mode)
             SuspendEmulation(1);
             SuspendState.DisplayChangeActive = 1;
             SwitchDisplayMode(0);
-            if (Renderer.MainBuffer)
-                memset(Renderer.MainBuffer, 0, (size_t)Renderer.RowBytes * RendererRowsNeeded());
+            ClearRendererBuffers();
             RepresentLastFrame();
             SuspendState.DisplayChangeActive = 0;
         }

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -77,6 +78,9 @@ void UpdateRecentRomMenu()
             snprintf(Recent()[0], PATH_TEXT_SIZE, "%s", last);
         }
     }
+    // A drive that is gone (a removed disc or card) fails its lookup without
+    // the system's box stopping the program.
+    const UINT errorMode = SetErrorMode(SEM_FAILCRITICALERRORS);
     for (int position = 0; position < RECENT_ENTRIES; position++)
         for (int tries = RECENT_ENTRIES - position; tries > 0; tries--) {
             const char *entry = Recent()[position];
@@ -84,6 +88,7 @@ void UpdateRecentRomMenu()
                 break;
             RemoveEntry(position);
         }
+    SetErrorMode(errorMode);
 
     HMENU file = GetSubMenu(GuiState.MainMenu, 0);
     HMENU &popup = GuiState.PopupMenus[0];
@@ -159,4 +164,74 @@ void UpdateSaveSlotMenu()
         ModifyMenuA(menu, (UINT)(40063 + n), MF_BYCOMMAND | MF_STRING | (greyLoad ? (UINT)MF_GRAYED : 0u),
                     (UINT_PTR)(40063 + n), caption);
     }
+}
+
+// ---------------------------------------------------------------------------
+// Window helpers
+// ---------------------------------------------------------------------------
+
+// The input method is switched through the system's library where it has
+// one. The Linux layer has no input method and no long file names apart from
+// the names themselves, so there these helpers come down to the file lookups.
+int EnableImeForWindow(HWND window, BOOL enable)
+{
+    int result = 1;
+    if (HMODULE library = LoadLibraryA("WINNLS32.DLL")) {
+        using EnableIme = BOOL(WINAPI *)(HWND, BOOL);
+        if (FARPROC entry = GetProcAddress(library, "WINNLS32EnableIME"))
+            result = reinterpret_cast<EnableIme>(reinterpret_cast<void (*)()>(entry))(window, enable);
+        FreeLibrary(library);
+    }
+    return result;
+}
+
+const POINT *CentreInWorkArea(int32 width, int32 height)
+{
+    static POINT at;
+    RECT work;
+    SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+    const int32 workWidth = work.right - work.left, workHeight = work.bottom - work.top;
+    at.x = width <= workWidth ? work.left + (workWidth - width) / 2 : work.left;
+    at.y = height <= workHeight ? work.top + (workHeight - height) / 2 : work.top;
+    return &at;
+}
+
+const char *FindLastCharSjis(const char *text, char character)
+{
+    const char *found = nullptr;
+    for (const char *p = text; *p; p++) {
+        if (IsDBCSLeadByte((BYTE)*p)) {
+            if (!p[1])
+                break;  // a lead byte at the end pairs with nothing
+            p++;
+            continue;
+        }
+        if (*p == character)
+            found = p;
+    }
+    return found;
+}
+
+int ExpandLongPathName(const char *path, char *buffer, uint32 size)
+{
+    WIN32_FIND_DATAA found;
+    HANDLE find = FindFirstFileA(path, &found);
+    if (find == INVALID_HANDLE_VALUE)
+        return 0;
+    FindClose(find);
+    std::string work = path, tail;
+    // From the file up, each part takes the long name its lookup gave.
+    while (const char *cut = FindLastCharSjis(work.c_str(), '\\')) {
+        tail = tail.empty() ? std::string(found.cFileName) : std::string(found.cFileName) + "\\" + tail;
+        work.resize((size_t)(cut - work.c_str()));
+        find = FindFirstFileA(work.c_str(), &found);
+        if (find == INVALID_HANDLE_VALUE)
+            break;
+        FindClose(find);
+    }
+    const std::string result = FindLastCharSjis(path, '\\') ? work + "\\" + tail : std::string(path);
+    if (result.size() >= size)
+        return 0;
+    memcpy(buffer, result.c_str(), result.size() + 1);
+    return 1;
 }

@@ -239,7 +239,7 @@ void LoadStartupSettings()
     if (!FrontOptions.JapaneseSystem)
         GuiState.UiLanguage = 0;
     Settings.Transparency = GuiSettings.Transparency;
-    DisplayState.ClipperOption = GuiSettings.DirectScreenRendering ? 0 : GuiSettings.ForceWindowedDirectDrawClipper;
+    ApplyClipperOption();
     DeriveOutputScale();
 
     BuildColourConversion();

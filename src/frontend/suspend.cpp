@@ -123,17 +123,33 @@ void ResumeIfActiveMode()
 
 void ClearScreenBuffers()
 {
-    if (Renderer.MainBuffer)
-        memset(Renderer.MainBuffer, 0, (size_t)Renderer.RowBytes * RendererRowsNeeded());
+    ClearRendererBuffers();
+    ClearFrameStore();
+    memset(IntermediateBuffer, 0, sizeof IntermediateBuffer);
+    memset(FilterStagingBuffer, 0, sizeof FilterStagingBuffer);
     ClearOffScreen();
+    if (!Windowed())
+        ClearFullScreenSurfaces();
     ResetOutputRoutines();
 }
 
 void RedrawOutput()
 {
-    ClearOffScreen();
-    if (Windowed())
+    if (Windowed()) {
+        ClearOffScreen();
         PaintMainWindow(GuiState.MainWindow);
+    } else {
+        PrepareForGdi();
+        ClearFullScreenSurfaces();
+    }
+}
+
+void ReportGraphicModeFailure()
+{
+    MessageBoxA(GuiState.MainWindow, FrontText(FrontMessage::GraphicModeSwitch), "Tamrik - Switch GFX mode",
+                MB_ICONERROR);
+    UpdateMainMenuState();
+    PostMessageA(GuiState.MainWindow, WM_CLOSE, 0, 0);
 }
 
 void ToggleStretch()
@@ -203,9 +219,7 @@ int SwitchDisplayMode(int windowed)
     GuiState.Fullscreen = !Windowed();
     ApplyWindowPlacement();
     SetWindowTextA(GuiState.MainWindow, WindowTitle);
-    MessageBoxA(GuiState.MainWindow, FrontText(FrontMessage::GraphicModeSwitch), "Tamrik - Switch GFX mode",
-                MB_ICONERROR);
-    PostMessageA(GuiState.MainWindow, WM_CLOSE, 0, 0);
+    ReportGraphicModeFailure();
     SuspendState.DisplayChangeActive = 0;
     return 0;
 }
@@ -224,9 +238,28 @@ static void RestartBroadcastClock(void (*then)())
         BSXSetClockFromHost();
 }
 
+void ShowLongPathRefusal()
+{
+    snprintf(CoreMessageText, sizeof CoreMessageText, "%s", PATH_TOO_LONG_TEXT);
+    ShowCoreMessage(4, 0, CoreMessageText);
+    if (GuiState.MainWindow)
+        ShowStatusMessage(PATH_TOO_LONG_TEXT, 2000);
+}
+
+bool RefuseLongPath(const char *path)
+{
+    if (strlen(path) < PATH_TEXT_SIZE)
+        return false;
+    ShowLongPathRefusal();
+    return true;
+}
+
 bool LoadRomFile(const char *path)
 {
     if (!path || !*path)
+        return false;
+    // A path cut to fit the buffers would name another file, or none.
+    if (RefuseLongPath(path))
         return false;
     CopyPath(GuiSettings.LastRomFolder, path);
     CutToDirectory(GuiSettings.LastRomFolder);
@@ -254,6 +287,7 @@ bool LoadGameImages(const char *path, const char *slotB)
     if (!loaded) {
         snprintf(CoreMessageText, sizeof CoreMessageText, "%s", LoadErrorText(LastLoadError));
         ShowCoreMessage(4, 0, CoreMessageText);
+        UpdateMainMenuState();
         return false;
     }
     Memory.LoadBatteryRam(BuildFileName(".srm"));
@@ -272,9 +306,12 @@ bool LoadGameImages(const char *path, const char *slotB)
             return false;
     } else {
         ResetPictureState();
-        PPU.RenderThisFrame = 1;
+        PPU.RenderThisFrame = 0;
     }
     UpdateWindowTitle();
+    // The recent list takes the new game now, not only when the menu next
+    // opens.
+    UpdateMainMenuState();
     return true;
 }
 
@@ -286,11 +323,17 @@ void HandleDropFiles(HWND window, HDROP drop)
     }
     SetForegroundWindow(window);
     char path[PATH_TEXT_SIZE] = "";
-    const UINT length = DragQueryFileA(drop, 0, path, sizeof path);
+    // The length first: the system cuts a name that does not fit, and a cut
+    // name is some other file's name.
+    const UINT length = DragQueryFileA(drop, 0, nullptr, 0);
+    const bool fits = length > 0 && length < sizeof path && DragQueryFileA(drop, 0, path, sizeof path) == length;
     DragFinish(drop);
-    // A name that does not fit is some other file's name: nothing is loaded.
-    if (length == 0 || length >= sizeof path)
+    if (length == 0)
         return;
+    if (!fits) {
+        ShowLongPathRefusal();
+        return;
+    }
     snprintf(GuiSettings.LastROMFileName, sizeof GuiSettings.LastROMFileName, "%s", path);
     SuspendEmulation(1);
     RedrawOutput();
@@ -380,9 +423,10 @@ void ToggleFullScreen()
 void ResetGame(int soft)
 {
     if (MovieActive()) {
-        // A soft reset while recording is recorded; the movie performs it.
+        // A soft reset while recording goes into the movie as an event; the
+        // recorder performs it at the frame end, so a playback repeats it.
         if (MovieState.State == MOVIE_RECORDING && soft)
-            SuspendState.MovieResetPending = 0x20;
+            MovieState.PendingReset = MOVIE_EVENT_SOFT_RESET;
         return;
     }
     if (GuiState.Idle || GuiState.Paused)
@@ -403,14 +447,34 @@ void ResetGame(int soft)
     SuspendEmulation(0);
 }
 
+namespace {
+
+bool RealFullScreen() { return GuiState.Fullscreen && !Windowed(); }
+
+// In real full screen the surfaces are made again around a dialog, and the
+// last picture shown on them.
+void RemakeFullScreenSurfaces()
+{
+    if (!RealFullScreen())
+        return;
+    SwitchDisplayMode(0);
+    ClearRendererBuffers();
+    RepresentLastFrame();
+    if (FrontSettings.InactivateWork)
+        RedrawOutput();
+}
+
 // The dialogs are filled in with the settings and database windows; the
 // launchers keep their suspend and resume around them.
-static void RunDialog(void (*show)(HWND), HWND window)
+void RunDialog(void (*show)(HWND), HWND window)
 {
     if (GuiState.Paused)
         return;
     ClearStatusMessages();
     SuspendEmulation(1);
+    SuspendState.DisplayChangeActive = 1;
+    RemakeFullScreenSurfaces();
+    SuspendState.DisplayChangeActive = 0;
     if (show)
         show(window);
     SuspendState.RepresentRequest = 1;
@@ -420,6 +484,8 @@ static void RunDialog(void (*show)(HWND), HWND window)
     }
 }
 
+}  // namespace
+
 void (*ShowSettingsSheetHook)(HWND);
 void (*ShowDatabaseWindowHook)(HWND);
 void (*ShowMultiCartWindowHook)(HWND);
@@ -427,3 +493,36 @@ void (*ShowMultiCartWindowHook)(HWND);
 void OpenSettingsDialog(HWND window) { RunDialog(ShowSettingsSheetHook, window); }
 void OpenDatabaseWindow(HWND window) { RunDialog(ShowDatabaseWindowHook, window); }
 void OpenMultiCartWindow(HWND window) { RunDialog(ShowMultiCartWindowHook, window); }
+
+// What the settings sheet asked for: the display made again with the new
+// filter, the sound output from the new sound mode's row.
+void ApplySettingsSheetRequests()
+{
+    if (GuiState.ReinitDisplayRequested && GuiState.MainWindow) {
+        ResetOutputRoutines();
+        GuiState.FilterType = GuiSettings.DoubleRenderingModes16;
+        DeriveOutputScale();
+        SelectFullscreenMode();
+        int switched;
+        if (RealFullScreen()) {
+            switched = SwitchDisplayMode(0);
+            if (switched) {
+                GuiState.Fullscreen = 1;
+                RedrawOutput();
+            }
+        } else {
+            // The temporary window of full-screen mode stays full-screen mode.
+            const uint8 fullscreen = GuiState.Fullscreen;
+            switched = SwitchDisplayMode(1);
+            if (switched)
+                GuiState.Fullscreen = fullscreen;
+        }
+        SuspendState.DisplayResetFailed = switched ? 0 : 1;
+    }
+    if (GuiState.ReinitSoundRequested && GuiState.SoundMode >= 0 && GuiState.SoundMode < SOUND_MODE_ROWS) {
+        const SoundModeRow &row = SoundModes[GuiState.SoundMode];
+        ConfigureSoundOutput(row.Rate, row.SixteenBit, row.Stereo);
+    }
+    GuiState.ReinitDisplayRequested = GuiState.ReinitSoundRequested = 0;
+    RemakeFullScreenSurfaces();
+}

@@ -30,14 +30,11 @@ void TraceExit(const char *step)
     OutputDebugStringA(text);
 }
 
-void CentreInWorkArea(RECT &r, const RECT &work)
+void CentreRect(RECT &r)
 {
     const LONG width = r.right - r.left, height = r.bottom - r.top;
-    const LONG workWidth = work.right - work.left, workHeight = work.bottom - work.top;
-    r.left = width < workWidth ? work.left + (workWidth - width) / 2 : work.left;
-    r.top = height < workHeight ? work.top + (workHeight - height) / 2 : work.top;
-    r.right = r.left + width;
-    r.bottom = r.top + height;
+    const POINT *at = ::CentreInWorkArea(width, height);
+    r = RECT{at->x, at->y, at->x + width, at->y + height};
 }
 
 }  // namespace
@@ -184,9 +181,9 @@ bool CreateMainWindow(HINSTANCE instance)
     if (unsaved || r.right - r.left < FrontOptions.MinimumOuterWidth ||
         r.bottom - r.top < FrontOptions.MinimumOuterHeight) {
         r = RECT{0, 0, FrontOptions.OuterWidths[1], FrontOptions.OuterHeights[1]};
-        CentreInWorkArea(r, work);
+        CentreRect(r);
     } else if (r.left > work.right - 50 || r.top > work.bottom - 50 || r.top < work.top || r.right < 50)
-        CentreInWorkArea(r, work);
+        CentreRect(r);
 
     GuiState.MainWindow = CreateWindowExA(WS_EX_TOPMOST, WINDOW_CLASS_NAME, WindowTitle, GuiState.WindowedStyle,
                                           r.left, r.top, r.right - r.left, r.bottom - r.top, nullptr, nullptr,

@@ -13,6 +13,8 @@
 #include "settings.h"
 
 #include <cstdio>
+#include <cstring>
+#include <vector>
 
 void (*KeyboardCommandHook)(int command, int argument);
 
@@ -34,8 +36,31 @@ struct RowResult {
 constexpr RowResult HANDLED{0, false};
 constexpr RowResult DEFAULT{0, true};
 
+// The cartridge named on the command line, in its long form, for the first
+// paint to load. One that does not exist goes to the loader as it is, so the
+// player is told; one too long for the path buffers is refused at the paint.
+void TakeCommandLineRom()
+{
+    const char *line = GetCommandLineA();
+    if (!line)
+        return;
+    std::vector<char> argument(strlen(line) + 1);
+    if (!FirstCommandLineArgument(line, argument.data(), (uint32)argument.size()))
+        return;
+    char *rom = GuiSettings.LastROMFileName;
+    if (ExpandLongPathName(argument.data(), rom, PATH_TEXT_SIZE) ||
+        snprintf(rom, PATH_TEXT_SIZE, "%s", argument.data()) < (int)PATH_TEXT_SIZE)
+        GuiState.LoadCommandLineRom = 1;
+    else {
+        rom[0] = 0;
+        SuspendState.CommandLinePathTooLong = 1;
+    }
+}
+
 RowResult OnCreate(HWND window, WPARAM, LPARAM)
 {
+    EnableImeForWindow(window, FALSE);
+    InitCommonControls();
     GuiState.FilterType = GuiSettings.DoubleRenderingModes16;
     DeriveOutputScale();
     DragAcceptFiles(window, TRUE);
@@ -43,9 +68,9 @@ RowResult OnCreate(HWND window, WPARAM, LPARAM)
     SuspendState.DirectInputPending = 1;
     // The core starts after the window exists, so StartCoreFailed is also
     // tested again at the first paint.
-    if (!GuiState.StartCoreFailed &&
-        FirstCommandLineArgument(GetCommandLineA(), GuiSettings.LastROMFileName, sizeof GuiSettings.LastROMFileName))
-        GuiState.LoadCommandLineRom = 1;
+    if (!GuiState.StartCoreFailed)
+        TakeCommandLineRom();
+    UpdateMainMenuState();
     return HANDLED;
 }
 
@@ -56,6 +81,9 @@ RowResult OnDestroy(HWND window, WPARAM, LPARAM)
     if (GuiState.MainMenu && GetMenu(window) != GuiState.MainMenu)
         DestroyMenu(GuiState.MainMenu);
     GuiState.MainMenu = nullptr;
+    // The run-time popups lived inside it.
+    for (HMENU &popup : GuiState.PopupMenus)
+        popup = nullptr;
     PostQuitMessage(0);
     return HANDLED;
 }
@@ -151,6 +179,10 @@ RowResult OnPaint(HWND window, WPARAM, LPARAM)
         SuspendState.DirectInputPending = 0;
         InitDirectInputJoysticks(window);
     }
+    if (SuspendState.CommandLinePathTooLong) {
+        SuspendState.CommandLinePathTooLong = 0;
+        ShowLongPathRefusal();
+    }
     if (GuiState.LoadCommandLineRom) {
         GuiState.LoadCommandLineRom = 0;
         // Without a core (the box was shown at start-up) the cartridge is
@@ -170,7 +202,7 @@ RowResult OnPaint(HWND window, WPARAM, LPARAM)
 
 RowResult OnNcMouseMove(HWND, WPARAM, LPARAM)
 {
-    PointerInput.Buttons &= ~7u;
+    PointerInput.Buttons = 0;
     return DEFAULT;
 }
 
@@ -190,31 +222,36 @@ RowResult OnNcLButtonDown(HWND, WPARAM wParam, LPARAM)
 
 enum Modifier : uint8 { ANY, CTRL, SHIFT_ONLY_IF_NOT_CTRL, CTRL_NOT_SHIFT, SHIFT };
 
+// What a row asks of the movie: nothing, none running, or none playing.
+enum MovieNeed : uint8 { ANY_MOVIE, NO_MOVIE, NOT_PLAYING };
+
 struct KeyRow {
     int Key;
     Modifier Needs;
-    bool NeedsNoMovie;
+    MovieNeed Movie;
     KeyboardAction Action;
 };
 
-// In order: the first row whose key and condition hold runs.
+// In order: the first row whose key and condition hold runs. Shift+R also
+// runs while a movie records: the soft reset is recorded into it (and does
+// nothing while one plays).
 constexpr KeyRow KEY_TABLE[] = {
-    {VK_ESCAPE, ANY, false, KEY_ESCAPE},
-    {VK_UP, CTRL, true, KEY_TURBO_SKIP_UP},
-    {VK_UP, SHIFT_ONLY_IF_NOT_CTRL, true, KEY_VOLUME_UP},
-    {VK_DOWN, CTRL, true, KEY_TURBO_SKIP_DOWN},
-    {VK_DOWN, SHIFT_ONLY_IF_NOT_CTRL, true, KEY_VOLUME_DOWN},
-    {'C', CTRL, true, KEY_SETTINGS},
-    {'D', CTRL, true, KEY_DATABASE},
-    {'F', CTRL, true, KEY_SHOW_FPS},
-    {'H', SHIFT, true, KEY_CHEATS},
-    {'I', CTRL, true, KEY_STRETCH},
-    {'M', CTRL, true, KEY_MUTE},
-    {'O', CTRL, true, KEY_OPEN_ROM},
-    {'R', CTRL, true, KEY_HARD_RESET},
-    {'R', SHIFT_ONLY_IF_NOT_CTRL, true, KEY_SOFT_RESET},
-    {'U', CTRL, true, KEY_UI_LANGUAGE},
-    {'Z', CTRL_NOT_SHIFT, true, KEY_ZST_LOAD},
+    {VK_ESCAPE, ANY, ANY_MOVIE, KEY_ESCAPE},
+    {VK_UP, CTRL, NO_MOVIE, KEY_TURBO_SKIP_UP},
+    {VK_UP, SHIFT_ONLY_IF_NOT_CTRL, NO_MOVIE, KEY_VOLUME_UP},
+    {VK_DOWN, CTRL, NO_MOVIE, KEY_TURBO_SKIP_DOWN},
+    {VK_DOWN, SHIFT_ONLY_IF_NOT_CTRL, NO_MOVIE, KEY_VOLUME_DOWN},
+    {'C', CTRL, NO_MOVIE, KEY_SETTINGS},
+    {'D', CTRL, NO_MOVIE, KEY_DATABASE},
+    {'F', CTRL, NO_MOVIE, KEY_SHOW_FPS},
+    {'H', SHIFT, NO_MOVIE, KEY_CHEATS},
+    {'I', CTRL, NO_MOVIE, KEY_STRETCH},
+    {'M', CTRL, NO_MOVIE, KEY_MUTE},
+    {'O', CTRL, NO_MOVIE, KEY_OPEN_ROM},
+    {'R', CTRL, NO_MOVIE, KEY_HARD_RESET},
+    {'R', SHIFT_ONLY_IF_NOT_CTRL, NOT_PLAYING, KEY_SOFT_RESET},
+    {'U', CTRL, NO_MOVIE, KEY_UI_LANGUAGE},
+    {'Z', CTRL_NOT_SHIFT, NO_MOVIE, KEY_ZST_LOAD},
 };
 
 bool ModifiersHold(Modifier needs)
@@ -226,6 +263,16 @@ bool ModifiersHold(Modifier needs)
     case SHIFT_ONLY_IF_NOT_CTRL: return !ctrl && shift;
     case CTRL_NOT_SHIFT: return ctrl && !shift;
     case SHIFT: return shift;
+    }
+    return false;
+}
+
+bool MovieAllows(MovieNeed need)
+{
+    switch (need) {
+    case ANY_MOVIE: return true;
+    case NO_MOVIE: return NoMovie();
+    case NOT_PLAYING: return MovieState.State != MOVIE_PLAYING;
     }
     return false;
 }
@@ -261,7 +308,7 @@ RowResult OnKeyDown(HWND window, WPARAM wParam, LPARAM)
         return DEFAULT;
     }
     for (const KeyRow &row : KEY_TABLE)
-        if (row.Key == key && ModifiersHold(row.Needs) && (!row.NeedsNoMovie || NoMovie())) {
+        if (row.Key == key && ModifiersHold(row.Needs) && MovieAllows(row.Movie)) {
             RunKeyAction(window, row.Action);
             break;
         }
@@ -381,6 +428,7 @@ RowResult OnEnterMenuLoop(HWND window, WPARAM, LPARAM)
 {
     if (PrepareForModal()) {
         UpdateMainMenuState();
+        PrepareForGdi();
         DrawMenuBar(window);
     }
     return DEFAULT;

@@ -360,6 +360,18 @@ DWORD_PTR SetThreadAffinityMask(HANDLE thread, DWORD_PTR mask);
 BOOL SetPriorityClass(HANDLE process, DWORD priorityClass);
 BOOL SetThreadPriority(HANDLE thread, int priority);
 void YieldProcessor();
+// Libraries, the error mode, the common controls and the input method have
+// nothing to do on this layer: no library is found, the error mode is only
+// kept, the input method is never on.
+typedef int (*FARPROC)();
+HMODULE LoadLibraryA(LPCSTR name);
+FARPROC GetProcAddress(HMODULE module, LPCSTR name);
+BOOL FreeLibrary(HMODULE module);
+constexpr UINT SEM_FAILCRITICALERRORS = 0x0001;
+UINT SetErrorMode(UINT mode);
+void InitCommonControls();
+// The system's code page is UTF-8 here: no byte leads a double-byte pair.
+BOOL IsDBCSLeadByte(BYTE byte);
 
 HANDLE CreateMutexA(LPSECURITY_ATTRIBUTES attributes, BOOL initialOwner, LPCSTR name);
 HANDLE CreateSemaphoreA(LPSECURITY_ATTRIBUTES attributes, LONG initialCount, LONG maximumCount,
@@ -467,6 +479,13 @@ HRESULT IDirectDraw7_SetCooperativeLevel(IDirectDraw7 *dd, HWND window, DWORD fl
 HRESULT IDirectDraw7_CreateSurface(IDirectDraw7 *dd, DDSURFACEDESC2 *desc, LPDIRECTDRAWSURFACE7 *out,
                                    IUnknown *outer);
 HRESULT IDirectDraw7_CreateClipper(IDirectDraw7 *dd, DWORD flags, LPDIRECTDRAWCLIPPER *out,
+                                   IUnknown *outer);
+struct PALETTEENTRY {
+    BYTE peRed, peGreen, peBlue, peFlags;
+};
+enum : DWORD { DDPCAPS_8BIT = 0x4, DDPCAPS_ALLOW256 = 0x40 };
+constexpr BYTE PC_NOCOLLAPSE = 0x04;
+HRESULT IDirectDraw7_CreatePalette(IDirectDraw7 *dd, DWORD flags, PALETTEENTRY *entries, LPDIRECTDRAWPALETTE *out,
                                    IUnknown *outer);
 HRESULT IDirectDraw7_GetDisplayMode(IDirectDraw7 *dd, DDSURFACEDESC2 *desc);
 HRESULT IDirectDraw7_SetDisplayMode(IDirectDraw7 *dd, DWORD width, DWORD height, DWORD bits,

@@ -133,18 +133,10 @@ UINT SettingsPageNotify(HWND page, int index, LPARAM notification) {
 }
 
 // The front end's settings command runs this sheet, then rebuilds the
-// outputs the apply asked for: the display with the new filter, the sound
-// output from the new sound mode's row.
+// outputs the apply asked for (the display with the new filter, the sound
+// output from the new sound mode's row).
 static void OpenSettingsSheet(HWND owner) {
     ShowSettingsSheet(owner);
-    if (GuiState.ReinitDisplayRequested && GuiState.MainWindow) {
-        GuiState.FilterType = GuiSettings.DoubleRenderingModes16;
-        SwitchDisplayMode(DisplayState.Windowed);
-    }
-    if (GuiState.ReinitSoundRequested && GuiState.SoundMode >= 0 && GuiState.SoundMode < SOUND_MODE_ROWS) {
-        const SoundModeRow &row = SoundModes[GuiState.SoundMode];
-        ConfigureSoundOutput(row.Rate, row.SixteenBit, row.Stereo);
-    }
-    GuiState.ReinitDisplayRequested = GuiState.ReinitSoundRequested = 0;
+    ApplySettingsSheetRequests();
 }
 static const bool kLauncherSet = (ShowSettingsSheetHook = OpenSettingsSheet, true);

@@ -174,8 +174,12 @@ TEST_F(UserCodes, SelectingEndsTheSetThatIsOnAndWraps) {
         uint8 Action, From, To;
     };
     static constexpr Step steps[] = {
-        {USER_CODE_NEXT_SET, 98, 0}, {USER_CODE_PREVIOUS_SET, 0, 98}, {USER_CODE_SKIP_SETS, 95, 6},
-        {USER_CODE_SKIP_SETS, 3, 13},
+        {USER_CODE_NEXT_SET, 98, 0}, {USER_CODE_PREVIOUS_SET, 0, 98},
+        // Ten on lands on the last set of its ten; from the last set, the first.
+        {USER_CODE_SKIP_SETS, 95, 98}, {USER_CODE_SKIP_SETS, 98, 0}, {USER_CODE_SKIP_SETS, 0, 9},
+        {USER_CODE_SKIP_SETS, 3, 9}, {USER_CODE_SKIP_SETS, 9, 19}, {USER_CODE_SKIP_SETS, 10, 19},
+        {USER_CODE_SKIP_SETS, 79, 89}, {USER_CODE_SKIP_SETS, 87, 89}, {USER_CODE_SKIP_SETS, 88, 98},
+        {USER_CODE_SKIP_SETS, 97, 98},
     };
     for (const Step &s : steps) {
         UserCodeState.CurrentSet = s.From;

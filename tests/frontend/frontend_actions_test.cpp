@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <cstring>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -39,6 +40,7 @@ public:
         SuspendState = SuspendStateRecord{};
         MovieState = MovieStateRecord{};
         CodeState = CodeStateRecord{};
+        ScopeSwitches = ScopeSwitchesRecord{};
         SaveFolder[0] = ScreenshotFolder[0] = SpcFolder[0] = 0;
         std::filesystem::copy_file(OwnCartridge("demo"), Folder.File("demo.sfc"),
                                    std::filesystem::copy_options::overwrite_existing);
@@ -90,8 +92,17 @@ public:
                      Keep(SaveFolder),    Keep(ScreenshotFolder), Keep(SpcFolder),   Keep(CodeState),
                      Keep(UserCodeState), Keep(PadStates),    Keep(GameFixWord),     Keep(FrontOptions),
                      Keep(GuiSettings),   Keep(ShowSettingsSheetHook), Keep(ShowDatabaseWindowHook),
-                     Keep(ShowMultiCartWindowHook), Keep(HeadlessBoxAnswer)};
+                     Keep(ShowMultiCartWindowHook), Keep(HeadlessBoxAnswer), Keep(ScopeSwitches)};
 };
+
+// The Super Scope's buttons as the scope reads them.
+int64 ScopeButtons()
+{
+    int32 x, y;
+    uint32 buttons = 0;
+    GetSuperScopePosition(&x, &y, &buttons);
+    return (int64)buttons;
+}
 
 // ---------------------------------------------------------------------------
 // Every command of the menu does something
@@ -271,6 +282,26 @@ TEST_F(GameActions, ASlotSavedAndLoadedGivesBackTheGame)
     EXPECT_EQ(std::vector<uint8>(Memory.WorkRam, Memory.WorkRam + 0x20000), now);
 }
 
+// The menu state enables the save items with a game; the load items keep
+// what the slot menu gave them, greyed for a slot without a file.
+TEST_F(GameActions, TheLoadItemsOfEmptySlotsStayGreyed)
+{
+    Command(40058);  // save slot 4
+    ASSERT_TRUE(Exists("demo.003"));
+    UpdateMainMenuState();
+    for (UINT n = 1; n <= 9; n++) {
+        EXPECT_FALSE(Greyed(40054 + n)) << "save slot " << n;
+        EXPECT_EQ(Greyed(40063 + n), n != 4) << "load slot " << n;
+    }
+    GuiState.Paused = 1;
+    SetDisplayMode(640, 480, 16, false, false);  // paused in full screen: none
+    UpdateMainMenuState();
+    for (UINT id = 40055; id <= 40072; id++)
+        EXPECT_TRUE(Greyed(id)) << id;
+    GuiState.Paused = 0;
+    SetDisplayMode(640, 480, 16, true, false);
+}
+
 TEST_F(GameActions, SlotKeysHotKeysAndTheirConditions)
 {
     struct Case {
@@ -365,6 +396,131 @@ TEST_F(GameActions, AMovieRecordedThroughTheMenuPlaysBackTheSameGame)
     MovieState.Slot = 9;
     HotKey(19);
     EXPECT_EQ(MovieState.Slot, 0);
+}
+
+// The reset events of a recording: the frame and kind of each, in order.
+std::vector<std::pair<uint32, uint8>> RecordedResets()
+{
+    std::vector<std::pair<uint32, uint8>> events;
+    for (uint32 pos = MOVIE_EVENT_AREA; pos < MOVIE_EVENT_AREA_END; pos += MOVIE_RECORD_BYTES) {
+        const uint8 *e = MovieBuffer + pos;
+        if (e[4] == 0)
+            break;
+        if (e[4] == MOVIE_EVENT_SOFT_RESET || e[4] == MOVIE_EVENT_HARD_RESET)
+            events.push_back({(uint32)(e[0] | e[1] << 8 | e[2] << 16 | (uint32)e[3] << 24), e[4]});
+    }
+    return events;
+}
+
+// Records 50 frames with the pad, running what at frame 30, stops, then
+// plays the movie back. With the fixed command frame ("It is rewritten.
+// Invalidity.") events replay in the frame they were recorded in, and the
+// playback must end where the recording did. Gives the playback frame that
+// showed the soft reset's message, or -1.
+int RecordAndReplay(GameActions &t, void (*what)(GameActions &), bool fixedFrame = true)
+{
+    t.Command(40801);  // Record
+    EXPECT_EQ(MovieState.State, MOVIE_RECORDING);
+    if (fixedFrame)
+        t.Command(40731);
+    for (int frame = 0; frame < 50; frame++) {
+        PlayPad(frame);
+        if (frame == 30 && what)
+            what(t);
+        RunFrame();
+    }
+    PadStates[0] = PAD_CONNECTED;
+    const std::vector<uint8> end(Memory.WorkRam, Memory.WorkRam + 0x2000);
+    t.Command(40802);  // Stop
+    EXPECT_EQ(MovieState.State, 0);
+    RunFrames(20);
+    t.Command(40800);  // Play
+    EXPECT_EQ(MovieState.State, MOVIE_PLAYING);
+    int shown = -1;
+    for (int frame = 0; frame < 50; frame++) {
+        Renderer.Message.Text = nullptr;
+        RunFrame();
+        if (shown < 0 && Renderer.Message.Text && strcmp(Renderer.Message.Text, "Movie Play - Soft Reset") == 0)
+            shown = frame;
+    }
+    if (fixedFrame) {
+        EXPECT_EQ(std::vector<uint8>(Memory.WorkRam, Memory.WorkRam + 0x2000), end) << "the playback left the recording";
+    }
+    t.Command(40802);
+    return shown;
+}
+
+void (*CurrentWay)(GameActions &);
+
+// A soft reset asked for while a movie records goes into the movie as an
+// event (the recorder performs it at the frame end), so the playback
+// repeats it; while a movie plays no reset is taken.
+TEST_F(GameActions, ASoftResetWhileRecordingIsRecordedAndReplays)
+{
+    ASSERT_NE(MovieBuffer, nullptr);
+    struct Way {
+        const char *Name;
+        void (*Ask)(GameActions &);
+    };
+    static const Way WAYS[] = {
+        {"Shift+R", [](GameActions &t) { t.Key('R', false, true); }},
+        {"the menu's Soft Reset Game", [](GameActions &t) { t.Command(40010); }},
+        {"hot-key code 7", [](GameActions &t) { t.HotKey(7); }},
+    };
+    const auto ask = [](GameActions &t) {
+        const std::vector<uint8> before(Memory.WorkRam, Memory.WorkRam + 0x2000);
+        CurrentWay(t);
+        EXPECT_EQ(MovieState.PendingReset, MOVIE_EVENT_SOFT_RESET) << "waits for the frame end";
+        EXPECT_EQ(std::vector<uint8>(Memory.WorkRam, Memory.WorkRam + 0x2000), before) << "not reset at once";
+    };
+    for (const Way &way : WAYS) {
+        SCOPED_TRACE(way.Name);
+        CurrentWay = way.Ask;
+        EXPECT_EQ(RecordAndReplay(*this, ask), 30) << "replayed in the frame it was recorded in";
+        EXPECT_EQ(MovieState.PendingReset, 0);
+        const auto resets = RecordedResets();
+        ASSERT_EQ(resets.size(), 1u);
+        EXPECT_EQ(resets[0].second, MOVIE_EVENT_SOFT_RESET);
+    }
+    // By the default event rule the playback takes it one frame later.
+    CurrentWay = WAYS[0].Ask;
+    EXPECT_EQ(RecordAndReplay(*this, ask, false), 31);
+}
+
+TEST_F(GameActions, NoResetIsTakenWhileAMoviePlaysNorAHardOneWhileRecording)
+{
+    ASSERT_NE(MovieBuffer, nullptr);
+    EXPECT_EQ(RecordAndReplay(*this, [](GameActions &t) {
+        t.Key('R', true);   // Ctrl+R: a hard reset is not recorded
+        t.Command(40001);   // nor from the menu
+        t.HotKey(6);
+        EXPECT_EQ(MovieState.PendingReset, 0);
+    }), -1);
+    EXPECT_TRUE(RecordedResets().empty());
+    Command(40800);
+    ASSERT_EQ(MovieState.State, MOVIE_PLAYING);
+    RunFrames(5);
+    Key('R', false, true);
+    Command(40010);
+    HotKey(7);
+    EXPECT_EQ(MovieState.PendingReset, 0);
+    UpdateMainMenuState();
+    EXPECT_TRUE(Greyed(40010));
+    EXPECT_TRUE(Greyed(40001));
+}
+
+// "Movie Record from Reset (Extra)": the recording starts from a reset and
+// holds a hard reset at its second frame, which the playback repeats.
+TEST_F(GameActions, ARecordingFromResetHoldsTheHardResetAtFrameTwo)
+{
+    ASSERT_NE(MovieBuffer, nullptr);
+    Command(40722);
+    ASSERT_EQ(MovieState.ResetStart, 2);
+    RecordAndReplay(*this, nullptr);
+    const auto resets = RecordedResets();
+    ASSERT_EQ(resets.size(), 1u);
+    EXPECT_EQ(resets[0].second, MOVIE_EVENT_HARD_RESET);
+    EXPECT_EQ(resets[0].first, 2u);
 }
 
 TEST_F(GameActions, ResumePointsAndTheCommandFrameByte)
@@ -724,7 +880,25 @@ TEST_F(GameActions, TurboVolumeAndTheSmallCommands)
              ControllerState.Type = CONTROLLER_SUPERSCOPE;
              t.HotKey(20);
              t.HotKey(21);
-         }, "", [] { return (int64)PointerInput.Buttons & 12; }, 12},
+         }, "", [] { return ScopeButtons() & 12; }, 12},
+        {"the turbo switch outlasts the pointer leaving and a middle button", [](GameActions &t) {
+             ControllerState.Type = CONTROLLER_SUPERSCOPE;
+             t.HotKey(20);
+             MainWindowProc(GuiState.MainWindow, WM_MBUTTONDOWN, 0, 0);
+             MainWindowProc(GuiState.MainWindow, WM_MBUTTONUP, 0, 0);
+             MainWindowProc(GuiState.MainWindow, WM_NCMOUSEMOVE, 0, 0);
+             ScopeButtons();  // takes nothing but the pause request
+         }, "", [] { return ScopeButtons() & 12; }, 4},
+        {"the pause request is read once", [](GameActions &t) {
+             ControllerState.Type = CONTROLLER_SUPERSCOPE;
+             t.HotKey(21);
+             ScopeButtons();
+         }, "", [] { return ScopeButtons() & 12; }, 0},
+        {"hot key 20 again turns the switch off", [](GameActions &t) {
+             ControllerState.Type = CONTROLLER_SUPERSCOPE;
+             t.HotKey(20);
+             t.HotKey(20);
+         }, "", [] { return ScopeButtons() & 12; }, 0},
         {"background layering hack", [](GameActions &t) { t.Command(40037); }, "Backgroung layering hack on",
          [] { return (int64)FrontSettings.BackgroundLayeringHack; }, 1},
         {"disc change needs a track title", [](GameActions &t) {
@@ -914,7 +1088,46 @@ TEST_F(GameActions, MovieAndAviRecordTogether)
 
 namespace {
 
-// A public test program through the slot keys: what it left in work RAM and
+// While an AVI records a playing movie, every 32nd recorded frame writes
+// the title with the speed, the recorded time and the movie's place; with
+// "The Screen is Thinned Out" only those frames reach the screen.
+TEST_F(GameActions, TheAviTitleAndTheThinnedScreenOfARecordedPlayback)
+{
+    Command(40801);
+    for (int frame = 0; frame < 130; frame++) {
+        PlayPad(frame);
+        RunFrame();
+    }
+    PadStates[0] = PAD_CONNECTED;
+    Command(40802);
+    for (const bool thinned : {false, true}) {
+        SCOPED_TRACE(thinned ? "thinned" : "every frame shown");
+        FrontSettings.AviReplayThinning = thinned ? 1 : 0;
+        HeadlessFileAnswers = {{false, thinned ? "thinned.avi" : "whole.avi", {}, 0}};
+        Command(40890);  // play and record AVI
+        ASSERT_EQ(MovieState.State, MOVIE_PLAYING);
+        ASSERT_NE(GuiState.AviRecorder, nullptr);
+        const uint32 presents = HeadlessPresents;
+        RunFrames(64);
+        const uint32 shown = HeadlessPresents - presents;
+        if (thinned) {
+            EXPECT_LE(shown, 3u);
+        } else {
+            EXPECT_GE(shown, 60u);
+        }
+        char title[512];
+        GetWindowTextA(GuiState.MainWindow, title, sizeof title);
+        const std::string text = title;
+        EXPECT_EQ(text.substr(0, 15), "AVI Recording [");
+        const size_t mark = text.find('\x1F');
+        ASSERT_NE(mark, std::string::npos) << text;
+        EXPECT_EQ(text.substr(mark), "\x1F 00:00:01] / Replay [00:00:01/00:00:02]");
+        Command(40881);
+        Command(40802);
+    }
+}
+
+// A public test program through the slot keys// A public test program through the slot keys: what it left in work RAM and
 // video RAM comes back whole after the memories were scribbled over.
 TEST_F(GameActions, APublicTestProgramComesBackFromItsSlot)
 {
@@ -969,6 +1182,92 @@ TEST_F(GameActions, CommandsWithoutAMenuItem)
     snprintf(GuiSettings.RecentRoms[3], sizeof GuiSettings.RecentRoms[3], "%s", Folder.File("pad_start.sfc").c_str());
     Command(105);
     EXPECT_STREQ(SuspendState.RomFileTitle, "pad_start.sfc");
+}
+
+}  // namespace
+
+namespace {
+
+// A display setting from the menu makes the display again in a window; in
+// full-screen mode the game stays in the temporary window until Escape, in
+// window mode the emulation resumes. The clipper option follows its item at
+// once.
+TEST_F(GameActions, DisplaySettingsFromTheMenuKeepTheMode)
+{
+    Command(40602);  // Force Windowed DirectDrawClipper
+    EXPECT_EQ(DisplayState.ClipperOption, GuiSettings.ForceWindowedDirectDrawClipper);
+    Command(40600);  // DirectScreenRendering: no clipper kept
+    EXPECT_EQ(GuiSettings.DirectScreenRendering, 1);
+    EXPECT_EQ(DisplayState.ClipperOption, 0);
+    Command(40600);
+    EXPECT_EQ(DisplayState.ClipperOption, GuiSettings.ForceWindowedDirectDrawClipper);
+
+    SuspendEmulation(1);
+    Command(40591);  // a colour setting in window mode
+    EXPECT_EQ(GuiState.Fullscreen, 0);
+    EXPECT_EQ(GuiState.Suspended, 0) << "window mode resumes";
+    EXPECT_EQ(SuspendState.DisplayResetFailed, 0);
+    EXPECT_EQ(SuspendState.RepresentRequest, 1);
+
+    Command(40007);  // full screen
+    ASSERT_EQ(GuiState.Fullscreen, 1);
+    ASSERT_EQ(DisplayState.Windowed, 0);
+    ASSERT_EQ(PrepareForModal(), 1);  // the menu opens: the temporary window
+    ASSERT_EQ(DisplayState.Windowed, 1);
+    Command(40592);
+    EXPECT_EQ(GuiState.Fullscreen, 1) << "still full-screen mode";
+    EXPECT_EQ(DisplayState.Windowed, 1) << "in the temporary window";
+    EscapeKeyCommand(GuiState.MainWindow);
+    EXPECT_EQ(DisplayState.Windowed, 0) << "Escape goes back to full screen";
+    EXPECT_EQ(GuiState.Fullscreen, 1);
+    ToggleFullScreen();
+    EXPECT_EQ(GuiState.Fullscreen, 0);
+}
+
+// What the settings sheet asks for is made after it closes, in each display
+// state: the display with the sheet's filter, full-screen mode kept.
+TEST_F(GameActions, TheSettingsSheetsDisplayRebuildKeepsTheMode)
+{
+    ShowSettingsSheetHook = [](HWND) {
+        DialogsShown++;
+        GuiState.ReinitDisplayRequested = 1;
+        GuiSettings.DoubleRenderingModes16 = 5;
+        ApplySettingsSheetRequests();
+    };
+    struct Case {
+        const char *Name;
+        void (*Enter)();
+        uint8 Fullscreen, Windowed;
+    };
+    static const Case CASES[] = {
+        {"window mode", [] {}, 0, 1},
+        {"real full screen", [] { ToggleFullScreen(); }, 1, 0},
+        {"the temporary window", [] {
+             ToggleFullScreen();
+             PrepareForModal();
+         }, 1, 1},
+    };
+    for (const Case &c : CASES) {
+        SCOPED_TRACE(c.Name);
+        GuiSettings.DoubleRenderingModes16 = 1;
+        GuiState.FilterType = 1;
+        c.Enter();
+        const int shown = DialogsShown;
+        OpenSettingsDialog(GuiState.MainWindow);
+        EXPECT_EQ(DialogsShown, shown + 1);
+        EXPECT_EQ(GuiState.FilterType, 5);
+        EXPECT_EQ(GuiState.Fullscreen, c.Fullscreen);
+        EXPECT_EQ(DisplayState.Windowed, c.Windowed);
+        EXPECT_EQ(SuspendState.DisplayResetFailed, 0);
+        EXPECT_EQ(GuiState.ReinitDisplayRequested, 0);
+        // Back to window mode.
+        if (GuiState.Fullscreen && DisplayState.Windowed)
+            EscapeKeyCommand(GuiState.MainWindow);
+        if (GuiState.Fullscreen)
+            ToggleFullScreen();
+        ASSERT_EQ(DisplayState.Windowed, 1);
+        GuiState.Suspended = 0;
+    }
 }
 
 }  // namespace

@@ -200,6 +200,60 @@ TEST_F(DesktopWindow, FullScreenCoversTheDesktopAndGivesTheWindowBack)
     EXPECT_EQ(client.bottom, 478);
 }
 
+// An 8-bit screen gets its 256-entry palette, on the screen surface; the
+// system's surface takes it off again before a menu shows.
+TEST_F(DesktopWindow, AnEightBitScreenHasItsPalette)
+{
+    ASSERT_TRUE(SetDisplayMode(640, 480, 8, false, false));
+    EXPECT_EQ(DisplayState.ModeDepth, 8);
+    EXPECT_NE(DisplayState.Palette, nullptr);
+    PrepareForGdi();
+    ASSERT_TRUE(SetDisplayMode(640, 480, 16, false, false));
+    EXPECT_EQ(DisplayState.Palette, nullptr) << "only at 8 bits";
+    ASSERT_TRUE(SetDisplayMode(640, 480, 16, true, false));
+    EXPECT_EQ(DisplayState.Palette, nullptr);
+}
+
+// Clearing the screen buffers leaves no old picture anywhere it could come
+// back from: the renderer's frame, sub-screen and depth buffers, the
+// filters' intermediate and staging buffers and the surfaces.
+TEST_F(DesktopWindow, ClearingTheScreenBuffersClearsEveryPictureBuffer)
+{
+    struct Buffer {
+        const char *Name;
+        uint8 *Bytes;
+        size_t Size;
+    };
+    const size_t rows = RendererRowsNeeded();
+    const Buffer BUFFERS[] = {
+        {"frame", (uint8 *)Renderer.MainBuffer, (size_t)Renderer.RowBytes * rows},
+        {"sub-screen", (uint8 *)Renderer.SubBuffer, (size_t)FRAME_ROW_BYTES * rows},
+        {"depth", Renderer.MainDepth, (size_t)DEPTH_ROW_BYTES * rows},
+        {"sub-screen depth", Renderer.SubDepth, (size_t)DEPTH_ROW_BYTES * rows},
+        {"intermediate", (uint8 *)IntermediateBuffer, sizeof IntermediateBuffer},
+        {"staging", FilterStagingBuffer, sizeof FilterStagingBuffer},
+    };
+    for (const Buffer &b : BUFFERS)
+        memset(b.Bytes, 0x5A, b.Size);
+    SurfaceDesc off;
+    ASSERT_TRUE(LockSurface(DisplayState.OffScreen, &off));
+    memset(off.Pointer, 0x5A, (size_t)off.Pitch * off.Height);
+    IDirectDrawSurface7_Unlock(DisplayState.OffScreen, nullptr);
+    ClearScreenBuffers();
+    for (const Buffer &b : BUFFERS) {
+        size_t left = 0;
+        for (size_t i = 0; i < b.Size; i++)
+            left += b.Bytes[i] != 0;
+        EXPECT_EQ(left, 0u) << b.Name;
+    }
+    ASSERT_TRUE(LockSurface(DisplayState.OffScreen, &off));
+    size_t left = 0;
+    for (size_t i = 0; i < (size_t)off.Pitch * off.Height; i++)
+        left += off.Pointer[i] != 0;
+    IDirectDrawSurface7_Unlock(DisplayState.OffScreen, nullptr);
+    EXPECT_EQ(left, 0u) << "the off-screen surface";
+}
+
 }  // namespace
 
 // A dialog asks for the last picture again: the next suspend draws it once,

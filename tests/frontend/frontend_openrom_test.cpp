@@ -197,8 +197,11 @@ TEST_F(OpenRom, CancelAndRefusedNamesChangeNothing)
         Settings.ForcePAL = 1;
         APURAMInitialValue = 0x00;
         HeadlessFileAnswers.push_back(c.Answer);
+        LastCoreMessage[0] = 0;
         OpenRomCommand(GuiState.MainWindow, OPEN_ROM_MENU);
         EXPECT_EQ(CommDlgExtendedError(), c.Error) << c.Name;
+        // A name too long for the buffers is refused, and the player told.
+        EXPECT_EQ(std::string(LastCoreMessage) == PATH_TOO_LONG_TEXT, c.Error == FNERR_BUFFERTOOSMALL) << c.Name;
         EXPECT_EQ(HeadlessBoxes.size(), c.Boxes) << c.Name;
         EXPECT_STREQ(GuiSettings.LastROMFileName, Cart("demo").c_str()) << c.Name;
         EXPECT_EQ(GuiSettings.LastRomFolder, folderBefore) << c.Name;

@@ -4,7 +4,12 @@
 
 #include "hostcore.h"
 #include "keep_globals.h"
+#include "controls.h"
 #include "romname.h"
+#include "test_folder.h"
+
+#include <fstream>
+#include <string>
 
 namespace {
 
@@ -124,6 +129,66 @@ TEST_F(DesktopWindow, StatusTextsExpireOnTheirDeadlines)
     EXPECT_EQ(StatusMessages.StatusTimerOn, 0) << "the timer stops with the last text";
 }
 
+// The menu-exit deadline resumes only a window nothing else holds; the
+// cursor deadline hides the pointer only over a game that runs without a
+// light gun.
+TEST_F(DesktopWindow, StatusDeadlinesActOnlyWhenNothingElseHolds)
+{
+    KeepGlobals kept{Keep(ControllerState.Type)};
+    struct Case {
+        const char *Name;
+        void (*Hold)();
+        bool Resumes, HidesCursor;
+    };
+    static const Case CASES[] = {
+        {"nothing holds", [] {}, true, true},
+        {"minimised", [] { SuspendState.MinimizeState = 1; }, false, true},
+        {"full-screen mode", [] { GuiState.Fullscreen = 1; }, false, true},
+        {"another window active", [] { GuiState.WindowActive = 0; }, false, true},
+        {"a size drag", [] { SuspendState.InSizeMove = 1; }, false, true},
+        {"a caption click", [] { SuspendState.CaptionClickSuspend = 1; }, false, true},
+        {"paused", [] { GuiState.Paused = 1; }, false, false},
+        {"a light gun", [] { ControllerState.Type = CONTROLLER_SUPERSCOPE; }, true, false},
+        {"no game", [] { GuiState.Idle = 1; }, true, false},
+    };
+    for (const Case &c : CASES) {
+        GuiState.Idle = 0;
+        GuiState.Paused = 0;
+        GuiState.Fullscreen = 0;
+        GuiState.WindowActive = 1;
+        SuspendState = SuspendStateRecord{};
+        ControllerState.Type = CONTROLLER_JOYPADS;
+        SuspendEmulation(1);
+        ASSERT_EQ(GuiState.Suspended, 1) << c.Name;
+        ShowStatusMessage("DuvoDeriZivi", 200);
+        c.Hold();
+        HeadlessAdvance(250);
+        ExpireStatusMessages();
+        EXPECT_EQ(GuiState.Suspended == 0, c.Resumes) << c.Name;
+        EXPECT_EQ(StatusMessages.MenuExit.Pending, 0) << c.Name << ": the deadline is gone in any case";
+        // The cursor: the emulation must also be running.
+        GuiState.Suspended = 0;
+        HeadlessPointerShown = true;
+        ShowStatusMessage("EraseMouseCursor", 1000);
+        HeadlessAdvance(1050);
+        ExpireStatusMessages();
+        EXPECT_EQ(!HeadlessPointerShown, c.HidesCursor) << c.Name;
+        EXPECT_EQ(StatusMessages.EraseCursor.Pending, 0) << c.Name;
+        ClearStatusMessages();
+    }
+    GuiState.Idle = 0;
+    GuiState.Paused = 0;
+    GuiState.Fullscreen = 0;
+    HeadlessPointerShown = true;
+    GuiState.Suspended = 1;
+    ShowStatusMessage("EraseMouseCursor", 1000);
+    HeadlessAdvance(1050);
+    ExpireStatusMessages();
+    EXPECT_TRUE(HeadlessPointerShown) << "a suspended game keeps the pointer";
+    GuiState.Idle = 1;
+    GuiState.Suspended = 0;
+}
+
 TEST_F(DesktopWindow, ClearStatusMessagesRestoresTheTitle)
 {
     ShowStatusMessage("Reset", 2000);
@@ -200,6 +265,93 @@ TEST_F(DesktopWindow, FatalErrorIsShownBetweenFramesAndExitsNormally)
 
 // When the core could not start (after the window was made), the first
 // paint only skips the command-line cartridge.
+// The command line's cartridge at the window's creation: in its long form
+// when it exists (and then at once in the recent list), as given when it
+// does not (the loader says so at the first paint), refused with the
+// message at the first paint when it is too long for the path buffers.
+TEST_F(FrontEndRecords, TheWindowTakesTheCommandLineCartridge)
+{
+    testfolder::Folder folder;
+    const std::string game = folder.File("game.sfc");
+    std::ofstream(game) << "x";
+    struct Case {
+        std::string Argument;
+        uint8 Load;
+        std::string Taken;
+        bool Refused;
+    };
+    const Case CASES[] = {
+        {game, 1, game, false},
+        {folder.File("missing.sfc"), 1, folder.File("missing.sfc"), false},
+        {"/" + std::string(300, 'x') + ".sfc", 0, "", true},
+    };
+    for (const Case &c : CASES) {
+        SCOPED_TRACE(c.Argument.substr(0, 60));
+        GuiSettings.LastROMFileName[0] = 0;
+        for (auto &entry : GuiSettings.RecentRoms)
+            entry[0] = 0;
+        char *argv[] = {(char *)"tamrikov", (char *)c.Argument.c_str()};
+        HostSetCommandLine(2, argv);
+        ASSERT_TRUE(CreateMainWindow(GetModuleHandleA(nullptr)));
+        EXPECT_EQ(GuiState.LoadCommandLineRom, c.Load);
+        EXPECT_EQ(std::string(GuiSettings.LastROMFileName), c.Taken);
+        EXPECT_EQ(std::string(GuiSettings.RecentRoms[0]), c.Taken == game ? game : "")
+            << "the menu is brought up to date as the window is made";
+        GuiState.StartCoreFailed = 1;  // the paint loads nothing here
+        LastCoreMessage[0] = 0;
+        SendMessageA(GuiState.MainWindow, WM_PAINT, 0, 0);
+        EXPECT_EQ(std::string(LastCoreMessage) == PATH_TOO_LONG_TEXT, c.Refused);
+        GuiState.StartCoreFailed = 0;
+        ClearStatusMessages();
+        DestroyWindow(GuiState.MainWindow);
+        UnregisterClassA(WINDOW_CLASS_NAME, GetModuleHandleA(nullptr));
+        DrainMessages();
+    }
+    char *plain[] = {(char *)"tamrikov"};
+    HostSetCommandLine(1, plain);
+}
+
+// The window helpers: the long form of an existing path (the layer's names
+// are their own long form), the last character outside double-byte pairs,
+// and a window centred in the work area, or at its edge when wider.
+TEST_F(FrontEndRecords, WindowHelpers)
+{
+    testfolder::Folder folder;
+    const std::string game = folder.File("game.sfc");
+    std::ofstream(game) << "x";
+    char out[PATH_TEXT_SIZE];
+    EXPECT_EQ(ExpandLongPathName(game.c_str(), out, sizeof out), 1);
+    EXPECT_EQ(std::string(out), game);
+    EXPECT_EQ(ExpandLongPathName(folder.File("none.sfc").c_str(), out, sizeof out), 0);
+    EXPECT_EQ(ExpandLongPathName(game.c_str(), out, (uint32)game.size()), 0) << "no room for the terminator";
+    EXPECT_EQ(ExpandLongPathName(game.c_str(), out, (uint32)game.size() + 1), 1);
+
+    const char *text = "a\\b\\c";
+    EXPECT_EQ(FindLastCharSjis(text, '\\'), text + 3);
+    EXPECT_EQ(FindLastCharSjis(text, '/'), nullptr);
+    EXPECT_EQ(FindLastCharSjis("", '\\'), nullptr);
+
+    const HeadlessDesktopRecord desktop = HeadlessDesktop;
+    HeadlessDesktop = HeadlessDesktopRecord{{100, 20, 1380, 1004}, 1280, 1024};
+    struct Case {
+        int32 Width, Height;
+        LONG X, Y;
+    };
+    constexpr Case CASES[] = {
+        {528, 517, 100 + (1280 - 528) / 2, 20 + (984 - 517) / 2},
+        {1280, 984, 100, 20},
+        {2000, 300, 100, 20 + (984 - 300) / 2},
+        {300, 1200, 100 + (1280 - 300) / 2, 20},
+    };
+    for (const Case &c : CASES) {
+        const POINT *at = CentreInWorkArea(c.Width, c.Height);
+        EXPECT_EQ(at->x, c.X) << c.Width << "x" << c.Height;
+        EXPECT_EQ(at->y, c.Y) << c.Width << "x" << c.Height;
+    }
+    HeadlessDesktop = desktop;
+    EXPECT_EQ(EnableImeForWindow(nullptr, FALSE), 1) << "without an input-method library";
+}
+
 TEST_F(FrontEndRecords, FirstPaintSkipsTheCartridgeWithoutACore)
 {
     char *argv[] = {(char *)"tamrikov", (char *)"/nowhere/game.sfc"};

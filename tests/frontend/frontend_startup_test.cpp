@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "apu.h"
+#include "cpuexec.h"
 #include "hostcore.h"
 #include "test_folder.h"
 
@@ -385,6 +387,22 @@ TEST_F(WholeProgram, AMissingCartridgeLeavesTheProgramIdle)
     unsigned ms = 0;
     ASSERT_TRUE(Frames(&run, &drawn, &ms));
     EXPECT_EQ(run, 0u);
+}
+
+// The core's start builds the output's colour tables for the scan-line
+// setting and gives the sound output its block size (its default before the
+// device's buffer is built).
+TEST_F(FrontEndRecords, CoreStartBuildsTheColourTablesAndTheSoundBlock)
+{
+    FrontOptions.ScanLinesEffect = 3;  // 50 %
+    memset(GuiState.ScanlineRemap, 0, sizeof GuiState.ScanlineRemap);
+    memset(GuiState.ColourRemap, 0, sizeof GuiState.ColourRemap);
+    SoundOutputState.BlockBytes = 0;
+    ASSERT_TRUE(StartCore());
+    EXPECT_EQ(SoundOutputState.BlockBytes, 4400u);
+    EXPECT_EQ(GuiState.ColourRemap[0x1234], 0x1234) << "the colour remap is the identity";
+    EXPECT_EQ(GuiState.ScanlineRemap[0][0xFFFF], (15 << 11) | (31 << 5) | 15) << "white at half";
+    ShutdownCore();
 }
 
 TEST_F(FrontEndRecords, FramePeriodFollowsTheFrameTime)

@@ -340,4 +340,73 @@ TEST_F(Loading, ADroppedFileLoadsTheCartridge)
     EXPECT_STREQ(GuiSettings.LastROMFileName, Cart("pad_start").c_str());
 }
 
+// Two games dropped between two openings of the menu both reach the recent
+// list: the load itself updates the menu.
+TEST_F(Loading, EveryLoadReachesTheRecentGamesAtOnce)
+{
+    for (const char *name : {"zero_title", "demo"}) {
+        HeadlessDropFiles(GuiState.MainWindow, {Cart(name)});
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageA(&msg);
+    }
+    EXPECT_STREQ(GuiSettings.RecentRoms[0], Cart("demo").c_str());
+    EXPECT_STREQ(GuiSettings.RecentRoms[1], Cart("zero_title").c_str());
+    ASSERT_NE(GuiState.PopupMenus[0], nullptr);
+    EXPECT_EQ(GetMenuItemCount(GuiState.PopupMenus[0]), 2);
+    // The frame after a load in a window is not drawn; the pacing decides
+    // the ones after it.
+    ASSERT_TRUE(LoadRomFile(Cart("demo").c_str()));
+    EXPECT_EQ(PPU.RenderThisFrame, 0);
+}
+
+// A file under a path as long as the path buffers or longer: cut to fit,
+// the name would be another file's or none, so it is refused and the player
+// told, and the running game goes on. One byte shorter loads.
+TEST_F(Loading, CartridgePathsOf260BytesOrMoreAreRefused)
+{
+    // A copy of the demo cartridge whose whole path has the given length.
+    const auto cartOfLength = [this](size_t length) {
+        std::string folder = Folder.Path + "/";
+        const size_t fixed = folder.size() + std::string("/demo.sfc").size();
+        EXPECT_GT(length, fixed + 2);
+        std::string inner(length - fixed, 'd');
+        for (size_t at = 100; at < inner.size() - 1; at += 100)
+            inner[at] = '/';  // folders of at most 100 bytes
+        std::filesystem::create_directories(folder + inner);
+        const std::string path = folder + inner + "/demo.sfc";
+        std::filesystem::copy_file(Cart("demo"), path, std::filesystem::copy_options::overwrite_existing);
+        EXPECT_EQ(path.size(), length);
+        return path;
+    };
+    ASSERT_TRUE(LoadRomFile(Cart("pad_start").c_str()));
+    const uint32 crc = Memory.ImageCrc32;
+    for (const size_t length : {260u, 300u}) {
+        const std::string path = cartOfLength(length);
+        LastCoreMessage[0] = 0;
+        EXPECT_FALSE(LoadRomFile(path.c_str())) << length;
+        EXPECT_STREQ(LastCoreMessage, PATH_TOO_LONG_TEXT) << length;
+        EXPECT_STREQ(StatusMessages.Title.Text, PATH_TOO_LONG_TEXT) << length;
+        EXPECT_EQ(GuiState.Idle, 0);
+        EXPECT_EQ(Memory.ImageCrc32, crc) << "the running game goes on";
+        EXPECT_STREQ(GuiSettings.LastROMFileName, Cart("pad_start").c_str()) << "nothing of the path is kept";
+        // Dropped, the same.
+        ClearStatusMessages();
+        HeadlessDropFiles(GuiState.MainWindow, {path});
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageA(&msg);
+        EXPECT_STREQ(StatusMessages.Title.Text, PATH_TOO_LONG_TEXT) << length;
+        EXPECT_EQ(Memory.ImageCrc32, crc);
+        // The runner's way in names the cause.
+        char reason[CORE_MESSAGE_TEXT_SIZE] = "";
+        EXPECT_FALSE(LoadCartridgeFile(path.c_str(), reason, sizeof reason));
+        EXPECT_STREQ(reason, PATH_TOO_LONG_TEXT);
+    }
+    const std::string fits = cartOfLength(259);
+    ASSERT_TRUE(LoadRomFile(fits.c_str()));
+    EXPECT_STREQ(GuiSettings.LastROMFileName, fits.c_str());
+    EXPECT_NE(Memory.ImageCrc32, crc);
+}
+
 }  // namespace

@@ -172,6 +172,16 @@ HRESULT IDirectDraw7_CreateClipper(IDirectDraw7 *dd, DWORD, LPDIRECTDRAWCLIPPER 
     return DD_OK;
 }
 
+// The layer's screens are never 8 bits deep: a palette holds nothing.
+HRESULT IDirectDraw7_CreatePalette(IDirectDraw7 *dd, DWORD, PALETTEENTRY *entries, LPDIRECTDRAWPALETTE *out,
+                                   IUnknown *)
+{
+    if (!dd || !entries || !out)
+        return DDERR_INVALIDPARAMS;
+    *out = new IDirectDrawPalette{1};
+    return DD_OK;
+}
+
 HRESULT IDirectDraw7_GetDisplayMode(IDirectDraw7 *dd, DDSURFACEDESC2 *desc)
 {
     if (!dd || !desc)

@@ -560,3 +560,18 @@ void YieldProcessor()
     __builtin_ia32_pause();
 #endif
 }
+
+HMODULE LoadLibraryA(LPCSTR) { return nullptr; }
+FARPROC GetProcAddress(HMODULE, LPCSTR) { return nullptr; }
+BOOL FreeLibrary(HMODULE) { return FALSE; }
+
+UINT SetErrorMode(UINT mode)
+{
+    static UINT current;
+    const UINT previous = current;
+    current = mode;
+    return previous;
+}
+
+void InitCommonControls() {}
+BOOL IsDBCSLeadByte(BYTE) { return FALSE; }

@@ -25,6 +25,11 @@ static void CopyReason(char *reason, uint32 size, const char *text)
 bool LoadCartridgeFile(const char *path, char *reason, uint32 reasonSize)
 {
     struct stat st;
+    // The program takes cartridge paths of fewer than PATH_TEXT_SIZE bytes.
+    if (path && strlen(path) >= PATH_TEXT_SIZE) {
+        CopyReason(reason, reasonSize, PATH_TOO_LONG_TEXT);
+        return false;
+    }
     if (!path || !*path || stat(path, &st) != 0) {
         CopyReason(reason, reasonSize, "file not found");
         return false;
