@@ -280,10 +280,8 @@ void RunExitSequence()
         StopAviRecording();
     }
     if (!GuiState.Idle && GuiState.FrameRoutine == RunFrame) {
-        TraceExit("save battery RAM");
-        Memory.SaveBatteryRam(BuildFileName(".srm"));
-        TraceExit("save cheats");
-        SaveCheatFile(BuildFileName(".cht"));
+        TraceExit("save battery RAM and cheats");
+        SaveRunningGameFiles();
         TraceExit("close audio tracks");
         ControlTrackAudio(0);
         TraceExit("stop movie");
