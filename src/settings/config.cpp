@@ -11,7 +11,9 @@
 #include "savefile.h"
 #include "settings.h"
 
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 #include <array>
 #include <cstdio>
@@ -629,15 +631,18 @@ bool FileReadable(const char *path)
     return ok;
 }
 
-// Whether a was written after b (both exist).
+// Whether a was written after b (both exist). Only the Linux program has a
+// second place for the file.
 bool NewerThan(const char *a, const char *b)
 {
+#ifdef _WIN32
+    (void)a;
+    (void)b;
+    return false;
+#else
     struct stat sa, sb;
     if (stat(a, &sa) != 0 || stat(b, &sb) != 0)
         return false;
-#ifdef _WIN32
-    return sa.st_mtime > sb.st_mtime;
-#else
     return sa.st_mtim.tv_sec != sb.st_mtim.tv_sec ? sa.st_mtim.tv_sec > sb.st_mtim.tv_sec
                                                   : sa.st_mtim.tv_nsec > sb.st_mtim.tv_nsec;
 #endif
