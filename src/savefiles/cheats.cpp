@@ -185,17 +185,22 @@ namespace {
 // was not there.
 struct CheatFileRecord {
     std::string Path;
-    bool ReadRecords;  // opened and read without error, with at least one record
-    bool Unreadable;   // there, but could not be opened or read, or only part of a record
+    std::string Opened;  // the file read: Path or its other suffix spelling
+    bool ReadRecords;    // opened and read without error, with at least one record
+    bool Unreadable;     // there, but could not be opened or read, or only part of a record
 };
 CheatFileRecord LoadedCheatFile;
 
 FILE *OpenCheatFile(const char *path, FileOpenResult &opened) {
     FILE *f = OpenFileToRead(path, &opened);
+    LoadedCheatFile.Opened = path;
     if (!f && opened == FILE_MISSING) {
         const std::string other = OtherSuffixSpelling(path);
-        if (!other.empty())
+        if (!other.empty()) {
             f = OpenFileToRead(other.c_str(), &opened);
+            if (f || opened == FILE_UNREADABLE)
+                LoadedCheatFile.Opened = other;
+        }
     }
     return f;
 }
@@ -205,7 +210,7 @@ FILE *OpenCheatFile(const char *path, FileOpenResult &opened) {
 int LoadCheatFile(const char *path) {
     // The list is the file's or empty, never the previous game's.
     CheatData.Count = 0;
-    LoadedCheatFile = CheatFileRecord{path ? path : "", false, false};
+    LoadedCheatFile = CheatFileRecord{path ? path : "", "", false, false};
     if (!path)
         return 0;
     FileOpenResult opened = FILE_MISSING;
@@ -240,7 +245,7 @@ int SaveCheatFile(const char *path) {
     if (CheatData.Count == 0) {
         // Only a list read from the file and since emptied deletes it.
         if (loadedHere && LoadedCheatFile.ReadRecords) {
-            remove(path);
+            remove(LoadedCheatFile.Opened.c_str());
             LoadedCheatFile.ReadRecords = false;
         }
         return 1;
@@ -253,7 +258,11 @@ int SaveCheatFile(const char *path) {
         PackCheatRecord(CheatData.Cheats[i], i == 0, image + i * CHEAT_RECORD_SIZE);
     if (!WriteFileAtomically(path, image, count * CHEAT_RECORD_SIZE))
         return 0;
-    if (loadedHere)
-        LoadedCheatFile.ReadRecords = true;  // the file now holds this list
+    if (loadedHere) {
+        // The file now holds this list.
+        LoadedCheatFile.ReadRecords = true;
+        LoadedCheatFile.Unreadable = false;
+        LoadedCheatFile.Opened = path;
+    }
     return 1;
 }

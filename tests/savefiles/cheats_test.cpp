@@ -188,6 +188,16 @@ TEST_F(CheatFile, OnlyAListReadFromTheFileAndThenEmptiedDeletesIt)
     EXPECT_EQ(SaveCheatFile(path.c_str()), 1);
     EXPECT_NE(access(path.c_str(), F_OK), 0) << "the player deleted every cheat of the file";
 
+    // Found under the other spelling of its suffix, the file read is the one deleted.
+    const std::string upper = Folder.File("other.CHT");
+    FillList();
+    CheatData.Count = 1;
+    ASSERT_EQ(SaveCheatFile(upper.c_str()), 1);
+    ASSERT_EQ(LoadCheatFile(Folder.File("other.cht").c_str()), 1);
+    CheatData.Count = 0;
+    EXPECT_EQ(SaveCheatFile(Folder.File("other.cht").c_str()), 1);
+    EXPECT_NE(access(upper.c_str(), F_OK), 0);
+
     // A game whose file was not there: its first cheats make the file.
     ASSERT_EQ(LoadCheatFile(path.c_str()), 0);
     AddCheat(false, 0x7E0020, 2);
