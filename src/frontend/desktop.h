@@ -30,8 +30,9 @@ void StartFrameTimers();
 void RunExitSequence();
 // Saves the running game's battery RAM and cheats (at exit and before
 // another game); a file that could not be saved, or was left as it is
-// because it could not be read at load, is named in one message box.
-void SaveRunningGameFiles();
+// because it could not be read at load, is named in one message box. trace,
+// when given, hears each step's name first.
+void SaveRunningGameFiles(void (*trace)(const char *step) = nullptr);
 inline constexpr const char BATTERY_RAM_NOT_SAVED_TEXT[] = "Battery RAM could not be saved to \"%s\".";
 inline constexpr const char BATTERY_RAM_KEPT_TEXT[] =
     "Battery RAM file \"%s\" could not be read when the game was loaded: it is left as it is, and this "

@@ -285,9 +285,13 @@ bool IsJapaneseUi() { return GuiState.UiLanguage != 0; }
 
 void AutoSaveBatteryRam() { Memory.SaveBatteryRam(BuildFileName(".srm")); }
 
-void SaveRunningGameFiles()
+void SaveRunningGameFiles(void (*trace)(const char *step))
 {
+    if (trace)
+        trace("save battery RAM");
     Memory.SaveBatteryRam(BuildFileName(".srm"));
+    if (trace)
+        trace("save cheats");
     char cheats[FILE_NAME_BUFFER_SIZE];
     snprintf(cheats, sizeof cheats, "%s", BuildFileName(".cht"));
     const bool cheatsSaved = SaveCheatFile(cheats) == 1;

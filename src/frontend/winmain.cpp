@@ -280,8 +280,7 @@ void RunExitSequence()
         StopAviRecording();
     }
     if (!GuiState.Idle && GuiState.FrameRoutine == RunFrame) {
-        TraceExit("save battery RAM and cheats");
-        SaveRunningGameFiles();
+        SaveRunningGameFiles(TraceExit);
         TraceExit("close audio tracks");
         ControlTrackAudio(0);
         TraceExit("stop movie");
