@@ -25,7 +25,8 @@ void WriteAll(const std::string &path, const std::vector<uint8> &data)
 {
     FILE *f = fopen(path.c_str(), "wb");
     ASSERT_TRUE(f);
-    fwrite(data.data(), 1, data.size(), f);
+    if (!data.empty())
+        fwrite(data.data(), 1, data.size(), f);
     fclose(f);
 }
 
