@@ -64,7 +64,10 @@ if [ "${1:-}" != "--release" ] && [ -f fuzz/CMakeLists.txt ]; then
       local f=$1 name corpus
       name=$(basename "$f"); corpus="fuzz/corpus/${name#fuzz_}"
       mkdir -p "build-fuzz/corpus-$name"
-      "$f" -runs=20000 -max_total_time=60 -timeout=10 "build-fuzz/corpus-$name" "$corpus" \
+      # Undefined behaviour stops a target (the build does not recover
+      # from it); its log shows where.
+      UBSAN_OPTIONS=print_stacktrace=1 \
+        "$f" -runs=20000 -max_total_time=60 -timeout=10 "build-fuzz/corpus-$name" "$corpus" \
         >"build-fuzz/$name.log" 2>&1 || touch "build-fuzz/$name.failed"
     }
     rm -f build-fuzz/*.failed

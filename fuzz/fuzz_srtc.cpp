@@ -21,8 +21,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         case 0: SRTCWriteRegister(value, 0x2801); break;
         case 1: SRTCReadRegister(0x2800); break;
         case 2:
-            // Jumps from a second to centuries, forwards and backwards.
-            now += (int64)(int8)value << ((op >> 2) & 63);
+            // Jumps from a second to centuries, forwards and backwards; the
+            // clock wraps rather than overflowing a signed sum.
+            now = (int64)((uint64)now + ((uint64)(int64)(int8)value << ((op >> 2) & 63)));
             HostTimeInject(&now);
             break;
         default: {

@@ -23,7 +23,9 @@
 #include "wavout.h"
 #include "headless.h"
 #include "desktop.h"
+#include "diagnostics.h"
 #include "filters.h"
+#include "savefile.h"
 
 #include <cerrno>
 #include <chrono>
@@ -428,6 +430,38 @@ bool OptionPlayMovie(const char *value, std::string &)
     return true;
 }
 
+void PrintDiagnostic(const char *line) { fprintf(stderr, "%s\n", line); }
+
+bool OptionDiagnostics(const char *, std::string &)
+{
+    DiagnosticSink = PrintDiagnostic;
+    return true;
+}
+
+// The one line that says why a snapshot or movie could not be read or
+// started: the file that could not be read and why, else the reader's own
+// message, never a message left over from before.
+std::string FileFailure(const std::string &given, const char *otherwise)
+{
+    if (LastFileReadFailure.Reason)
+        return std::string(LastFileReadFailure.Path) + ": " + LastFileReadFailure.Reason;
+    return given + ": " + (LastCoreMessage[0] ? LastCoreMessage : otherwise);
+}
+
+// Runs a reader or writer quietly (its message is printed once, by the
+// caller), with no earlier message or failure left to report.
+template <typename Read>
+bool Quietly(Read read)
+{
+    LastCoreMessage[0] = 0;
+    LastFileReadFailure = FileReadFailureRecord{};
+    const uint8 quiet = HeadlessOptions.QuietMessages;
+    HeadlessOptions.QuietMessages = 1;
+    const bool ok = read();
+    HeadlessOptions.QuietMessages = quiet;
+    return ok;
+}
+
 // A movie's starting snapshot: the movie's name with its last letter made
 // 's' when it ends in 't' (game.m0t, game.m0s), else with 's' added.
 std::string MovieSnapshotName(const std::string &movie)
@@ -469,6 +503,7 @@ const RunnerOption RunnerOptions[] = {
     {"--load-state", true, OptionLoadState, "FILE  load a snapshot before the first frame"},
     {"--record-movie", true, OptionRecordMovie, "FILE record a movie (FILE, its snapshot beside it) over the run"},
     {"--play-movie", true, OptionPlayMovie, "FILE  play a movie recorded with --record-movie"},
+    {"--diagnostics", false, OptionDiagnostics, "     print traces of unusual register writes to standard error"},
 };
 
 void PrintUsage()
@@ -596,9 +631,8 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    if (!Config.LoadState.empty() && !UnfreezeGame(Config.LoadState.c_str())) {
-        fprintf(stderr, "%s: %s\n", Config.LoadState.c_str(),
-                LastCoreMessage[0] ? LastCoreMessage : "cannot be read");
+    if (!Config.LoadState.empty() && !Quietly([] { return UnfreezeGame(Config.LoadState.c_str()); })) {
+        fprintf(stderr, "%s\n", FileFailure(Config.LoadState, "cannot be read").c_str());
         ShutdownCore();
         return 1;
     }
@@ -606,11 +640,12 @@ int main(int argc, char **argv)
     const std::string movie = !Config.RecordMovie.empty() ? Config.RecordMovie : Config.PlayMovie;
     if (!movie.empty()) {
         const std::string snapshot = MovieSnapshotName(movie);
-        const bool started = !Config.RecordMovie.empty()
-                                 ? StartMovieRecording(snapshot.c_str(), movie.c_str())
-                                 : StartMoviePlayback(snapshot.c_str(), movie.c_str());
+        const bool started = Quietly([&] {
+            return !Config.RecordMovie.empty() ? StartMovieRecording(snapshot.c_str(), movie.c_str())
+                                               : StartMoviePlayback(snapshot.c_str(), movie.c_str());
+        });
         if (!started) {
-            fprintf(stderr, "%s: %s\n", movie.c_str(), LastCoreMessage[0] ? LastCoreMessage : "cannot be started");
+            fprintf(stderr, "%s\n", FileFailure(movie, "cannot be started").c_str());
             ShutdownCore();
             return 1;
         }
@@ -632,10 +667,15 @@ int main(int argc, char **argv)
         if (capture.Writer.File)
             CaptureFrameSound(capture);
     }
+    const uint32 failedWrites = FileWriteFailures;
     StopMovie();    // a recording is saved
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
     int status = 0;
+    if (!Config.RecordMovie.empty() && FileWriteFailures != failedWrites) {
+        fprintf(stderr, "cannot write %s\n", Config.RecordMovie.c_str());
+        status = 1;
+    }
     if (!Config.Avi.empty()) {
         const bool recorded = GuiState.AviRecorder && ((const AviRecorder *)GuiState.AviRecorder)->Recording;
         StopAviRecording();
@@ -648,7 +688,7 @@ int main(int argc, char **argv)
         fprintf(stderr, "cannot write %s\n", Config.Wav.c_str());
         status = 1;
     }
-    if (!Config.SaveState.empty() && !FreezeGame(Config.SaveState.c_str())) {
+    if (!Config.SaveState.empty() && !Quietly([] { return FreezeGame(Config.SaveState.c_str()); })) {
         fprintf(stderr, "%s\n", LastCoreMessage);
         status = 1;
     }

@@ -20,6 +20,14 @@ extern char GameDatabaseFolder[260];
 
 // The value "TOV_USER.ini" keys hold when they mean "not set".
 enum : int32 { USER_SETTING_UNSET = 10000 };
+// The range each "TOV_USER.ini" key is taken in, in the order they are read.
+struct UserSettingBound {
+    const char *Key;
+    int32 Min, Max;
+    void (*Store)(int32 value);
+};
+extern const UserSettingBound USER_SETTING_BOUNDS[];
+extern const uint32 USER_SETTING_BOUND_COUNT;
 
 enum : uint32 {
     GAME_INFO_MESSAGES = 99,       // slots; the first GAME_INFO_MESSAGES_READ are read

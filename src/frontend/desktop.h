@@ -28,6 +28,16 @@ bool ClaimInstance(HANDLE *mutex);
 void StartFrameTimers();
 // The exit sequence after WM_QUIT, up to the release of the core.
 void RunExitSequence();
+// Saves the running game's battery RAM and cheats (at exit and before
+// another game); a file that could not be saved, or was left as it is
+// because it could not be read at load, is named in one message box. trace,
+// when given, hears each step's name first.
+void SaveRunningGameFiles(void (*trace)(const char *step) = nullptr);
+inline constexpr const char BATTERY_RAM_NOT_SAVED_TEXT[] = "Battery RAM could not be saved to \"%s\".";
+inline constexpr const char BATTERY_RAM_KEPT_TEXT[] =
+    "Battery RAM file \"%s\" could not be read when the game was loaded: it is left as it is, and this "
+    "session's save RAM was not saved.";
+inline constexpr const char CHEAT_FILE_NOT_SAVED_TEXT[] = "Cheat file \"%s\" could not be saved.";
 // Releases what the front end holds after the core (menus, display).
 void ShutdownFrontEnd();
 // Shows a pending fatal-error box and closes the program; the main loop

@@ -2,6 +2,7 @@
 // message sinks, snapshot streams, numbered screenshot and sound-dump names,
 // the graphics-pack folder; and the window title with its timed status texts.
 // Every name service returns its own static buffer, valid until its next call.
+#include "cheats.h"
 #include "desktop.h"
 
 #include "frontend.h"
@@ -10,12 +11,14 @@
 #include "memmap.h"
 #include "movie.h"
 #include "romname.h"
+#include "savefile.h"
 #include "settings.h"
 
 #include <cctype>
 #include <string>
 #include <vector>
 #include <cstdio>
+#include <unistd.h>
 #include <zlib.h>
 
 char CoreMessageText[CORE_MESSAGE_TEXT_SIZE];
@@ -239,7 +242,11 @@ bool OpenSnapshotFile(const char *path, bool reading, gzFile *out)
         return false;
     snprintf(name, sizeof name, "%s%s", path, GetFileExtension(path) ? "" : ".000");
     if (reading) {
-        *out = gzopen(name, "rb");
+        // A plain file only: a FIFO or a device in its place would block.
+        const int fd = OpenRegularFile(name);
+        *out = fd < 0 ? nullptr : gzdopen(fd, "rb");
+        if (fd >= 0 && !*out)
+            close(fd);
         return *out != nullptr;
     }
     *out = gzopen(name, "wb");
@@ -278,6 +285,36 @@ void ShowCoreMessage(int, int, const char *text)
 bool IsJapaneseUi() { return GuiState.UiLanguage != 0; }
 
 void AutoSaveBatteryRam() { Memory.SaveBatteryRam(BuildFileName(".srm")); }
+
+void SaveRunningGameFiles(void (*trace)(const char *step))
+{
+    if (trace)
+        trace("save battery RAM");
+    Memory.SaveBatteryRam(BuildFileName(".srm"));
+    if (trace)
+        trace("save cheats");
+    char cheats[FILE_NAME_BUFFER_SIZE];
+    snprintf(cheats, sizeof cheats, "%s", BuildFileName(".cht"));
+    const bool cheatsSaved = SaveCheatFile(cheats) == 1;
+    // A file not saved is said, never passed over.
+    std::string text;
+    char line[FILE_NAME_BUFFER_SIZE + 160];
+    if (LastBatteryRamSave.Outcome == BATTERY_RAM_SAVE_FAILED) {
+        snprintf(line, sizeof line, BATTERY_RAM_NOT_SAVED_TEXT, LastBatteryRamSave.Path);
+        text += line;
+    } else if (LastBatteryRamSave.Outcome == BATTERY_RAM_KEPT) {
+        snprintf(line, sizeof line, BATTERY_RAM_KEPT_TEXT, LastBatteryRamSave.Path);
+        text += line;
+    }
+    if (!cheatsSaved) {
+        snprintf(line, sizeof line, CHEAT_FILE_NOT_SAVED_TEXT, cheats);
+        if (!text.empty())
+            text += '\n';
+        text += line;
+    }
+    if (!text.empty())
+        MessageBoxA(nullptr, text.c_str(), "TamrikW", MB_OK | MB_ICONWARNING);
+}
 
 void ShowStatusMessage(const char *text, uint32 ms)
 {

@@ -56,8 +56,7 @@ void CopyPath(char *to, const char *from)
 // before another game replaces it.
 void CloseRunningGame()
 {
-    Memory.SaveBatteryRam(BuildFileName(".srm"));
-    SaveCheatFile(BuildFileName(".cht"));
+    SaveRunningGameFiles();
     ControlTrackAudio(0);
     StopMovie();
     StopAviRecording();

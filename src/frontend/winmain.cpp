@@ -277,10 +277,7 @@ void RunExitSequence()
         StopAviRecording();
     }
     if (!GuiState.Idle && GuiState.FrameRoutine == RunFrame) {
-        TraceExit("save battery RAM");
-        Memory.SaveBatteryRam(BuildFileName(".srm"));
-        TraceExit("save cheats");
-        SaveCheatFile(BuildFileName(".cht"));
+        SaveRunningGameFiles(TraceExit);
         TraceExit("close audio tracks");
         ControlTrackAudio(0);
         TraceExit("stop movie");

@@ -3,6 +3,7 @@
 // HDMA start, ROM speed, status flags, auto-read results), the DMA channel
 // blocks $4300-$437F and the cartridge-chip ports from $4800.
 #include "cpuexec.h"
+#include "diagnostics.h"
 
 #include "sdd1.h"
 #include "spc7110.h"
@@ -324,7 +325,7 @@ static void WriteDmaRegister(uint8 value, uint16 address)
     case 0xB:
     case 0xF:
         stored = address & ~4u;  // $43xF is an alias of $43xB
-        fprintf(stderr, "Write %02x to %04x!\n", value, (unsigned)stored);
+        Diagnostic("Write %02x to %04x!", value, (unsigned)stored);
         break;
     default:
         break;

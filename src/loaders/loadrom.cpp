@@ -18,6 +18,7 @@
 #include "loadzip.h"
 #include "memmap.h"
 #include "romtitles.h"
+#include "savefile.h"
 #include "settings.h"
 #include "frontend.h"
 
@@ -168,9 +169,10 @@ uint8 *ReadPatchFile(const char *romPath, uint32 &length)
     if (ext[0])
         ext[-1] = 0;
     std::strncat(path, ".ips", sizeof path - std::strlen(path) - 1);
-    FILE *f = std::fopen(path, "rb");
+    // Plain files only: a FIFO in its place would block the load.
+    FILE *f = OpenFileToRead(path, nullptr);
     if (!f)
-        f = std::fopen(BuildFileName(".ips"), "rb");
+        f = OpenFileToRead(BuildFileName(".ips"), nullptr);
     if (!f)
         return nullptr;
     uint8 *data = nullptr;

@@ -202,7 +202,8 @@ public:
     void MapTwoSlotBiosOnly();
     void SetSpc7110SaveRamAccess(uint8 value);
 
-    // Battery RAM (sram.cpp).
+    // Battery RAM (sram.cpp). A file that exists but could not be read at
+    // load is never written over by a later save (LastBatteryRamSave says so).
     int SaveBatteryRam(const char *path);
     int LoadBatteryRam(const char *path);
 
@@ -235,6 +236,22 @@ extern CMemory Memory;
 // false (and the old file untouched) on any failure. Serves the battery RAM
 // and the chips' own files kept beside it (sram.cpp).
 bool WriteFileAtomically(const char *path, const uint8 *data, uint32 length);
+
+// What the last SaveBatteryRam did, and with which file.
+enum BatteryRamSaveOutcome : uint8 {
+    BATTERY_RAM_NOT_SAVED,    // nothing to save (no save RAM, saving off, another game's RAM)
+    BATTERY_RAM_SAVED,
+    BATTERY_RAM_KEPT,         // the file could not be read at load and is left as it is
+    BATTERY_RAM_SAVE_FAILED,  // the write failed; the file before is untouched
+};
+struct BatteryRamSaveRecord {
+    uint8 Outcome;
+    char Path[4200];  // the file not saved, for KEPT and SAVE_FAILED
+};
+extern BatteryRamSaveRecord LastBatteryRamSave;
+// The load's message for such a file (%s: its path).
+inline constexpr const char BATTERY_RAM_UNREADABLE_TEXT[] =
+    "Battery RAM file \"%.400s\" could not be read: the game starts without it and the file is left as it is";
 
 // Main-processor bus (a is a 24-bit address).
 uint8 BusReadByte(uint32 a);

@@ -3,6 +3,7 @@
 // adapter, and the shared save file of satellite titles.
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "bsx.h"
 #include "sdd1.h"
@@ -12,6 +13,7 @@
 #include "memmap.h"
 #include "settings.h"
 #include "frontend.h"
+#include "savefile.h"
 
 namespace {
 
@@ -49,14 +51,52 @@ std::string SharedSatellitePath() {
     return path;
 }
 
-// Reads up to limit bytes; -1 when the file does not open.
+// The files of the last load that exist but could not be read: a save
+// must not put a blank save RAM in place of the player's own.
+std::vector<std::string> UnreadableFiles;
+
+bool UnreadableAtLoad(const char *path) {
+    for (const std::string &kept : UnreadableFiles)
+        if (kept == path)
+            return true;
+    return false;
+}
+
+// Reads up to limit bytes; -1 when the file does not open or cannot be read.
+// A file that is there but could not be read is remembered and named in a
+// message; a file that is not there yet is a new game's.
 long ReadFileInto(const char *path, uint8 *data, uint32 limit) {
-    FILE *f = path ? fopen(path, "rb") : nullptr;
-    if (!f)
-        return -1;
-    size_t got = fread(data, 1, limit, f);
-    fclose(f);
-    return (long)got;
+    FileOpenResult opened = FILE_MISSING;
+    FILE *f = path ? OpenFileToRead(path, &opened) : nullptr;
+    long got = -1;
+    if (f) {
+        const size_t n = fread(data, 1, limit, f);
+        if (!ferror(f))
+            got = (long)n;
+        fclose(f);
+    }
+    if (got < 0 && path && (f || opened == FILE_UNREADABLE)) {
+        UnreadableFiles.push_back(path);
+        snprintf(CoreMessageText, sizeof CoreMessageText, BATTERY_RAM_UNREADABLE_TEXT, path);
+        ShowCoreMessage(4, 0, CoreMessageText);
+    }
+    return got;
+}
+
+// One file of a save: written unless it could not be read at load. The
+// record keeps the worst result of the save and the file it concerns.
+bool SaveOneFile(const char *path, const uint8 *data, uint32 length) {
+    uint8 outcome = BATTERY_RAM_SAVED;
+    if (UnreadableAtLoad(path))
+        outcome = BATTERY_RAM_KEPT;
+    else if (!WriteFileAtomically(path, data, length))
+        outcome = BATTERY_RAM_SAVE_FAILED;
+    if (outcome > LastBatteryRamSave.Outcome) {
+        LastBatteryRamSave.Outcome = outcome;
+        if (outcome != BATTERY_RAM_SAVED)
+            snprintf(LastBatteryRamSave.Path, sizeof LastBatteryRamSave.Path, "%s", path);
+    }
+    return outcome == BATTERY_RAM_SAVED;
 }
 
 // Runs body with RomFileName naming the slot's game, so BuildFileName
@@ -91,25 +131,17 @@ bool SlotSramBytes(uint32 code, uint32 *bytes) {
 
 }  // namespace
 
+BatteryRamSaveRecord LastBatteryRamSave;
+
 // Writes a new file beside the old one and renames it over it, so a crash
 // or a full disk never leaves a cut-off save in place of a good one.
 bool WriteFileAtomically(const char *path, const uint8 *data, uint32 length) {
-    if (!path || !*path)
-        return false;
-    std::string temp = std::string(path) + ".tmp";
-    FILE *f = fopen(temp.c_str(), "wb");
-    if (!f)
-        return false;
-    bool ok = fwrite(data, 1, length, f) == length;
-    ok = (fflush(f) == 0) && ok;
-    ok = (fclose(f) == 0) && ok;
-    if (ok && rename(temp.c_str(), path) == 0)
-        return true;
-    remove(temp.c_str());
-    return false;
+    return WriteWholeFile(path, data, length);
 }
 
 int CMemory::SaveBatteryRam(const char *path) {
+    LastBatteryRamSave.Outcome = BATTERY_RAM_NOT_SAVED;
+    LastBatteryRamSave.Path[0] = 0;
     if (ExtraSettings.DisableOutputSram)
         return 0;
     if (!LoadedForThisGame())
@@ -118,17 +150,17 @@ int CMemory::SaveBatteryRam(const char *path) {
         uint32 bytes;
         if (SlotSramBytes(TwoSlotState.SlotASramCode, &bytes) && TwoSlotState.SlotASram)
             WithSlotName(TwoSlotState.SlotAPath, [&](const char *name) {
-                WriteFileAtomically(name, TwoSlotState.SlotASram, bytes);
+                SaveOneFile(name, TwoSlotState.SlotASram, bytes);
             });
         if (SlotSramBytes(TwoSlotState.SlotBSramCode, &bytes) && TwoSlotState.SlotBSram)
             WithSlotName(TwoSlotState.SlotBPath, [&](const char *name) {
-                WriteFileAtomically(name, TwoSlotState.SlotBSram, bytes);
+                SaveOneFile(name, TwoSlotState.SlotBSram, bytes);
             });
         return 0;
     }
     uint32 length = SaveRamLength();
     if (SharedSatelliteSave())
-        return WriteFileAtomically(SharedSatellitePath().c_str(), SaveRam, length) ? 1 : 0;
+        return SaveOneFile(SharedSatellitePath().c_str(), SaveRam, length) ? 1 : 0;
     if (Settings.SRTCPresent) {
         // The clock block goes right behind the save RAM, when that still
         // lies inside the file; a larger save RAM carries no clock block.
@@ -143,7 +175,7 @@ int CMemory::SaveBatteryRam(const char *path) {
         length = kMaxFileBytes;
     if (length == 0 || RomFileName[0] == 0)
         return 0;
-    if (!WriteFileAtomically(path, SaveRam, length))
+    if (!SaveOneFile(path, SaveRam, length))
         return 0;
     if (Settings.SPC7110RtcPresent)
         SPC7110SaveRtcFile();
@@ -151,6 +183,7 @@ int CMemory::SaveBatteryRam(const char *path) {
 }
 
 int CMemory::LoadBatteryRam(const char *path) {
+    UnreadableFiles.clear();
     if (ExtraSettings.SkipSramLoad) {
         // Start from the fill byte rather than with the previous game's data,
         // which a later save would otherwise write into this game's file.
@@ -169,6 +202,8 @@ int CMemory::LoadBatteryRam(const char *path) {
                 continue;
             WithSlotName(slot.path, [&](const char *name) {
                 long got = ReadFileInto(name, slot.area, TWO_SLOT_SRAM_AREA);
+                if (got < 0)
+                    memset(slot.area, 0, TWO_SLOT_SRAM_AREA);  // nothing of a half-read file
                 if (got == (long)(bytes + kCopierHeader))
                     memmove(slot.area, slot.area + kCopierHeader, bytes);
             });
@@ -177,10 +212,13 @@ int CMemory::LoadBatteryRam(const char *path) {
         return 1;
     }
     uint32 length = SaveRamLength();
-    memset(SaveRam, BroadcastHeader() ? 0 : SRAMInitialValue, kSaveRamBytes);
+    const uint8 fill = BroadcastHeader() ? 0 : SRAMInitialValue;
+    memset(SaveRam, fill, kSaveRamBytes);
     MarkLoaded();
     if (SharedSatelliteSave()) {
         long got = ReadFileInto(SharedSatellitePath().c_str(), SaveRam, kMaxFileBytes);
+        if (got < 0)
+            memset(SaveRam, fill, kMaxFileBytes);
         SRTCPowerOn();
         return got < 0 ? 0 : 1;
     }
@@ -193,6 +231,7 @@ int CMemory::LoadBatteryRam(const char *path) {
     }
     long got = ReadFileInto(path, SaveRam, kMaxFileBytes);
     if (got < 0) {
+        memset(SaveRam, fill, kMaxFileBytes);
         SRTCPowerOn();
         return 0;
     }

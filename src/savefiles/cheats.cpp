@@ -11,6 +11,7 @@
 #include "cpu.h"
 #include "frontend.h"
 #include "memmap.h"
+#include "savefile.h"
 #include "settings.h"
 
 CheatDataRecord CheatData;
@@ -177,40 +178,91 @@ int LoadCheatFileImage(const uint8 *data, size_t size) {
     return 1;
 }
 
-int LoadCheatFile(const char *path) {
-    FILE *f = path ? fopen(path, "rb") : nullptr;
-    if (!f && path) {
+namespace {
+
+// What the last load found at its file: an exit may delete the file only
+// when the list came from it, and may write it only when it was read or
+// was not there.
+struct CheatFileRecord {
+    std::string Path;
+    std::string Opened;  // the file read: Path or its other suffix spelling
+    bool ReadRecords;    // opened and read without error, with at least one record
+    bool Unreadable;     // there, but could not be opened or read, or only part of a record
+};
+CheatFileRecord LoadedCheatFile;
+
+FILE *OpenCheatFile(const char *path, FileOpenResult &opened) {
+    FILE *f = OpenFileToRead(path, &opened);
+    LoadedCheatFile.Opened = path;
+    if (!f && opened == FILE_MISSING) {
         const std::string other = OtherSuffixSpelling(path);
-        if (!other.empty())
-            f = fopen(other.c_str(), "rb");
+        if (!other.empty()) {
+            f = OpenFileToRead(other.c_str(), &opened);
+            if (f || opened == FILE_UNREADABLE)
+                LoadedCheatFile.Opened = other;
+        }
     }
+    return f;
+}
+
+}  // namespace
+
+int LoadCheatFile(const char *path) {
+    // The list is the file's or empty, never the previous game's.
+    CheatData.Count = 0;
+    LoadedCheatFile = CheatFileRecord{path ? path : "", "", false, false};
+    if (!path)
+        return 0;
+    FileOpenResult opened = FILE_MISSING;
+    FILE *f = OpenCheatFile(path, opened);
     if (!f) {
-        CheatData.Count = 0;
+        if (opened == FILE_UNREADABLE) {
+            LoadedCheatFile.Unreadable = true;
+            ShowCoreMessage(4, 0, CHEAT_FILE_UNREADABLE_TEXT);
+        }
         return 0;
     }
     // The whole file first (no more than the list can take), so a file that
-    // fails half way leaves the list as it was.
+    // fails half way gives no list rather than part of one.
     uint8 image[MAX_CHEATS * CHEAT_RECORD_SIZE];
     const size_t size = fread(image, 1, sizeof image, f);
     const bool failed = ferror(f) != 0;
     fclose(f);
-    if (failed) {
+    if (failed || (size > 0 && size < CHEAT_RECORD_SIZE)) {
+        LoadedCheatFile.Unreadable = true;
         ShowCoreMessage(4, 0, CHEAT_FILE_UNREADABLE_TEXT);
         return 0;
     }
-    return LoadCheatFileImage(image, size);
+    LoadCheatFileImage(image, size);
+    LoadedCheatFile.ReadRecords = CheatData.Count > 0;
+    return 1;
 }
 
 int SaveCheatFile(const char *path) {
     if (!path)
         return 0;
+    const bool loadedHere = LoadedCheatFile.Path == path;
     if (CheatData.Count == 0) {
-        remove(path);
+        // Only a list read from the file and since emptied deletes it.
+        if (loadedHere && LoadedCheatFile.ReadRecords) {
+            remove(LoadedCheatFile.Opened.c_str());
+            LoadedCheatFile.ReadRecords = false;
+        }
         return 1;
     }
+    if (loadedHere && LoadedCheatFile.Unreadable)
+        return 0;  // never a list in place of a file that was not read
     uint8 image[MAX_CHEATS * CHEAT_RECORD_SIZE];
     const uint32 count = CheatData.Count < MAX_CHEATS ? CheatData.Count : MAX_CHEATS;
     for (uint32 i = 0; i < count; i++)
         PackCheatRecord(CheatData.Cheats[i], i == 0, image + i * CHEAT_RECORD_SIZE);
-    return WriteFileAtomically(path, image, count * CHEAT_RECORD_SIZE) ? 1 : 0;
+    if (!WriteFileAtomically(path, image, count * CHEAT_RECORD_SIZE))
+        return 0;
+    if (loadedHere) {
+        // The file now holds this list.
+        LoadedCheatFile.ReadRecords = true;
+        LoadedCheatFile.Unreadable = false;
+        LoadedCheatFile.Opened = path;
+    }
+    return 1;
 }

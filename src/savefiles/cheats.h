@@ -41,17 +41,23 @@ extern CheatDataRecord CheatData;
 
 void InitCheatData();
 // Replaces the list with the file's whole records (at most 75; a trailing
-// partial record is ignored). 0 when the file cannot be opened (the list is
-// then empty, as for a game without cheats); when it is found under the
-// other spelling of its ".cht" suffix, that file is read.
+// partial record is ignored). The list is emptied first, so it is never the
+// previous game's. 0 when the file cannot be opened or read (the list is
+// then empty, as for a game without cheats; a file that is there but cannot
+// be read, or holds only part of a record, is named in a message and left as
+// it is); when it is found under the other spelling of its ".cht" suffix,
+// that file is read.
 int LoadCheatFile(const char *path);
 // A file image of whole records (the fuzz target and tests feed it directly).
 int LoadCheatFileImage(const uint8 *data, size_t size);
 void UnpackCheatRecord(const uint8 *record, CheatEntry &c);
 void PackCheatRecord(const CheatEntry &c, bool first, uint8 *record);
-inline constexpr const char CHEAT_FILE_UNREADABLE_TEXT[] = "Cheat file could not be read: the cheat list is kept";
-// Written through a temporary file and a rename; an empty list deletes the
-// file. 1 on success.
+inline constexpr const char CHEAT_FILE_UNREADABLE_TEXT[] = "Cheat file could not be read: the file is left as it is";
+// Written through a temporary file and a rename. An empty list deletes the
+// file only when the last load read its records from it (the player has
+// deleted them since); otherwise the file is left as it is. A list is never
+// written over a file the last load could not read: 0 then, as for a failed
+// write. 1 on success.
 int SaveCheatFile(const char *path);
 void ApplyCheats();
 void ApplyCheat(uint32 index);

@@ -2,6 +2,7 @@
 // frame ends, the image file and the state block of resume files.
 #include "movie.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -81,6 +82,10 @@ void WriteReservedWords()
     PutBe(MovieBuffer + 0x7FFF85, 4, 0x00780000);
     PutBe(MovieBuffer + 0x7FFF89, 4, 0);
 }
+
+// A record's count is the number of reads still to repeat it: never
+// negative, so playback counts it down to zero and no further.
+bool RepeatCountValid(uint32 count) { return count <= (uint32)INT32_MAX; }
 
 // An offset an input record may start at.
 bool RecordInArea(uint32 pos) { return pos <= MOVIE_LAST_RECORD && pos % MOVIE_RECORD_BYTES == 0; }
@@ -239,6 +244,11 @@ void PlayRead()
             return;
         }
         const uint8 *record = MovieBuffer + m.RecordPos;
+        // A loaded file's counts are checked; an image changed since is too.
+        if (!RepeatCountValid(GetLe(record + 12, 4))) {
+            EndPlayback();
+            return;
+        }
         memcpy(m.Input, record, 12);
         memcpy(m.LastInput, record, 12);
         m.RepeatCount = (int32)GetLe(record + 12, 4);
@@ -446,7 +456,12 @@ void FixMovieCommandFrame(uint8 value)
 
 bool MovieImageValid(const uint8 *image)
 {
-    return GetLe(image + MOVIE_TRAILER_END_POS, 3) <= MOVIE_LAST_RECORD;
+    if (GetLe(image + MOVIE_TRAILER_END_POS, 3) > MOVIE_LAST_RECORD)
+        return false;
+    for (uint32 pos = 0; pos <= MOVIE_LAST_RECORD; pos += MOVIE_RECORD_BYTES)
+        if (!RepeatCountValid(GetLe(image + pos + 12, 4)))
+            return false;
+    return true;
 }
 
 bool SaveMovieFile(const char *path)
@@ -552,8 +567,10 @@ bool TransferMovieState(int mode)
         // before anything is taken over.
         const uint8 *b = MovieBuffer;
         const uint32 recordPos = GetBe(b + 0x7FFFBB, 3), eventPos = GetBe(b + 0x7FFF81, 4);
+        const uint32 repeatCount = GetBe(b + 0x7FFFB3, 4);
         const uint8 movieMode = b[0x7FFFBE], state = b[0x7FFFBF];
         if (!RecordInArea(recordPos) || eventPos < MOVIE_EVENT_AREA || eventPos > MOVIE_EVENT_AREA_END ||
+            !RepeatCountValid(repeatCount) ||
             eventPos % MOVIE_RECORD_BYTES != 0 || movieMode > 2 ||
             (state != 0 && state != MOVIE_PLAYING && state != MOVIE_RECORDING) || !MovieImageValid(b)) {
             ShowCoreMessage(4, 0, MOVIE_FILE_BAD_TEXT);

@@ -1,7 +1,8 @@
 // Writing a finished file so that a failed write leaves no file: the bytes
-// go to a temporary file beside the target, which takes the target's name
-// only once everything was written. What stood at the name before stays
-// untouched when the write fails.
+// go to a temporary file of a unique name beside the target, flushed to the
+// disk, which takes the target's name only once everything was written.
+// What stood at the name before stays untouched when the write fails.
+// Reading the files a player keeps: only plain files are opened.
 #pragma once
 #include "port.h"
 
@@ -16,9 +17,29 @@ struct PendingFile {
 
 // Opens the temporary file; false (File null) when it cannot be made.
 bool BeginFile(PendingFile &pending, const char *path);
-// Closes it and, when ok and the close succeeded, moves it to the target's
-// name; otherwise removes it. Returns the final result.
+// Flushes and closes it and, when ok and that succeeded, moves it to the
+// target's name; otherwise removes it. Returns the final result.
 bool FinishFile(PendingFile &pending, bool ok);
 
 // Writes size bytes in place of path; false (and no file) on any failure.
 bool WriteWholeFile(const char *path, const void *data, size_t size);
+
+// Writes that failed since start, counted by BeginFile and FinishFile, so a
+// caller of a routine that writes can tell whether its file was written.
+extern uint32 FileWriteFailures;
+
+// A read-only descriptor of path when it is a plain file (a FIFO, a device
+// or a folder is refused at once, without waiting); -1 with errno set when
+// it is not or cannot be opened.
+int OpenRegularFile(const char *path);
+// After OpenRegularFile failed: true when nothing stands at the name (errno
+// ENOENT or ENOTDIR), false when something does but cannot be read.
+bool OpenFailedAsMissing();
+
+enum FileOpenResult : uint8 {
+    FILE_OPENED,
+    FILE_MISSING,     // nothing at the name
+    FILE_UNREADABLE,  // something is there but cannot be opened as a plain file
+};
+// OpenRegularFile as a binary stream; result (when given) says which case.
+std::FILE *OpenFileToRead(const char *path, FileOpenResult *result);

@@ -110,8 +110,14 @@ int ReadSnapshotBlockAlloc(SnapshotReader &r, const char *name, uint8 **out, uin
 int ReadSnapshotStructBlock(SnapshotReader &r, const SnapshotTable &table, uint8 **out);
 
 // Reads a whole file through zlib (gzip or plain) into a new buffer (freed
-// with free()); false when it cannot be opened or is larger than limit.
+// with free()); false when it is not a plain file, cannot be opened or read,
+// or is larger than limit, and LastFileReadFailure then says why.
 bool ReadWholeFile(const char *path, uint32 limit, uint8 **data, uint32 *size);
+struct FileReadFailureRecord {
+    char Path[4200];
+    const char *Reason;  // a short phrase: "file not found", "not a file", ...
+};
+extern FileReadFailureRecord LastFileReadFailure;
 // Writes a gzip stream of data to path through a temporary file and a
 // rename, so a failed write never leaves a cut-off snapshot in place.
 bool WriteGzipFileAtomically(const char *path, const uint8 *data, uint32 size);

@@ -4,12 +4,14 @@
 
 #include <zlib.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "frontend.h"
 #include "memmap.h"
+#include "savefile.h"
 
 uint32 GetSnapshotFieldSize(uint32 count, uint32 type)
 {
@@ -222,13 +224,28 @@ int ReadSnapshotStructBlock(SnapshotReader &r, const SnapshotTable &table, uint8
     return ReadSnapshotBlockAlloc(r, table.Name, out, table.Length);
 }
 
+FileReadFailureRecord LastFileReadFailure;
+
+namespace {
+
+bool FailRead(const char *path, const char *reason)
+{
+    snprintf(LastFileReadFailure.Path, sizeof LastFileReadFailure.Path, "%s", path ? path : "");
+    LastFileReadFailure.Reason = reason;
+    return false;
+}
+
+}  // namespace
+
 bool ReadWholeFile(const char *path, uint32 limit, uint8 **data, uint32 *size)
 {
     *data = nullptr;
     *size = 0;
     gzFile_s *f = nullptr;
     if (!OpenSnapshotFile(path, true, &f))
-        return false;
+        return FailRead(path, !path || OpenFailedAsMissing() ? "file not found"
+                              : errno == EISDIR            ? "not a file"
+                                                           : "cannot be opened");
     uint32 capacity = 1u << 20, used = 0;
     uint8 *buffer = (uint8 *)malloc(capacity);
     bool ok = buffer != nullptr;
@@ -257,7 +274,9 @@ bool ReadWholeFile(const char *path, uint32 limit, uint8 **data, uint32 *size)
     CloseSnapshotFile(f);
     if (!ok || used > limit) {
         free(buffer);
-        return false;
+        return FailRead(path, !buffer ? "not enough memory"
+                              : used > limit ? "larger than any file of its kind"
+                                              : "cannot be read (damaged or cut short)");
     }
     *data = buffer;
     *size = used;

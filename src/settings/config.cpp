@@ -11,6 +11,10 @@
 #include "savefile.h"
 #include "settings.h"
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include <array>
 #include <cstdio>
 #include <cstring>
@@ -613,6 +617,37 @@ void WriteRow(std::string &out, const ConfigRow &row)
 
 bool FileExists(const char *path) { return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES; }
 
+// A plain file whose bytes can be read.
+bool FileReadable(const char *path)
+{
+    std::FILE *f = OpenFileToRead(path, nullptr);
+    if (!f)
+        return false;
+    char probe[64];
+    const size_t n = std::fread(probe, 1, sizeof probe, f);
+    const bool ok = std::ferror(f) == 0;
+    (void)n;
+    std::fclose(f);
+    return ok;
+}
+
+// Whether a was written after b (both exist). Only the Linux program has a
+// second place for the file.
+bool NewerThan(const char *a, const char *b)
+{
+#ifdef _WIN32
+    (void)a;
+    (void)b;
+    return false;
+#else
+    struct stat sa, sb;
+    if (stat(a, &sa) != 0 || stat(b, &sb) != 0)
+        return false;
+    return sa.st_mtim.tv_sec != sb.st_mtim.tv_sec ? sa.st_mtim.tv_sec > sb.st_mtim.tv_sec
+                                                  : sa.st_mtim.tv_nsec > sb.st_mtim.tv_nsec;
+#endif
+}
+
 bool WriteConfigTo(const char *path)
 {
     const std::string text = FormatConfigFile();
@@ -711,7 +746,21 @@ void SaveConfigFile()
 {
     if (ConfigState.ConfigDisabled || !ConfigState.ConfigFilePath[0])
         return;
-    WriteConfigTo(ConfigState.ConfigFilePath);
+    if (WriteConfigTo(ConfigState.ConfigFilePath))
+        return;
+    // The user's configuration folder takes the settings instead, unless a
+    // file there could not be read; either way the player is told.
+    char fallback[CONFIG_PATH_SIZE] = "";
+    char text[2 * CONFIG_PATH_SIZE + 128];
+    const bool other = FallbackConfigPath(fallback) && strcmp(fallback, ConfigState.ConfigFilePath) != 0 &&
+                       (!FileExists(fallback) || FileReadable(fallback));
+    if (other && MakeFolderOf(fallback) && WriteConfigTo(fallback)) {
+        snprintf(text, sizeof text, CONFIG_SAVED_ELSEWHERE_TEXT, ConfigState.ConfigFilePath, fallback);
+        CopyPath(ConfigState.ConfigFilePath, CONFIG_PATH_SIZE, fallback);
+    } else {
+        snprintf(text, sizeof text, CONFIG_NOT_SAVED_TEXT, ConfigState.ConfigFilePath);
+    }
+    MessageBoxA(nullptr, text, "TamrikW", MB_OK | MB_ICONWARNING);
 }
 
 void LoadConfigFileFor(const char *executablePath)
@@ -729,19 +778,28 @@ void LoadConfigFileFor(const char *executablePath)
     if (ConfigState.StartDriveType != DRIVE_FIXED)
         GuiState.FixedSaveFolder = 1;
 
+    // The file beside the program when it can be read, else the one in the
+    // user's configuration folder; the exit writes back to the file read. A
+    // fallback written after the file beside the program holds the settings
+    // of an exit that could not write that file, so it is the one read.
     char fallback[CONFIG_PATH_SIZE] = "";
     const bool haveFallback = FallbackConfigPath(fallback);
-    if (FileExists(primary)) {
+    const bool primaryThere = FileExists(primary), fallbackThere = haveFallback && FileExists(fallback);
+    const bool primaryReadable = primaryThere && FileReadable(primary);
+    const bool fallbackReadable = fallbackThere && FileReadable(fallback);
+    if (primaryReadable && !(fallbackReadable && NewerThan(fallback, primary))) {
         CopyPath(ConfigState.ConfigFilePath, CONFIG_PATH_SIZE, primary);
-    } else if (haveFallback && FileExists(fallback)) {
+    } else if (fallbackReadable) {
         CopyPath(ConfigState.ConfigFilePath, CONFIG_PATH_SIZE, fallback);
     } else {
+        // A first run, or files that are there but cannot be read: a new
+        // file where none stands, never one over a file that was not read.
         if (!FolderExists(SaveFolder))
             CreateDirectoryA(SaveFolder, nullptr);
         ConfigState.ConfigFirstRun = 1;
-        if (WriteConfigTo(primary))
+        if (!primaryThere && WriteConfigTo(primary))
             CopyPath(ConfigState.ConfigFilePath, CONFIG_PATH_SIZE, primary);
-        else if (haveFallback && MakeFolderOf(fallback) && WriteConfigTo(fallback))
+        else if (haveFallback && !fallbackThere && MakeFolderOf(fallback) && WriteConfigTo(fallback))
             CopyPath(ConfigState.ConfigFilePath, CONFIG_PATH_SIZE, fallback);
         else {
             ConfigState.ConfigDisabled = 1;

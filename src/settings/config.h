@@ -25,13 +25,21 @@ extern ConfigStateRecord ConfigState;
 // The current directory when the program started.
 extern char StartDirectory[CONFIG_PATH_SIZE];
 
-// Reads the file beside the executable (creating it with every default on
-// the first run).
+// Reads the file beside the executable when it can be read, else the one in
+// the user's configuration folder (the newer of the two when both can be
+// read); on the first run it creates one with every default, beside the
+// executable when that folder can be written, else in the user's folder. A
+// file that is there but cannot be read is never written over.
 void LoadConfigFile();
 // The same for a given executable path; the tests use it.
 void LoadConfigFileFor(const char *executablePath);
-// Writes every setting back; nothing when the file is disabled.
+// Writes every setting back to the file read; nothing when the file is
+// disabled. When that write fails, the user's folder's file is written
+// instead and a message box says so (or says that nothing was saved).
 void SaveConfigFile();
+inline constexpr const char CONFIG_SAVED_ELSEWHERE_TEXT[] =
+    "Settings could not be saved to \"%s\"; they were saved to \"%s\".";
+inline constexpr const char CONFIG_NOT_SAVED_TEXT[] = "Settings could not be saved to \"%s\".";
 // The whole file as SaveConfigFile writes it, CR LF line ends (the saved
 // paths in the records are rewritten on the way, as at shutdown).
 std::string FormatConfigFile();

@@ -5,6 +5,7 @@
 // each is checked before it is stored; texts are kept as their bytes.
 #include "databases.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -73,54 +74,51 @@ bool ReadOverride(const char *section, const char *key, const char *path, int32 
 
 }  // namespace
 
+// Every value the file can set has a range the frame loop and the sound CPU
+// can take: at most 1024 lines of at most 13680 master cycles (10 times a
+// normal line), sound-CPU cycles of at most 1000 master cycles, so that one
+// frame's sums stay far inside 32 bits; bytes and flags within their field.
+// A value outside its range, like a missing one, keeps the computed value.
+const UserSettingBound USER_SETTING_BOUNDS[] = {
+    // Percent of a normal line, and no shorter than the line's H-blank start.
+    {"CPU_Speed", 1, 1000,
+     [](int32 v) {
+         if (v * 1368 / 100 >= Settings.HBlankStart)
+             Settings.CyclesPerLine = v * 1368 / 100;
+     }},
+    {"APU_OneCycle", 1, 1000, [](int32 v) { SoundCpuState.CycleUnit = (uint32)v; }},
+    {"MAX_NTSC_VCOUNTER", MIN_LINES_PER_FRAME, 1024, [](int32 v) { CpuState.LinesPerFrameNtsc = (uint32)v; }},
+    {"MAX_PAL_VCOUNTER", MIN_LINES_PER_FRAME, 1024, [](int32 v) { CpuState.LinesPerFramePal = (uint32)v; }},
+    // Instructions before a V-blank NMI is taken.
+    {"NMITriggerPoint", 0, 1000, [](int32 v) { CpuState.NMITriggerPoint = v; }},
+    {"DisableIRQCycleCount", 0, 1, [](int32 v) { CpuState.DisableIRQCycleCount = (uint8)v; }},
+    {"TOV_IRQVBeamPos", 0, 1024, [](int32 v) { MaxVIrqLine = (uint16)v; }},  // 0: no limit
+    {"SRAMInitialValue", 0, 255, [](int32 v) { SRAMInitialValue = (uint8)v; }},
+    {"RAMInitialValue", 0, 255, [](int32 v) { RAMInitialValue = (uint8)v; }},
+    {"APURAMInitialValue", 0, 255, [](int32 v) { APURAMInitialValue = (uint8)v; }},
+    // A word of bits, taken whole.
+    {"TOV_Gamefix", INT32_MIN, INT32_MAX, [](int32 v) { GameFixWord = (uint32)v; }},
+    {"TriedInterleavedMode2", 0, 1, [](int32 v) { CpuState.TriedInterleavedMode2 = (uint8)v; }},
+    {"Normalsnap", 0, 1, [](int32 v) { Settings.NormalSnap = (uint8)v; }},
+    {"MultiPlayer5Master", 0, 1, [](int32 v) { Settings.MultiPlayer5Allowed = (uint8)v; }},
+    {"LatchedInterlace_Fix", 0, 1, [](int32 v) { Settings.LatchedInterlace_Fix = (uint8)v; }},
+    {"Shutdown", 0, 1, [](int32 v) { Settings.IdleLoopSkipEnabled = (uint8)v; }},
+    {"DaffyDuck", 0, 1, [](int32 v) { Settings.DaffyDuck = (uint8)v; }},
+};
+const uint32 USER_SETTING_BOUND_COUNT = TAMRIKOV_ARRAY_SIZE(USER_SETTING_BOUNDS);
+
 void LoadUserGameSettings() {
     char path[300], section[9];
     DatabasePath(path, "TOV_USER.ini");
     if (!ProfileFileExists(path))
         return;
     SectionName(section);
-    int32 v;
-    // Values that would stall or break the core are refused and the computed
-    // value stays: a line that ends before its H-blank starts, a sound cycle
-    // unit that never advances, a frame too short to reach V-blank, a
-    // negative NMI delay.
-    if (ReadOverride(section, "CPU_Speed", path, &v) && v > 0) {
-        const int64 cycles = (int64)v * 1368 / 100;
-        if (cycles >= Settings.HBlankStart && cycles <= INT32_MAX)
-            Settings.CyclesPerLine = (int32)cycles;
+    // In the order of the table; each stores only a value in its range.
+    for (const UserSettingBound &b : USER_SETTING_BOUNDS) {
+        int32 v;
+        if (ReadOverride(section, b.Key, path, &v) && v >= b.Min && v <= b.Max)
+            b.Store(v);
     }
-    if (ReadOverride(section, "APU_OneCycle", path, &v) && v > 0)
-        SoundCpuState.CycleUnit = (uint32)v;
-    if (ReadOverride(section, "MAX_NTSC_VCOUNTER", path, &v) && v >= MIN_LINES_PER_FRAME)
-        CpuState.LinesPerFrameNtsc = (uint32)v;
-    if (ReadOverride(section, "MAX_PAL_VCOUNTER", path, &v) && v >= MIN_LINES_PER_FRAME)
-        CpuState.LinesPerFramePal = (uint32)v;
-    if (ReadOverride(section, "NMITriggerPoint", path, &v) && v >= 0)
-        CpuState.NMITriggerPoint = v;
-    if (ReadOverride(section, "DisableIRQCycleCount", path, &v))
-        CpuState.DisableIRQCycleCount = (uint8)v;
-    if (ReadOverride(section, "TOV_IRQVBeamPos", path, &v))
-        MaxVIrqLine = (uint16)v;
-    if (ReadOverride(section, "SRAMInitialValue", path, &v))
-        SRAMInitialValue = (uint8)v;
-    if (ReadOverride(section, "RAMInitialValue", path, &v))
-        RAMInitialValue = (uint8)v;
-    if (ReadOverride(section, "APURAMInitialValue", path, &v))
-        APURAMInitialValue = (uint8)v;
-    if (ReadOverride(section, "TOV_Gamefix", path, &v))
-        GameFixWord = (uint32)v;
-    if (ReadOverride(section, "TriedInterleavedMode2", path, &v))
-        CpuState.TriedInterleavedMode2 = (uint8)v;
-    if (ReadOverride(section, "Normalsnap", path, &v))
-        Settings.NormalSnap = (uint8)v;
-    if (ReadOverride(section, "MultiPlayer5Master", path, &v))
-        Settings.MultiPlayer5Allowed = (uint8)v;
-    if (ReadOverride(section, "LatchedInterlace_Fix", path, &v))
-        Settings.LatchedInterlace_Fix = (uint8)v;
-    if (ReadOverride(section, "Shutdown", path, &v))
-        Settings.IdleLoopSkipEnabled = (uint8)v;
-    if (ReadOverride(section, "DaffyDuck", path, &v))
-        Settings.DaffyDuck = (uint8)v;
 }
 
 void LoadCheatDatabase() {

@@ -15,6 +15,7 @@
 #include "movie.h"
 #include "ppu.h"
 #include "test_folder.h"
+#include "write_failure.h"
 
 namespace {
 
@@ -295,6 +296,39 @@ TEST_F(Loading, TheRunningGamesBatteryRamIsSavedBeforeTheNextLoads)
     EXPECT_FALSE(LoadRomFile(Folder.File("missing.sfc").c_str()));
     EXPECT_EQ(Settings.ForcePAL, 0);
     EXPECT_EQ(Settings.ForceHiROM, 0);
+}
+
+TEST_F(Loading, ABatteryRamFileNotSavedIsSaidInABox)
+{
+    const std::string srm = Folder.File("zero_title.srm");
+    const auto boxFor = [](const char *format, const std::string &path) {
+        char text[4400];
+        snprintf(text, sizeof text, format, path.c_str());
+        return std::string(text);
+    };
+    ASSERT_TRUE(LoadRomFile(Cart("zero_title").c_str()));
+    memset(Memory.SaveRam, 0x21, 2048);
+    HeadlessBoxes.clear();
+    {
+        FileSizeLimit full(100);  // the disk is full
+        ASSERT_TRUE(LoadRomFile(Cart("demo").c_str()));
+    }
+    ASSERT_EQ(HeadlessBoxes.size(), 1u);
+    EXPECT_EQ(HeadlessBoxes[0].Text, boxFor(BATTERY_RAM_NOT_SAVED_TEXT, srm));
+    EXPECT_FALSE(std::filesystem::exists(srm));
+
+    // A save that is there but cannot be read: the game starts without it,
+    // and leaving the game leaves the file as it is and says so.
+    std::filesystem::create_directory(srm);
+    HeadlessBoxes.clear();
+    ASSERT_TRUE(LoadRomFile(Cart("zero_title").c_str()));
+    EXPECT_TRUE(HeadlessBoxes.empty()) << "the demo's files were saved";
+    memset(Memory.SaveRam, 0x42, 2048);
+    SaveRunningGameFiles();
+    ASSERT_EQ(HeadlessBoxes.size(), 1u);
+    EXPECT_EQ(HeadlessBoxes[0].Text, boxFor(BATTERY_RAM_KEPT_TEXT, srm));
+    EXPECT_TRUE(std::filesystem::is_directory(srm));
+    GuiState.Idle = 1;
 }
 
 TEST_F(Loading, AFailedLoadLeavesTheRunningGameAsItWas)

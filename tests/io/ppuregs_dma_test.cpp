@@ -1,7 +1,12 @@
 // General DMA and HDMA on the in-memory console.
 #include "ppuregs_fixture.h"
 
+#include "cpuexec.h"
+#include "diagnostics.h"
 #include "sa1.h"
+
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -445,6 +450,28 @@ TEST_F(Hdma, PerLineLatchSeesEachLinesValues)
         EXPECT_EQ((uint16)PerLineMode7[line].A, matrixA[line]) << "line " << line;
     }
     EXPECT_EQ(PPU.LatchedLineCount, 6);
+}
+
+// The unused $43xB and its alias $43xF keep what is written; the trace of
+// such a write goes to the diagnostic sink, which is off unless a host
+// turns it on, and never to standard error.
+std::vector<std::string> TraceLines;
+void KeepTraceLine(const char *line) { TraceLines.push_back(line); }
+
+TEST_F(Dma, AWriteToTheUnusedRegisterIsTracedOnlyWhenTheSinkIsOn)
+{
+    ASSERT_EQ(DiagnosticSink, nullptr) << "off by default";
+    testing::internal::CaptureStderr();
+    WriteCpuRegister(0x12, 0x430B);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(Mirror[0x430B], 0x12);
+    TraceLines.clear();
+    DiagnosticSink = KeepTraceLine;
+    WriteCpuRegister(0x34, 0x435B);
+    WriteCpuRegister(0x56, 0x437F);
+    DiagnosticSink = nullptr;
+    EXPECT_EQ(TraceLines, (std::vector<std::string>{"Write 34 to 435b!", "Write 56 to 437b!"}));
+    EXPECT_EQ(Mirror[0x437B], 0x56) << "$43xF writes $43xB";
 }
 
 } // namespace

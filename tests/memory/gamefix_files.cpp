@@ -2,10 +2,14 @@
 // the cheat file.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -14,8 +18,10 @@
 #include "memmap.h"
 #include "settings.h"
 #include "frontend.h"
+#include "headless.h"
 #include "keep_globals.h"
 #include "test_folder.h"
+#include "write_failure.h"
 
 namespace {
 
@@ -94,6 +100,7 @@ TEST_F(CartFiles, SaveRamRoundTrip) {
     ASSERT_EQ(Memory.SaveBatteryRam(srm.c_str()), 1);
     EXPECT_EQ(FileSize(srm), 8192);
     EXPECT_EQ(FileSize(srm + ".tmp"), -1);
+    EXPECT_EQ(LastBatteryRamSave.Outcome, BATTERY_RAM_SAVED);
     Pattern(8192, 99);
     EXPECT_EQ(Memory.LoadBatteryRam(srm.c_str()), 1);
     for (uint32 i = 0; i < 8192; i++)
@@ -161,18 +168,112 @@ TEST_F(CartFiles, PreviousGamesSaveRamNeverReachesTheNextGamesFile) {
     EXPECT_EQ(Memory.SaveRam[0], 0xAA);
 }
 
-TEST_F(CartFiles, FailedSaveLeavesTheOldFileWhole) {
+// Names in the test's folder.
+std::vector<std::string> FolderEntries() {
+    std::vector<std::string> names;
+    for (const auto &entry : std::filesystem::directory_iterator(testfolder::Path()))
+        names.push_back(entry.path().filename().string());
+    return names;
+}
+
+TEST_F(CartFiles, FailedSaveLeavesTheOldFileWholeAndSaysSo) {
     std::string srm = Game("atomic", 3);
     WriteAll(srm, std::vector<uint8>(8192, 0x5A));
     Memory.LoadBatteryRam(srm.c_str());
     Pattern(8192, 9);
-    // The temporary file cannot be made: a directory stands in its way.
-    ASSERT_EQ(mkdir((srm + ".tmp").c_str(), 0700), 0);
-    EXPECT_EQ(Memory.SaveBatteryRam(srm.c_str()), 0);
+    {
+        // The disk takes no more than 100 bytes of a file.
+        FileSizeLimit full(100);
+        EXPECT_EQ(Memory.SaveBatteryRam(srm.c_str()), 0);
+    }
+    EXPECT_EQ(LastBatteryRamSave.Outcome, BATTERY_RAM_SAVE_FAILED);
+    EXPECT_EQ(std::string(LastBatteryRamSave.Path), srm);
     EXPECT_EQ(ReadAll(srm), std::vector<uint8>(8192, 0x5A));
-    rmdir((srm + ".tmp").c_str());
+    EXPECT_EQ(FolderEntries(), std::vector<std::string>{"atomic.srm"}) << "no temporary file is left";
     EXPECT_EQ(Memory.SaveBatteryRam(srm.c_str()), 1);
+    EXPECT_EQ(LastBatteryRamSave.Outcome, BATTERY_RAM_SAVED);
     EXPECT_EQ(ReadAll(srm)[1], (uint8)(7 + 9));
+}
+
+TEST_F(CartFiles, ATemporaryFileOfAFixedNameIsNeverUsed) {
+    std::string srm = Game("planted", 3);
+    Memory.LoadBatteryRam(srm.c_str());
+    Pattern(8192, 4);
+    // A link at the name a fixed temporary file would have, and a folder at
+    // the other: neither is followed nor stops the save.
+    const std::string victim = Temp("victim");
+    WriteAll(victim, std::vector<uint8>(16, 0x33));
+    ASSERT_EQ(symlink(victim.c_str(), (srm + ".tmp").c_str()), 0);
+    ASSERT_EQ(mkdir((srm + ".new").c_str(), 0700), 0);
+    EXPECT_EQ(Memory.SaveBatteryRam(srm.c_str()), 1);
+    EXPECT_EQ(ReadAll(victim), std::vector<uint8>(16, 0x33));
+    EXPECT_EQ(FileSize(srm), 8192);
+    struct stat st;
+    ASSERT_EQ(lstat((srm + ".tmp").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+}
+
+// A battery file that is there but cannot be read: the game runs with the
+// fill byte, the load says why, and the save leaves the file as it is.
+TEST_F(CartFiles, AnUnreadableSaveIsNeverWrittenOver) {
+    struct Case {
+        const char *what;
+        void (*make)(const std::string &path);
+        bool (*unchanged)(const std::string &path);
+    };
+    const Case cases[] = {
+        {"a folder in its place", [](const std::string &p) { ASSERT_EQ(mkdir(p.c_str(), 0700), 0); },
+         [](const std::string &p) {
+             struct stat st;
+             return lstat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+         }},
+        {"a link that cannot be opened (a loop)",
+         [](const std::string &p) { ASSERT_EQ(symlink(p.c_str(), p.c_str()), 0); },
+         [](const std::string &p) {
+             char target[4200] = "";
+             const ssize_t n = readlink(p.c_str(), target, sizeof target - 1);
+             return n > 0 && p == std::string(target, (size_t)n);
+         }},
+        {"a FIFO", [](const std::string &p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); },
+         [](const std::string &p) {
+             struct stat st;
+             return lstat(p.c_str(), &st) == 0 && S_ISFIFO(st.st_mode);
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string srm = Game("locked", 3);
+        std::filesystem::remove_all(srm);
+        c.make(srm);
+        LastCoreMessage[0] = 0;
+        Pattern(8192, 77);
+        // The read must not wait for a writer that never comes.
+        auto load = std::async(std::launch::async, [&] { return Memory.LoadBatteryRam(srm.c_str()); });
+        if (load.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+            const int unblock = open(srm.c_str(), O_WRONLY | O_NONBLOCK);
+            ADD_FAILURE() << "the load blocked";
+            load.wait();
+            close(unblock);
+            continue;
+        }
+        EXPECT_EQ(load.get(), 0);
+        EXPECT_EQ(Memory.SaveRam[0], 0xAA) << "the game starts with the fill byte";
+        EXPECT_EQ(Memory.SaveRam[8191], 0xAA);
+        char expected[CORE_MESSAGE_TEXT_SIZE];
+        snprintf(expected, sizeof expected, BATTERY_RAM_UNREADABLE_TEXT, srm.c_str());
+        EXPECT_STREQ(LastCoreMessage, expected);
+        Pattern(8192, 5);
+        EXPECT_EQ(Memory.SaveBatteryRam(srm.c_str()), 0);
+        EXPECT_EQ(LastBatteryRamSave.Outcome, BATTERY_RAM_KEPT);
+        EXPECT_EQ(std::string(LastBatteryRamSave.Path), srm);
+        EXPECT_TRUE(c.unchanged(srm));
+        std::filesystem::remove_all(srm);
+    }
+    // A save that is not there yet is a new game's: written as always.
+    std::string srm = Game("locked", 3);
+    EXPECT_EQ(Memory.LoadBatteryRam(srm.c_str()), 0);
+    EXPECT_EQ(Memory.SaveBatteryRam(srm.c_str()), 1);
+    EXPECT_EQ(FileSize(srm), 8192);
 }
 
 // ---------------------------------------------------------------------------

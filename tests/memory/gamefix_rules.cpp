@@ -12,6 +12,7 @@
 #include "dspchip.h"
 #include "sa1.h"
 #include "cpu.h"
+#include "databases.h"
 #include "gamefix.h"
 #include "memmap.h"
 #include "romname.h"
@@ -250,7 +251,7 @@ TEST_F(GameFixes, Sa1IdleLoopByGameCode) {
 }
 
 TEST_F(GameFixes, UserOverridesComeLast) {
-    WriteUserIni("[12345678]\nCPU_Speed=80\nTOV_Gamefix=0x800\nShutdown=0\nSRAMInitialValue=0x1FF\n"
+    WriteUserIni("[12345678]\nCPU_Speed=80\nTOV_Gamefix=0x800\nShutdown=0\nSRAMInitialValue=0xFE\n"
                  "MAX_NTSC_VCOUNTER=270\nDaffyDuck=10000\n[87654321]\nCPU_Speed=200\n");
     Load({false, "ULTIMATE KOMBAT 3"});
     Memory.ApplyGameFixes();
@@ -258,7 +259,7 @@ TEST_F(GameFixes, UserOverridesComeLast) {
     EXPECT_EQ(Settings.HBlankStart, 1024);   // stays as the rules computed it
     EXPECT_EQ(GameFixWord, (uint32)AUDIO_TRACK_FIX_BIT);
     EXPECT_EQ(Settings.IdleLoopSkipEnabled, 0);
-    EXPECT_EQ(SRAMInitialValue, 0xFF);       // low byte
+    EXPECT_EQ(SRAMInitialValue, 0xFE);
     EXPECT_EQ(CpuState.LinesPerFrameNtsc, 270u);
     EXPECT_EQ(Settings.DaffyDuck, 0);        // 10000 leaves it alone
 }
@@ -315,6 +316,75 @@ TEST_F(GameFixes, UserFrameShapesAreClampedToWhatTheFrameLoopCanRun) {
         EXPECT_EQ(CpuState.LinesPerFrameNtsc, c.ntscLines);
         EXPECT_EQ(CpuState.LinesPerFramePal, c.palLines);
     }
+}
+
+// Every value the file can set is taken only inside the range the frame loop
+// and the sound CPU can run with; outside it (the file's 2147483647 lines,
+// which hung the runner, or a sound-CPU cycle of 2000000000 master cycles,
+// which overflowed a sum) the value the rules computed stays.
+TEST_F(GameFixes, EveryUserValueIsBounded) {
+    struct Field {
+        const char *key;
+        int32 min, max;
+        int64 (*read)();
+    };
+    const Field fields[] = {
+        {"CPU_Speed", 75, 1000, [] { return (int64)Settings.CyclesPerLine * 100 / 1368; }},
+        {"APU_OneCycle", 1, 1000, [] { return (int64)SoundCpuState.CycleUnit; }},
+        {"MAX_NTSC_VCOUNTER", 243, 1024, [] { return (int64)CpuState.LinesPerFrameNtsc; }},
+        {"MAX_PAL_VCOUNTER", 243, 1024, [] { return (int64)CpuState.LinesPerFramePal; }},
+        {"NMITriggerPoint", 0, 1000, [] { return (int64)CpuState.NMITriggerPoint; }},
+        {"DisableIRQCycleCount", 0, 1, [] { return (int64)CpuState.DisableIRQCycleCount; }},
+        {"TOV_IRQVBeamPos", 0, 1024, [] { return (int64)MaxVIrqLine; }},
+        {"SRAMInitialValue", 0, 255, [] { return (int64)SRAMInitialValue; }},
+        {"RAMInitialValue", 0, 255, [] { return (int64)RAMInitialValue; }},
+        {"APURAMInitialValue", 0, 255, [] { return (int64)APURAMInitialValue; }},
+        {"TriedInterleavedMode2", 0, 1, [] { return (int64)CpuState.TriedInterleavedMode2; }},
+        {"Normalsnap", 0, 1, [] { return (int64)Settings.NormalSnap; }},
+        {"MultiPlayer5Master", 0, 1, [] { return (int64)Settings.MultiPlayer5Allowed; }},
+        {"LatchedInterlace_Fix", 0, 1, [] { return (int64)Settings.LatchedInterlace_Fix; }},
+        {"Shutdown", 0, 1, [] { return (int64)Settings.IdleLoopSkipEnabled; }},
+        {"DaffyDuck", 0, 1, [] { return (int64)Settings.DaffyDuck; }},
+    };
+    // The table the reader uses holds the same ranges (CPU_Speed's lower
+    // end is the line's H-blank start, 75 percent of 1368 cycles).
+    for (const Field &f : fields) {
+        bool found = false;
+        for (uint32 i = 0; i < USER_SETTING_BOUND_COUNT; i++)
+            if (std::string(USER_SETTING_BOUNDS[i].Key) == f.key) {
+                found = true;
+                EXPECT_EQ(USER_SETTING_BOUNDS[i].Max, f.max) << f.key;
+                if (std::string(f.key) != "CPU_Speed") {
+                    EXPECT_EQ(USER_SETTING_BOUNDS[i].Min, f.min) << f.key;
+                }
+            }
+        EXPECT_TRUE(found) << f.key;
+    }
+    const auto loadWith = [&](const std::string &key, int64 value) {
+        WriteUserIni("[12345678]\n" + key + "=" + std::to_string(value) + "\n");
+        Load({false, "NOTHING SPECIAL"});
+        Memory.ApplyGameFixes();
+    };
+    for (const Field &f : fields) {
+        Load({false, "NOTHING SPECIAL"});
+        WriteUserIni("[12345678]\n");
+        Memory.ApplyGameFixes();
+        const int64 computed = f.read();
+        const int64 refused[] = {(int64)f.min - 1, (int64)f.max + 1, 2147483647, -2147483647 - 1};
+        for (int64 v : refused) {
+            if (v == USER_SETTING_UNSET)
+                continue;
+            loadWith(f.key, v);
+            EXPECT_EQ(f.read(), computed) << f.key << "=" << v << " is refused";
+        }
+        for (int64 v : {(int64)f.min, (int64)f.max}) {
+            loadWith(f.key, v);
+            EXPECT_EQ(f.read(), v) << f.key << "=" << v << " is taken";
+        }
+    }
+    // The whole word of fix bits is taken as it is.
+    loadWith("TOV_Gamefix", -1);
+    EXPECT_EQ(GameFixWord, 0xFFFFFFFFu);
 }
 
 }  // namespace

@@ -1,8 +1,13 @@
 // The cheat file, the cheat search and the code decoders.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <future>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -20,7 +25,8 @@ void WriteAll(const std::string &path, const std::vector<uint8> &data)
 {
     FILE *f = fopen(path.c_str(), "wb");
     ASSERT_TRUE(f);
-    fwrite(data.data(), 1, data.size(), f);
+    if (!data.empty())
+        fwrite(data.data(), 1, data.size(), f);
     fclose(f);
 }
 
@@ -95,7 +101,7 @@ TEST_F(CheatFile, ATrailingPartialRecordIsIgnoredAndTheWholeOnesKept)
     EXPECT_EQ(CheatData.Cheats[3].Address, 0x7E0000u + 3 * 0x321);
 }
 
-TEST_F(CheatFile, TheOtherSpellingOfTheSuffixIsFoundAndAnUnreadableFileKeepsTheList)
+TEST_F(CheatFile, TheOtherSpellingOfTheSuffixIsFoundAndAnUnreadableFileEmptiesTheList)
 {
     FillList();
     CheatData.Count = 2;
@@ -106,13 +112,98 @@ TEST_F(CheatFile, TheOtherSpellingOfTheSuffixIsFoundAndAnUnreadableFileKeepsTheL
     EXPECT_EQ(LoadCheatFile(Folder.File("none.cht").c_str()), 0);
     EXPECT_EQ(CheatData.Count, 0u) << "a game without a file has no cheats";
 
+    // A file that opens but cannot be read: the previous game's list must
+    // not stay, or its patches would be written into this game every frame.
     CheatData.Count = 2;
     ASSERT_EQ(mkdir(Folder.File("dir.cht").c_str(), 0700), 0);
     HeadlessOptions.QuietMessages = 1;
     LastCoreMessage[0] = 0;
     EXPECT_EQ(LoadCheatFile(Folder.File("dir.cht").c_str()), 0);
     EXPECT_STREQ(LastCoreMessage, CHEAT_FILE_UNREADABLE_TEXT);
-    EXPECT_EQ(CheatData.Count, 2u);
+    EXPECT_EQ(CheatData.Count, 0u);
+}
+
+// A cheat file the load could not use is still the player's: the exit
+// neither deletes it nor writes a list over it.
+TEST_F(CheatFile, AFileThatCouldNotBeReadIsLeftAsItIs)
+{
+    struct Case {
+        const char *what;
+        void (*make)(const std::string &path);
+        bool message;
+    };
+    const Case cases[] = {
+        {"a folder", [](const std::string &p) { ASSERT_EQ(mkdir(p.c_str(), 0700), 0); }, true},
+        {"a link that cannot be opened (a loop)",
+         [](const std::string &p) { ASSERT_EQ(symlink(p.c_str(), p.c_str()), 0); }, true},
+        {"a FIFO", [](const std::string &p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }, true},
+        {"one byte", [](const std::string &p) { WriteAll(p, {0x04}); }, true},
+        {"27 bytes", [](const std::string &p) { WriteAll(p, std::vector<uint8>(27, 0x11)); }, true},
+        {"an empty file", [](const std::string &p) { WriteAll(p, {}); }, false},
+    };
+    HeadlessOptions.QuietMessages = 1;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = Folder.File("game.cht");
+        c.make(path);
+        struct stat before;
+        ASSERT_EQ(lstat(path.c_str(), &before), 0);
+        FillList();
+        LastCoreMessage[0] = 0;
+        // The load must not wait for a FIFO's writer.
+        auto load = std::async(std::launch::async, [&] { return LoadCheatFile(path.c_str()); });
+        if (load.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+            const int unblock = open(path.c_str(), O_WRONLY | O_NONBLOCK);
+            ADD_FAILURE() << "the load blocked";
+            load.wait();
+            close(unblock);
+        }
+        EXPECT_EQ(CheatData.Count, 0u);
+        EXPECT_STREQ(LastCoreMessage, c.message ? CHEAT_FILE_UNREADABLE_TEXT : "");
+        EXPECT_EQ(SaveCheatFile(path.c_str()), 1) << "an empty list: nothing to save";
+        struct stat after;
+        ASSERT_EQ(lstat(path.c_str(), &after), 0) << "the file is still there";
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_size, before.st_size);
+        if (c.message) {
+            // Cheats added since are not written in place of the file.
+            AddCheat(false, 0x7E0010, 1);
+            EXPECT_EQ(SaveCheatFile(path.c_str()), 0);
+            ASSERT_EQ(lstat(path.c_str(), &after), 0);
+            EXPECT_EQ(after.st_ino, before.st_ino);
+        }
+        std::filesystem::remove_all(path);
+    }
+}
+
+TEST_F(CheatFile, OnlyAListReadFromTheFileAndThenEmptiedDeletesIt)
+{
+    const std::string path = Folder.File("game.cht");
+    FillList();
+    CheatData.Count = 3;
+    ASSERT_EQ(SaveCheatFile(path.c_str()), 1);
+    ASSERT_EQ(LoadCheatFile(path.c_str()), 1);
+    for (uint32 i = 0; i < CheatData.Count; i++)
+        CheatData.Cheats[i].Enabled = 0;  // nothing to undo in memory
+    DeleteAllCheats();
+    EXPECT_EQ(SaveCheatFile(path.c_str()), 1);
+    EXPECT_NE(access(path.c_str(), F_OK), 0) << "the player deleted every cheat of the file";
+
+    // Found under the other spelling of its suffix, the file read is the one deleted.
+    const std::string upper = Folder.File("other.CHT");
+    FillList();
+    CheatData.Count = 1;
+    ASSERT_EQ(SaveCheatFile(upper.c_str()), 1);
+    ASSERT_EQ(LoadCheatFile(Folder.File("other.cht").c_str()), 1);
+    CheatData.Count = 0;
+    EXPECT_EQ(SaveCheatFile(Folder.File("other.cht").c_str()), 1);
+    EXPECT_NE(access(upper.c_str(), F_OK), 0);
+
+    // A game whose file was not there: its first cheats make the file.
+    ASSERT_EQ(LoadCheatFile(path.c_str()), 0);
+    AddCheat(false, 0x7E0020, 2);
+    EXPECT_EQ(SaveCheatFile(path.c_str()), 1);
+    EXPECT_EQ(ReadFileBytes(path).size(), CHEAT_RECORD_SIZE);
 }
 
 TEST(CheatRecords, AddressesAreMaskedTo24Bits)

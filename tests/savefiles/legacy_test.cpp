@@ -14,6 +14,7 @@
 #include "headless.h"
 #include "legacy.h"
 #include "ppu.h"
+#include "read_back.h"
 #include "snapshot.h"
 #include "test_folder.h"
 
@@ -238,6 +239,20 @@ TEST_F(Legacy, AFileWithoutSoundTurnsSoundOffAndDamagedFilesChangeNothing)
         EXPECT_EQ(Registers.PC, regs.PC) << d.What;
         EXPECT_EQ(PPU.BGMode, mode) << d.What;
     }
+}
+
+// The fuzz target's complete seed, written by LegacyFile(4, true), still
+// reaches the convert and install path rather than stopping at a block.
+TEST_F(Legacy, TheFuzzSeedIsAWholeFileThatLoads)
+{
+    const std::vector<uint8> seed =
+        ReadFileBytes(std::string(TAMRIKOV_SOURCE_DIR) + "/fuzz/corpus/legacy/complete-with-sound");
+    ASSERT_GT(seed.size(), 400000u);
+    LastCoreMessage[0] = 0;
+    EXPECT_TRUE(UnfreezeLegacyImage(seed.data(), (uint32)seed.size()));
+    Memory.SaveRam[0] = 0;
+    ASSERT_TRUE(UnfreezeLegacyImage(seed.data(), (uint32)seed.size()));
+    EXPECT_EQ(Memory.SaveRam[0], 0x3C) << "the save RAM block was installed";
 }
 
 TEST(LegacyBlocks, TheLengthEndsAtTheFirstNonDigitAndTheStreamNeverStepsBack)

@@ -86,6 +86,22 @@ TEST_F(Movie, PlaybackEndsWhenTheRecordsRunPastTheInputArea)
     EXPECT_EQ(MovieState.State, 0) << "the next one lies past the area: playback ends";
 }
 
+TEST_F(Movie, ANegativeRepeatCountInTheImageEndsThePlayback)
+{
+    // An image in memory that no checked file gave: the second record's
+    // count is INT32_MIN.
+    MovieBuffer[MOVIE_TRAILER_EVENTS] = 0;
+    MovieBuffer[MOVIE_TRAILER_END_POS] = 0x40;
+    MovieBuffer[16 + 15] = 0x80;
+    MovieState.State = MOVIE_PLAYING;
+    ControllerState.Type = 1;
+    for (int i = 0; i < 4 && MovieState.State == MOVIE_PLAYING; i++) {
+        UpdateMovieInput();
+        EXPECT_GE(MovieState.RepeatCount, 0);
+    }
+    EXPECT_EQ(MovieState.State, 0);
+}
+
 TEST_F(Movie, DamagedMovieFilesAreRefusedAndTheImageKept)
 {
     MovieBuffer[123] = 0x5A;
@@ -95,14 +111,27 @@ TEST_F(Movie, DamagedMovieFilesAreRefusedAndTheImageKept)
     std::vector<uint8> half(MOVIE_BUFFER_SIZE / 2, 0x11);
     gzwrite(f, half.data(), (unsigned)half.size());
     gzclose(f);
+    const auto writeImage = [](const std::string &path, const std::vector<uint8> &image) {
+        gzFile out = gzopen(path.c_str(), "wb");
+        ASSERT_TRUE(out);
+        gzwrite(out, image.data(), (unsigned)image.size());
+        gzclose(out);
+    };
     std::vector<uint8> whole(MOVIE_BUFFER_SIZE, 0);
     whole[MOVIE_TRAILER_END_POS + 2] = 0x78;    // the end position lies in the event area
     const std::string badEnd = Folder.File("end.m0t");
-    f = gzopen(badEnd.c_str(), "wb");
-    gzwrite(f, whole.data(), (unsigned)whole.size());
-    gzclose(f);
+    writeImage(badEnd, whole);
+    // A repeat count of 0x80000000 (INT32_MIN as the counter holds it), in
+    // the first record and in the last one the input area can hold.
+    std::vector<std::string> badCounts;
+    for (uint32 at : {0u, (uint32)MOVIE_LAST_RECORD}) {
+        std::vector<uint8> image(MOVIE_BUFFER_SIZE, 0);
+        image[at + 15] = 0x80;
+        badCounts.push_back(Folder.File("count" + std::to_string(at) + ".m0t"));
+        writeImage(badCounts.back(), image);
+    }
 
-    for (const std::string &path : {shortFile, badEnd}) {
+    for (const std::string &path : {shortFile, badEnd, badCounts[0], badCounts[1]}) {
         LastCoreMessage[0] = 0;
         EXPECT_FALSE(LoadMovieFile(path.c_str())) << path;
         EXPECT_STREQ(LastCoreMessage, MOVIE_FILE_BAD_TEXT) << path;
@@ -115,6 +144,24 @@ TEST_F(Movie, DamagedMovieFilesAreRefusedAndTheImageKept)
     }
     EXPECT_FALSE(LoadMovieFile(Folder.File("missing.m0t").c_str()));
     EXPECT_EQ(MovieState.LoadFailed, 1);
+
+    // The largest count a recording can write is taken, and played down to
+    // zero.
+    std::vector<uint8> image(MOVIE_BUFFER_SIZE, 0);
+    image[12] = image[13] = image[14] = 0xFF;
+    image[15] = 0x7F;
+    const std::string largest = Folder.File("largest.m0t");
+    writeImage(largest, image);
+    EXPECT_TRUE(LoadMovieFile(largest.c_str()));
+    MovieState.State = MOVIE_PLAYING;
+    ControllerState.Type = 1;
+    UpdateMovieInput();
+    UpdateMovieInput();
+    EXPECT_EQ(MovieState.RepeatCount, INT32_MAX);
+    MovieState.RepeatCount = 1;
+    UpdateMovieInput();
+    EXPECT_EQ(MovieState.RepeatCount, 0);
+    MovieState.State = 0;
 }
 
 TEST_F(Movie, TheStateBlockRoundTripsAndOutOfRangePositionsAreRefused)
@@ -157,6 +204,8 @@ TEST_F(Movie, TheStateBlockRoundTripsAndOutOfRangePositionsAreRefused)
         {"an event position past the event area", 0x7FFF81, 4, 0x780010},
         {"controller mode 3", 0x7FFFBE, 1, 3},
         {"state 0x22", 0x7FFFBF, 1, 0x22},
+        {"a negative repeat count", 0x7FFFB3, 4, 0x80000000},
+        {"a repeat count of -1", 0x7FFFB3, 4, 0xFFFFFFFF},
     };
     for (const Bad &b : bad) {
         ASSERT_TRUE(TransferMovieState(0));

@@ -2,6 +2,7 @@
 // frames and a run of 300 that saves, then a second process that loads and
 // runs 300 more, end with the same picture and memories.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 #include <iterator>
@@ -116,6 +117,48 @@ TEST(SnapshotRunner, GzipToolsReadOurFilesAndRecompressedOrPlainCopiesLoadTheSam
     ExpectSameDumps(dir + "/s", dir + "/plain", "a plain copy");
     ExpectSameDumps(dir + "/s", dir + "/again", "a copy the gzip tool compressed");
     EXPECT_NE(RunRunner("--frames 1 --load-state " + dir + "/none.000 " + cart), 0) << "a missing file fails the run";
+}
+
+// A snapshot or a movie that cannot be read fails the run with one line:
+// the file and the real reason, never a message left from the cartridge's
+// load nor the same message twice.
+TEST(SnapshotRunner, AFileThatCannotBeReadIsNamedWithItsReasonOnOneLine)
+{
+    testfolder::Folder folder;
+    const std::string dir = folder.Path;
+    const std::string cart = std::string(TAMRIKOV_CART_DIR) + "/demo.sfc";
+    ASSERT_EQ(RunRunner("--frames 30 --save-state " + dir + "/good.000 --record-movie " + dir + "/good.m0t " + cart),
+              0);
+    ASSERT_EQ(mkdir((dir + "/folder.000").c_str(), 0700), 0);
+    ASSERT_EQ(mkfifo((dir + "/pipe.000").c_str(), 0600), 0);
+    std::ofstream(dir + "/bad.000", std::ios::binary) << std::string("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03", 10)
+                                                       << std::string(64, '\xff');
+    ASSERT_EQ(std::system(("cp " + dir + "/good.m0t " + dir + "/lone.m0t").c_str()), 0);
+    struct Case {
+        std::string Options, Line;
+    };
+    const Case cases[] = {
+        {"--load-state " + dir + "/none.000", dir + "/none.000: file not found"},
+        {"--load-state " + dir + "/folder.000", dir + "/folder.000: not a file"},
+        {"--load-state " + dir + "/pipe.000", dir + "/pipe.000: not a file"},
+        {"--load-state " + dir + "/bad.000", dir + "/bad.000: cannot be read (damaged or cut short)"},
+        // A name without a dot is read with ".000" added.
+        {"--load-state " + dir + "/nodot", dir + "/nodot.000: file not found"},
+        {"--play-movie " + dir + "/none.m0t", dir + "/none.m0t: file not found"},
+        {"--play-movie " + dir + "/lone.m0t", dir + "/lone.m0s: file not found"},
+    };
+    for (const Case &c : cases) {
+        // A reader that waited on the FIFO would be stopped by the deadline.
+        const std::string out = CommandOutput("timeout 30 " + RUNNER + " --frames 1 " + c.Options + " " + cart);
+        EXPECT_EQ(out, c.Line + "\n(exit status not 0)") << c.Options;
+    }
+    EXPECT_EQ(RunRunner("--frames 1 --load-state " + dir + "/good " + cart), 0) << "good.000 is read";
+
+    // A recording that cannot be saved at the end is said, and fails the run.
+    ASSERT_EQ(mkdir((dir + "/taken.m0t").c_str(), 0700), 0);
+    const std::string out = CommandOutput(RUNNER + " --frames 5 --record-movie " + dir + "/taken.m0t " + cart);
+    EXPECT_EQ(out.rfind("cannot write " + dir + "/taken.m0t\n", 0), 0u) << out;
+    EXPECT_NE(out.find("(exit status not 0)"), std::string::npos) << out;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // Python's configparser and by our reader), hand-written and damaged files,
 // the checks on every value and where the file lives.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 #include <string>
 
 #include "config.h"
+#include "headless.h"
 #include "desktop_fixture.h"
 #include "keep_globals.h"
 #include "movie.h"
@@ -372,6 +374,75 @@ TEST_F(ConfigFile, WhereTheFileLives)
     Restart();
     LoadConfigFileFor(tooLong.c_str());
     EXPECT_TRUE(ConfigState.ConfigDisabled);
+}
+
+// Start-up reads the file it can read; the exit writes the file it read,
+// never one it could not read, and says so when that write fails.
+TEST_F(ConfigFile, TheExitWritesTheFileReadAndNeverOneThatCouldNotBeRead)
+{
+    const std::string fallback = Dir.Path + "/config/tamrikov/tamrikov.ini";
+    const auto box = [](const char *format, const std::string &a, const std::string &b = "") {
+        char text[1200];
+        snprintf(text, sizeof text, format, a.c_str(), b.c_str());
+        return std::string(text);
+    };
+
+    // A folder where the file beside the program should be: it is not read
+    // and not written over; the user's folder's file takes its place.
+    ASSERT_EQ(mkdir((Dir.Path + "/config").c_str(), 0700), 0);
+    ASSERT_EQ(mkdir(Ini.c_str(), 0700), 0);
+    LoadConfigFileFor(Program.c_str());
+    EXPECT_FALSE(ConfigState.ConfigDisabled);
+    EXPECT_EQ(std::string(ConfigState.ConfigFilePath), fallback);
+    GuiSettings.DoubleRenderingModes16 = 7;
+    HeadlessBoxes.clear();
+    SaveConfigFile();
+    EXPECT_TRUE(HeadlessBoxes.empty());
+    EXPECT_TRUE(IsFolder(Ini));
+    Restart();
+    LoadConfigFileFor(Program.c_str());
+    EXPECT_EQ(GuiSettings.DoubleRenderingModes16, 7) << "the next start reads what the exit wrote";
+
+    // A file beside the program that can be read is the one read and
+    // written, while it is the newer of the two.
+    ASSERT_EQ(rmdir(Ini.c_str()), 0);
+    Restart();
+    GuiSettings.DoubleRenderingModes16 = 5;
+    WriteText(Ini, FormatConfigFile());
+    Restart();
+    LoadConfigFileFor(Program.c_str());
+    EXPECT_EQ(std::string(ConfigState.ConfigFilePath), Ini);
+    EXPECT_EQ(GuiSettings.DoubleRenderingModes16, 5);
+
+    // Its write fails at exit (a folder stands at its name by then): the
+    // user's folder takes the settings, the box says so, and the next start
+    // reads them from there.
+    std::remove(Ini.c_str());
+    ASSERT_EQ(mkdir(Ini.c_str(), 0700), 0);
+    GuiSettings.DoubleRenderingModes16 = 3;
+    HeadlessBoxes.clear();
+    SaveConfigFile();
+    ASSERT_EQ(HeadlessBoxes.size(), 1u);
+    EXPECT_EQ(HeadlessBoxes[0].Text, box(CONFIG_SAVED_ELSEWHERE_TEXT, Ini, fallback));
+    ASSERT_EQ(rmdir(Ini.c_str()), 0);
+    Restart();
+    GuiSettings.DoubleRenderingModes16 = 5;
+    WriteText(Ini, FormatConfigFile());  // an older file beside the program
+    struct timespec past[2] = {{1000000000, 0}, {1000000000, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, Ini.c_str(), past, 0), 0);
+    Restart();
+    LoadConfigFileFor(Program.c_str());
+    EXPECT_EQ(std::string(ConfigState.ConfigFilePath), fallback);
+    EXPECT_EQ(GuiSettings.DoubleRenderingModes16, 3);
+
+    // Neither can be written: the box says nothing was saved.
+    ASSERT_EQ(std::remove(fallback.c_str()), 0);
+    ASSERT_EQ(mkdir(fallback.c_str(), 0700), 0);
+    HeadlessBoxes.clear();
+    SaveConfigFile();
+    ASSERT_EQ(HeadlessBoxes.size(), 1u);
+    EXPECT_EQ(HeadlessBoxes[0].Text, box(CONFIG_NOT_SAVED_TEXT, fallback));
+    EXPECT_TRUE(IsFolder(fallback));
 }
 
 // With FixedSaveFolder the saved folders carry the placeholder for the

@@ -1,0 +1,14 @@
+// Traces of unusual things a game does (a write to an unused register and
+// the like), for a developer's eyes only: off unless a host sets
+// DiagnosticSink, so a player's run never prints them.
+#pragma once
+
+typedef void (*DiagnosticSinkFunction)(const char *line);
+// Receives each trace line (no line end); null, the default, is off.
+extern DiagnosticSinkFunction DiagnosticSink;
+
+// Formats one trace line for the sink; nothing at all while it is off.
+#if defined(__GNUC__)
+__attribute__((format(printf, 1, 2)))
+#endif
+void Diagnostic(const char *format, ...);
