@@ -164,8 +164,12 @@ void SuperFXRunBudget(int32 budget)
     Enter();
 }
 
+void (*SuperFXRunHook)();
+
 void SuperFXRun()
 {
+    if (TAMRIKOV_UNLIKELY(SuperFXRunHook != nullptr))
+        SuperFXRunHook();
     const int32 budget = SuperFXLive.ClassBudget < SUPERFX_BUDGET_CAP ? SuperFXLive.ClassBudget : SUPERFX_BUDGET_CAP;
     // STOP counts against the class budget, so the cap leaves its arithmetic as it was.
     SuperFXLive.BudgetShortfall = SuperFXLive.ClassBudget - budget;
