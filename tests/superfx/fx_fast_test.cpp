@@ -177,6 +177,7 @@ struct Item {
     std::vector<std::vector<uint8>> Body;   // loop body, one-byte items
     uint8 Count = 1;            // loop count
     uint32 TargetAt = 0;        // jump: where in Bytes the target's low byte goes
+    bool Ljmp = false;          // jump: an LJMP, laid out clear of the line CACHE chose
 };
 
 constexpr uint8 DESTS[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 14};
@@ -197,6 +198,7 @@ struct Generator {
     std::mt19937 Random;
     uint8 Scmr = 0x18 | 0x01;   // the program's screen mode, RON and RAN set
     bool CacheTouched = false;  // a CACHE or an LJMP is laid out already
+    bool LjmpTouched = false;   // an LJMP is laid out already
     explicit Generator(uint32 seed) : Random(seed) {}
     uint32 Below(uint32 n) { return Random() % n; }
     uint8 Dest() { return DESTS[Below(sizeof DESTS)]; }
@@ -417,9 +419,9 @@ struct Generator {
             b = {(uint8)(0xF0 | n), 0, 0, (uint8)(0x98 + n - 8)};
             it.TargetAt = 1;
             break;
-        case 1: {   // IBT Rn, 0; IWT Rm, target; FROM Rm; LJMP Rn, once, and not after CACHE:
-                    // an LJMP into the cache line CBR holds sets the flag by each core's own rule
-            if (CacheTouched) {
+        case 1: {   // IBT Rn, 0; IWT Rm, target; FROM Rm; LJMP Rn, once: a second one, like an
+                    // LJMP into the line CBR holds, sets the cache flag by each core's own rule
+            if (LjmpTouched) {
                 b = {(uint8)(0xF0 | n), 0, 0, (uint8)(0x98 + n - 8)};
                 it.TargetAt = 1;
                 break;
@@ -428,7 +430,8 @@ struct Generator {
             if (m == n) m = 0;
             b = {(uint8)(0xA0 | n), 0x00, (uint8)(0xF0 | m), 0, 0, (uint8)(0xB0 | m), 0x3D, (uint8)(0x98 + n - 8)};
             it.TargetAt = 3;
-            CacheTouched = true;
+            it.Ljmp = true;
+            CacheTouched = LjmpTouched = true;
             break;
         }
         case 2:   // IWT R15, target
@@ -478,16 +481,33 @@ uint32 ItemLength(const Item &it)
     return (uint32)it.Bytes.size();
 }
 
-// The program from CODE_START: a NOP, the items, STOP and a NOP.
-std::vector<uint8> Layout(const std::vector<Item> &items)
+// The program from CODE_START: a NOP, the items, STOP and a NOP. An LJMP
+// after CACHE whose target would fall in CACHE's line gets 16 NOPs before it.
+std::vector<uint8> Layout(const std::vector<Item> &given)
 {
+    std::vector<Item> items = given;
     std::vector<uint32> at(items.size() + 1);
-    uint32 pc = CODE_START + 1;
-    for (size_t i = 0; i < items.size(); i++) {
-        at[i] = pc;
-        pc += ItemLength(items[i]);
+    for (bool moved = true; moved;) {
+        moved = false;
+        uint32 pc = CODE_START + 1;
+        for (size_t i = 0; i < items.size(); i++) {
+            at[i] = pc;
+            pc += ItemLength(items[i]);
+        }
+        at[items.size()] = pc;
+        int32 line = -1;
+        for (size_t i = 0; i < items.size() && !moved; i++) {
+            Item &it = items[i];
+            if (it.Kind == 0 && it.Bytes == std::vector<uint8>{0x02})
+                line = (int32)((at[i] + 1) & 0xFFF0);
+            const uint32 target = at[std::min(items.size(), i + 1 + it.Skip)];
+            if (it.Ljmp && (int32)(target & 0xFFF0) == line) {
+                it.Bytes.insert(it.Bytes.begin(), 16, 0x01);
+                it.TargetAt += 16;
+                moved = true;
+            }
+        }
     }
-    at[items.size()] = pc;
     std::vector<uint8> out = {0x01};
     for (size_t i = 0; i < items.size(); i++) {
         const Item &it = items[i];
