@@ -543,6 +543,7 @@ struct Outcome {
     uint8 Pipe;   // not compared: the cores differ here on purpose
     uint16 Cbr;
     uint8 CacheFlag;
+    uint8 Por;   // not compared: STOP clears it on the portable core only
 };
 
 std::string Differences(const Outcome &a, const Outcome &b)
@@ -597,6 +598,7 @@ protected:
     // modes; POR at the start.
     static constexpr uint8 SCMR = 0x18 | 0x01;
     uint8 Scmr = SCMR;
+    uint8 Scbr = 0;
     uint8 Por = 0;
     // 0: one run to STOP; else the seed of the budgets of many short runs.
     uint32 BudgetSeed = 0;
@@ -610,6 +612,8 @@ protected:
             SuperFXFast.R[n] = Start[n];
         Code(program);
         SuperFXFast.Por = Por;
+        SuperFXFast.Scbr = Scbr;
+        SuperFXSetScreenBase();
         FastStart(CODE_START, Scmr);
         if (BudgetSeed) {
             std::mt19937 budgets(BudgetSeed);
@@ -630,6 +634,7 @@ protected:
         o.Pipe = (uint8)SuperFXFast.PipeByte;
         o.Cbr = (uint16)SuperFXFast.Cbr;
         o.CacheFlag = SuperFXFast.CacheFlag ? 1 : 0;
+        o.Por = (uint8)(SuperFXFast.Por & 0x1F);
         return o;
     }
 
@@ -645,6 +650,7 @@ protected:
         WriteLe16(&PortableRegisters[30], CODE_START);
         WriteLe16(&PortableRegisters[FX_REG_SFR], FX_SFR_GO);
         PortableRegisters[FX_REG_SCMR] = Scmr;
+        PortableRegisters[FX_REG_SCBR] = Scbr;
         Fx.Por = Por;
         if (BudgetSeed) {
             std::mt19937 budgets(BudgetSeed * 7 + 1);
@@ -667,6 +673,7 @@ protected:
         o.Pipe = v.Pipe;
         o.Cbr = v.Cbr;
         o.CacheFlag = v.CacheActive ? 1 : 0;
+        o.Por = v.Por;
         return o;
     }
 
@@ -811,6 +818,62 @@ TEST_F(FastAgainstPortable, EachCoreKeepsItsOwnFormWhereTheyDiffer)
         EXPECT_EQ(seen(fast), c.Fast) << "fast";
         EXPECT_EQ(seen(portable), c.Portable) << "portable";
     }
+}
+
+// More places where the cores differ on purpose, each
+// with the modes it needs: what the lockstep over real programs passes by
+// name. Cases without their own modes take 4 bits, 128 lines, screen at 0.
+TEST_F(FastAgainstPortable, EachCoreKeepsItsOwnFormInItsModes)
+{
+    enum Value { POR_AFTER_STOP, CACHE_FLAG, FLAGS, RAM_BYTE };
+    struct Case {
+        const char *Name;
+        const char *Program;
+        uint8 Scmr, Scbr;
+        Value Seen;
+        uint32 Address;   // RAM_BYTE: which byte, with 0xFF there at the start
+        uint32 Fast, Portable;
+    };
+    // R1 = 8, R2 = 0; a STOP waits at 0x0008 for the LJMP.
+    constexpr Case CASES[] = {
+        {"STOP: POR kept, portable cleared", "a0 05 3d 4e", 0x19, 0, POR_AFTER_STOP, 0, 0x05, 0x00},
+        {"LJMP into the line CBR holds: the flag stays clear, portable sets it", "a8 00 f0 08 00 b0 3d 98 01", 0x19, 0,
+         CACHE_FLAG, 0, 0, 1},
+        {"RPIX at 8 bits: flags kept, portable sets Z", "13 3d 4c", 0x1B, 0, FLAGS, 0, 0x00, 0x02},
+        {"PLOT at 2 bits, colour 4: transparent, portable plots colour 0", "a0 04 4e 4c", 0x18, 0, RAM_BYTE, 0x100,
+         0xFF, 0x7F},
+        {"colour mode 2: tiles 32 bytes apart, portable 64", "a0 01 4e 4c", 0x1A, 0, RAM_BYTE, 0x201, 0x7F, 0xFF},
+        {"screen base past the RAM's end: kept, portable moved down", "a0 01 4e 4c", 0x19, 0xFF, RAM_BYTE, 0x3FE01,
+         0x7F, 0xFF},
+    };
+    Code(Hex("00 01"), 0x0008);
+    for (const Case &c : CASES) {
+        SCOPED_TRACE(c.Name);
+        std::fill(std::begin(Start), std::end(Start), 0);
+        Start[1] = 8;
+        std::fill(RamStart.begin(), RamStart.end(), 0);
+        if (c.Seen == RAM_BYTE)
+            RamStart[c.Address] = 0xFF;
+        Scmr = c.Scmr;
+        Scbr = c.Scbr;
+        std::vector<uint8> program = {0x01};
+        const std::vector<uint8> body = Hex(c.Program);
+        program.insert(program.end(), body.begin(), body.end());
+        program.insert(program.end(), {0x00, 0x01});
+        const Outcome fast = RunFast(program), portable = RunPortable(program);
+        auto seen = [&](const Outcome &o) -> uint32 {
+            switch (c.Seen) {
+            case POR_AFTER_STOP: return o.Por;
+            case CACHE_FLAG: return o.CacheFlag;
+            case FLAGS: return o.Flags & 0x1E;
+            default: return o.RamBytes[c.Address];
+            }
+        };
+        EXPECT_EQ(seen(fast), c.Fast) << "fast";
+        EXPECT_EQ(seen(portable), c.Portable) << "portable";
+    }
+    Scmr = SCMR;
+    Scbr = 0;
 }
 
 // ---------------------------------------------------------------------------

@@ -25,9 +25,10 @@
 
 namespace {
 
-// Frames each program runs: the test programs start their jobs within the
-// first few frames; the plotting ones start one or more every frame.
-constexpr int FRAMES = 60;
+// Frames each program runs: every test program has started all its jobs by
+// then (the counts are the same after 300 and 600 frames); the job of ours
+// that never stops is compared once.
+constexpr int FRAMES = 120;
 
 constexpr uint32 RAM_SIZE = 0x10000 * SUPERFX_RAM_BANKS;
 // Instructions a job may take on either core before it counts as a job that
@@ -134,10 +135,11 @@ CoreState PortableState()
 
 // ---------------------------------------------------------------------------
 // Where the cores differ on purpose (the cases of
-// FastAgainstPortable.EachCoreKeepsItsOwnFormWhereTheyDiffer, and the ones
-// still being brought to their rules). A field exclusion masks a field of
-// the state at STOP; an instruction exclusion names the first instruction
-// where the cores part.
+// FastAgainstPortable.EachCoreKeepsItsOwnFormWhereTheyDiffer and
+// EachCoreKeepsItsOwnFormInItsModes, and the ones still being brought to
+// their rules). A field exclusion masks one field of the compared state, at
+// STOP or while running as it says; an instruction exclusion names the
+// instruction where the cores part.
 
 struct FieldExclusion {
     const char *Name;
@@ -586,12 +588,12 @@ Replay ReplayJob(const JobStart &j, uint64 maxSteps, uint64 checkFrom, uint64 *l
         r.Resumed[hit->Name]++;
         Adopt();
     }
-    if (!r.Parted && !r.Exclusion && !(SuperFXFast.Sfr & 0x20)) {
-        const std::vector<uint8> fastRam(MachineRam(), MachineRam() + RAM_SIZE);
-        const std::string why = RamDifference(fastRam, Portable.Ram.data());
-        if (!why.empty())
-            return part(why, "(at STOP)");
-    }
+    // The whole RAM at the end, at STOP or after the steps of a job that
+    // never stops.
+    const std::vector<uint8> fastRam(MachineRam(), MachineRam() + RAM_SIZE);
+    const std::string why = RamDifference(fastRam, Portable.Ram.data());
+    if (!why.empty())
+        return part(why, "(at the end)");
     return r;
 }
 
@@ -610,7 +612,6 @@ Replay Locate(const JobStart &j, uint64 maxSteps)
 // The harness in the machine
 
 struct ProgramReport {
-    std::string Name;
     uint32 Jobs = 0, Endless = 0;
     std::map<std::string, uint32> Excluded;
     std::string FirstDifference;
@@ -766,7 +767,6 @@ TEST(FastAgainstPortableOnRealPrograms, EveryJobEndsAlikeAtItsStop)
         ASSERT_FALSE(SuperFXUsesPortableCore());
         (own ? ownPrograms : gsuPrograms)++;
         ProgramReport rep;
-        rep.Name = path;
         H = Harness{};
         H.Report = &rep;
         SuperFXRunHook = OnRun;
