@@ -10,6 +10,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fx_fixture.h"
@@ -677,6 +678,17 @@ protected:
         return o;
     }
 
+    // text after a NOP, then STOP, on the fast core and on the portable one.
+    std::pair<Outcome, Outcome> RunBoth(const char *text)
+    {
+        std::vector<uint8> program = {0x01};
+        const std::vector<uint8> body = Hex(text);
+        program.insert(program.end(), body.begin(), body.end());
+        program.insert(program.end(), {0x00, 0x01});
+        const Outcome fast = RunFast(program);
+        return {fast, RunPortable(program)};
+    }
+
     std::string Mismatch(const std::vector<Item> &items)
     {
         const std::vector<uint8> program = Layout(items);
@@ -800,11 +812,7 @@ TEST_F(FastAgainstPortable, EachCoreKeepsItsOwnFormWhereTheyDiffer)
         RamStart[0x101] = 0x12;
         RamStart[0xABCD] = 0x66;
         RamStart[0xABCC] = 0x55;
-        std::vector<uint8> program = {0x01};
-        const std::vector<uint8> body = Hex(c.Program);
-        program.insert(program.end(), body.begin(), body.end());
-        program.insert(program.end(), {0x00, 0x01});
-        const Outcome fast = RunFast(program), portable = RunPortable(program);
+        const auto [fast, portable] = RunBoth(c.Program);
         auto seen = [&](const Outcome &o) -> uint32 {
             switch (c.Seen) {
             case R3: return o.R[3];
@@ -856,11 +864,7 @@ TEST_F(FastAgainstPortable, EachCoreKeepsItsOwnFormInItsModes)
             RamStart[c.Address] = 0xFF;
         Scmr = c.Scmr;
         Scbr = c.Scbr;
-        std::vector<uint8> program = {0x01};
-        const std::vector<uint8> body = Hex(c.Program);
-        program.insert(program.end(), body.begin(), body.end());
-        program.insert(program.end(), {0x00, 0x01});
-        const Outcome fast = RunFast(program), portable = RunPortable(program);
+        const auto [fast, portable] = RunBoth(c.Program);
         auto seen = [&](const Outcome &o) -> uint32 {
             switch (c.Seen) {
             case POR_AFTER_STOP: return o.Por;
