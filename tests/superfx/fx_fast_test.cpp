@@ -249,30 +249,40 @@ struct Generator {
         auto alt = [&](uint32 page) {
             if (page) b.push_back((uint8)(0x3C + page));
         };
+        // FROM and TO before the ALT prefix or TO after it. Left out by
+        // design: R15 read through Sreg after ALT2 or ALT3 and a TO, where
+        // the fast core reads the R15 word the ALT prefix stored and the
+        // portable core the address after the instruction (the cases of
+        // FastAgainstPortable.R15AfterEveryPrefix).
+        auto chain = [&](uint32 page) {
+            const bool from = Below(2);
+            const uint8 source = Source();
+            if (from) b.push_back((uint8)(0xB0 | source));
+            const bool toAfter = page && Below(2) && !(page >= 2 && from && source == 15);
+            if (!toAfter && Below(2)) b.push_back((uint8)(0x10 | Dest()));
+            alt(page);
+            if (toAfter) b.push_back((uint8)(0x10 | Dest()));
+        };
         const uint32 page = Below(4);
         switch (pick) {
         case 0: case 1: case 2: {   // ADD/ADC/ADD#/ADC#, SUB/SBC/SUB#/CMP
-            prefixes(true, true);
-            alt(page);
+            chain(page);
             const uint8 base = pick == 0 ? 0x50 : 0x60;
             b.push_back((uint8)(base | (page >= 2 && !(base == 0x60 && page == 3) ? Below(16) : Source())));
             break;
         }
         case 3: {   // AND/BIC/AND#/BIC#
-            prefixes(true, true);
-            alt(page);
+            chain(page);
             b.push_back((uint8)(0x70 | (1 + (page >= 2 ? Below(15) : Below(14)))));
             break;
         }
         case 4: {   // OR/XOR/OR#/XOR#
-            prefixes(true, true);
-            alt(page);
+            chain(page);
             b.push_back((uint8)(0xC0 | (1 + Below(14))));
             break;
         }
         case 5: {   // MULT/UMULT/MULT#/UMULT#
-            prefixes(true, true);
-            alt(page);
+            chain(page);
             b.push_back((uint8)(0x80 | (page >= 2 ? Below(16) : Source())));
             break;
         }
@@ -333,8 +343,7 @@ struct Generator {
             break;
         }
         case 15: {   // GETB, GETBH, GETBL, GETBS
-            prefixes(true, true);
-            alt(page);
+            chain(page);
             b.push_back(0xEF);
             break;
         }
@@ -393,7 +402,7 @@ struct Generator {
             b.push_back((uint8)(0xB0 | Source()));
             b.push_back((uint8)(0x10 | Dest()));
             constexpr uint8 OPS[] = {0x5F, 0x6F, 0x7F, 0x8F, 0xCF};
-            alt(Below(2));
+            alt(Below(4));
             b.push_back(OPS[Below(sizeof OPS)]);
             break;
         }

@@ -136,32 +136,35 @@ CoreState PortableState()
 // ---------------------------------------------------------------------------
 // Where the cores differ on purpose (the cases of
 // FastAgainstPortable.EachCoreKeepsItsOwnFormWhereTheyDiffer and
-// EachCoreKeepsItsOwnFormInItsModes, and the ones still being brought to
-// their rules). A field exclusion masks one field of the compared state, at
+// EachCoreKeepsItsOwnFormInItsModes). A field exclusion masks one field of the compared state, at
 // STOP or while running as it says; an instruction exclusion names the
 // instruction where the cores part.
 
 struct FieldExclusion {
     const char *Name;
     const char *Field;
-    bool (*Applies)(bool stopped, const SuperFXFastState &start);
+    bool (*Applies)(bool stopped, const SuperFXFastState &start, const struct Field &d);
     const char *Reason;
 };
 
-bool AtStop(bool stopped, const SuperFXFastState &) { return stopped; }
-// A write of R15's high byte sets IRQ on the fast core, and only STOP (with
-// CFGR bit 7 clear) sets it again; the portable core clears it at every run
-// start.
-bool IrqOfTheStartingWrite(bool stopped, const SuperFXFastState &start)
+bool AtStop(bool stopped, const SuperFXFastState &, const Field &) { return stopped; }
+// The fast core's acknowledge rule: IRQ, set by the write that started the
+// job (or left by a STOP before it), stays set until reads of 3031 clear it,
+// and nothing reads 3031 while a job runs; the portable core clears IRQ at
+// every run start. So only IRQ set on the fast core and clear on the
+// portable one, with IRQ set at the job's start, while the job runs or at a
+// STOP that leaves IRQ as it was (CFGR bit 7 set). Any other IRQ difference
+// is reported.
+bool FastAcknowledgeRule(bool stopped, const SuperFXFastState &start, const Field &d)
 {
-    return !stopped || (start.Cfgr & 0x80);
+    return d.Fast == 1 && d.Portable == 0 && (start.Sfr & 0x8000) && (!stopped || (start.Cfgr & 0x80));
 }
 
 const FieldExclusion FIELD_EXCLUSIONS[] = {
     {"STOP's pipe byte", "pipe", AtStop, "the fast core keeps the byte after STOP in the pipe, the portable one a NOP"},
     {"STOP's POR", "POR", AtStop, "the fast core leaves POR at STOP, the portable one clears it"},
-    {"IRQ of the starting write", "SFR IRQ", IrqOfTheStartingWrite,
-     "a write of R15's high byte sets IRQ on the fast core; the portable one clears it at every run start"},
+    {"the fast core's acknowledge rule", "SFR IRQ", FastAcknowledgeRule,
+     "the fast core keeps IRQ until reads of 3031 acknowledge it; the portable one clears it at every run start"},
 };
 
 // What an instruction exclusion sees: the instruction where the cores part,
@@ -261,7 +264,6 @@ bool RomBankPastTheImage(const Parting &p)
     const uint32 bank = p.Live->RomBufferBank & 0xFF;
     return romRead && p.Live->BankTable[bank] != Fx.BankTable[bank];
 }
-bool LmultIntoR4(const Parting &p) { return p.Page == 1 && p.Opcode == 0x9F && p.Dreg == 4; }
 
 const InstructionExclusion INSTRUCTION_EXCLUSIONS[] = {
     {"ALT3 forms", PageThreeForm, false,
@@ -269,7 +271,7 @@ const InstructionExclusion INSTRUCTION_EXCLUSIONS[] = {
     {"SBK after RAMB", SbkAfterRamb, false, "the fast core's SBK writes the bank of the last RAM access"},
     {"BGE/BLT after MERGE", BranchAfterMerge, false,
      "the fast core keeps MERGE's sign in bit 19, which BGE and BLT do not see"},
-    {"CACHE", CacheRule, true,
+    {"CACHE's base rule", CacheRule, true,
      "the fast core moves CBR only to another line while its flag is clear, the portable one sets the flag too"},
     {"RPIX below the screen", RpixBelowTheScreen, true, "the fast core reads FF there, the portable one leaves Dreg"},
     {"RPIX at 8 bits", RpixAtEightBits, true, "the portable core sets Z from the colour, the fast one keeps the flags"},
@@ -278,7 +280,6 @@ const InstructionExclusion INSTRUCTION_EXCLUSIONS[] = {
      "the fast core plots mode 2 as 4 bits in 32-byte tiles, the portable one in 64"},
     {"screen base moved", ScreenBaseMoved, false, "the portable core moves a bitmap that would pass the RAM's end down"},
     {"ROM bank past the image", RomBankPastTheImage, true, "the fast core reads its buffer, the portable one wraps"},
-    {"LMULT into R4", LmultIntoR4, true, "each core writes R4 by its own rule"},
 };
 
 // ---------------------------------------------------------------------------
@@ -420,7 +421,7 @@ std::vector<Field> Remaining(const CoreState &f, const CoreState &p, bool stoppe
     for (const Field &d : FieldDifferences(f, p)) {
         const FieldExclusion *hit = nullptr;
         for (const FieldExclusion &x : FIELD_EXCLUSIONS)
-            if (std::strcmp(x.Field, d.Name) == 0 && x.Applies(stopped, start))
+            if (std::strcmp(x.Field, d.Name) == 0 && x.Applies(stopped, start, d))
                 hit = &x;
         if (hit) {
             if (seen)
