@@ -10,6 +10,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fx_fixture.h"
@@ -179,12 +180,14 @@ TEST_F(FastFx, SaveThenLoadRestoresTheBlockAndLoadClampsEveryIndex)
 // Random programs against the portable core
 
 struct Item {
-    std::vector<uint8> Bytes;   // prefixes and instruction
-    int Kind = 0;               // 0 plain, 1 branch, 2 loop
-    uint32 Skip = 0;            // branch: items jumped over after the delay slot
-    std::vector<uint8> Delay;   // branch and loop: the delay-slot byte
+    std::vector<uint8> Bytes;   // prefixes and instruction; a jump's set-up and the jump
+    int Kind = 0;               // 0 plain, 1 branch, 2 loop, 3 jump
+    uint32 Skip = 0;            // branch and jump: items jumped over after the delay slot
+    std::vector<uint8> Delay;   // branch, loop and jump: the delay-slot byte
     std::vector<std::vector<uint8>> Body;   // loop body, one-byte items
     uint8 Count = 1;            // loop count
+    uint32 TargetAt = 0;        // jump: where in Bytes the target's low byte goes
+    bool Ljmp = false;          // jump: an LJMP, laid out clear of the line CACHE chose
 };
 
 constexpr uint8 DESTS[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 14};
@@ -192,51 +195,95 @@ constexpr uint8 DESTS[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 14};
 // One-byte page-0 instructions that take Sreg = Dreg = R0 as their plain form.
 constexpr uint8 SIMPLE[] = {0x03, 0x04, 0x4D, 0x4F, 0x95, 0x96, 0x97, 0x9E, 0xC0, 0x51, 0x62, 0x73, 0xC4, 0xD3, 0xE5};
 
+// The values where carries, signs, overflows and the DIV2 and shift edge
+// cases turn: half of all operands are one of them.
+constexpr uint16 EDGES[] = {0x0000, 0x0001, 0x7FFF, 0x8000, 0xFFFF};
+
+// The screen modes of a program: the depth (SCMR bits 0-1; mode 2 plots
+// differently on purpose) and the height bits.
+constexpr uint8 DEPTHS[] = {0x00, 0x01, 0x03};
+constexpr uint8 HEIGHTS[] = {0x00, 0x04, 0x20, 0x24};
+
 struct Generator {
     std::mt19937 Random;
+    uint8 Scmr = 0x18 | 0x01;   // the program's screen mode, RON and RAN set
+    bool CacheTouched = false;  // a CACHE or an LJMP is laid out already
+    bool LjmpTouched = false;   // an LJMP is laid out already
     explicit Generator(uint32 seed) : Random(seed) {}
     uint32 Below(uint32 n) { return Random() % n; }
     uint8 Dest() { return DESTS[Below(sizeof DESTS)]; }
     uint8 AnySource() { return (uint8)Below(15); }
+    // R15 as well, now and then.
+    uint8 Source() { return Below(8) == 0 ? 15 : AnySource(); }
+    uint16 Value() { return Below(2) ? EDGES[Below(5)] : (uint16)Random(); }
+    uint8 Byte() { return Below(2) ? (uint8)EDGES[Below(5)] : (uint8)Random(); }
+    uint32 Depth() const { return (Scmr & 3) == 0 ? 2 : (Scmr & 3) == 3 ? 8 : 4; }
+
+    // Plot options both cores apply alike. Without transparency (bit 0) every
+    // option is taken; with it, the colour-0 tests agree only without
+    // dither at 4 bits, with freeze high (bit 3) apart from OBJ (bit 4) at 8
+    // bits, and never at 2 bits.
+    uint8 PlotOption()
+    {
+        for (;;) {
+            const uint8 por = (uint8)Below(32);
+            if (por & 0x01)
+                return por;
+            if (Depth() == 4 && !(por & 0x02))
+                return por;
+            if (Depth() == 8 && ((por >> 3) & 1) != ((por >> 4) & 1))
+                return por;
+        }
+    }
 
     // Ops by page, register or immediate in the low nibble (15: none).
     Item Plain()
     {
         Item it;
         std::vector<uint8> &b = it.Bytes;
-        const uint32 pick = Below(22);
+        const uint32 pick = Below(31);
         auto prefixes = [&](bool from, bool to) {
-            if (from && Below(2)) b.push_back((uint8)(0xB0 | AnySource()));
+            if (from && Below(2)) b.push_back((uint8)(0xB0 | Source()));
             if (to && Below(2)) b.push_back((uint8)(0x10 | Dest()));
         };
         auto alt = [&](uint32 page) {
             if (page) b.push_back((uint8)(0x3C + page));
         };
+        // FROM and TO before the ALT prefix or TO after it. Left out by
+        // design: R15 read through Sreg after ALT2 or ALT3 and a TO, where
+        // the fast core reads the R15 word the ALT prefix stored and the
+        // portable core the address after the instruction (the cases of
+        // FastAgainstPortable.R15AfterEveryPrefix).
+        auto chain = [&](uint32 page) {
+            const bool from = Below(2);
+            const uint8 source = Source();
+            if (from) b.push_back((uint8)(0xB0 | source));
+            const bool toAfter = page && Below(2) && !(page >= 2 && from && source == 15);
+            if (!toAfter && Below(2)) b.push_back((uint8)(0x10 | Dest()));
+            alt(page);
+            if (toAfter) b.push_back((uint8)(0x10 | Dest()));
+        };
         const uint32 page = Below(4);
         switch (pick) {
         case 0: case 1: case 2: {   // ADD/ADC/ADD#/ADC#, SUB/SBC/SUB#/CMP
-            prefixes(true, true);
-            alt(page);
+            chain(page);
             const uint8 base = pick == 0 ? 0x50 : 0x60;
-            b.push_back((uint8)(base | (page >= 2 && !(base == 0x60 && page == 3) ? Below(16) : AnySource())));
+            b.push_back((uint8)(base | (page >= 2 && !(base == 0x60 && page == 3) ? Below(16) : Source())));
             break;
         }
         case 3: {   // AND/BIC/AND#/BIC#
-            prefixes(true, true);
-            alt(page);
+            chain(page);
             b.push_back((uint8)(0x70 | (1 + (page >= 2 ? Below(15) : Below(14)))));
             break;
         }
         case 4: {   // OR/XOR/OR#/XOR#
-            prefixes(true, true);
-            alt(page);
+            chain(page);
             b.push_back((uint8)(0xC0 | (1 + Below(14))));
             break;
         }
         case 5: {   // MULT/UMULT/MULT#/UMULT#
-            prefixes(true, true);
-            alt(page);
-            b.push_back((uint8)(0x80 | (page >= 2 ? Below(16) : AnySource())));
+            chain(page);
+            b.push_back((uint8)(0x80 | (page >= 2 ? Below(16) : Source())));
             break;
         }
         case 6: case 7: {   // one-byte ops on page 0, and DIV2 and LMULT's neighbours
@@ -245,8 +292,8 @@ struct Generator {
             b.push_back(OPS[Below(sizeof OPS)]);
             break;
         }
-        case 8: {   // DIV2, LMULT (never into R4)
-            b.push_back((uint8)(0xB0 | AnySource()));
+        case 8: {   // DIV2, LMULT (never into R4: the cores write it by their own rules)
+            b.push_back((uint8)(0xB0 | Source()));
             uint8 d = Dest();
             if (d == 4) d = 5;
             b.push_back((uint8)(0x10 | d));
@@ -261,9 +308,10 @@ struct Generator {
         case 10: {   // IBT, IWT
             const uint8 d = Dest();
             if (Below(2)) {
-                b.insert(b.end(), {(uint8)(0xA0 | d), (uint8)Below(256)});
+                b.insert(b.end(), {(uint8)(0xA0 | d), Byte()});
             } else {
-                b.insert(b.end(), {(uint8)(0xF0 | d), (uint8)Below(256), (uint8)Below(256)});
+                const uint16 v = Value();
+                b.insert(b.end(), {(uint8)(0xF0 | d), (uint8)v, (uint8)(v >> 8)});
             }
             break;
         }
@@ -274,10 +322,11 @@ struct Generator {
             b.push_back((uint8)((store ? 0x30 : 0x40) | Below(12)));
             break;
         }
-        case 12: {   // LMS, SMS, LM, SM
-            const uint8 r = Dest();
+        case 12: {   // LMS, SMS, LM, SM; SMS and SM of R15 too
             const bool word = Below(2);
-            b.push_back(Below(2) ? 0x3D : 0x3E);
+            const bool store = Below(2);
+            const uint8 r = store && Below(4) == 0 ? 15 : Dest();
+            b.push_back(store ? 0x3E : 0x3D);
             if (word)
                 b.insert(b.end(), {(uint8)(0xF0 | r), (uint8)Below(256), (uint8)Below(256)});
             else
@@ -285,8 +334,8 @@ struct Generator {
             break;
         }
         case 13: b.push_back(0x90); prefixes(false, false); break;   // SBK
-        case 14: {   // MOVE, MOVES
-            const uint8 d = Dest(), s = AnySource();
+        case 14: {   // MOVE, MOVES, R15 among the sources
+            const uint8 d = Dest(), s = Source();
             if (Below(2))
                 b.insert(b.end(), {(uint8)(0x20 | s), (uint8)(0x10 | d)});
             else
@@ -294,8 +343,7 @@ struct Generator {
             break;
         }
         case 15: {   // GETB, GETBH, GETBL, GETBS
-            prefixes(true, true);
-            alt(page);
+            chain(page);
             b.push_back(0xEF);
             break;
         }
@@ -304,13 +352,67 @@ struct Generator {
             b.push_back(0x4E);
             break;
         }
-        case 17: case 18: {   // PLOT, R1 and R2 from the program
+        case 17: case 18: {   // PLOT (ALT2 PLOT too), R1 from the program, R2 on the screen or not
+            if (Below(2))
+                b.insert(b.end(), {0xA2, (uint8)Below(256)});
+            if (Below(4) == 0)
+                b.push_back(0x3E);
             b.push_back(0x4C);
             break;
         }
-        case 19: {   // CMODE with the plot options both cores read alike
-            constexpr uint8 POR[] = {0x00, 0x01, 0x04, 0x05, 0x08, 0x09, 0x0C};
-            b.insert(b.end(), {0xA0, POR[Below(sizeof POR)], 0x3D, 0x4E});
+        case 19: {   // CMODE
+            b.insert(b.end(), {0xA0, PlotOption(), 0x3D, 0x4E});
+            break;
+        }
+        case 20: {   // RPIX on the screen, its flags overwritten (the portable core sets Z at 8 bits)
+            const uint32 height = (Scmr & 0x24) == 0x24 ? 256 : (Scmr & 0x20) ? 192 : (Scmr & 0x04) ? 160 : 128;
+            b.insert(b.end(), {0xA2, (uint8)Below(height)});
+            b.push_back((uint8)(0x10 | Dest()));
+            b.insert(b.end(), {0x3D, 0x4C, 0x3F, 0x60});
+            break;
+        }
+        case 21: {   // MERGE, a branch on its flags (BGE and BLT read its S apart), CMP R0
+            constexpr uint8 CONDITIONS[] = {0x05, 0x08, 0x09, 0x0A, 0x0B, 0x0C, 0x0D, 0x0E, 0x0F};
+            prefixes(false, true);
+            b.insert(b.end(), {0x70, CONDITIONS[Below(sizeof CONDITIONS)], 0x02, 0x01, 0xD6, 0x3F, 0x60});
+            break;
+        }
+        case 22: {   // GETC, plain and after ALT1
+            if (Below(2)) b.push_back(0x3D);
+            b.push_back(0xDF);
+            break;
+        }
+        case 23: {   // ROMB inside the image, then R14 written so the buffer follows
+            const uint8 r = (uint8)Below(12);
+            const uint16 v = Value();
+            b.insert(b.end(), {(uint8)(0xA0 | r), (uint8)Below(0x60), (uint8)(0xB0 | r), 0x3F, 0xDF, 0xFE, (uint8)v,
+                               (uint8)(v >> 8)});
+            break;
+        }
+        case 24: {   // RAMB, then a load that latches the new bank for SBK
+            const uint8 r = (uint8)Below(12);
+            b.insert(b.end(), {(uint8)(0xA0 | r), Byte(), (uint8)(0xB0 | r), 0x3E, 0xDF, 0x3D, (uint8)(0x40 | Below(12))});
+            break;
+        }
+        case 25: {   // LINK
+            b.push_back((uint8)(0x91 + Below(4)));
+            break;
+        }
+        case 26: {   // ops with R15 as operand, source or destination of a MOVE
+            b.push_back((uint8)(0xB0 | Source()));
+            b.push_back((uint8)(0x10 | Dest()));
+            constexpr uint8 OPS[] = {0x5F, 0x6F, 0x7F, 0x8F, 0xCF};
+            alt(Below(4));
+            b.push_back(OPS[Below(sizeof OPS)]);
+            break;
+        }
+        case 27: {   // CACHE, once: a second one moves CBR by each core's own rule
+            if (CacheTouched) {
+                b.push_back(0x01);
+                break;
+            }
+            CacheTouched = true;
+            b.push_back(0x02);
             break;
         }
         default: {   // WITH and an ALU op: source and destination both Rn
@@ -322,9 +424,50 @@ struct Generator {
         return it;
     }
 
+    // JMP Rn, LJMP to the same bank, IWT R15 and MOVE R15, each to a later item.
+    Item Jump()
+    {
+        Item it;
+        it.Kind = 3;
+        it.Skip = Below(4);
+        it.Delay = {SIMPLE[Below(sizeof SIMPLE)]};
+        std::vector<uint8> &b = it.Bytes;
+        const uint8 n = (uint8)(8 + Below(6));
+        switch (Below(4)) {
+        case 0:   // IWT Rn, target; JMP Rn
+            b = {(uint8)(0xF0 | n), 0, 0, (uint8)(0x98 + n - 8)};
+            it.TargetAt = 1;
+            break;
+        case 1: {   // IBT Rn, 0; IWT Rm, target; FROM Rm; LJMP Rn, once: a second one, like an
+                    // LJMP into the line CBR holds, sets the cache flag by each core's own rule
+            if (LjmpTouched) {
+                b = {(uint8)(0xF0 | n), 0, 0, (uint8)(0x98 + n - 8)};
+                it.TargetAt = 1;
+                break;
+            }
+            uint8 m = (uint8)Below(12);
+            if (m == n) m = 0;
+            b = {(uint8)(0xA0 | n), 0x00, (uint8)(0xF0 | m), 0, 0, (uint8)(0xB0 | m), 0x3D, (uint8)(0x98 + n - 8)};
+            it.TargetAt = 3;
+            it.Ljmp = true;
+            CacheTouched = LjmpTouched = true;
+            break;
+        }
+        case 2:   // IWT R15, target
+            b = {0xFF, 0, 0};
+            it.TargetAt = 1;
+            break;
+        default:   // IWT Rn, target; MOVE R15, Rn
+            b = {(uint8)(0xF0 | n), 0, 0, (uint8)(0x20 | n), 0x1F};
+            it.TargetAt = 1;
+            break;
+        }
+        return it;
+    }
+
     Item Any()
     {
-        const uint32 kind = Below(12);
+        const uint32 kind = Below(14);
         if (kind == 0) {
             Item it;
             it.Kind = 1;
@@ -343,6 +486,8 @@ struct Generator {
             it.Delay = {SIMPLE[Below(sizeof SIMPLE)]};
             return it;
         }
+        if (kind == 2)
+            return Jump();
         return Plain();
     }
 };
@@ -351,34 +496,58 @@ uint32 ItemLength(const Item &it)
 {
     if (it.Kind == 1) return 3;
     if (it.Kind == 2) return 2 + 3 + (uint32)it.Body.size() + 2;
+    if (it.Kind == 3) return (uint32)it.Bytes.size() + 1;
     return (uint32)it.Bytes.size();
 }
 
-// The program from CODE_START: a NOP, the items, STOP and a NOP.
-std::vector<uint8> Layout(const std::vector<Item> &items)
+// The program from CODE_START: a NOP, the items, STOP and a NOP. An LJMP
+// after CACHE whose target would fall in CACHE's line gets 16 NOPs before it.
+std::vector<uint8> Layout(const std::vector<Item> &given)
 {
+    std::vector<Item> items = given;
     std::vector<uint32> at(items.size() + 1);
-    uint32 pc = CODE_START + 1;
-    for (size_t i = 0; i < items.size(); i++) {
-        at[i] = pc;
-        pc += ItemLength(items[i]);
+    for (bool moved = true; moved;) {
+        moved = false;
+        uint32 pc = CODE_START + 1;
+        for (size_t i = 0; i < items.size(); i++) {
+            at[i] = pc;
+            pc += ItemLength(items[i]);
+        }
+        at[items.size()] = pc;
+        int32 line = -1;
+        for (size_t i = 0; i < items.size() && !moved; i++) {
+            Item &it = items[i];
+            if (it.Kind == 0 && it.Bytes == std::vector<uint8>{0x02})
+                line = (int32)((at[i] + 1) & 0xFFF0);
+            const uint32 target = at[std::min(items.size(), i + 1 + it.Skip)];
+            if (it.Ljmp && (int32)(target & 0xFFF0) == line) {
+                it.Bytes.insert(it.Bytes.begin(), 16, 0x01);
+                it.TargetAt += 16;
+                moved = true;
+            }
+        }
     }
-    at[items.size()] = pc;
     std::vector<uint8> out = {0x01};
     for (size_t i = 0; i < items.size(); i++) {
         const Item &it = items[i];
+        const size_t target = std::min(items.size(), i + 1 + it.Skip);
         if (it.Kind == 0) {
             out.insert(out.end(), it.Bytes.begin(), it.Bytes.end());
         } else if (it.Kind == 1) {
-            const size_t target = std::min(items.size(), i + 1 + it.Skip);
             const int32 offset = (int32)at[target] - (int32)(at[i] + 2);
             out.insert(out.end(), {it.Bytes[0], (uint8)offset, it.Delay[0]});
-        } else {
+        } else if (it.Kind == 2) {
             const uint32 start = at[i] + 5;
             out.insert(out.end(), {0xAC, it.Count, 0xFD, (uint8)start, (uint8)(start >> 8)});
             for (const auto &b : it.Body)
                 out.push_back(b[0]);
             out.insert(out.end(), {0x3C, it.Delay[0]});
+        } else {
+            std::vector<uint8> bytes = it.Bytes;
+            bytes[it.TargetAt] = (uint8)at[target];
+            bytes[it.TargetAt + 1] = (uint8)(at[target] >> 8);
+            out.insert(out.end(), bytes.begin(), bytes.end());
+            out.push_back(it.Delay[0]);
         }
     }
     out.insert(out.end(), {0x00, 0x01});
@@ -392,6 +561,8 @@ struct Outcome {
     std::vector<uint8> RamBytes;
     uint8 Pipe;   // not compared: the cores differ here on purpose
     uint16 Cbr;
+    uint8 CacheFlag;
+    uint8 Por;   // not compared: STOP clears it on the portable core only
     uint8 SecondSfrHighRead;   // 3031 read twice after the job, as a host would
 };
 
@@ -415,6 +586,8 @@ std::string Differences(const Outcome &a, const Outcome &b)
     byte("ROMBR", a.Rombr, b.Rombr);
     byte("RAMBR", a.Rambr, b.Rambr);
     byte("COLR", a.Colr, b.Colr);
+    byte("CBR", a.Cbr, b.Cbr);
+    byte("cache flag", a.CacheFlag, b.CacheFlag);
     for (size_t i = 0; i < a.RamBytes.size(); i++)
         if (a.RamBytes[i] != b.RamBytes[i]) {
             std::snprintf(line, sizeof line, " RAM[%05zX] %02X/%02X", i, a.RamBytes[i], b.RamBytes[i]);
@@ -428,8 +601,7 @@ class FastAgainstPortable : public FastFx {
 protected:
     // R0 = 0x0077, R1 = 0x0040, R2 = 2, R5 = 0x0100, R7 = 0x8000, R14 =
     // 0x0010, the rest 0; RAM word 0x0100 = 0x1234, word 0xABCD = 0x5566.
-    // The body runs from 0x8001, after a NOP, and a STOP follows it.
-    void RunBothFromKnownStart(const char *body, Outcome &fast, Outcome &portable)
+    void KnownStart()
     {
         std::fill(std::begin(Start), std::end(Start), 0);
         Start[0] = 0x0077;
@@ -443,12 +615,6 @@ protected:
         RamStart[0x101] = 0x12;
         RamStart[0xABCD] = 0x66;
         RamStart[0xABCC] = 0x55;
-        std::vector<uint8> program = {0x01};
-        const std::vector<uint8> bytes = Hex(body);
-        program.insert(program.end(), bytes.begin(), bytes.end());
-        program.insert(program.end(), {0x00, 0x01});
-        fast = RunFast(program);
-        portable = RunPortable(program);
     }
 
     uint16 Start[15] = {};
@@ -456,8 +622,9 @@ protected:
 
     void Seed(std::mt19937 &random)
     {
+        constexpr uint16 EDGE_VALUES[] = {0x0000, 0x0001, 0x7FFF, 0x8000, 0xFFFF};
         for (uint16 &r : Start)
-            r = (uint16)random();
+            r = random() % 2 ? EDGE_VALUES[random() % 5] : (uint16)random();
         Start[12] = Start[13] = 0;
         for (uint8 &b : RamStart)
             b = (uint8)random();
@@ -465,8 +632,14 @@ protected:
             Rom[ROM_VIEW + i] = (uint8)random();
     }
 
-    // 4 bits per pixel, 128 lines, screen at 0: where both cores plot alike.
+    // 4 bits per pixel, 128 lines, screen at 0 unless a test chooses other
+    // modes; POR at the start.
     static constexpr uint8 SCMR = 0x18 | 0x01;
+    uint8 Scmr = SCMR;
+    uint8 Scbr = 0;
+    uint8 Por = 0;
+    // 0: one run to STOP; else the seed of the budgets of many short runs.
+    uint32 BudgetSeed = 0;
 
     Outcome RunFast(const std::vector<uint8> &program)
     {
@@ -476,8 +649,17 @@ protected:
         for (uint32 n = 0; n < 15; n++)
             SuperFXFast.R[n] = Start[n];
         Code(program);
-        FastStart(CODE_START, SCMR);
-        SuperFXRunBudget(1000000);
+        SuperFXFast.Por = Por;
+        SuperFXFast.Scbr = Scbr;
+        SuperFXSetScreenBase();
+        FastStart(CODE_START, Scmr);
+        if (BudgetSeed) {
+            std::mt19937 budgets(BudgetSeed);
+            for (uint32 runs = 0; runs < 200000 && (SuperFXFast.Sfr & 0x20); runs++)
+                SuperFXRunBudget((int32)(budgets() % 60));
+        } else {
+            SuperFXRunBudget(1000000);
+        }
         Outcome o{};
         for (uint32 n = 0; n < 16; n++)
             o.R[n] = (uint16)SuperFXFast.R[n];
@@ -489,6 +671,8 @@ protected:
         o.RamBytes = Ram;
         o.Pipe = (uint8)SuperFXFast.PipeByte;
         o.Cbr = (uint16)SuperFXFast.Cbr;
+        o.CacheFlag = SuperFXFast.CacheFlag ? 1 : 0;
+        o.Por = (uint8)(SuperFXFast.Por & 0x1F);
         SuperFXReadRegister(0x3031);
         o.SecondSfrHighRead = SuperFXReadRegister(0x3031);
         return o;
@@ -505,8 +689,16 @@ protected:
             WriteLe16(&PortableRegisters[2 * n], Start[n]);
         WriteLe16(&PortableRegisters[30], CODE_START);
         WriteLe16(&PortableRegisters[FX_REG_SFR], FX_SFR_GO);
-        PortableRegisters[FX_REG_SCMR] = SCMR;
-        fx_execute(1000000);
+        PortableRegisters[FX_REG_SCMR] = Scmr;
+        PortableRegisters[FX_REG_SCBR] = Scbr;
+        Fx.Por = Por;
+        if (BudgetSeed) {
+            std::mt19937 budgets(BudgetSeed * 7 + 1);
+            for (uint32 runs = 0; runs < 2000000 && (ReadLe16(&PortableRegisters[FX_REG_SFR]) & FX_SFR_GO); runs++)
+                fx_execute((int32)(1 + budgets() % 8));
+        } else {
+            fx_execute(1000000);
+        }
         Outcome o{};
         for (uint32 n = 0; n < 16; n++)
             o.R[n] = ReadLe16(&PortableRegisters[2 * n]);
@@ -520,10 +712,23 @@ protected:
         o.RamBytes = PortableRam;
         o.Pipe = v.Pipe;
         o.Cbr = v.Cbr;
+        o.CacheFlag = v.CacheActive ? 1 : 0;
+        o.Por = v.Por;
         // The host's read of 3031 clears the IRQ flag behind it.
         PortableRegisters[FX_REG_SFR + 1] &= 0x7F;
         o.SecondSfrHighRead = PortableRegisters[FX_REG_SFR + 1];
         return o;
+    }
+
+    // text after a NOP, then STOP, on the fast core and on the portable one.
+    std::pair<Outcome, Outcome> RunBoth(const char *text)
+    {
+        std::vector<uint8> program = {0x01};
+        const std::vector<uint8> body = Hex(text);
+        program.insert(program.end(), body.begin(), body.end());
+        program.insert(program.end(), {0x00, 0x01});
+        const Outcome fast = RunFast(program);
+        return {fast, RunPortable(program)};
     }
 
     std::string Mismatch(const std::vector<Item> &items)
@@ -561,14 +766,21 @@ protected:
     }
 };
 
+// Every depth but mode 2 and every height, plot options both cores read
+// alike, and every other program split into runs of a few instructions on
+// both cores.
 TEST_F(FastAgainstPortable, RandomProgramsEndInTheSameState)
 {
-    constexpr uint32 PROGRAMS = 400;
+    constexpr uint32 PROGRAMS = 1000;
     uint32 failures = 0;
     for (uint32 seed = 1; seed <= PROGRAMS && failures < 3; seed++) {
         std::mt19937 random(seed * 2654435761u);
         Seed(random);
         Generator gen(seed);
+        Scmr = (uint8)(0x18 | DEPTHS[gen.Below(sizeof DEPTHS)] | HEIGHTS[gen.Below(sizeof HEIGHTS)]);
+        gen.Scmr = Scmr;
+        Por = gen.PlotOption();
+        BudgetSeed = seed % 2 ? seed : 0;
         std::vector<Item> items;
         const uint32 count = 10 + gen.Below(40);
         for (uint32 i = 0; i < count; i++)
@@ -592,7 +804,10 @@ TEST_F(FastAgainstPortable, RandomProgramsEndInTheSameState)
                 }
             }
         }
-        ADD_FAILURE() << "seed " << seed << ": fast/portable" << why << "\n" << Listing(Layout(items));
+        char modes[80];
+        std::snprintf(modes, sizeof modes, " (SCMR %02X, POR %02X, %s)", Scmr, Por,
+                      BudgetSeed ? "short runs" : "one run");
+        ADD_FAILURE() << "seed " << seed << modes << ": fast/portable" << why << "\n" << Listing(Layout(items));
     }
 }
 
@@ -633,8 +848,8 @@ TEST_F(FastAgainstPortable, EachCoreKeepsItsOwnFormWhereTheyDiffer)
     Rom[ROM_VIEW + 0x10] = 0x22;
     for (const Case &c : CASES) {
         SCOPED_TRACE(c.Name);
-        Outcome fast, portable;
-        RunBothFromKnownStart(c.Program, fast, portable);
+        KnownStart();
+        const auto [fast, portable] = RunBoth(c.Program);
         auto seen = [&](const Outcome &o) -> uint32 {
             switch (c.Seen) {
             case R3: return o.R[3];
@@ -704,11 +919,63 @@ TEST_F(FastAgainstPortable, R15AfterEveryPrefix)
     };
     for (const Case &c : CASES) {
         SCOPED_TRACE(c.Name);
-        Outcome fast, portable;
-        RunBothFromKnownStart(c.Program, fast, portable);
+        KnownStart();
+        const auto [fast, portable] = RunBoth(c.Program);
         EXPECT_EQ(fast.R[c.Reg], c.Fast) << "fast";
         EXPECT_EQ(portable.R[c.Reg], c.Portable) << "portable";
     }
+}
+
+// More places where the cores differ on purpose, each
+// with the modes it needs: what the lockstep over real programs passes by
+// name. Cases without their own modes take 4 bits, 128 lines, screen at 0.
+TEST_F(FastAgainstPortable, EachCoreKeepsItsOwnFormInItsModes)
+{
+    enum Value { POR_AFTER_STOP, CACHE_FLAG, FLAGS, RAM_BYTE };
+    struct Case {
+        const char *Name;
+        const char *Program;
+        uint8 Scmr, Scbr;
+        Value Seen;
+        uint32 Address;   // RAM_BYTE: which byte, with 0xFF there at the start
+        uint32 Fast, Portable;
+    };
+    // R1 = 8, R2 = 0; a STOP waits at 0x0008 for the LJMP.
+    constexpr Case CASES[] = {
+        {"STOP: POR kept, portable cleared", "a0 05 3d 4e", 0x19, 0, POR_AFTER_STOP, 0, 0x05, 0x00},
+        {"LJMP into the line CBR holds: the flag stays clear, portable sets it", "a8 00 f0 08 00 b0 3d 98 01", 0x19, 0,
+         CACHE_FLAG, 0, 0, 1},
+        {"RPIX at 8 bits: flags kept, portable sets Z", "13 3d 4c", 0x1B, 0, FLAGS, 0, 0x00, 0x02},
+        {"PLOT at 2 bits, colour 4: transparent, portable plots colour 0", "a0 04 4e 4c", 0x18, 0, RAM_BYTE, 0x100,
+         0xFF, 0x7F},
+        {"colour mode 2: tiles 32 bytes apart, portable 64", "a0 01 4e 4c", 0x1A, 0, RAM_BYTE, 0x201, 0x7F, 0xFF},
+        {"screen base past the RAM's end: kept, portable moved down", "a0 01 4e 4c", 0x19, 0xFF, RAM_BYTE, 0x3FE01,
+         0x7F, 0xFF},
+    };
+    Code(Hex("00 01"), 0x0008);
+    for (const Case &c : CASES) {
+        SCOPED_TRACE(c.Name);
+        std::fill(std::begin(Start), std::end(Start), 0);
+        Start[1] = 8;
+        std::fill(RamStart.begin(), RamStart.end(), 0);
+        if (c.Seen == RAM_BYTE)
+            RamStart[c.Address] = 0xFF;
+        Scmr = c.Scmr;
+        Scbr = c.Scbr;
+        const auto [fast, portable] = RunBoth(c.Program);
+        auto seen = [&](const Outcome &o) -> uint32 {
+            switch (c.Seen) {
+            case POR_AFTER_STOP: return o.Por;
+            case CACHE_FLAG: return o.CacheFlag;
+            case FLAGS: return o.Flags & 0x1E;
+            default: return o.RamBytes[c.Address];
+            }
+        };
+        EXPECT_EQ(seen(fast), c.Fast) << "fast";
+        EXPECT_EQ(seen(portable), c.Portable) << "portable";
+    }
+    Scmr = SCMR;
+    Scbr = 0;
 }
 
 // ---------------------------------------------------------------------------

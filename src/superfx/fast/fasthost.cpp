@@ -173,12 +173,16 @@ void SuperFXRunBudget(int32 budget)
     Enter();
 }
 
+void (*SuperFXRunHook)();
+
 // A class-2 job is meant to run to STOP inside one call; every call is
 // capped instead, so a job that never stops cannot freeze the program (it
 // goes on at the next line end). No class-2 job of our programs reaches the
 // cap; CappedCalls counts the calls it ended, for the tests to show that.
 void SuperFXRun()
 {
+    if (TAMRIKOV_UNLIKELY(SuperFXRunHook != nullptr))
+        SuperFXRunHook();
     const int32 budget = SuperFXLive.ClassBudget < SUPERFX_BUDGET_CAP ? SuperFXLive.ClassBudget : SUPERFX_BUDGET_CAP;
     // STOP counts against the class budget, so the cap leaves its arithmetic as it was.
     SuperFXLive.BudgetShortfall = SuperFXLive.ClassBudget - budget;
