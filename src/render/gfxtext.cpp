@@ -205,19 +205,57 @@ void ShowOnScreenMessage(const char *text)
     Renderer.Message.FramesLeft = 120;
 }
 
+namespace {
+
+// A channel scaled to 67 % (the cell around the glyph) or 20 % (its shadow),
+// placed back in its RGB565 field: the three looked-up fields make the pixel.
+struct DimTable { uint16 Red[32], Green[64], Blue[32]; };
+DimTable DimSpace, DimShadow;
+bool DimTablesBuilt;
+
+void BuildDimTables()
+{
+    for (uint32 v = 0; v < 64; v++) {
+        if (v < 32) {
+            DimSpace.Red[v] = (uint16)((v * 67 / 100) << 11);
+            DimSpace.Blue[v] = (uint16)(v * 67 / 100);
+            DimShadow.Red[v] = (uint16)((v * 20 / 100) << 11);
+            DimShadow.Blue[v] = (uint16)(v * 20 / 100);
+        }
+        DimSpace.Green[v] = (uint16)((v * 67 / 100) << 5);
+        DimShadow.Green[v] = (uint16)((v * 20 / 100) << 5);
+    }
+    DimTablesBuilt = true;
+}
+
+TAMRIKOV_INLINE uint16 Dim(const DimTable &t, uint32 v)
+{
+    return (uint16)(t.Red[v >> 11] | t.Green[(v >> 5) & 63] | t.Blue[v & 31]);
+}
+
+} // namespace
+
 // The pixel is read as RGB565 whatever the format, as the overlay always was.
+// A pixel right after an ink pixel is shadowed unless it is ink itself; that
+// holds across rows and characters, so the flag lives on between calls.
 void DrawOverlayChar(uint16 *pixel, uint8 code)
 {
-    const uint32 top = (code >> 4) * 10 + 1, left = (code & 15) * 6;
+    if (!FontImagesBuilt)
+        BuildFontImages();
+    if (!DimTablesBuilt)
+        BuildDimTables();
+    const uint32 top = (code >> 4) * 10, left = (code & 15) * 6;
     const uint32 step = Renderer.LinePixels ? Renderer.LinePixels : RowPixels();
+    const char(*cellRows)[97] = FontImages[ExtraSettings.FontType ? 1 : 0] + top;
+    bool afterInk = AfterInk;
     for (uint32 gr = 0; gr < 10; gr++) {
-        const char *cells = OverlayFontRow(ExtraSettings.FontType, top + gr) + left;
+        const char *cells = cellRows[gr] + left;
         uint16 *p = pixel + gr * step;
         for (uint32 c = 0; c < 6; c++) {
-            uint32 v = p[c];
-            uint32 r = v >> 11, g = (v >> 5) & 63, b = v & 31;
             const char cell = cells[c];
+            const uint32 v = p[c];
             if (cell == '*') {
+                uint32 r = v >> 11, g = (v >> 5) & 63, b = v & 31;
                 const bool above = r > 26 || g > 52 || b > 26;
                 if (r < 26) r = 26;
                 if (g < 52) g = 52;
@@ -230,22 +268,17 @@ void DrawOverlayChar(uint16 *pixel, uint8 code)
                 if (r > 31) r = 31;
                 if (b > 31) b = 31;
                 if (g > 63) g = 63;
-                AfterInk = true;
-            } else if (cell == '+' || AfterInk) {
-                r = r * 20 / 100;
-                g = g * 20 / 100;
-                b = b * 20 / 100;
-                AfterInk = false;
+                p[c] = (uint16)((r << 11) | (g << 5) | b);
+                afterInk = true;
+            } else if (cell == '+' || afterInk) {
+                p[c] = Dim(DimShadow, v);
+                afterInk = false;
             } else if (cell == ' ') {
-                r = r * 67 / 100;
-                g = g * 67 / 100;
-                b = b * 67 / 100;
-            } else {
-                continue;
+                p[c] = Dim(DimSpace, v);
             }
-            p[c] = (uint16)((r << 11) | (g << 5) | b);
         }
     }
+    AfterInk = afterInk;
 }
 
 void DrawOverlayText(uint32 row, const char *text)

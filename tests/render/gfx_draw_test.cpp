@@ -2,6 +2,7 @@
 // from video memory filled in memory.
 #include "gfx_fixture.h"
 
+#include <algorithm>
 #include <random>
 
 using Gfx = GfxFixture;
@@ -340,6 +341,61 @@ TEST_F(Gfx, HelpMeterLightsFifteenGreenCells)
     p = 0x1234;
     DrawHelpChar(&p, ' ');
     EXPECT_EQ(p, 0x1234);
+}
+
+// The overlay over every pixel value and every character of both fonts,
+// against its per-channel rule: ink lifts each channel to at least 26/52/26
+// (one step more when any channel was above), the cell around the glyph keeps
+// 67 % and the shadow (and the pixel after ink) 20 %.
+TEST_F(Gfx, OverlayCharactersDimAndLiftEveryPixelValue)
+{
+    auto expected = [](uint32 v, char cell, bool &afterInk) -> uint32 {
+        uint32 r = v >> 11, g = (v >> 5) & 63, b = v & 31;
+        if (cell == '*') {
+            const bool above = r > 26 || g > 52 || b > 26;
+            r = std::min(std::max(r, 26u) + (above ? 1 : 0), 31u);
+            g = std::min(std::max(g, 52u) + (above ? 2 : 0), 63u);
+            b = std::min(std::max(b, 26u) + (above ? 1 : 0), 31u);
+            afterInk = true;
+        } else if (cell == '+' || afterInk) {
+            r = r * 20 / 100;
+            g = g * 20 / 100;
+            b = b * 20 / 100;
+            afterInk = false;
+        } else {
+            r = r * 67 / 100;
+            g = g * 67 / 100;
+            b = b * 67 / 100;
+        }
+        return (r << 11) | (g << 5) | b;
+    };
+    const uint32 pitch = 64;
+    std::vector<uint16> buf(pitch * 10), want(pitch * 10);
+    Renderer.LinePixels = pitch;
+    uint32 value = 0;
+    for (uint32 font = 0; font < 2; font++) {
+        ExtraSettings.FontType = (uint8)font;
+        // A blank character first leaves no ink pending.
+        DrawOverlayChar(buf.data(), ' ');
+        bool afterInk = false;
+        for (uint32 pass = 0; pass < 5; pass++)
+            for (uint32 code = 0; code < 256; code++) {
+                for (uint32 gr = 0; gr < 10; gr++) {
+                    const char *cells = OverlayFontRow(font, (code >> 4) * 10 + 1 + gr) + (code & 15) * 6;
+                    for (uint32 c = 0; c < 6; c++) {
+                        const uint32 v = value++ & 0xFFFF;
+                        buf[gr * pitch + c] = (uint16)v;
+                        want[gr * pitch + c] = (uint16)expected(v, cells[c], afterInk);
+                    }
+                }
+                DrawOverlayChar(buf.data(), (uint8)code);
+                for (uint32 gr = 0; gr < 10; gr++)
+                    for (uint32 c = 0; c < 6; c++)
+                        ASSERT_EQ(buf[gr * pitch + c], want[gr * pitch + c])
+                            << "font " << font << " code " << code << " row " << gr << " column " << c;
+            }
+    }
+    ExtraSettings.FontType = 0;
 }
 
 TEST_F(Gfx, FontCoversTheListedCodes)
