@@ -207,30 +207,24 @@ void ShowOnScreenMessage(const char *text)
 
 namespace {
 
-// A channel scaled to 67 % (the cell around the glyph) or 20 % (its shadow),
-// placed back in its RGB565 field: the three looked-up fields make the pixel.
-struct DimTable { uint16 Red[32], Green[64], Blue[32]; };
-DimTable DimSpace, DimShadow;
+// Every RGB565 pixel with each channel scaled to 67 % (the cell around the
+// glyph, [0]) or to 20 % (its shadow, [1]), filled on first use.
+uint16 Dimmed[2][65536];
 bool DimTablesBuilt;
+
+uint32 ScaledPixel(uint32 v, uint32 percent)
+{
+    const uint32 r = (v >> 11) * percent / 100, g = ((v >> 5) & 63) * percent / 100, b = (v & 31) * percent / 100;
+    return (r << 11) | (g << 5) | b;
+}
 
 void BuildDimTables()
 {
-    for (uint32 v = 0; v < 64; v++) {
-        if (v < 32) {
-            DimSpace.Red[v] = (uint16)((v * 67 / 100) << 11);
-            DimSpace.Blue[v] = (uint16)(v * 67 / 100);
-            DimShadow.Red[v] = (uint16)((v * 20 / 100) << 11);
-            DimShadow.Blue[v] = (uint16)(v * 20 / 100);
-        }
-        DimSpace.Green[v] = (uint16)((v * 67 / 100) << 5);
-        DimShadow.Green[v] = (uint16)((v * 20 / 100) << 5);
+    for (uint32 v = 0; v < 65536; v++) {
+        Dimmed[0][v] = (uint16)ScaledPixel(v, 67);
+        Dimmed[1][v] = (uint16)ScaledPixel(v, 20);
     }
     DimTablesBuilt = true;
-}
-
-TAMRIKOV_INLINE uint16 Dim(const DimTable &t, uint32 v)
-{
-    return (uint16)(t.Red[v >> 11] | t.Green[(v >> 5) & 63] | t.Blue[v & 31]);
 }
 
 } // namespace
@@ -270,11 +264,10 @@ void DrawOverlayChar(uint16 *pixel, uint8 code)
                 if (g > 63) g = 63;
                 p[c] = (uint16)((r << 11) | (g << 5) | b);
                 afterInk = true;
-            } else if (cell == '+' || afterInk) {
-                p[c] = Dim(DimShadow, v);
+            } else {
+                // The image holds only ' ', '+' and '*'.
+                p[c] = Dimmed[(cell == '+') | afterInk][v];
                 afterInk = false;
-            } else if (cell == ' ') {
-                p[c] = Dim(DimSpace, v);
             }
         }
     }
