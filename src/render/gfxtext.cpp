@@ -205,19 +205,51 @@ void ShowOnScreenMessage(const char *text)
     Renderer.Message.FramesLeft = 120;
 }
 
+namespace {
+
+// Every RGB565 pixel with each channel scaled to 67 % (the cell around the
+// glyph, [0]) or to 20 % (its shadow, [1]), filled on first use.
+uint16 Dimmed[2][65536];
+bool DimTablesBuilt;
+
+uint32 ScaledPixel(uint32 v, uint32 percent)
+{
+    const uint32 r = (v >> 11) * percent / 100, g = ((v >> 5) & 63) * percent / 100, b = (v & 31) * percent / 100;
+    return (r << 11) | (g << 5) | b;
+}
+
+void BuildDimTables()
+{
+    for (uint32 v = 0; v < 65536; v++) {
+        Dimmed[0][v] = (uint16)ScaledPixel(v, 67);
+        Dimmed[1][v] = (uint16)ScaledPixel(v, 20);
+    }
+    DimTablesBuilt = true;
+}
+
+} // namespace
+
 // The pixel is read as RGB565 whatever the format, as the overlay always was.
+// A pixel right after an ink pixel is shadowed unless it is ink itself; that
+// holds across rows and characters, so the flag lives on between calls.
 void DrawOverlayChar(uint16 *pixel, uint8 code)
 {
-    const uint32 top = (code >> 4) * 10 + 1, left = (code & 15) * 6;
+    if (!FontImagesBuilt)
+        BuildFontImages();
+    if (!DimTablesBuilt)
+        BuildDimTables();
+    const uint32 top = (code >> 4) * 10, left = (code & 15) * 6;
     const uint32 step = Renderer.LinePixels ? Renderer.LinePixels : RowPixels();
+    const char(*cellRows)[97] = FontImages[ExtraSettings.FontType ? 1 : 0] + top;
+    bool afterInk = AfterInk;
     for (uint32 gr = 0; gr < 10; gr++) {
-        const char *cells = OverlayFontRow(ExtraSettings.FontType, top + gr) + left;
+        const char *cells = cellRows[gr] + left;
         uint16 *p = pixel + gr * step;
         for (uint32 c = 0; c < 6; c++) {
-            uint32 v = p[c];
-            uint32 r = v >> 11, g = (v >> 5) & 63, b = v & 31;
             const char cell = cells[c];
+            const uint32 v = p[c];
             if (cell == '*') {
+                uint32 r = v >> 11, g = (v >> 5) & 63, b = v & 31;
                 const bool above = r > 26 || g > 52 || b > 26;
                 if (r < 26) r = 26;
                 if (g < 52) g = 52;
@@ -230,22 +262,16 @@ void DrawOverlayChar(uint16 *pixel, uint8 code)
                 if (r > 31) r = 31;
                 if (b > 31) b = 31;
                 if (g > 63) g = 63;
-                AfterInk = true;
-            } else if (cell == '+' || AfterInk) {
-                r = r * 20 / 100;
-                g = g * 20 / 100;
-                b = b * 20 / 100;
-                AfterInk = false;
-            } else if (cell == ' ') {
-                r = r * 67 / 100;
-                g = g * 67 / 100;
-                b = b * 67 / 100;
+                p[c] = (uint16)((r << 11) | (g << 5) | b);
+                afterInk = true;
             } else {
-                continue;
+                // The image holds only ' ', '+' and '*'.
+                p[c] = Dimmed[(cell == '+') | afterInk][v];
+                afterInk = false;
             }
-            p[c] = (uint16)((r << 11) | (g << 5) | b);
         }
     }
+    AfterInk = afterInk;
 }
 
 void DrawOverlayText(uint32 row, const char *text)

@@ -301,26 +301,59 @@ static TAMRIKOV_INLINE bool EveryByteBelow(uint64 x, uint32 t)
     return (((x + EVERY_BYTE * (128 - t)) | x) & (EVERY_BYTE << 7)) == 0;
 }
 
-// Eight opaque pixels that all pass the depth test, as the plain writer would
-// store them one by one. Only then are all eight depth bytes read: those are
-// the columns the writer itself would have read.
+// True when all eight pixels are opaque and all pass a depth test of 1 to
+// 128. Only then are all eight depth bytes read: those are the columns the
+// writer itself would have read.
+static TAMRIKOV_INLINE bool EightOpaqueInFront(const WriteContext &w, ptrdiff_t j, uint64 pixels)
+{
+    if (w.Test == 0 || w.Test > 128 || !NoZeroByte(pixels))
+        return false;
+    uint64 depths;
+    std::memcpy(&depths, w.Depth + j, 8);
+    return EveryByteBelow(depths, w.Test);
+}
+
+// Eight opaque pixels in front, as the plain writer would store them one by one.
 template <class W>
 static TAMRIKOV_INLINE bool WriteEightOpaque(const WriteContext &w, ptrdiff_t j, uint32 left, uint32 right)
 {
-    if (!std::is_same_v<W, PlainWriter> || w.Test == 0 || w.Test > 128)
-        return false;
     const uint64 pixels = left | ((uint64)right << 32);
-    if (!NoZeroByte(pixels))
-        return false;
-    uint8 *depth = w.Depth + j;
-    uint64 depths;
-    std::memcpy(&depths, depth, 8);
-    if (!EveryByteBelow(depths, w.Test))
+    if (!std::is_same_v<W, PlainWriter> || !EightOpaqueInFront(w, j, pixels))
         return false;
     uint16 *out = w.Target + j;
     for (int k = 0; k < 8; k++)
         out[k] = w.Palette[(pixels >> (8 * k)) & 0xFF];
-    std::memset(depth, w.Write, 8);
+    std::memset(w.Depth + j, w.Write, 8);
+    return true;
+}
+
+// Eight opaque pixels in front, each over a sub-screen layer pixel, in the
+// half-add mode: every pixel is the average of its colour and the sub-screen
+// one, as the writer would make it. Four pixels share a 64-bit word; with the
+// channels' low bits (bit 0 among them) cleared before halving, no pixel
+// carries into its neighbour.
+template <class W>
+static TAMRIKOV_INLINE bool AverageEightOpaque(const WriteContext &w, ptrdiff_t j, uint32 left, uint32 right)
+{
+    const uint64 pixels = left | ((uint64)right << 32);
+    if (!std::is_same_v<W, MathWriter<OP_ADD_HALF>> || !(w.Colour.LowBits & 1) || !EightOpaqueInFront(w, j, pixels))
+        return false;
+    // Every sub-screen depth at least 2: no byte is 0 or 1.
+    uint64 subDepths;
+    std::memcpy(&subDepths, w.SubDepth + j, 8);
+    if (!NoZeroByte(subDepths & (EVERY_BYTE * 0xFE)))
+        return false;
+    const uint64 low = (uint64)(w.Colour.LowBits & 0xFFFF) * 0x0001000100010001ull;
+    for (int half = 0; half < 2; half++) {
+        const uint32 four = half ? right : left;
+        const uint64 main = (uint64)w.Palette[four & 0xFF] | ((uint64)w.Palette[(four >> 8) & 0xFF] << 16) |
+                            ((uint64)w.Palette[(four >> 16) & 0xFF] << 32) | ((uint64)w.Palette[four >> 24] << 48);
+        uint64 sub;
+        std::memcpy(&sub, w.Sub + j + 4 * half, 8);
+        const uint64 out = ((main & ~low) >> 1) + ((sub & ~low) >> 1) + (main & sub & low);
+        std::memcpy(w.Target + j + 4 * half, &out, 8);
+    }
+    std::memset(w.Depth + j, w.Write, 8);
     return true;
 }
 
@@ -342,7 +375,7 @@ static TAMRIKOV_INLINE void DrawRows(uint32 tile, const uint8 *t, int32 offset, 
         LoadRow(row, hflip, left, right);
         left &= maskLeft;
         right &= maskRight;
-        if (WriteEightOpaque<W>(w, at, left, right))
+        if (WriteEightOpaque<W>(w, at, left, right) || AverageEightOpaque<W>(w, at, left, right))
             continue;
         if (left)
             WriteFour<W>(w, at, left);

@@ -2,6 +2,7 @@
 // from video memory filled in memory.
 #include "gfx_fixture.h"
 
+#include <algorithm>
 #include <random>
 
 using Gfx = GfxFixture;
@@ -135,6 +136,106 @@ TEST_F(Gfx, FastPathsMatchTheirPlainTwinsInEveryMode)
             differing += p != PPU.ScreenPalette[0];
         EXPECT_GT(differing, fast.size() / 4);
     }
+}
+
+// The half-add drawer against its rule, pixel by pixel, in every pixel
+// format: rows of eight opaque pixels over sub-screen layer pixels (the
+// blended eight-at-once case) and rows that miss it by one transparent pixel,
+// one failed depth test, one sub-screen pixel of the fixed colour or of none,
+// or a depth test no byte compare can make.
+TEST_F(Gfx, HalfAddRowsMatchTheRuleOfEveryPixel)
+{
+    std::mt19937 rng(2909);
+    uint16 *const savedTarget = Renderer.DrawTarget, *const savedSub = Renderer.SubBuffer;
+    uint8 *const savedDepth = Renderer.MainDepth, *const savedSubDepth = Renderer.SubDepth;
+    std::vector<uint16> target(16), sub(16), before(16);
+    std::vector<uint8> depth(16), subDepth(16);
+    Renderer.DrawTarget = target.data();
+    Renderer.SubBuffer = sub.data();
+    Renderer.MainDepth = depth.data();
+    Renderer.SubDepth = subDepth.data();
+    Renderer.LinePixels = 16;
+    uint32 blended = 0;
+    for (uint32 f = 0; f < PIXEL_FORMAT_COUNT; f++) {
+        SCOPED_TRACE(f);
+        ASSERT_TRUE(SetPixelFormat(f));
+        ASSERT_TRUE(InitRenderer());
+        TileContext = {8, 2, 4, 0, 0, 0, 2, 7, TileCache.Tiles[0], TileCache.Status[0], 0};
+        for (uint32 n = 0; n < 4000; n++) {
+            uint8 plane0[8], plane1[8];
+            const uint32 miss = rng() % 7;   // 0: none; 1-5: one of the misses above; 6: any row
+            for (uint32 r = 0; r < 8; r++) {
+                plane0[r] = (uint8)rng();
+                plane1[r] = (uint8)rng();
+                if (miss != 6)
+                    plane1[r] |= (uint8)~plane0[r];
+                if (miss == 1) {
+                    plane0[r] &= (uint8)~(0x80u >> r);
+                    plane1[r] &= (uint8)~(0x80u >> r);
+                }
+                WriteVram(2 * r, plane0[r]);
+                WriteVram(2 * r + 1, plane1[r]);
+            }
+            for (uint32 i = 0; i < 32; i++)
+                PPU.ScreenPalette[i] = (uint16)rng();
+            Renderer.FixedColourPixel = (uint16)rng();
+            static const uint8 Tests[] = {1, 2, 5, 17, 127, 128, 129, 200, 255, 0};
+            const uint8 test = (miss == 5) ? Tests[6 + rng() % 4] : Tests[rng() % 6];
+            Renderer.DepthTest = test;
+            Renderer.DepthWrite = (uint8)rng();
+            for (uint32 k = 0; k < 16; k++) {
+                target[k] = before[k] = (uint16)rng();
+                sub[k] = (uint16)rng();
+                depth[k] = test > 1 ? (uint8)(rng() % test) : 0;
+                subDepth[k] = (uint8)(2 + rng() % 254);
+            }
+            const uint32 column = rng() % 8;
+            if (miss == 2 && test != 0)
+                depth[column] = (uint8)(test + rng() % (256 - test));
+            if (miss == 3)
+                subDepth[column] = 1;
+            if (miss == 4)
+                subDepth[column] = 0;
+            if (miss == 6)
+                for (uint32 k = 0; k < 16; k++) {
+                    depth[k] = (uint8)rng();
+                    subDepth[k] = (uint8)(rng() % 4);
+                }
+            const uint32 tile = rng() & 0xDC00;   // flips and palette
+            const uint32 startRow = rng() % 8;
+            const std::vector<uint8> depthBefore = depth;
+            DrawTileAddHalf(tile, 0, 8 * startRow, 1);
+            const uint32 rr = (tile & 0x8000) ? 7 - startRow : startRow;
+            bool all = true;
+            for (uint32 k = 0; k < 8; k++) {
+                const uint32 bit = (tile & 0x4000) ? k : 7 - k;
+                const uint32 index = ((plane0[rr] >> bit) & 1) | (((plane1[rr] >> bit) & 1) << 1);
+                uint32 want = before[k];
+                uint8 wantDepth = depthBefore[k];
+                if (index && test > depthBefore[k]) {
+                    const uint32 c = PPU.ScreenPalette[(((tile >> 10) & 7) << 2) + index];
+                    const uint8 s = subDepth[k];
+                    want = s == 0 ? c : s == 1 ? ColourAdd(c, Renderer.FixedColourPixel) : ColourAverage(c, sub[k]);
+                    wantDepth = Renderer.DepthWrite;
+                    all &= s >= 2;
+                } else {
+                    all = false;
+                }
+                ASSERT_EQ(target[k], (uint16)want) << "case " << n << " miss " << miss << " column " << k;
+                ASSERT_EQ(depth[k], wantDepth) << "case " << n << " miss " << miss << " column " << k;
+            }
+            for (uint32 k = 8; k < 16; k++)
+                ASSERT_EQ(target[k], before[k]);
+            blended += all;
+        }
+    }
+    EXPECT_GT(blended, 2000u);
+    Renderer.DrawTarget = savedTarget;
+    Renderer.SubBuffer = savedSub;
+    Renderer.MainDepth = savedDepth;
+    Renderer.SubDepth = savedSubDepth;
+    ASSERT_TRUE(SetPixelFormat(PIXEL_RGB555));
+    ASSERT_TRUE(InitRenderer());
 }
 
 TEST_F(Gfx, TileChangedBetweenFramesIsRedrawn)
@@ -340,6 +441,61 @@ TEST_F(Gfx, HelpMeterLightsFifteenGreenCells)
     p = 0x1234;
     DrawHelpChar(&p, ' ');
     EXPECT_EQ(p, 0x1234);
+}
+
+// The overlay over every pixel value and every character of both fonts,
+// against its per-channel rule: ink lifts each channel to at least 26/52/26
+// (one step more when any channel was above), the cell around the glyph keeps
+// 67 % and the shadow (and the pixel after ink) 20 %.
+TEST_F(Gfx, OverlayCharactersDimAndLiftEveryPixelValue)
+{
+    auto expected = [](uint32 v, char cell, bool &afterInk) -> uint32 {
+        uint32 r = v >> 11, g = (v >> 5) & 63, b = v & 31;
+        if (cell == '*') {
+            const bool above = r > 26 || g > 52 || b > 26;
+            r = std::min(std::max(r, 26u) + (above ? 1 : 0), 31u);
+            g = std::min(std::max(g, 52u) + (above ? 2 : 0), 63u);
+            b = std::min(std::max(b, 26u) + (above ? 1 : 0), 31u);
+            afterInk = true;
+        } else if (cell == '+' || afterInk) {
+            r = r * 20 / 100;
+            g = g * 20 / 100;
+            b = b * 20 / 100;
+            afterInk = false;
+        } else {
+            r = r * 67 / 100;
+            g = g * 67 / 100;
+            b = b * 67 / 100;
+        }
+        return (r << 11) | (g << 5) | b;
+    };
+    const uint32 pitch = 64;
+    std::vector<uint16> buf(pitch * 10), want(pitch * 10);
+    Renderer.LinePixels = pitch;
+    uint32 value = 0;
+    for (uint32 font = 0; font < 2; font++) {
+        ExtraSettings.FontType = (uint8)font;
+        // A blank character first leaves no ink pending.
+        DrawOverlayChar(buf.data(), ' ');
+        bool afterInk = false;
+        for (uint32 pass = 0; pass < 5; pass++)
+            for (uint32 code = 0; code < 256; code++) {
+                for (uint32 gr = 0; gr < 10; gr++) {
+                    const char *cells = OverlayFontRow(font, (code >> 4) * 10 + 1 + gr) + (code & 15) * 6;
+                    for (uint32 c = 0; c < 6; c++) {
+                        const uint32 v = value++ & 0xFFFF;
+                        buf[gr * pitch + c] = (uint16)v;
+                        want[gr * pitch + c] = (uint16)expected(v, cells[c], afterInk);
+                    }
+                }
+                DrawOverlayChar(buf.data(), (uint8)code);
+                for (uint32 gr = 0; gr < 10; gr++)
+                    for (uint32 c = 0; c < 6; c++)
+                        ASSERT_EQ(buf[gr * pitch + c], want[gr * pitch + c])
+                            << "font " << font << " code " << code << " row " << gr << " column " << c;
+            }
+    }
+    ExtraSettings.FontType = 0;
 }
 
 TEST_F(Gfx, FontCoversTheListedCodes)
