@@ -1,8 +1,11 @@
-// The dialogs of the desktop program drawn in its window on a virtual X
-// display: each settings page, the database window and the two-slot window
-// in English and Japanese are photographed (PNG files in the test's folder,
-// copied to $TAMRIKOV_SCREENSHOT_DIR when it is set), and an option of the
-// Settings page chosen with the mouse is in the configuration file after OK.
+// The dialogs of the desktop program on a virtual X display, each in a window
+// of its own found by its caption: each settings page, the database window
+// and the two-slot window in English and Japanese are photographed (PNG
+// files in the test's folder, copied to $TAMRIKOV_SCREENSHOT_DIR when it is
+// set), their known labels drawn with every letter FreeType draws for them;
+// an option of the Settings page chosen with the mouse is in the
+// configuration file after OK, and keys pressed in the Controller page are
+// the pad's. Every wait is for what it checks, to a generous deadline.
 #include <gtest/gtest.h>
 
 #include <X11/keysym.h>
@@ -12,10 +15,12 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "dialog_report.h"
 #include "test_folder.h"
 #include "window_shots.h"
 #include "x_session.h"
@@ -26,6 +31,8 @@ namespace fs = std::filesystem;
 using xsession::ReadFile;
 
 constexpr int IDOK_ID = 1;
+// Long enough for a machine whose every core is busy.
+constexpr int kDeadlineMs = 30000;
 constexpr int kSettingsPagesEnglish[] = {113, 111, 112, 105, 124}, kSettingsPagesJapanese[] = {109, 126, 108, 110, 102};
 
 // Keys and the mouse through the server's test extension (loaded at run time).
@@ -80,9 +87,34 @@ private:
     FakeMotionCall FakeMotion = nullptr;
 };
 
-struct ControlPlace {
-    int X, Y, Width, Height;
+using Report = dialogreport::Report;
+
+// A modal dialog as the test sees it: its own window and what the program
+// said of it.
+struct Shown {
+    Window Win = 0;
+    Report Said;
 };
+
+// The captions and a few labels of each dialog, in both languages.
+struct DialogTexts {
+    const char *Sheet, *Database, *Slots;
+    std::vector<std::string> SheetLabels, PageLabels, DatabaseLabels, SlotLabels;
+};
+const DialogTexts kEnglish{"Configuration Settings", "DataBase Window", "MultiCart Window",
+                           {"Settings", "Controller", "OK", "Cancel"}, {"Scanlines", "Screen Effect", "MixInterval"},
+                           {"Game title", "Game explanation", "Close"}, {"Slot A", "Game Start"}};
+const DialogTexts kJapanese{"\xe7\x92\xb0\xe5\xa2\x83\xe8\xa8\xad\xe5\xae\x9a",  // 環境設定
+                            "\xe3\x83\x87\xe3\x83\xbc\xe3\x82\xbf\xe3\x83\x99\xe3\x83\xbc\xe3\x82\xb9"
+                            "\xe3\x82\xa6\xe3\x82\xa4\xe3\x83\xb3\xe3\x83\x89\xe3\x82\xa6",  // データベースウインドウ
+                            "\xe3\x83\x9e\xe3\x83\xab\xe3\x83\x81\xe3\x82\xab\xe3\x83\xbc\xe3\x83\x88"
+                            "\xe3\x82\xa6\xe3\x82\xa4\xe3\x83\xb3\xe3\x83\x89\xe3\x82\xa6",  // マルチカートウインドウ
+                            {"\xe5\x90\x84\xe7\xa8\xae\xe8\xa8\xad\xe5\xae\x9a"},           // 各種設定
+                            {"\xe3\x82\xb5\xe3\x82\xa6\xe3\x83\xb3\xe3\x83\x89\xe8\xa8\xad\xe5\xae\x9a",  // サウンド設定
+                             "Scanlines"},
+                            {"\xe3\x82\xb2\xe3\x83\xbc\xe3\x83\xa0\xe3\x82\xbf\xe3\x82\xa4\xe3\x83\x88"
+                             "\xe3\x83\xab"},  // ゲームタイトル
+                            {"\xe3\x82\xb2\xe3\x83\xbc\xe3\x83\xa0\xe8\xb5\xb7\xe5\x8b\x95"}};  // ゲーム起動
 
 class DialogsOnXvfb : public ::testing::Test {
 protected:
@@ -99,7 +131,8 @@ protected:
     }
     void TearDown() override { X.reset(); }
 
-    // The program on the cartridge in the given interface language.
+    // The program on the cartridge in the given interface language, once
+    // its window shows the menu bar over the game.
     void Start(int language) {
         std::ofstream(Folder + "/tamrikov.ini") << "[gui]\nLanguage=" << language << "\n";
         xsession::Environment env = {{"ASAN_OPTIONS", "detect_leaks=0"}, {"TAMRIKOV_DIALOG_LAYOUT", "1"}};
@@ -109,59 +142,81 @@ protected:
             << X->Error;
         Input.emplace(X->XDisplay);
         ASSERT_TRUE(Input->Available()) << "the X test extension library is missing";
-        std::this_thread::sleep_for(std::chrono::seconds(2));
+        const bool drawn = xsession::PollUntil(kDeadlineMs, [&] {
+            int width = 0, height = 0;
+            const std::vector<uint8_t> rgb = X->Capture(&width, &height);
+            std::set<uint32_t> colours;
+            for (size_t i = 0; i + 2 < rgb.size() && colours.size() < 5; i += 3)
+                colours.insert((uint32_t)rgb[i] << 16 | rgb[i + 1] << 8 | rgb[i + 2]);
+            return colours.size() >= 5;
+        });
+        ASSERT_TRUE(drawn) << "the window shows nothing\n" << ReadFile(X->LogPath());
         XSetInputFocus(X->XDisplay, X->Main, RevertToParent, CurrentTime);
         XSync(X->XDisplay, False);
     }
 
-    // Waits for the program's log to report dialog id (0: a sheet) after the
-    // log's first skip bytes; the controls of what came with it by id.
-    std::map<int, ControlPlace> WaitForDialog(int id, size_t *skip, int ms = 10000) {
-        const auto end = xsession::Clock::now() + std::chrono::milliseconds(ms);
-        std::map<int, ControlPlace> places;
-        while (xsession::Clock::now() < end) {
+    // Waits for the program to report dialog id (0: a sheet) after the log's
+    // first skip bytes, and for the window titled caption: a window of its
+    // own, not the program's.
+    Shown WaitForDialog(int id, const std::string &caption, size_t *skip, int ms = kDeadlineMs) {
+        Shown shown;
+        size_t at = std::string::npos;
+        const bool said = xsession::PollUntil(ms, [&] {
             const std::string log = ReadFile(X->LogPath());
-            const size_t at = log.find("dialog " + std::to_string(id) + " ", *skip);
-            if (at != std::string::npos) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(500));
-                std::istringstream lines(ReadFile(X->LogPath()).substr(at));
-                std::string line;
-                std::getline(lines, line);
-                while (std::getline(lines, line)) {
-                    int control, x, y, w, h;
-                    if (sscanf(line.c_str(), "control %d %d %d %d %d", &control, &x, &y, &w, &h) == 5)
-                        places[control] = {x, y, w, h};
-                }
-                *skip = at + 1;
-                return places;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        return places;
+            at = log.find("dialog " + std::to_string(id) + " ", *skip);
+            if (at == std::string::npos)
+                return false;
+            shown.Said = dialogreport::Read(log, at);
+            return shown.Said.Complete;
+        });
+        if (!said)
+            return shown;
+        *skip = at + 1;
+        shown.Win = xsession::WaitForWindowTitled(X->XDisplay, caption, ms);
+        EXPECT_NE(shown.Win, 0u) << "no window titled " << caption;
+        EXPECT_NE(shown.Win, X->Main) << caption << " is drawn in the program's window";
+        return shown;
     }
 
-    // A picture of the window, written as name.png; false when it is blank.
-    bool Photograph(const std::string &name) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    // A picture of the dialog's window once every label is drawn in it with
+    // all its letters, written as name.png; what is missing otherwise.
+    std::string Photograph(const std::string &name, const Shown &shown, const Report &said,
+                           const std::vector<std::string> &labels) {
+        std::string missing = "no picture of the window";
+        std::vector<uint8_t> rgb;
         int width = 0, height = 0;
-        const std::vector<uint8_t> rgb = X->Capture(&width, &height);
-        if (rgb.empty())
-            return false;
-        EXPECT_TRUE(KeepScreenshot(Folder, name + ".png", rgb, width, height)) << name;
-        Pictures[name] = rgb;
-        size_t lit = 0;
-        for (size_t i = 0; i < rgb.size(); i += 3)
-            lit += rgb[i] + rgb[i + 1] + rgb[i + 2] > 60;
-        return lit > rgb.size() / 3 / 10;  // a tenth of the window shows something
+        xsession::PollUntil(kDeadlineMs, [&] {
+            rgb = xsession::CaptureWindow(X->XDisplay, shown.Win, &width, &height);
+            if (rgb.empty())
+                return false;
+            missing.clear();
+            for (const std::string &label : labels)
+                missing += dialogreport::MissingLetters(said, label, rgb, width, height);
+            return missing.empty();
+        });
+        if (!rgb.empty()) {
+            EXPECT_TRUE(KeepScreenshot(Folder, name + ".png", rgb, width, height)) << name;
+            Pictures[name] = rgb;
+        }
+        return missing;
     }
 
-    void Click(const ControlPlace &p) { Input->Click(X->Main, p.X + 6, p.Y + p.Height / 2); }
+    void Click(const Shown &shown, const dialogreport::Place &p) {
+        Input->Click(shown.Win, p.X + 6, p.Y + p.Height / 2);
+    }
 
     void Close() {
         X->CloseWindow();
         int status = 0;
-        ASSERT_TRUE(X->WaitForExit(20000, &status)) << "the program did not end";
+        ASSERT_TRUE(X->WaitForExit(kDeadlineMs, &status)) << "the program did not end";
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadFile(X->LogPath());
+    }
+
+    // Ctrl+Tab: the sheet's next page.
+    void NextPage() {
+        Input->Key(XK_Control_L, true);
+        Input->Tap(XK_Tab);
+        Input->Key(XK_Control_L, false);
     }
 
     testfolder::Folder Dir;
@@ -174,56 +229,56 @@ protected:
 TEST_F(DialogsOnXvfb, EveryDialogInBothLanguages) {
     for (int language : {0, 1}) {
         Start(language);
+        if (HasFatalFailure())
+            return;
+        const DialogTexts &texts = language ? kJapanese : kEnglish;
         const std::string suffix = language ? "-japanese" : "-english";
         size_t skip = 0;
-        // The settings sheet, each of its pages in turn.
+        // The settings sheet, each of its pages in turn, in the sheet's window.
         Input->Tap(XK_c, XK_Control_L);
-        std::map<int, ControlPlace> sheet = WaitForDialog(0, &skip);
-        ASSERT_TRUE(sheet.count(IDOK_ID)) << ReadFile(X->LogPath());
-        EXPECT_TRUE(Photograph("settings-page-0" + suffix));
-        // Ctrl+Tab shows the next page; the pages there are appear in turn.
+        const Shown sheet = WaitForDialog(0, texts.Sheet, &skip);
+        ASSERT_TRUE(sheet.Said.Controls.count(IDOK_ID)) << ReadFile(X->LogPath());
+        ASSERT_NE(sheet.Win, 0u);
+        const int firstPage = (language ? kSettingsPagesJapanese : kSettingsPagesEnglish)[0];
+        const Shown page0 = WaitForDialog(firstPage, texts.Sheet, &skip);
+        EXPECT_EQ(Photograph("settings-sheet" + suffix, sheet, sheet.Said, texts.SheetLabels), "");
+        EXPECT_EQ(Photograph("settings-page-0" + suffix, sheet, page0.Said, texts.PageLabels), "");
+        // The window holds the sheet at its template's size: the buttons are
+        // inside it.
+        int width = 0, height = 0;
+        xsession::CaptureWindow(X->XDisplay, sheet.Win, &width, &height);
+        const dialogreport::Place ok = sheet.Said.Controls.at(IDOK_ID);
+        EXPECT_LE(ok.X + ok.Width, width);
+        EXPECT_LE(ok.Y + ok.Height, height);
+        // Ctrl+Tab shows the next page.
         for (int page = 1; page < 5; page++) {
-            Input->Key(XK_Control_L, true);
-            Input->Tap(XK_Tab);
-            Input->Key(XK_Control_L, false);
+            NextPage();
             const int id = (language ? kSettingsPagesJapanese : kSettingsPagesEnglish)[page];
-            size_t at = skip;
-            if (WaitForDialog(id, &at, 1500).empty())
-                continue;
-            EXPECT_TRUE(Photograph("settings-page-" + std::to_string(page) + suffix));
-        }
-        Input->Tap(XK_Escape);
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        // The database window.
-        Input->Tap(XK_d, XK_Control_L);
-        std::map<int, ControlPlace> database = WaitForDialog(language ? 127 : 128, &skip);
-        ASSERT_TRUE(database.count(1199)) << ReadFile(X->LogPath());
-        EXPECT_TRUE(Photograph("database-window" + suffix));
-        Click(database[1199]);
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        // The two-slot window, from the File menu: its item follows the
-        // database window's, whose row depends on the recent-games popup
-        // above it; the rows are 18 pixels apart below the 20-pixel bar.
-        std::map<int, ControlPlace> slots;
-        for (int row = 2; row < 5 && slots.empty(); row++) {
-            Input->Tap(XK_f, XK_Alt_L);
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
-            Input->Click(X->Main, 100, 35 + 18 * row);
-            size_t at = skip;
-            slots = WaitForDialog(language ? 129 : 130, &at, 1500);
-            if (!slots.empty()) {
-                skip = at;
-            } else {
-                Input->Tap(XK_Escape);  // the database window, or the menu
-                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            const Shown shown = WaitForDialog(id, texts.Sheet, &skip);
+            EXPECT_TRUE(shown.Said.Complete) << "page " << id << " did not come\n" << ReadFile(X->LogPath());
+            if (shown.Said.Complete) {
+                EXPECT_EQ(Photograph("settings-page-" + std::to_string(page) + suffix, sheet, shown.Said, {}), "");
             }
         }
-        EXPECT_TRUE(slots.count(1205)) << ReadFile(X->LogPath());
-        if (slots.count(1205)) {
-            EXPECT_TRUE(Photograph("two-slot-window" + suffix));
-            Click(slots[1205]);
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        Input->Tap(XK_Escape);
+        EXPECT_TRUE(xsession::WaitForNoWindowTitled(X->XDisplay, texts.Sheet, kDeadlineMs)) << "Escape left the sheet";
+        // The database window.
+        Input->Tap(XK_d, XK_Control_L);
+        const Shown database = WaitForDialog(language ? 127 : 128, texts.Database, &skip);
+        ASSERT_TRUE(database.Said.Controls.count(1199)) << ReadFile(X->LogPath());
+        EXPECT_EQ(Photograph("database-window" + suffix, database, database.Said, texts.DatabaseLabels), "");
+        Click(database, database.Said.Controls.at(1199));
+        EXPECT_TRUE(xsession::WaitForNoWindowTitled(X->XDisplay, texts.Database, kDeadlineMs))
+            << "Close left the database window";
+        // The two-slot window, from the File menu by its letter.
+        Input->Tap(XK_f, XK_Alt_L);
+        Input->Tap(XK_t);
+        const Shown slots = WaitForDialog(language ? 129 : 130, texts.Slots, &skip);
+        ASSERT_TRUE(slots.Said.Controls.count(1205)) << ReadFile(X->LogPath());
+        EXPECT_EQ(Photograph("two-slot-window" + suffix, slots, slots.Said, texts.SlotLabels), "");
+        Click(slots, slots.Said.Controls.at(1205));
+        EXPECT_TRUE(xsession::WaitForNoWindowTitled(X->XDisplay, texts.Slots, kDeadlineMs))
+            << "Cancel left the two-slot window";
         Close();
         X.reset();
         X.emplace();
@@ -234,17 +289,22 @@ TEST_F(DialogsOnXvfb, EveryDialogInBothLanguages) {
     EXPECT_NE(Pictures["database-window-english"], Pictures["database-window-japanese"]);
 }
 
+// The sheet's window takes the mouse; the main window hears none of it.
 TEST_F(DialogsOnXvfb, AnOptionChosenWithTheMouseIsTakenByOk) {
     Start(0);
+    if (HasFatalFailure())
+        return;
     size_t skip = 0;
     Input->Tap(XK_c, XK_Control_L);
-    std::map<int, ControlPlace> sheet = WaitForDialog(0, &skip);
-    ASSERT_TRUE(sheet.count(1228) && sheet.count(IDOK_ID)) << ReadFile(X->LogPath());
-    Click(sheet[1228]);  // HQ2x
-    Click(sheet[1109]);  // Double Buffering
-    Photograph("settings-page-0-chosen");
-    Click(sheet[IDOK_ID]);
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    const Shown sheet = WaitForDialog(0, kEnglish.Sheet, &skip);
+    const Shown page = WaitForDialog(kSettingsPagesEnglish[0], kEnglish.Sheet, &skip);
+    ASSERT_TRUE(page.Said.Controls.count(1228) && page.Said.Controls.count(1109) && sheet.Said.Controls.count(IDOK_ID))
+        << ReadFile(X->LogPath());
+    Click(sheet, page.Said.Controls.at(1228));  // HQ2x
+    Click(sheet, page.Said.Controls.at(1109));  // Double Buffering
+    Photograph("settings-page-0-chosen", sheet, page.Said, {"HQ2x"});
+    Click(sheet, sheet.Said.Controls.at(IDOK_ID));
+    EXPECT_TRUE(xsession::WaitForNoWindowTitled(X->XDisplay, kEnglish.Sheet, kDeadlineMs)) << "OK left the sheet";
     Close();
     const std::string config = ReadFile(Folder + "/tamrikov.ini");
     EXPECT_NE(config.find("DoubleRenderingModes16=9"), std::string::npos) << config;
@@ -257,24 +317,24 @@ TEST_F(DialogsOnXvfb, AnOptionChosenWithTheMouseIsTakenByOk) {
 // pad's keys after OK; the focused field is photographed in its colour.
 TEST_F(DialogsOnXvfb, KeysPressedInTheControllerPageAreKept) {
     Start(0);
+    if (HasFatalFailure())
+        return;
     size_t skip = 0;
     Input->Tap(XK_c, XK_Control_L);
-    std::map<int, ControlPlace> sheet = WaitForDialog(0, &skip);
-    ASSERT_TRUE(sheet.count(IDOK_ID)) << ReadFile(X->LogPath());
-    std::map<int, ControlPlace> page;
-    for (int step = 0; step < 2; step++) {
-        Input->Key(XK_Control_L, true);
-        Input->Tap(XK_Tab);
-        Input->Key(XK_Control_L, false);
-        page = WaitForDialog(step ? 112 : 111, &skip);
+    const Shown sheet = WaitForDialog(0, kEnglish.Sheet, &skip);
+    ASSERT_TRUE(sheet.Said.Controls.count(IDOK_ID)) << ReadFile(X->LogPath());
+    Shown page;
+    for (int id : {111, 112}) {
+        NextPage();
+        page = WaitForDialog(id, kEnglish.Sheet, &skip);
     }
-    ASSERT_TRUE(page.count(1002)) << ReadFile(X->LogPath());
-    Click(page[1002]);  // Up
+    ASSERT_TRUE(page.Said.Controls.count(1002)) << ReadFile(X->LogPath());
+    Click(sheet, page.Said.Controls.at(1002));  // Up
     Input->Tap(XK_m);
     Input->Tap(XK_F10);  // in Down, where the focus went
-    Photograph("controller-page-keys");
-    Click(sheet[IDOK_ID]);
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    Photograph("controller-page-keys", sheet, page.Said, {});
+    Click(sheet, sheet.Said.Controls.at(IDOK_ID));
+    EXPECT_TRUE(xsession::WaitForNoWindowTitled(X->XDisplay, kEnglish.Sheet, kDeadlineMs)) << "OK left the sheet";
     Close();
     const std::string config = ReadFile(Folder + "/tamrikov.ini");
     const size_t pad = config.find("[joypad1]");

@@ -126,6 +126,100 @@ inline Window FindWindow(Display *display, const char *prefix)
     return found.empty() ? 0 : found[0];
 }
 
+// Polls done() every 20 ms until it holds or ms have passed; its last answer.
+template <typename Condition> bool PollUntil(int ms, Condition done)
+{
+    const auto end = Clock::now() + std::chrono::milliseconds(ms);
+    for (;;) {
+        if (done())
+            return true;
+        if (Clock::now() >= end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+// A window's title as UTF-8 (_NET_WM_NAME), else its plain name.
+inline std::string WindowTitle(Display *display, Window window)
+{
+    std::string title;
+    Atom type;
+    int format;
+    unsigned long count = 0, after = 0;
+    unsigned char *data = nullptr;
+    if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_NAME", False), 0, 1024, False,
+                           XInternAtom(display, "UTF8_STRING", False), &type, &format, &count, &after,
+                           &data) == Success &&
+        data && format == 8)
+        title.assign((const char *)data, count);
+    if (data)
+        XFree(data);
+    char *name = nullptr;
+    if (title.empty() && XFetchName(display, window, &name) && name)
+        title = name;
+    if (name)
+        XFree(name);
+    return title;
+}
+
+// The viewable top-level window whose title is caption, or 0.
+inline Window FindWindowTitled(Display *display, const std::string &caption)
+{
+    Window root = DefaultRootWindow(display), parent, *children = nullptr;
+    unsigned count = 0;
+    Window found = 0;
+    if (!XQueryTree(display, root, &root, &parent, &children, &count))
+        return 0;
+    for (unsigned i = 0; i < count && !found; i++) {
+        XWindowAttributes a;
+        if (XGetWindowAttributes(display, children[i], &a) && a.map_state == IsViewable &&
+            WindowTitle(display, children[i]) == caption)
+            found = children[i];
+    }
+    if (children)
+        XFree(children);
+    return found;
+}
+
+// The window titled caption, once there is one (0 after ms).
+inline Window WaitForWindowTitled(Display *display, const std::string &caption, int ms)
+{
+    Window found = 0;
+    PollUntil(ms, [&] { return (found = FindWindowTitled(display, caption)) != 0; });
+    return found;
+}
+
+// True once no window is titled caption.
+inline bool WaitForNoWindowTitled(Display *display, const std::string &caption, int ms)
+{
+    return PollUntil(ms, [&] { return FindWindowTitled(display, caption) == 0; });
+}
+
+// A window's picture as 8-bit RGB (empty when it cannot be read).
+inline std::vector<uint8_t> CaptureWindow(Display *display, Window window, int *width, int *height)
+{
+    XWindowAttributes a;
+    *width = *height = 0;
+    if (!XGetWindowAttributes(display, window, &a))
+        return {};
+    *width = a.width;
+    *height = a.height;
+    XImage *image = XGetImage(display, window, 0, 0, a.width, a.height, AllPlanes, ZPixmap);
+    if (!image)
+        return {};
+    std::vector<uint8_t> rgb((size_t)a.width * a.height * 3);
+    for (int y = 0; y < a.height; y++)
+        for (int x = 0; x < a.width; x++) {
+            const unsigned long p = XGetPixel(image, x, y);
+            uint8_t *out = &rgb[3 * ((size_t)y * a.width + x)];
+            out[0] = (uint8_t)((p & image->red_mask) >> __builtin_ctzl(image->red_mask));
+            out[1] = (uint8_t)((p & image->green_mask) >> __builtin_ctzl(image->green_mask));
+            out[2] = (uint8_t)((p & image->blue_mask) >> __builtin_ctzl(image->blue_mask));
+        }
+    XDestroyImage(image);
+    return rgb;
+}
+
 // Asks a window to close as a window manager's close button does.
 inline void CloseWindow(Display *display, Window window)
 {
@@ -221,27 +315,7 @@ struct Session {
     }
 
     // The window's picture as 8-bit RGB.
-    std::vector<uint8_t> Capture(int *width, int *height)
-    {
-        XWindowAttributes a;
-        XGetWindowAttributes(XDisplay, Main, &a);
-        *width = a.width;
-        *height = a.height;
-        XImage *image = XGetImage(XDisplay, Main, 0, 0, a.width, a.height, AllPlanes, ZPixmap);
-        if (!image)
-            return {};
-        std::vector<uint8_t> rgb((size_t)a.width * a.height * 3);
-        for (int y = 0; y < a.height; y++)
-            for (int x = 0; x < a.width; x++) {
-                const unsigned long p = XGetPixel(image, x, y);
-                uint8_t *out = &rgb[3 * ((size_t)y * a.width + x)];
-                out[0] = (uint8_t)((p & image->red_mask) >> __builtin_ctzl(image->red_mask));
-                out[1] = (uint8_t)((p & image->green_mask) >> __builtin_ctzl(image->green_mask));
-                out[2] = (uint8_t)((p & image->blue_mask) >> __builtin_ctzl(image->blue_mask));
-            }
-        XDestroyImage(image);
-        return rgb;
-    }
+    std::vector<uint8_t> Capture(int *width, int *height) { return CaptureWindow(XDisplay, Main, width, height); }
 
     // Asks the window to close as a window manager's close button does.
     void CloseWindow() { xsession::CloseWindow(XDisplay, Main); }

@@ -7,7 +7,14 @@
 #include <imgui_impl_sdl.h>
 #include <imgui_impl_sdlrenderer.h>
 
+#include <stb_truetype.h>
+
 #include <algorithm>
+#include <cfloat>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
 #include <sys/stat.h>
 #include <utility>
 #include <vector>
@@ -22,6 +29,22 @@ struct Drawer {
     void *User;
 };
 
+}  // namespace
+
+struct GuiPopup {
+    SDL_Window *Window;
+    SDL_Renderer *Renderer;
+    ImGuiContext *Context;
+    void (*Draw)(void *);
+    void *User;
+    std::string FontFile;
+    int EmPixels;
+    bool Shown, CloseAsked;
+    std::vector<SDL_Keysym> Keys;
+};
+
+namespace {
+
 struct GuiState {
     SDL_Window *Window = nullptr;
     SDL_Renderer *Renderer = nullptr;
@@ -33,6 +56,8 @@ struct GuiState {
     int FramesOwed = 0;
     // A mouse press the interface took: its release is the interface's too.
     bool PressTaken = false;
+    ImGuiContext *Context = nullptr;
+    std::vector<GuiPopup *> Popups;  // the modal windows, innermost last
 };
 
 GuiState Gui;
@@ -44,12 +69,19 @@ constexpr const char *JAPANESE_FONTS[] = {
 };
 constexpr float FONT_SIZE = 14.0f;
 
+void RunDeferred();
+
+bool IsFile(const char *path)
+{
+    struct stat s;
+    return stat(path, &s) == 0 && S_ISREG(s.st_mode);
+}
+
 void LoadFonts()
 {
     ImGuiIO &io = ImGui::GetIO();
     for (const char *path : JAPANESE_FONTS) {
-        struct stat s;
-        if (stat(path, &s) != 0 || !S_ISREG(s.st_mode))
+        if (!IsFile(path))
             continue;
         ImFontConfig config;
         config.OversampleH = 1;  // the atlas of every kana and kanji stays small
@@ -58,6 +90,168 @@ void LoadFonts()
             return;
     }
     io.Fonts->AddFontDefault();
+}
+
+// The modal windows' faces: a Japanese template's proportional gothic, and
+// for the others a Latin face with the Japanese glyphs (game titles) added.
+constexpr const char *JAPANESE_DIALOG_FONTS[] = {
+    "/usr/share/fonts/opentype/ipafont-gothic/ipagp.ttf",
+    "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf",
+    "/usr/share/fonts/truetype/fonts-japanese-gothic.ttf",
+};
+constexpr const char *LATIN_DIALOG_FONTS[] = {
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+    "/usr/share/fonts/TTF/DejaVuSans.ttf",
+};
+
+const char *FirstFile(const char *const *paths, size_t count)
+{
+    for (size_t i = 0; i < count; i++)
+        if (IsFile(paths[i]))
+            return paths[i];
+    return nullptr;
+}
+
+// The interface sizes a font by its ascent to descent; the system by its
+// em. The ratio of the two, read from the file once.
+float LineToEm(const char *path)
+{
+    static std::map<std::string, float> known;
+    if (auto it = known.find(path); it != known.end())
+        return it->second;
+    float ratio = 0;
+    if (FILE *f = fopen(path, "rb")) {
+        std::vector<unsigned char> data;
+        unsigned char block[65536];
+        for (size_t n; (n = fread(block, 1, sizeof block, f)) > 0;)
+            data.insert(data.end(), block, block + n);
+        fclose(f);
+        stbtt_fontinfo info;
+        const int offset = data.empty() ? -1 : stbtt_GetFontOffsetForIndex(data.data(), 0);
+        if (offset >= 0 && stbtt_InitFont(&info, data.data(), offset)) {
+            int ascent = 0, descent = 0, gap = 0;
+            stbtt_GetFontVMetrics(&info, &ascent, &descent, &gap);
+            ratio = (float)(ascent - descent) * stbtt_ScaleForMappingEmToPixels(&info, 1.0f);
+        }
+    }
+    if (!(ratio > 0.5f && ratio < 3.0f))
+        ratio = 1.0f;
+    known[path] = ratio;
+    return ratio;
+}
+
+// The popup's fonts into the current context's atlas: the face at em pixels.
+void LoadPopupFonts(GuiPopup *p, bool japanese)
+{
+    ImGuiIO &io = ImGui::GetIO();
+    const char *japaneseFile = FirstFile(JAPANESE_DIALOG_FONTS, std::size(JAPANESE_DIALOG_FONTS));
+    const char *main = japanese ? japaneseFile : FirstFile(LATIN_DIALOG_FONTS, std::size(LATIN_DIALOG_FONTS));
+    if (!main)
+        main = japaneseFile;
+    if (!main) {
+        io.Fonts->AddFontDefault();
+        return;
+    }
+    ImFontConfig config;
+    config.OversampleH = 1;  // glyphs on whole pixels, as the system draws them
+    config.OversampleV = 1;
+    config.PixelSnapH = true;
+    const ImWchar *ranges = main == japaneseFile ? io.Fonts->GetGlyphRangesJapanese() : io.Fonts->GetGlyphRangesDefault();
+    if (!io.Fonts->AddFontFromFileTTF(main, (float)p->EmPixels * LineToEm(main), &config, ranges)) {
+        io.Fonts->AddFontDefault();
+        return;
+    }
+    p->FontFile = main;
+    if (main != japaneseFile && japaneseFile) {
+        ImFontConfig merge = config;
+        merge.MergeMode = true;
+        io.Fonts->AddFontFromFileTTF(japaneseFile, (float)p->EmPixels * LineToEm(japaneseFile), &merge,
+                                     io.Fonts->GetGlyphRangesJapanese());
+    }
+    io.Fonts->Build();
+}
+
+// Runs with another context current, and puts the one before back.
+struct InContext {
+    ImGuiContext *Before;
+    explicit InContext(ImGuiContext *context) : Before(ImGui::GetCurrentContext()) { ImGui::SetCurrentContext(context); }
+    ~InContext() { ImGui::SetCurrentContext(Before); }
+};
+
+void ApplyStyle()
+{
+    ImGuiIO &io = ImGui::GetIO();
+    io.IniFilename = nullptr;  // the program keeps its own settings
+    io.LogFilename = nullptr;
+    io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
+    ImGui::StyleColorsLight();
+    ImGuiStyle &style = ImGui::GetStyle();
+    style.DisplaySafeAreaPadding = ImVec2(0, 0);
+    style.FramePadding.y = 3.0f;  // with the 14-pixel font the bar is the frame's 20 pixels
+    style.WindowRounding = 0.0f;
+    style.FrameRounding = 0.0f;
+}
+
+Uint32 EventWindowId(const SDL_Event &e, bool *has)
+{
+    *has = true;
+    switch (e.type) {
+    case SDL_MOUSEMOTION: return e.motion.windowID;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: return e.button.windowID;
+    case SDL_MOUSEWHEEL: return e.wheel.windowID;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: return e.key.windowID;
+    case SDL_TEXTINPUT: return e.text.windowID;
+    case SDL_WINDOWEVENT: return e.window.windowID;
+    default: *has = false; return 0;
+    }
+}
+
+GuiPopup *PopupOf(Uint32 id)
+{
+    for (GuiPopup *p : Gui.Popups)
+        if (SDL_GetWindowID(p->Window) == id)
+            return p;
+    return nullptr;
+}
+
+bool Alive(const GuiPopup *p) { return std::find(Gui.Popups.begin(), Gui.Popups.end(), p) != Gui.Popups.end(); }
+
+// An event of a modal window: only the innermost one hears it.
+bool PopupEvent(GuiPopup *p, const SDL_Event &e)
+{
+    if (p != Gui.Popups.back())
+        return true;
+    if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE) {
+        p->CloseAsked = true;
+        return true;
+    }
+    if (e.type == SDL_KEYDOWN)
+        p->Keys.push_back(e.key.keysym);
+    InContext in(p->Context);
+    ImGui_ImplSDL2_ProcessEvent(&e);
+    return true;
+}
+
+void RenderPopup(GuiPopup *p)
+{
+    {
+        InContext in(p->Context);
+        Gui.InFrame = true;
+        ImGui_ImplSDLRenderer_NewFrame();
+        ImGui_ImplSDL2_NewFrame();
+        ImGui::NewFrame();
+        p->Draw(p->User);
+        ImGui::Render();
+        const ImVec4 back = ImGui::GetStyle().Colors[ImGuiCol_WindowBg];
+        SDL_SetRenderDrawColor(p->Renderer, (Uint8)(back.x * 255), (Uint8)(back.y * 255), (Uint8)(back.z * 255), 255);
+        SDL_RenderClear(p->Renderer);
+        ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
+        SDL_RenderPresent(p->Renderer);
+        Gui.InFrame = false;
+    }
+    RunDeferred();
 }
 
 void RunDeferred()
@@ -99,20 +293,12 @@ bool GuiInit(SDL_Window *window, SDL_Renderer *renderer)
     if (Gui.Window)
         return false;
     IMGUI_CHECKVERSION();
-    ImGui::CreateContext();
-    ImGuiIO &io = ImGui::GetIO();
-    io.IniFilename = nullptr;  // the program keeps its own settings
-    io.LogFilename = nullptr;
-    io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
-    ImGui::StyleColorsLight();
-    ImGuiStyle &style = ImGui::GetStyle();
-    style.DisplaySafeAreaPadding = ImVec2(0, 0);
-    style.FramePadding.y = 3.0f;  // with the 14-pixel font the bar is the frame's 20 pixels
-    style.WindowRounding = 0.0f;
-    style.FrameRounding = 0.0f;
+    Gui.Context = ImGui::CreateContext();
+    ApplyStyle();
     LoadFonts();
     if (!ImGui_ImplSDL2_InitForSDLRenderer(window) || !ImGui_ImplSDLRenderer_Init(renderer)) {
         ImGui::DestroyContext();
+        Gui.Context = nullptr;
         return false;
     }
     Gui.Window = window;
@@ -125,6 +311,8 @@ void GuiShutdown()
 {
     if (!Gui.Window)
         return;
+    while (!Gui.Popups.empty())
+        GuiClosePopup(Gui.Popups.back());
     ImGui_ImplSDLRenderer_Shutdown();
     ImGui_ImplSDL2_Shutdown();
     ImGui::DestroyContext();
@@ -137,7 +325,23 @@ SDL_Window *GuiWindow() { return Gui.Window; }
 
 bool GuiHandleEvent(const SDL_Event &e)
 {
-    if (!Gui.Window || !ForOurWindow(e))
+    if (!Gui.Window)
+        return false;
+    bool addressed = false;
+    const Uint32 id = EventWindowId(e, &addressed);
+    if (addressed)
+        if (GuiPopup *p = PopupOf(id))
+            return PopupEvent(p, e);
+    // Keys the main window hears while a modal window is up are that
+    // window's, as the system gives the keyboard to the active dialog.
+    if (!Gui.Popups.empty() && (e.type == SDL_KEYDOWN || e.type == SDL_KEYUP || e.type == SDL_TEXTINPUT) &&
+        id == SDL_GetWindowID(Gui.Window)) {
+        PopupEvent(Gui.Popups.back(), e);
+        if (e.type == SDL_KEYUP)
+            ImGui_ImplSDL2_ProcessEvent(&e);
+        return e.type != SDL_KEYUP;
+    }
+    if (!ForOurWindow(e))
         return false;
     if ((e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) && GuiMenuBarKey(e.key)) {
         // The interface still hears the release, so none of its keys stays held.
@@ -215,7 +419,7 @@ bool GuiWantsRedraw()
 {
     if (!Gui.Window)
         return false;
-    if (Gui.FramesOwed > 0)
+    if (Gui.FramesOwed > 0 || !Gui.Popups.empty())
         return true;
     // An open popup or a window of a drawer (a dialog, a box) is live.
     return ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel) ||
@@ -249,4 +453,142 @@ void GuiPumpOnce()
     BackendWaitEvents(16);
     if (GuiRedrawHook && !Gui.InFrame)
         GuiRedrawHook();
+    // The modal windows, each in its own context. One may go (or another
+    // come) while the work after a frame runs.
+    const std::vector<GuiPopup *> popups = Gui.Popups;
+    for (GuiPopup *p : popups)
+        if (!Gui.InFrame && Alive(p) && p->Shown)
+            RenderPopup(p);
 }
+
+GuiPopup *GuiOpenPopup(const char *caption, int points, bool japanese, void (*draw)(void *), void *user)
+{
+    if (!Gui.Window)
+        return nullptr;
+    SDL_Window *window = SDL_CreateWindow(caption ? caption : "", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 1, 1,
+                                          SDL_WINDOW_HIDDEN);
+    if (!window) {
+        fprintf(stderr, "SDL: %s\n", SDL_GetError());
+        return nullptr;
+    }
+    SDL_Renderer *renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+    if (!renderer)
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer) {
+        fprintf(stderr, "SDL: %s\n", SDL_GetError());
+        SDL_DestroyWindow(window);
+        return nullptr;
+    }
+    GuiPopup *p = new GuiPopup{window, renderer, nullptr, draw, user, std::string(), 0, false, false, {}};
+    // Points at 96 pixels an inch, rounded as the system's MulDiv does.
+    p->EmPixels = std::max(1, (std::max(points, 1) * 96 + 36) / 72);
+    {
+        InContext in(ImGui::CreateContext());
+        p->Context = ImGui::GetCurrentContext();
+        ApplyStyle();
+        ImGui::GetStyle().FramePadding.y = 1.0f;
+        LoadPopupFonts(p, japanese);
+        ImGui_ImplSDL2_InitForSDLRenderer(window);
+        ImGui_ImplSDLRenderer_Init(renderer);
+    }
+    SDL_SetWindowModalFor(window, Gui.Popups.empty() ? Gui.Window : Gui.Popups.back()->Window);
+    Gui.Popups.push_back(p);
+    GuiBeginModal();
+    return p;
+}
+
+void GuiShowPopup(GuiPopup *p, int width, int height)
+{
+    if (!p)
+        return;
+    // Centred over the window it belongs to, on the screen.
+    SDL_Window *owner = Gui.Window;
+    for (size_t i = 1; i < Gui.Popups.size(); i++)
+        if (Gui.Popups[i] == p)
+            owner = Gui.Popups[i - 1]->Window;
+    int ox = 0, oy = 0, ow = 0, oh = 0;
+    SDL_GetWindowPosition(owner, &ox, &oy);
+    SDL_GetWindowSize(owner, &ow, &oh);
+    SDL_Rect screen{0, 0, 1024, 768};
+    SDL_GetDisplayUsableBounds(std::max(0, SDL_GetWindowDisplayIndex(owner)), &screen);
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+    const int x = std::clamp(ox + (ow - width) / 2, screen.x, std::max(screen.x, screen.x + screen.w - width));
+    const int y = std::clamp(oy + (oh - height) / 2, screen.y, std::max(screen.y, screen.y + screen.h - height));
+    SDL_SetWindowSize(p->Window, width, height);
+    SDL_SetWindowPosition(p->Window, x, y);
+    SDL_ShowWindow(p->Window);
+    SDL_RaiseWindow(p->Window);
+    SDL_SetWindowInputFocus(p->Window);
+    p->Shown = true;
+}
+
+void GuiClosePopup(GuiPopup *p)
+{
+    if (!Alive(p))
+        return;
+    {
+        InContext in(p->Context);
+        ImGui_ImplSDLRenderer_Shutdown();
+        ImGui_ImplSDL2_Shutdown();
+        ImGui::DestroyContext(p->Context);
+        in.Before = in.Before == p->Context ? Gui.Context : in.Before;
+    }
+    SDL_DestroyRenderer(p->Renderer);
+    SDL_DestroyWindow(p->Window);
+    Gui.Popups.erase(std::find(Gui.Popups.begin(), Gui.Popups.end(), p));
+    delete p;
+    GuiEndModal();
+    // The keyboard goes back to the window below, as the system activates
+    // a dialog's owner when it ends.
+    SDL_Window *below = Gui.Popups.empty() ? Gui.Window : Gui.Popups.back()->Window;
+    SDL_RaiseWindow(below);
+    SDL_SetWindowInputFocus(below);
+    Gui.FramesOwed = 3;
+}
+
+void GuiSetPopupTitle(GuiPopup *p, const char *caption)
+{
+    if (p && caption && strcmp(SDL_GetWindowTitle(p->Window), caption) != 0)
+        SDL_SetWindowTitle(p->Window, caption);
+}
+
+void GuiPopupBaseUnits(GuiPopup *p, int *cx, int *cy)
+{
+    InContext in(p->Context);
+    ImFont *font = ImGui::GetIO().Fonts->Fonts[0];
+    const float letters =
+        font->CalcTextSizeA(font->FontSize, FLT_MAX, 0, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz").x;
+    *cx = std::max(1, ((int)(letters + 0.5f) / 26 + 1) / 2);
+    *cy = std::max(1, (int)(font->FontSize + 0.5f));
+}
+
+void GuiPopupTextSize(GuiPopup *p, const char *text, float wrap, float *width, float *height)
+{
+    InContext in(p->Context);
+    ImFont *font = ImGui::GetIO().Fonts->Fonts[0];
+    const ImVec2 size = font->CalcTextSizeA(font->FontSize, FLT_MAX, wrap, text ? text : "");
+    *width = size.x;
+    *height = size.y;
+}
+
+const char *GuiPopupFontFile(const GuiPopup *p) { return p->FontFile.c_str(); }
+int GuiPopupEmPixels(const GuiPopup *p) { return p->EmPixels; }
+
+std::vector<SDL_Keysym> GuiPopupTakeKeys(GuiPopup *p)
+{
+    std::vector<SDL_Keysym> keys;
+    if (p)
+        keys.swap(p->Keys);
+    return keys;
+}
+
+bool GuiPopupCloseAsked(GuiPopup *p)
+{
+    const bool asked = p && p->CloseAsked;
+    if (p)
+        p->CloseAsked = false;
+    return asked;
+}
+
+GuiPopup *GuiTopPopup() { return Gui.Popups.empty() ? nullptr : Gui.Popups.back(); }
