@@ -2,7 +2,7 @@
 // the menu bar chosen from with the pointer (the window follows, the choice
 // survives a restart), the Japanese and English bars (screenshots in the
 // test's folder, or in TAMRIKOV_SCREENSHOT_DIR when it is set), and a
-// message box answered from the keyboard. The program says where it drew
+// message box in a window of its own answered from the keyboard. The program says where it drew
 // each item (TAMRIKOV_GUI_LAYOUT); the pointer and keys come through the X
 // server's test extension.
 #include <gtest/gtest.h>
@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "dialog_report.h"
 #include "window_shots.h"
 #include "test_folder.h"
 #include "x_session.h"
@@ -321,13 +322,16 @@ TEST_F(GuiOnXvfb, JapaneseAndEnglishMenuBars)
     Quit();
 }
 
-// A message box over the window: drawn, its default button answers Enter,
-// Tab moves to the next button, Escape does nothing in a box without Cancel
-// and the letter of a button presses it.
+// A message box in a window of its own, found by its caption: its text drawn
+// with every letter FreeType draws for it; the main window takes no click
+// while it is up; its default button answers Enter, Tab moves to the next
+// button, Escape does nothing in a box without Cancel and the letter of a
+// button presses it. Each key is pressed once the box it is for is up.
 TEST_F(GuiOnXvfb, MessageBoxAnsweredFromTheKeyboard)
 {
+    const std::string caption = "Tamrikov probe box";
     Start({std::string(TAMRIKOV_BINARY_DIR) + "/tests/frontend/gui_probe", "yesnocancel2", "okcancel", "yesno"},
-          {{"TAMRIKOV_NO_MESSAGE_BOXES", ""}});
+          {{"TAMRIKOV_NO_MESSAGE_BOXES", ""}, {"TAMRIKOV_DIALOG_LAYOUT", "1"}});
     if (HasFatalFailure())
         return;
     auto answers = [&] {
@@ -340,27 +344,57 @@ TEST_F(GuiOnXvfb, MessageBoxAnsweredFromTheKeyboard)
                 found.push_back(value);
         return found;
     };
-    auto waitForAnswers = [&](size_t n) {
-        const auto end = Clock::now() + std::chrono::seconds(10);
-        while (answers().size() < n && Clock::now() < end)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        // The next box's first frames.
-        std::this_thread::sleep_for(std::chrono::milliseconds(400));
-        return answers().size() >= n;
+    // The n-th box (from 1) as the program reported it, once it is up in
+    // its window.
+    auto waitForBox = [&](int n, Window *window) {
+        dialogreport::Report said;
+        const bool up = xsession::PollUntil(30000, [&] {
+            const std::string log = ReadFile(X->LogPath());
+            size_t at = std::string::npos;
+            for (int i = 0; i < n; i++)
+                if ((at = log.find("box " + caption + "\n", at == std::string::npos ? 0 : at + 1)) == std::string::npos)
+                    return false;
+            said = dialogreport::Read(log, at);
+            return said.Complete && (*window = xsession::FindWindowTitled(X->XDisplay, caption)) != 0;
+        });
+        EXPECT_TRUE(up) << "box " << n << " is not up\n" << ReadFile(X->LogPath());
+        EXPECT_NE(*window, X->Main);
+        return said;
     };
-    ASSERT_TRUE(waitForAnswers(0));
+    auto waitForAnswers = [&](size_t n) {
+        return xsession::PollUntil(30000, [&] { return answers().size() >= n; });
+    };
+    Window box = 0;
+    const dialogreport::Report said = waitForBox(1, &box);
+    ASSERT_NE(box, 0u);
+    std::vector<uint8_t> shot;
     int width = 0, height = 0;
-    const std::vector<uint8_t> shot = X->Capture(&width, &height);
+    std::string missing;
+    xsession::PollUntil(30000, [&] {
+        shot = xsession::CaptureWindow(X->XDisplay, box, &width, &height);
+        missing = dialogreport::MissingLetters(said, "Write the changes to the cartridge's save file?", shot, width,
+                                               height);
+        return missing.empty();
+    });
     ASSERT_FALSE(shot.empty());
     Keep("message_box.png", shot, width, height);
-    // The box stands in the middle of the window: text and buttons.
-    EXPECT_GT(Colours(shot, width, width / 2 - 100, height / 2 - 30, width / 2 + 100, height / 2 + 30), 4u);
+    EXPECT_EQ(missing, "");
+    // Text and buttons.
+    EXPECT_GT(Colours(shot, width, 0, 0, width, height), 4u);
 
+    // A click on the main window's bar opens nothing while the box is up.
+    const std::optional<DrawnItem> file = WaitForItem("", 0);
+    ASSERT_TRUE(file) << ReadFile(LayoutPath());
+    Click(*file);
     Key(XK_Return);  // the default, the second button
     ASSERT_TRUE(waitForAnswers(1)) << ReadFile(X->LogPath());
+    for (const DrawnItem &d : ReadLayout(LayoutPath()))
+        EXPECT_LT(d.Y, MENU_BAR) << "the bar opened under the box: " << d.Label;
+    waitForBox(2, &box);
     Key(XK_Tab);
     Key(XK_Return);
     ASSERT_TRUE(waitForAnswers(2)) << ReadFile(X->LogPath());
+    waitForBox(3, &box);
     Key(XK_Escape);
     Key(XK_y);
     ASSERT_TRUE(waitForAnswers(3)) << ReadFile(X->LogPath());

@@ -158,12 +158,17 @@ protected:
     // Waits for the program to report dialog id (0: a sheet) after the log's
     // first skip bytes, and for the window titled caption: a window of its
     // own, not the program's.
-    Shown WaitForDialog(int id, const std::string &caption, size_t *skip, int ms = kDeadlineMs) {
+    Shown WaitForDialog(int id, const std::string &caption, size_t *skip) {
+        return WaitForReport("dialog " + std::to_string(id) + " ", caption, skip);
+    }
+    // The same for a window whose report starts with first.
+    Shown WaitForReport(const std::string &first, const std::string &caption, size_t *skip) {
+        const int ms = kDeadlineMs;
         Shown shown;
         size_t at = std::string::npos;
         const bool said = xsession::PollUntil(ms, [&] {
             const std::string log = ReadFile(X->LogPath());
-            at = log.find("dialog " + std::to_string(id) + " ", *skip);
+            at = log.find(first, *skip);
             if (at == std::string::npos)
                 return false;
             shown.Said = dialogreport::Read(log, at);
@@ -287,6 +292,38 @@ TEST_F(DialogsOnXvfb, EveryDialogInBothLanguages) {
     // The two languages draw different texts.
     EXPECT_NE(Pictures["settings-page-0-english"], Pictures["settings-page-0-japanese"]);
     EXPECT_NE(Pictures["database-window-english"], Pictures["database-window-japanese"]);
+}
+
+// The open dialog in a window of its own, from the menu and, over the
+// two-slot window, from its Select Rom button; Escape ends each, and the
+// two-slot window is there again.
+TEST_F(DialogsOnXvfb, TheOpenDialogsAreWindowsOfTheirOwn) {
+    Start(0);
+    if (HasFatalFailure())
+        return;
+    size_t skip = 0;
+    Input->Tap(XK_o, XK_Control_L);
+    const Shown open = WaitForReport("chooser Open ROM\n", "Open ROM", &skip);
+    ASSERT_NE(open.Win, 0u) << ReadFile(X->LogPath());
+    EXPECT_EQ(Photograph("open-rom", open, open.Said, {"File name:"}), "");
+    Input->Tap(XK_Escape);
+    EXPECT_TRUE(xsession::WaitForNoWindowTitled(X->XDisplay, "Open ROM", kDeadlineMs)) << "Escape left the open dialog";
+
+    Input->Tap(XK_f, XK_Alt_L);
+    Input->Tap(XK_t);
+    const Shown slots = WaitForDialog(130, kEnglish.Slots, &skip);
+    ASSERT_TRUE(slots.Said.Controls.count(1206) && slots.Said.Controls.count(1205)) << ReadFile(X->LogPath());
+    Click(slots, slots.Said.Controls.at(1206));
+    const Shown slotA = WaitForReport("chooser Open ROM (Slot A)\n", "Open ROM (Slot A)", &skip);
+    ASSERT_NE(slotA.Win, 0u) << ReadFile(X->LogPath());
+    EXPECT_NE(slotA.Win, slots.Win);
+    EXPECT_EQ(Photograph("open-rom-slot-a", slotA, slotA.Said, {"File name:"}), "");
+    Input->Tap(XK_Escape);
+    EXPECT_TRUE(xsession::WaitForNoWindowTitled(X->XDisplay, "Open ROM (Slot A)", kDeadlineMs));
+    EXPECT_EQ(xsession::FindWindowTitled(X->XDisplay, kEnglish.Slots), slots.Win);
+    Click(slots, slots.Said.Controls.at(1205));
+    EXPECT_TRUE(xsession::WaitForNoWindowTitled(X->XDisplay, kEnglish.Slots, kDeadlineMs));
+    Close();
 }
 
 // The sheet's window takes the mouse; the main window hears none of it.

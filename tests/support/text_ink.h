@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <string>
@@ -78,6 +79,13 @@ inline bool Rasterise(const std::string &text, const std::string &fontFile, int 
     return true;
 }
 
+inline std::string Hex(uint32_t codePoint)
+{
+    char text[16];
+    snprintf(text, sizeof text, "U+%04X", codePoint);
+    return text;
+}
+
 // Checks the text drawn with its line's top left at (x, y) of an 8-bit RGB
 // picture; empty when every letter is there, else what is missing.
 inline std::string MissingLetters(const std::vector<uint8_t> &rgb, int width, int height, int x, int y,
@@ -138,7 +146,7 @@ inline std::string MissingLetters(const std::vector<uint8_t> &rgb, int width, in
         for (int c = l.From; c < l.To; c++)
             found += inked(x + best + c);
         if (found * 2 < l.To - l.From)
-            missing += "letter " + std::to_string(i) + " (U+" + std::to_string(l.CodePoint) + ") has " +
+            missing += "letter " + std::to_string(i) + " (" + Hex(l.CodePoint) + ") has " +
                        std::to_string(found) + " of its " + std::to_string(l.To - l.From) + " columns; ";
     }
     // The whole text as wide as FreeType draws it.

@@ -87,8 +87,7 @@ void Report(const HostDialogView &d, const Layout &l, const GuiPopup *popup) {
     char line[1200];
     snprintf(line, sizeof line, "dialog %d %s\n", d.TemplateId, d.Caption.c_str());
     OutputDebugStringA(line);
-    snprintf(line, sizeof line, "font %d %s\n", GuiPopupEmPixels(popup), GuiPopupFontFile(popup));
-    OutputDebugStringA(line);
+    GuiReportFont(popup);
     for (const HostControlView &c : d.Controls) {
         const ImVec2 at = At(l, c.Units.left, c.Units.top), size = Size(l, c.Units);
         snprintf(line, sizeof line, "control %d %d %d %d %d\n", c.Id, (int)(window.x + at.x), (int)(window.y + at.y),
@@ -428,7 +427,7 @@ void BeginDialog(HWND dialog) {
     if (!HostDialogViewOf(dialog, &view))
         return;
     if (Windows.empty()) {
-        ReportLayout = getenv("TAMRIKOV_DIALOG_LAYOUT") != nullptr;
+        ReportLayout = GuiReportsLayout();
         Reported.clear();
     }
     DialogWindow *w = new DialogWindow{dialog, nullptr, 0, 0};

@@ -42,6 +42,8 @@ struct Browser {
     bool Readable = true;
     std::string SelectedFolder;  // a folder picked with one click
     char Name[1024];
+    std::string Title;
+    bool Reported;  // where its labels are drawn was said (the window tests)
     // A drop-down choice, given to the dialog once the frame is drawn: its
     // procedure hears of it as of a person's choice.
     std::vector<std::pair<HWND, int>> Choices;
@@ -195,6 +197,7 @@ void Draw(void *user)
                          std::max({ImGui::CalcTextSize(t.FileName).x, ImGui::CalcTextSize(t.FileType).x,
                                    ImGui::CalcTextSize(t.Folder).x});
     ImGui::AlignTextToFramePadding();
+    const ImVec2 nameLabel(ImGui::GetCursorScreenPos().x, ImGui::GetCursorScreenPos().y + ImGui::GetStyle().FramePadding.y);
     ImGui::TextUnformatted(c.Folders ? t.Folder : t.FileName);
     ImGui::SameLine(labels);
     ImGui::SetNextItemWidth(-1);
@@ -217,6 +220,16 @@ void Draw(void *user)
         }
     }
     DrawOptions(b);
+    if (!b.Reported && GuiReportsLayout()) {
+        char line[1200];
+        snprintf(line, sizeof line, "chooser %s\n", b.Title.c_str());
+        OutputDebugStringA(line);
+        GuiReportFont(b.Popup);
+        snprintf(line, sizeof line, "text %d %d %s\nend\n", (int)nameLabel.x, (int)nameLabel.y,
+                 c.Folders ? t.Folder : t.FileName);
+        OutputDebugStringA(line);
+        b.Reported = true;
+    }
     ImGui::Separator();
     const bool ok = ImGui::Button((std::string(c.Save ? t.Save : t.Ok) + "###ok").c_str(), ImVec2(90, 0));
     ImGui::SameLine();
@@ -252,9 +265,9 @@ bool BackendChooseFile(HostFileChooser &c)
     b.FocusName = true;
     snprintf(b.Name, sizeof b.Name, "%s", c.Folders ? "" : c.FileName.c_str());
     const BrowserTexts &t = Texts();
-    const std::string title = c.Title.empty() ? std::string(c.Folders ? t.Browse : t.Open) : c.Title;
+    b.Title = c.Title.empty() ? std::string(c.Folders ? t.Browse : t.Open) : c.Title;
     // The system's dialog font, and the size the system's own chooser has.
-    b.Popup = GuiOpenPopup(title.c_str(), 8, GetSystemDefaultLangID() == 0x411, Draw, &b);
+    b.Popup = GuiOpenPopup(b.Title.c_str(), 8, GetSystemDefaultLangID() == 0x411, Draw, &b);
     if (!b.Popup)
         return false;
     GuiShowPopup(b.Popup, 600, c.Options ? 470 : 360);

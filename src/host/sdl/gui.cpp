@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
@@ -581,6 +582,19 @@ std::vector<SDL_Keysym> GuiPopupTakeKeys(GuiPopup *p)
     if (p)
         keys.swap(p->Keys);
     return keys;
+}
+
+bool GuiReportsLayout()
+{
+    static const bool reports = getenv("TAMRIKOV_DIALOG_LAYOUT") != nullptr;
+    return reports;
+}
+
+void GuiReportFont(const GuiPopup *p)
+{
+    char line[1100];
+    snprintf(line, sizeof line, "font %d %s\n", p->EmPixels, p->FontFile.c_str());
+    OutputDebugStringA(line);
 }
 
 bool GuiPopupCloseAsked(GuiPopup *p)

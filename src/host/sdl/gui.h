@@ -97,6 +97,11 @@ int GuiPopupEmPixels(const GuiPopup *popup);
 // call, each press and repeat in order: a press and release between two
 // frames still counts.
 std::vector<SDL_Keysym> GuiPopupTakeKeys(GuiPopup *popup);
+// With TAMRIKOV_DIALOG_LAYOUT set, the modal windows say where they draw
+// (the window tests read it from the debug output): the window's first
+// line, then "font EM FILE" of this popup, from GuiReportFont.
+bool GuiReportsLayout();
+void GuiReportFont(const GuiPopup *popup);
 // True once the window's close button was pressed since the last call.
 bool GuiPopupCloseAsked(GuiPopup *popup);
 // The topmost modal window, or null.

@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 namespace {
@@ -77,11 +76,13 @@ void DrawBox(void *user)
     ImGui::PushTextWrapPos(kMargin + kWrap);
     // With TAMRIKOV_DIALOG_LAYOUT set, where the text starts and the font it
     // is drawn with go to the debug output once, for the window tests.
-    if (!box.Reported && getenv("TAMRIKOV_DIALOG_LAYOUT")) {
+    if (!box.Reported && GuiReportsLayout()) {
         const ImVec2 at = ImGui::GetCursorScreenPos();
         char line[1200];
-        snprintf(line, sizeof line, "box %s\nfont %d %s\ntext %d %d %s\nend\n", box.Caption.c_str(),
-                 GuiPopupEmPixels(box.Popup), GuiPopupFontFile(box.Popup), (int)at.x, (int)at.y, box.Text.c_str());
+        snprintf(line, sizeof line, "box %s\n", box.Caption.c_str());
+        OutputDebugStringA(line);
+        GuiReportFont(box.Popup);
+        snprintf(line, sizeof line, "text %d %d %s\nend\n", (int)at.x, (int)at.y, box.Text.c_str());
         OutputDebugStringA(line);
         box.Reported = true;
     }
@@ -149,7 +150,7 @@ int GuiMessageBox(const char *text, const char *caption, UINT type)
     const int count = box.Kind->Count;
     const float row = count * kButtonWidth + (count - 1) * kButtonGap;
     GuiShowPopup(box.Popup, (int)(std::max(textWidth, row) + 2 * kMargin + 0.5f),
-                 (int)(textHeight + kGap + buttonHeight + 2 + 2 * kMargin + 0.5f));
+                 (int)(textHeight + kGap + buttonHeight + 6 + 2 * kMargin + 0.5f));
     while (!box.Result && GuiActive()) {
         MSG m;
         PeekMessageA(&m, nullptr, 0, 0, PM_NOREMOVE);  // messages sent from other threads
