@@ -326,6 +326,35 @@ TEST_F(DialogsOnXvfb, TheOpenDialogsAreWindowsOfTheirOwn) {
     Close();
 }
 
+// The folder browser of the File Directory page in a window of its own over
+// the sheet's, the page's title above its list; Escape ends it and leaves
+// the sheet.
+TEST_F(DialogsOnXvfb, TheFolderBrowserIsAWindowOfItsOwn) {
+    Start(0);
+    if (HasFatalFailure())
+        return;
+    size_t skip = 0;
+    Input->Tap(XK_c, XK_Control_L);
+    const Shown sheet = WaitForDialog(0, kEnglish.Sheet, &skip);
+    Shown page;
+    for (int id : {111, 112, 105}) {
+        NextPage();
+        page = WaitForDialog(id, kEnglish.Sheet, &skip);
+    }
+    ASSERT_TRUE(page.Said.Controls.count(1038)) << ReadFile(X->LogPath());
+    Click(sheet, page.Said.Controls.at(1038));  // the ROM folder's Reference
+    const Shown browser = WaitForReport("chooser Browse for Folder\n", "Browse for Folder", &skip);
+    ASSERT_NE(browser.Win, 0u) << ReadFile(X->LogPath());
+    EXPECT_NE(browser.Win, sheet.Win);
+    EXPECT_EQ(Photograph("folder-browser", browser, browser.Said, {"Select ROM Folder", "Folder:"}), "");
+    Input->Tap(XK_Escape);
+    EXPECT_TRUE(xsession::WaitForNoWindowTitled(X->XDisplay, "Browse for Folder", kDeadlineMs));
+    EXPECT_EQ(xsession::FindWindowTitled(X->XDisplay, kEnglish.Sheet), sheet.Win);
+    Input->Tap(XK_Escape);
+    EXPECT_TRUE(xsession::WaitForNoWindowTitled(X->XDisplay, kEnglish.Sheet, kDeadlineMs));
+    Close();
+}
+
 // The sheet's window takes the mouse; the main window hears none of it.
 TEST_F(DialogsOnXvfb, AnOptionChosenWithTheMouseIsTakenByOk) {
     Start(0);

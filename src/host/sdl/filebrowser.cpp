@@ -163,6 +163,11 @@ void Draw(void *user)
         ImGui::End();
         return;
     }
+    // The folder browser's caption is the system's; the program's title is
+    // the line above its list.
+    const ImVec2 titleAt = ImGui::GetCursorScreenPos();
+    if (c.Folders && !c.Title.empty())
+        ImGui::TextUnformatted(c.Title.c_str());
     if (ImGui::Button(t.Up))
         EnterFolder(b, HostParentFolder(c.Folder));
     ImGui::SameLine();
@@ -225,6 +230,10 @@ void Draw(void *user)
         snprintf(line, sizeof line, "chooser %s\n", b.Title.c_str());
         OutputDebugStringA(line);
         GuiReportFont(b.Popup);
+        if (c.Folders && !c.Title.empty()) {
+            snprintf(line, sizeof line, "text %d %d %s\n", (int)titleAt.x, (int)titleAt.y, c.Title.c_str());
+            OutputDebugStringA(line);
+        }
         snprintf(line, sizeof line, "text %d %d %s\nend\n", (int)nameLabel.x, (int)nameLabel.y,
                  c.Folders ? t.Folder : t.FileName);
         OutputDebugStringA(line);
@@ -265,7 +274,7 @@ bool BackendChooseFile(HostFileChooser &c)
     b.FocusName = true;
     snprintf(b.Name, sizeof b.Name, "%s", c.Folders ? "" : c.FileName.c_str());
     const BrowserTexts &t = Texts();
-    b.Title = c.Title.empty() ? std::string(c.Folders ? t.Browse : t.Open) : c.Title;
+    b.Title = c.Folders ? t.Browse : c.Title.empty() ? t.Open : c.Title;
     // The system's dialog font, and the size the system's own chooser has.
     b.Popup = GuiOpenPopup(b.Title.c_str(), 8, GetSystemDefaultLangID() == 0x411, Draw, &b);
     if (!b.Popup)

@@ -344,6 +344,10 @@ bool GuiHandleEvent(const SDL_Event &e)
     }
     if (!ForOurWindow(e))
         return false;
+    // The owner of a modal window is disabled: its close button does nothing
+    // until the window ends.
+    if (!Gui.Popups.empty() && e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE)
+        return true;
     if ((e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) && GuiMenuBarKey(e.key)) {
         // The interface still hears the release, so none of its keys stays held.
         if (e.type == SDL_KEYUP)
