@@ -338,12 +338,14 @@ void OpenThroughTheDialog(WindowOnXvfbAccess &t, bool japanese)
     XSetInputFocus(x.XDisplay, x.Main, RevertToParent, CurrentTime);
     XSync(x.XDisplay, False);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    int width = 0, height = 0;
-    const std::vector<uint8> before = x.Capture(&width, &height);
     keys.Tap(XK_o, XK_Control_L);
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    const std::vector<uint8> dialog = x.Capture(&width, &height);
-    EXPECT_NE(dialog, before) << "no dialog showed";
+    // The dialog is a window of its own, found by its caption.
+    const Window window = xsession::WaitForWindowTitled(
+        x.XDisplay, japanese ? "\xe3\x83\xad\xe3\x83\xa0\xe8\xaa\xad\xe3\x81\xbf\xe8\xbe\xbc\xe3\x81\xbf" : "Open ROM",
+        30000);
+    ASSERT_NE(window, 0u) << "no dialog showed\n" << ReadFile(x.LogPath());
+    int width = 0, height = 0;
+    const std::vector<uint8> dialog = xsession::CaptureWindow(x.XDisplay, window, &width, &height);
     EXPECT_TRUE(KeepScreenshot(folder, japanese ? "open_rom_dialog_ja.png" : "open_rom_dialog_en.png", dialog,
                                width, height));
     // The name field has the keyboard; it starts with the last name, so it

@@ -237,8 +237,16 @@ void HandleMouse(const SDL_Event &e)
     HostQueueInput(w->Host->Handle, message, 0, MAKELPARAM(e.button.x, e.button.y - BarHeight(w->Host)));
 }
 
-void HandleEvent(const SDL_Event &e)
+void HandleEvent(const SDL_Event &event)
 {
+    SDL_Event e = event;
+    // Keys that come before SDL has given any window the keyboard (it holds
+    // a new focus back a moment) carry no window: they are the main
+    // window's, not lost.
+    if ((e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) && e.key.windowID == 0 && GuiWindow())
+        e.key.windowID = SDL_GetWindowID(GuiWindow());
+    if (e.type == SDL_TEXTINPUT && e.text.windowID == 0 && GuiWindow())
+        e.text.windowID = SDL_GetWindowID(GuiWindow());
     if (GuiHandleEvent(e))
         return;
     switch (e.type) {

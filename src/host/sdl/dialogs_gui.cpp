@@ -437,7 +437,7 @@ void BeginDialog(HWND dialog) {
         return;
     }
     // The client area is the template's, never made smaller.
-    GuiPopupBaseUnits(w->Popup, &w->Cx, &w->Cy);
+    GuiFontBaseUnits(view.Points, view.Japanese, &w->Cx, &w->Cy);
     const Layout layout{w->Cx, w->Cy, ImVec2(0, 0)};
     GuiShowPopup(w->Popup, PixelsX(layout, view.Units.right - view.Units.left),
                  PixelsY(layout, view.Units.bottom - view.Units.top));
@@ -466,5 +466,6 @@ constexpr HostDialogLoopHooks kHooks{BeginDialog, Pump, EndDialogLoop};
 
 }  // namespace
 
-// The SDL program draws the dialogs; the headless one leaves the loop bare.
-static const bool kHooksSet = (HostDialogLoop = &kHooks, true);
+// The SDL program draws the dialogs, and MapDialogRect counts with their
+// fonts; the headless one leaves the loop bare.
+static const bool kHooksSet = (HostDialogLoop = &kHooks, HostDialogBaseUnits = GuiFontBaseUnits, true);

@@ -30,7 +30,53 @@ struct Drawer {
     void *User;
 };
 
+// The interface reads a key as held or not once a frame: a press and its
+// release between two frames (a quick tap on a busy machine) would be no
+// press at all. The release of a key pressed since the last frame waits
+// for the next one, and each key event is read with the modifiers it came
+// with, not the ones SDL holds once it has queued later events.
+struct KeyTaps {
+    std::vector<SDL_Scancode> Pressed;
+    std::vector<SDL_Event> Releases;
+};
+
+void ProcessWithItsModifiers(const SDL_Event &e)
+{
+    if (e.type != SDL_KEYDOWN && e.type != SDL_KEYUP) {
+        ImGui_ImplSDL2_ProcessEvent(&e);
+        return;
+    }
+    const SDL_Keymod now = SDL_GetModState();
+    SDL_SetModState((SDL_Keymod)e.key.keysym.mod);
+    ImGui_ImplSDL2_ProcessEvent(&e);
+    SDL_SetModState(now);
+}
+
+void Feed(KeyTaps &taps, const SDL_Event &e)
+{
+    if (e.type == SDL_KEYDOWN) {
+        taps.Pressed.push_back(e.key.keysym.scancode);
+    } else if (e.type == SDL_KEYUP &&
+               std::find(taps.Pressed.begin(), taps.Pressed.end(), e.key.keysym.scancode) != taps.Pressed.end()) {
+        taps.Releases.push_back(e);
+        return;
+    }
+    ProcessWithItsModifiers(e);
+}
+
+// After a frame: the releases held back reach the next one.
+void FrameDone(KeyTaps &taps)
+{
+    taps.Pressed.clear();
+    std::vector<SDL_Event> releases;
+    releases.swap(taps.Releases);
+    for (const SDL_Event &e : releases)
+        ProcessWithItsModifiers(e);
+}
+
 }  // namespace
+
+void GuiFeedEvent(const SDL_Event &e);
 
 struct GuiPopup {
     SDL_Window *Window;
@@ -42,6 +88,7 @@ struct GuiPopup {
     int EmPixels;
     bool Shown, CloseAsked;
     std::vector<SDL_Keysym> Keys;
+    KeyTaps Taps;
 };
 
 namespace {
@@ -59,6 +106,7 @@ struct GuiState {
     bool PressTaken = false;
     ImGuiContext *Context = nullptr;
     std::vector<GuiPopup *> Popups;  // the modal windows, innermost last
+    KeyTaps Taps;                    // the main context's
 };
 
 GuiState Gui;
@@ -141,8 +189,12 @@ float LineToEm(const char *path)
     return ratio;
 }
 
-// The popup's fonts into the current context's atlas: the face at em pixels.
-void LoadPopupFonts(GuiPopup *p, bool japanese)
+// Points at 96 pixels an inch, rounded as the system's MulDiv does.
+int EmPixels(int points) { return std::max(1, (std::max(points, 1) * 96 + 36) / 72); }
+
+// The popup's fonts into the current context's atlas: the face at em pixels,
+// with the Japanese glyphs when asked for.
+void LoadPopupFonts(GuiPopup *p, bool japanese, bool japaneseGlyphs = true)
 {
     ImGuiIO &io = ImGui::GetIO();
     const char *japaneseFile = FirstFile(JAPANESE_DIALOG_FONTS, std::size(JAPANESE_DIALOG_FONTS));
@@ -157,13 +209,14 @@ void LoadPopupFonts(GuiPopup *p, bool japanese)
     config.OversampleH = 1;  // glyphs on whole pixels, as the system draws them
     config.OversampleV = 1;
     config.PixelSnapH = true;
-    const ImWchar *ranges = main == japaneseFile ? io.Fonts->GetGlyphRangesJapanese() : io.Fonts->GetGlyphRangesDefault();
+    const ImWchar *ranges =
+        main == japaneseFile && japaneseGlyphs ? io.Fonts->GetGlyphRangesJapanese() : io.Fonts->GetGlyphRangesDefault();
     if (!io.Fonts->AddFontFromFileTTF(main, (float)p->EmPixels * LineToEm(main), &config, ranges)) {
         io.Fonts->AddFontDefault();
         return;
     }
     p->FontFile = main;
-    if (main != japaneseFile && japaneseFile) {
+    if (main != japaneseFile && japaneseFile && japaneseGlyphs) {
         ImFontConfig merge = config;
         merge.MergeMode = true;
         io.Fonts->AddFontFromFileTTF(japaneseFile, (float)p->EmPixels * LineToEm(japaneseFile), &merge,
@@ -231,7 +284,7 @@ bool PopupEvent(GuiPopup *p, const SDL_Event &e)
     if (e.type == SDL_KEYDOWN)
         p->Keys.push_back(e.key.keysym);
     InContext in(p->Context);
-    ImGui_ImplSDL2_ProcessEvent(&e);
+    Feed(p->Taps, e);
     return true;
 }
 
@@ -250,6 +303,7 @@ void RenderPopup(GuiPopup *p)
         SDL_RenderClear(p->Renderer);
         ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
         SDL_RenderPresent(p->Renderer);
+        FrameDone(p->Taps);
         Gui.InFrame = false;
     }
     RunDeferred();
@@ -324,6 +378,8 @@ bool GuiActive() { return Gui.Window != nullptr; }
 bool GuiInFrame() { return Gui.InFrame; }
 SDL_Window *GuiWindow() { return Gui.Window; }
 
+void GuiFeedEvent(const SDL_Event &e) { Feed(Gui.Taps, e); }
+
 bool GuiHandleEvent(const SDL_Event &e)
 {
     if (!Gui.Window)
@@ -339,7 +395,7 @@ bool GuiHandleEvent(const SDL_Event &e)
         id == SDL_GetWindowID(Gui.Window)) {
         PopupEvent(Gui.Popups.back(), e);
         if (e.type == SDL_KEYUP)
-            ImGui_ImplSDL2_ProcessEvent(&e);
+            GuiFeedEvent(e);
         return e.type != SDL_KEYUP;
     }
     if (!ForOurWindow(e))
@@ -351,11 +407,11 @@ bool GuiHandleEvent(const SDL_Event &e)
     if ((e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) && GuiMenuBarKey(e.key)) {
         // The interface still hears the release, so none of its keys stays held.
         if (e.type == SDL_KEYUP)
-            ImGui_ImplSDL2_ProcessEvent(&e);
+            GuiFeedEvent(e);
         Gui.FramesOwed = 3;
         return true;
     }
-    ImGui_ImplSDL2_ProcessEvent(&e);
+    GuiFeedEvent(e);
     const ImGuiIO &io = ImGui::GetIO();
     // The owner of a modal box hears no input; the game still hears its
     // keys let go.
@@ -447,6 +503,7 @@ void GuiRender()
         d.Draw(d.User);
     ImGui::Render();
     ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
+    FrameDone(Gui.Taps);
     if (Gui.FramesOwed > 0)
         Gui.FramesOwed--;
     Gui.InFrame = false;
@@ -484,12 +541,12 @@ GuiPopup *GuiOpenPopup(const char *caption, int points, bool japanese, void (*dr
         SDL_DestroyWindow(window);
         return nullptr;
     }
-    GuiPopup *p = new GuiPopup{window, renderer, nullptr, draw, user, std::string(), 0, false, false, {}};
-    // Points at 96 pixels an inch, rounded as the system's MulDiv does.
-    p->EmPixels = std::max(1, (std::max(points, 1) * 96 + 36) / 72);
+    GuiPopup *p = new GuiPopup{window, renderer, nullptr, draw, user, std::string(), 0, false, false, {}, {}};
+    p->EmPixels = EmPixels(points);
     {
-        InContext in(ImGui::CreateContext());
-        p->Context = ImGui::GetCurrentContext();
+        InContext in(ImGui::GetCurrentContext());
+        p->Context = ImGui::CreateContext();
+        ImGui::SetCurrentContext(p->Context);
         ApplyStyle();
         ImGui::GetStyle().FramePadding.y = 1.0f;
         LoadPopupFonts(p, japanese);
@@ -558,14 +615,32 @@ void GuiSetPopupTitle(GuiPopup *p, const char *caption)
         SDL_SetWindowTitle(p->Window, caption);
 }
 
-void GuiPopupBaseUnits(GuiPopup *p, int *cx, int *cy)
+void GuiFontBaseUnits(int points, bool japanese, int *cx, int *cy)
 {
-    InContext in(p->Context);
-    ImFont *font = ImGui::GetIO().Fonts->Fonts[0];
-    const float letters =
-        font->CalcTextSizeA(font->FontSize, FLT_MAX, 0, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz").x;
-    *cx = std::max(1, ((int)(letters + 0.5f) / 26 + 1) / 2);
-    *cy = std::max(1, (int)(font->FontSize + 0.5f));
+    // Measured once for each size, in a context of its own holding that
+    // font's Latin letters.
+    static std::map<std::pair<int, bool>, std::pair<int, int>> known;
+    const auto key = std::make_pair(points, japanese);
+    if (auto it = known.find(key); it != known.end()) {
+        *cx = it->second.first;
+        *cy = it->second.second;
+        return;
+    }
+    GuiPopup scratch{};
+    scratch.EmPixels = EmPixels(points);
+    {
+        InContext in(ImGui::GetCurrentContext());
+        ImGuiContext *context = ImGui::CreateContext();
+        ImGui::SetCurrentContext(context);
+        LoadPopupFonts(&scratch, japanese, false);
+        ImFont *font = ImGui::GetIO().Fonts->Fonts[0];
+        const float letters =
+            font->CalcTextSizeA(font->FontSize, FLT_MAX, 0, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz").x;
+        *cx = std::max(1, ((int)(letters + 0.5f) / 26 + 1) / 2);
+        *cy = std::max(1, (int)(font->FontSize + 0.5f));
+        ImGui::DestroyContext(context);
+    }
+    known[key] = {*cx, *cy};
 }
 
 void GuiPopupTextSize(GuiPopup *p, const char *text, float wrap, float *width, float *height)

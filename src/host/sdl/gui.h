@@ -23,6 +23,9 @@ SDL_Window *GuiWindow();
 // the menu bar or one of its windows, keys while one of its windows has the
 // focus, everything while a modal box is up): the game then does not see it.
 bool GuiHandleEvent(const SDL_Event &event);
+// An event for the main window's interface (a release of a key it saw
+// pressed in this frame reaches it in the next).
+void GuiFeedEvent(const SDL_Event &event);
 
 // Drawers run each frame between the interface's NewFrame and Render, in the
 // order they were added. Removing one from inside a drawer is allowed.
@@ -83,9 +86,10 @@ GuiPopup *GuiOpenPopup(const char *caption, int points, bool japanese, void (*dr
 void GuiShowPopup(GuiPopup *popup, int width, int height);
 void GuiClosePopup(GuiPopup *popup);
 void GuiSetPopupTitle(GuiPopup *popup, const char *caption);
-// The font's base units, as the system measures a dialog font: the average
-// width of the 52 letters and the height of a line, in pixels.
-void GuiPopupBaseUnits(GuiPopup *popup, int *cx, int *cy);
+// The base units of the font a popup of points and language draws with, as
+// the system measures a dialog font: the average width of the 52 letters
+// and the height of a line, in pixels.
+void GuiFontBaseUnits(int points, bool japanese, int *cx, int *cy);
 // The size text takes in the popup's font, wrapped at wrap pixels (0: no
 // wrapping).
 void GuiPopupTextSize(GuiPopup *popup, const char *text, float wrap, float *width, float *height);

@@ -259,7 +259,7 @@ void EnterAsSpace(const SDL_KeyboardEvent &key)
     e.key = key;
     e.key.keysym.scancode = SDL_SCANCODE_SPACE;
     e.key.keysym.sym = SDLK_SPACE;
-    ImGui_ImplSDL2_ProcessEvent(&e);
+    GuiFeedEvent(e);
 }
 
 }  // namespace
