@@ -217,6 +217,32 @@ protected:
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadFile(X->LogPath());
     }
 
+    // The settings sheet by its key, and the pages ids in turn by Ctrl+Tab:
+    // the sheet, and the last page.
+    Shown OpenSheet(size_t *skip, const std::vector<int> &pages, Shown *page) {
+        Input->Tap(XK_c, XK_Control_L);
+        const Shown sheet = WaitForDialog(0, kEnglish.Sheet, skip);
+        for (int id : pages) {
+            NextPage();
+            *page = WaitForDialog(id, kEnglish.Sheet, skip);
+        }
+        return sheet;
+    }
+
+    // A file chooser opened over owner by its button: a window of its own
+    // with its labels' letters; Escape ends it and leaves owner up.
+    void ChooserOver(const Shown &owner, const dialogreport::Place &button, const std::string &caption,
+                     const std::string &picture, const std::vector<std::string> &labels, size_t *skip) {
+        Click(owner, button);
+        const Shown chooser = WaitForReport("chooser " + caption + "\n", caption, skip);
+        ASSERT_NE(chooser.Win, 0u) << ReadFile(X->LogPath());
+        EXPECT_NE(chooser.Win, owner.Win);
+        EXPECT_EQ(Photograph(picture, chooser, chooser.Said, labels), "");
+        Input->Tap(XK_Escape);
+        EXPECT_TRUE(xsession::WaitForNoWindowTitled(X->XDisplay, caption, kDeadlineMs)) << "Escape left " << caption;
+        EXPECT_EQ(xsession::FindWindowTitled(X->XDisplay, xsession::WindowTitle(X->XDisplay, owner.Win)), owner.Win);
+    }
+
     // Ctrl+Tab: the sheet's next page.
     void NextPage() {
         Input->Key(XK_Control_L, true);
@@ -313,14 +339,9 @@ TEST_F(DialogsOnXvfb, TheOpenDialogsAreWindowsOfTheirOwn) {
     Input->Tap(XK_t);
     const Shown slots = WaitForDialog(130, kEnglish.Slots, &skip);
     ASSERT_TRUE(slots.Said.Controls.count(1206) && slots.Said.Controls.count(1205)) << ReadFile(X->LogPath());
-    Click(slots, slots.Said.Controls.at(1206));
-    const Shown slotA = WaitForReport("chooser Open ROM (Slot A)\n", "Open ROM (Slot A)", &skip);
-    ASSERT_NE(slotA.Win, 0u) << ReadFile(X->LogPath());
-    EXPECT_NE(slotA.Win, slots.Win);
-    EXPECT_EQ(Photograph("open-rom-slot-a", slotA, slotA.Said, {"File name:"}), "");
-    Input->Tap(XK_Escape);
-    EXPECT_TRUE(xsession::WaitForNoWindowTitled(X->XDisplay, "Open ROM (Slot A)", kDeadlineMs));
-    EXPECT_EQ(xsession::FindWindowTitled(X->XDisplay, kEnglish.Slots), slots.Win);
+    ChooserOver(slots, slots.Said.Controls.at(1206), "Open ROM (Slot A)", "open-rom-slot-a", {"File name:"}, &skip);
+    if (HasFatalFailure())
+        return;
     Click(slots, slots.Said.Controls.at(1205));
     EXPECT_TRUE(xsession::WaitForNoWindowTitled(X->XDisplay, kEnglish.Slots, kDeadlineMs));
     Close();
@@ -334,22 +355,14 @@ TEST_F(DialogsOnXvfb, TheFolderBrowserIsAWindowOfItsOwn) {
     if (HasFatalFailure())
         return;
     size_t skip = 0;
-    Input->Tap(XK_c, XK_Control_L);
-    const Shown sheet = WaitForDialog(0, kEnglish.Sheet, &skip);
     Shown page;
-    for (int id : {111, 112, 105}) {
-        NextPage();
-        page = WaitForDialog(id, kEnglish.Sheet, &skip);
-    }
+    const Shown sheet = OpenSheet(&skip, {111, 112, 105}, &page);
     ASSERT_TRUE(page.Said.Controls.count(1038)) << ReadFile(X->LogPath());
-    Click(sheet, page.Said.Controls.at(1038));  // the ROM folder's Reference
-    const Shown browser = WaitForReport("chooser Browse for Folder\n", "Browse for Folder", &skip);
-    ASSERT_NE(browser.Win, 0u) << ReadFile(X->LogPath());
-    EXPECT_NE(browser.Win, sheet.Win);
-    EXPECT_EQ(Photograph("folder-browser", browser, browser.Said, {"Select ROM Folder", "Folder:"}), "");
-    Input->Tap(XK_Escape);
-    EXPECT_TRUE(xsession::WaitForNoWindowTitled(X->XDisplay, "Browse for Folder", kDeadlineMs));
-    EXPECT_EQ(xsession::FindWindowTitled(X->XDisplay, kEnglish.Sheet), sheet.Win);
+    // The ROM folder's Reference.
+    ChooserOver(sheet, page.Said.Controls.at(1038), "Browse for Folder", "folder-browser",
+                {"Select ROM Folder", "Folder:"}, &skip);
+    if (HasFatalFailure())
+        return;
     Input->Tap(XK_Escape);
     EXPECT_TRUE(xsession::WaitForNoWindowTitled(X->XDisplay, kEnglish.Sheet, kDeadlineMs));
     Close();
@@ -361,9 +374,9 @@ TEST_F(DialogsOnXvfb, AnOptionChosenWithTheMouseIsTakenByOk) {
     if (HasFatalFailure())
         return;
     size_t skip = 0;
-    Input->Tap(XK_c, XK_Control_L);
-    const Shown sheet = WaitForDialog(0, kEnglish.Sheet, &skip);
-    const Shown page = WaitForDialog(kSettingsPagesEnglish[0], kEnglish.Sheet, &skip);
+    Shown page;
+    const Shown sheet = OpenSheet(&skip, {}, &page);
+    page = WaitForDialog(kSettingsPagesEnglish[0], kEnglish.Sheet, &skip);
     ASSERT_TRUE(page.Said.Controls.count(1228) && page.Said.Controls.count(1109) && sheet.Said.Controls.count(IDOK_ID))
         << ReadFile(X->LogPath());
     Click(sheet, page.Said.Controls.at(1228));  // HQ2x
@@ -386,14 +399,9 @@ TEST_F(DialogsOnXvfb, KeysPressedInTheControllerPageAreKept) {
     if (HasFatalFailure())
         return;
     size_t skip = 0;
-    Input->Tap(XK_c, XK_Control_L);
-    const Shown sheet = WaitForDialog(0, kEnglish.Sheet, &skip);
-    ASSERT_TRUE(sheet.Said.Controls.count(IDOK_ID)) << ReadFile(X->LogPath());
     Shown page;
-    for (int id : {111, 112}) {
-        NextPage();
-        page = WaitForDialog(id, kEnglish.Sheet, &skip);
-    }
+    const Shown sheet = OpenSheet(&skip, {111, 112}, &page);
+    ASSERT_TRUE(sheet.Said.Controls.count(IDOK_ID)) << ReadFile(X->LogPath());
     ASSERT_TRUE(page.Said.Controls.count(1002)) << ReadFile(X->LogPath());
     Click(sheet, page.Said.Controls.at(1002));  // Up
     Input->Tap(XK_m);

@@ -527,20 +527,11 @@ GuiPopup *GuiOpenPopup(const char *caption, int points, bool japanese, void (*dr
 {
     if (!Gui.Window)
         return nullptr;
-    SDL_Window *window = SDL_CreateWindow(caption ? caption : "", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 1, 1,
-                                          SDL_WINDOW_HIDDEN);
-    if (!window) {
-        fprintf(stderr, "SDL: %s\n", SDL_GetError());
+    SDL_Renderer *renderer = nullptr;
+    SDL_Window *window = SdlCreateWindow(caption ? caption : "", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 1, 1,
+                                         SDL_WINDOW_HIDDEN, &renderer);
+    if (!window)
         return nullptr;
-    }
-    SDL_Renderer *renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
-    if (!renderer)
-        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-    if (!renderer) {
-        fprintf(stderr, "SDL: %s\n", SDL_GetError());
-        SDL_DestroyWindow(window);
-        return nullptr;
-    }
     GuiPopup *p = new GuiPopup{window, renderer, nullptr, draw, user, std::string(), 0, false, false, {}, {}};
     p->EmPixels = EmPixels(points);
     {
@@ -589,6 +580,15 @@ void GuiClosePopup(GuiPopup *p)
 {
     if (!Alive(p))
         return;
+    // The keyboard goes back to the window below, as the system activates a
+    // dialog's owner when it ends: before the window goes, so no key finds
+    // the display with no window to take it.
+    const auto at = std::find(Gui.Popups.begin(), Gui.Popups.end(), p);
+    SDL_Window *below = at == Gui.Popups.begin() ? Gui.Window : (*(at - 1))->Window;
+    if (p == Gui.Popups.back()) {
+        SDL_RaiseWindow(below);
+        SDL_SetWindowInputFocus(below);
+    }
     {
         InContext in(p->Context);
         ImGui_ImplSDLRenderer_Shutdown();
@@ -601,11 +601,6 @@ void GuiClosePopup(GuiPopup *p)
     Gui.Popups.erase(std::find(Gui.Popups.begin(), Gui.Popups.end(), p));
     delete p;
     GuiEndModal();
-    // The keyboard goes back to the window below, as the system activates
-    // a dialog's owner when it ends.
-    SDL_Window *below = Gui.Popups.empty() ? Gui.Window : Gui.Popups.back()->Window;
-    SDL_RaiseWindow(below);
-    SDL_SetWindowInputFocus(below);
     Gui.FramesOwed = 3;
 }
 

@@ -9,6 +9,12 @@
 
 #include <vector>
 
+// An SDL window with its renderer (accelerated, else in software); null,
+// with SDL's reason on the error output, when either cannot be made.
+// (backend_sdl.cpp)
+SDL_Window *SdlCreateWindow(const char *title, int x, int y, int width, int height, Uint32 flags,
+                            SDL_Renderer **renderer);
+
 // Starts the interface on the window and renderer the backend made: the
 // fonts (the Japanese one when it is installed) and the two backends.
 bool GuiInit(SDL_Window *window, SDL_Renderer *renderer);
