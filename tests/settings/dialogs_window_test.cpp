@@ -298,9 +298,14 @@ TEST_F(DialogsOnXvfb, EveryDialogInBothLanguages) {
         const Shown database = WaitForDialog(language ? 127 : 128, texts.Database, &skip);
         ASSERT_TRUE(database.Said.Controls.count(1199)) << ReadFile(X->LogPath());
         EXPECT_EQ(Photograph("database-window" + suffix, database, database.Said, texts.DatabaseLabels), "");
-        Click(database, database.Said.Controls.at(1199));
+        // Its Close button, or (the second time) the window's close button,
+        // which ends it as Cancel does.
+        if (language)
+            xsession::CloseWindow(X->XDisplay, database.Win);
+        else
+            Click(database, database.Said.Controls.at(1199));
         EXPECT_TRUE(xsession::WaitForNoWindowTitled(X->XDisplay, texts.Database, kDeadlineMs))
-            << "Close left the database window";
+            << "the database window stayed";
         // The two-slot window, from the File menu by its letter.
         Input->Tap(XK_f, XK_Alt_L);
         Input->Tap(XK_t);
