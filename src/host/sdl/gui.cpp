@@ -89,6 +89,11 @@ struct GuiPopup {
     bool Shown, CloseAsked;
     std::vector<SDL_Keysym> Keys;
     KeyTaps Taps;
+    // Keys and text that come before the window has drawn its first frames
+    // (its field has no keyboard focus before its second) wait, and reach
+    // it a press a frame, in order, as a queue of messages would.
+    int Frames;
+    std::vector<SDL_Event> Waiting;
 };
 
 namespace {
@@ -272,6 +277,30 @@ GuiPopup *PopupOf(Uint32 id)
 
 bool Alive(const GuiPopup *p) { return std::find(Gui.Popups.begin(), Gui.Popups.end(), p) != Gui.Popups.end(); }
 
+// An event the popup's context reads now (its context is current).
+void Take(GuiPopup *p, const SDL_Event &e)
+{
+    if (e.type == SDL_KEYDOWN)
+        p->Keys.push_back(e.key.keysym);
+    Feed(p->Taps, e);
+}
+
+// After a frame: the waiting keys up to the next press.
+void TakeWaiting(GuiPopup *p)
+{
+    if (++p->Frames < 2)
+        return;
+    while (!p->Waiting.empty()) {
+        const SDL_Event e = p->Waiting.front();
+        p->Waiting.erase(p->Waiting.begin());
+        Take(p, e);
+        const bool modifier = e.type == SDL_KEYDOWN && e.key.keysym.scancode >= SDL_SCANCODE_LCTRL &&
+                              e.key.keysym.scancode <= SDL_SCANCODE_RGUI;
+        if ((e.type == SDL_KEYDOWN && !modifier) || e.type == SDL_TEXTINPUT)
+            break;
+    }
+}
+
 // An event of a modal window: only the innermost one hears it.
 bool PopupEvent(GuiPopup *p, const SDL_Event &e)
 {
@@ -281,10 +310,13 @@ bool PopupEvent(GuiPopup *p, const SDL_Event &e)
         p->CloseAsked = true;
         return true;
     }
-    if (e.type == SDL_KEYDOWN)
-        p->Keys.push_back(e.key.keysym);
+    const bool typing = e.type == SDL_KEYDOWN || e.type == SDL_KEYUP || e.type == SDL_TEXTINPUT;
+    if (typing && (p->Frames < 2 || !p->Waiting.empty())) {
+        p->Waiting.push_back(e);
+        return true;
+    }
     InContext in(p->Context);
-    Feed(p->Taps, e);
+    Take(p, e);
     return true;
 }
 
@@ -304,6 +336,7 @@ void RenderPopup(GuiPopup *p)
         ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
         SDL_RenderPresent(p->Renderer);
         FrameDone(p->Taps);
+        TakeWaiting(p);
         Gui.InFrame = false;
     }
     RunDeferred();
@@ -532,7 +565,7 @@ GuiPopup *GuiOpenPopup(const char *caption, int points, bool japanese, void (*dr
                                          SDL_WINDOW_HIDDEN, &renderer);
     if (!window)
         return nullptr;
-    GuiPopup *p = new GuiPopup{window, renderer, nullptr, draw, user, std::string(), 0, false, false, {}, {}};
+    GuiPopup *p = new GuiPopup{window, renderer, nullptr, draw, user, std::string(), 0, false, false, {}, {}, 0, {}};
     p->EmPixels = EmPixels(points);
     {
         InContext in(ImGui::GetCurrentContext());
