@@ -108,25 +108,35 @@ protected:
     }
 
     // The item drawn with that caption (the first one for an empty
-    // caption: the bar's first item), waiting up to 10 s for it.
-    std::optional<DrawnItem> WaitForItem(const std::string &label, int index = -1)
+    // caption: the bar's first item), waiting up to 30 s for it; with
+    // checked, for it drawn marked (the marks are brought up to date once
+    // the menu loop has begun, a frame after the popup first shows).
+    std::optional<DrawnItem> WaitForItem(const std::string &label, int index = -1, bool checked = false)
     {
-        const auto end = Clock::now() + std::chrono::seconds(10);
-        do {
+        std::optional<DrawnItem> seen;
+        xsession::PollUntil(30000, [&] {
             const std::vector<DrawnItem> items = ReadLayout(LayoutPath());
             if (index >= 0 && (int)items.size() > index && items[(size_t)index].Y < MENU_BAR)
-                return items[(size_t)index];
+                seen = items[(size_t)index];
             for (const DrawnItem &d : items)
                 if (index < 0 && d.Label == label)
-                    return d;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        } while (Clock::now() < end);
-        return std::nullopt;
+                    seen = d;
+            return seen && (!checked || seen->Checked);
+        });
+        return seen;
     }
 
-    // The marks are brought up to date once the menu loop has begun, a
-    // frame after the popup first shows.
-    static void Settle() { std::this_thread::sleep_for(std::chrono::milliseconds(300)); }
+    // The window's picture once the popup under the bar is drawn in it.
+    std::vector<uint8_t> CaptureWithPopup(int *width, int *height)
+    {
+        std::vector<uint8_t> shot;
+        xsession::PollUntil(30000, [&] {
+            shot = X->Capture(width, height);
+            return !shot.empty() && *height > MENU_BAR + 100 &&
+                   Colours(shot, *width, 0, MENU_BAR, *width / 2, MENU_BAR + 100) > 4;
+        });
+        return shot;
+    }
 
     void WindowOrigin(int *x, int *y)
     {
@@ -186,14 +196,10 @@ protected:
 
     bool WaitForSize(int width, int height)
     {
-        const auto end = Clock::now() + std::chrono::seconds(10);
-        do {
+        return xsession::PollUntil(30000, [&] {
             XWindowAttributes a;
-            if (XGetWindowAttributes(X->XDisplay, X->Main, &a) && a.width == width && a.height == height)
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        } while (Clock::now() < end);
-        return false;
+            return XGetWindowAttributes(X->XDisplay, X->Main, &a) && a.width == width && a.height == height;
+        });
     }
 
     void Quit()
@@ -239,8 +245,7 @@ TEST_F(GuiOnXvfb, MenuChoicesFollowAndSurviveARestart)
         return;
     // The choice shows as the marked item the next time the popup opens.
     Choose({"Video", "Screen Effect"});
-    Settle();
-    std::optional<DrawnItem> filter = WaitForItem("Scanlines");
+    std::optional<DrawnItem> filter = WaitForItem("Scanlines", -1, true);
     ASSERT_TRUE(filter);
     EXPECT_TRUE(filter->Checked);
     Key(XK_Escape);
@@ -255,8 +260,7 @@ TEST_F(GuiOnXvfb, MenuChoicesFollowAndSurviveARestart)
     EXPECT_TRUE(WaitForSize(768, 717 + MENU_BAR)) << "the size did not survive the restart\n"
                                                   << ReadFile(Folder + "/tamrikov.ini");
     Choose({"Video", "Screen Effect"});
-    Settle();
-    filter = WaitForItem("Scanlines");
+    filter = WaitForItem("Scanlines", -1, true);
     ASSERT_TRUE(filter);
     EXPECT_TRUE(filter->Checked) << "the filter did not survive the restart";
     const std::optional<DrawnItem> other = WaitForItem("HardwareX2");
@@ -280,9 +284,8 @@ TEST_F(GuiOnXvfb, JapaneseAndEnglishMenuBars)
     ASSERT_TRUE(japaneseFile) << ReadFile(LayoutPath());
     EXPECT_EQ(japaneseFile->Label, "\xe3\x83\x95\xe3\x82\xa1\xe3\x82\xa4\xe3\x83\xab(F)");
     Click(*japaneseFile);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     int width = 0, height = 0;
-    const std::vector<uint8_t> japanese = X->Capture(&width, &height);
+    const std::vector<uint8_t> japanese = CaptureWithPopup(&width, &height);
     ASSERT_FALSE(japanese.empty());
     Keep("menu_japanese.png", japanese, width, height);
     Key(XK_Escape);
@@ -300,9 +303,8 @@ TEST_F(GuiOnXvfb, JapaneseAndEnglishMenuBars)
     EXPECT_GE(japaneseFile->Width - englishFile->Width, 40)
         << "the Japanese caption is " << japaneseFile->Width << " pixels wide, the English one " << englishFile->Width;
     Click(*englishFile);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     int w2 = 0, h2 = 0;
-    const std::vector<uint8_t> english = X->Capture(&w2, &h2);
+    const std::vector<uint8_t> english = CaptureWithPopup(&w2, &h2);
     ASSERT_FALSE(english.empty());
     Keep("menu_english.png", english, w2, h2);
     Key(XK_Escape);
