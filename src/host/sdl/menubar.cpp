@@ -39,6 +39,9 @@ struct MenuBarState {
     // letters typed in it), and a popup item to open at the next frame.
     std::vector<int> OpenPath, FramePath, SubRequest;
     bool EnterAsSpace = false;  // an Enter the interface heard as Space is down
+    // Letters typed while a popup asked for has not opened yet: they are
+    // that popup's, once it is drawn (a quick typist, a busy machine).
+    std::vector<char> TypedAhead;
 };
 
 MenuBarState Bar;
@@ -259,7 +262,7 @@ void EnterAsSpace(const SDL_KeyboardEvent &key)
     e.key = key;
     e.key.keysym.scancode = SDL_SCANCODE_SPACE;
     e.key.keysym.sym = SDLK_SPACE;
-    ImGui_ImplSDL2_ProcessEvent(&e);
+    GuiFeedEvent(e);
 }
 
 }  // namespace
@@ -339,6 +342,14 @@ void GuiDrawMenuBar()
             ImGui::FocusWindow(nullptr);
     Bar.PopupOpen = popupOpen;
     Bar.OpenPath = Bar.FramePath;
+    // One letter typed ahead a frame, so a popup it opens is drawn before
+    // the next; none once no popup is coming.
+    if (Bar.OpenRequest < 0 && Bar.SubRequest.empty() && !Bar.TypedAhead.empty()) {
+        const char letter = Bar.TypedAhead.front();
+        Bar.TypedAhead.erase(Bar.TypedAhead.begin());
+        if (!popupOpen || !PopupLetter(menu, letter))
+            Bar.TypedAhead.clear();
+    }
     FollowLoop(popupOpen || Bar.Focused);
     WriteLayout();
 }
@@ -397,6 +408,11 @@ bool GuiMenuBarKey(const SDL_KeyboardEvent &key)
             return true;
         }
         return Bar.Focused;
+    }
+    if (letter && !(key.keysym.mod & KMOD_CTRL) &&
+        (Bar.OpenRequest >= 0 || !Bar.SubRequest.empty() || !Bar.TypedAhead.empty())) {
+        Bar.TypedAhead.push_back(typed);
+        return true;
     }
     if (letter && AnyBarPopupOpen() && !(key.keysym.mod & KMOD_CTRL))
         return PopupLetter(menu, typed);
