@@ -423,6 +423,7 @@ bool BackendCreateWindow(HostWindow *host)
     if (!GuiActive() && GuiInit(window, renderer)) {
         w->Gui = true;
         GuiRedrawHook = RedrawGuiWindow;
+        GuiReplayHook = HandleEvent;
         GuiSetMenuWindow(host);
     }
     Redraw(w);
@@ -438,6 +439,7 @@ void BackendDestroyWindow(HostWindow *host)
         GuiSetMenuWindow(nullptr);
         GuiShutdown();
         GuiRedrawHook = nullptr;
+        GuiReplayHook = nullptr;
         GuiBarHeight = 0;
     }
     if (w->Texture)

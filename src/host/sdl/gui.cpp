@@ -21,6 +21,7 @@
 #include <vector>
 
 void (*GuiRedrawHook)();
+void (*GuiReplayHook)(const SDL_Event &);
 int GuiBarHeight;
 
 namespace {
@@ -112,6 +113,14 @@ struct GuiState {
     ImGuiContext *Context = nullptr;
     std::vector<GuiPopup *> Popups;  // the modal windows, innermost last
     KeyTaps Taps;                    // the main context's
+    // Keys and text that come while the bar has the keyboard wait, and go
+    // on a press a frame in their order once the bar is ready for them: the
+    // bar and the interface read what the last frame drew, so a key typed
+    // before the popup it is for has opened (a busy machine draws late)
+    // would go to the wrong place, and two presses in one frame would be
+    // read as one moment.
+    std::vector<SDL_Event> BarWaiting;
+    bool Replaying = false;
 };
 
 GuiState Gui;
@@ -285,6 +294,15 @@ void Take(GuiPopup *p, const SDL_Event &e)
     Feed(p->Taps, e);
 }
 
+// Whether a waiting event is a press a frame may take (a key other than a
+// modifier, or text); releases and modifiers go along with it.
+bool IsPress(const SDL_Event &e)
+{
+    const bool modifier = e.type == SDL_KEYDOWN && e.key.keysym.scancode >= SDL_SCANCODE_LCTRL &&
+                          e.key.keysym.scancode <= SDL_SCANCODE_RGUI;
+    return (e.type == SDL_KEYDOWN && !modifier) || e.type == SDL_TEXTINPUT;
+}
+
 // After a frame: the waiting keys up to the next press.
 void TakeWaiting(GuiPopup *p)
 {
@@ -294,9 +312,7 @@ void TakeWaiting(GuiPopup *p)
         const SDL_Event e = p->Waiting.front();
         p->Waiting.erase(p->Waiting.begin());
         Take(p, e);
-        const bool modifier = e.type == SDL_KEYDOWN && e.key.keysym.scancode >= SDL_SCANCODE_LCTRL &&
-                              e.key.keysym.scancode <= SDL_SCANCODE_RGUI;
-        if ((e.type == SDL_KEYDOWN && !modifier) || e.type == SDL_TEXTINPUT)
+        if (IsPress(e))
             break;
     }
 }
@@ -437,6 +453,12 @@ bool GuiHandleEvent(const SDL_Event &e)
     // until the window ends.
     if (!Gui.Popups.empty() && e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE)
         return true;
+    if ((e.type == SDL_KEYDOWN || e.type == SDL_KEYUP || e.type == SDL_TEXTINPUT) && !Gui.Replaying &&
+        GuiReplayHook && (!Gui.BarWaiting.empty() || GuiMenuBarInUse())) {
+        Gui.BarWaiting.push_back(e);
+        Gui.FramesOwed = 3;
+        return true;
+    }
     if ((e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) && GuiMenuBarKey(e.key)) {
         // The interface still hears the release, so none of its keys stays held.
         if (e.type == SDL_KEYUP)
@@ -513,11 +535,29 @@ bool GuiWantsRedraw()
 {
     if (!Gui.Window)
         return false;
-    if (Gui.FramesOwed > 0 || !Gui.Popups.empty())
+    if (Gui.FramesOwed > 0 || !Gui.Popups.empty() || !Gui.BarWaiting.empty() || GuiMenuBarInUse())
         return true;
     // An open popup or a window of a drawer (a dialog, a box) is live.
     return ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel) ||
            !Gui.Drawers.empty();
+}
+
+// After a frame: the keys that waited for the bar, up to the next press,
+// once the bar is ready for it. A modal window that came meanwhile has a
+// queue of its own: they all go to it.
+void ReplayBarKeys()
+{
+    if (Gui.Replaying || !GuiReplayHook)
+        return;
+    Gui.Replaying = true;
+    while (!Gui.BarWaiting.empty() && (GuiMenuBarReady() || !Gui.Popups.empty())) {
+        const SDL_Event e = Gui.BarWaiting.front();
+        Gui.BarWaiting.erase(Gui.BarWaiting.begin());
+        GuiReplayHook(e);
+        if (IsPress(e) && Gui.Popups.empty())
+            break;
+    }
+    Gui.Replaying = false;
 }
 
 void GuiRender()
@@ -541,6 +581,7 @@ void GuiRender()
         Gui.FramesOwed--;
     Gui.InFrame = false;
     RunDeferred();
+    ReplayBarKeys();
 }
 
 void GuiPumpOnce()

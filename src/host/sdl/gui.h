@@ -70,6 +70,13 @@ void GuiSetMenuWindow(HostWindow *window);
 // bar takes the key.
 void GuiDrawMenuBar();
 bool GuiMenuBarKey(const SDL_KeyboardEvent &key);
+// The bar has the keyboard (its focus, a popup open or asked for, a key of
+// it still to go through); ready once what it was asked for is drawn and
+// the interface's focus has followed.
+bool GuiMenuBarInUse();
+bool GuiMenuBarReady();
+// The backend's handling of an event, for the keys that waited for the bar.
+extern void (*GuiReplayHook)(const SDL_Event &event);
 
 // While a modal window of the interface is up (a message box, a dialog) the
 // bar takes no input and every input goes to the interface. Counted.

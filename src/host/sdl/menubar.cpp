@@ -42,6 +42,9 @@ struct MenuBarState {
     // Letters typed while a popup asked for has not opened yet: they are
     // that popup's, once it is drawn (a quick typist, a busy machine).
     std::vector<char> TypedAhead;
+    // Frames still to draw after a popup opened or closed before the next
+    // key press is the bar's: the interface moves its focus over them.
+    int Settle = 0;
 };
 
 MenuBarState Bar;
@@ -341,6 +344,10 @@ void GuiDrawMenuBar()
         if (const ImGuiWindow *focused = GImGui->NavWindow; focused && strcmp(focused->Name, "##MainMenuBar") == 0)
             ImGui::FocusWindow(nullptr);
     Bar.PopupOpen = popupOpen;
+    if (Bar.OpenPath != Bar.FramePath)
+        Bar.Settle = 2;
+    else if (Bar.Settle > 0)
+        Bar.Settle--;
     Bar.OpenPath = Bar.FramePath;
     // One letter typed ahead a frame, so a popup it opens is drawn before
     // the next; none once no popup is coming.
@@ -352,6 +359,19 @@ void GuiDrawMenuBar()
     }
     FollowLoop(popupOpen || Bar.Focused);
     WriteLayout();
+}
+
+bool GuiMenuBarReady()
+{
+    // Without a bar to draw (full screen, a modal window up) nothing of it is coming.
+    if (!AttachedMenu() || Bar.Modal)
+        return true;
+    return Bar.OpenRequest < 0 && Bar.SubRequest.empty() && Bar.TypedAhead.empty() && Bar.Settle == 0;
+}
+
+bool GuiMenuBarInUse()
+{
+    return AttachedMenu() && !Bar.Modal && (Bar.Focused || Bar.PopupOpen || Bar.EnterAsSpace || !GuiMenuBarReady());
 }
 
 bool GuiMenuBarKey(const SDL_KeyboardEvent &key)
