@@ -90,9 +90,10 @@ struct GuiPopup {
     bool Shown, CloseAsked;
     std::vector<SDL_Keysym> Keys;
     KeyTaps Taps;
-    // Keys and text that come before the window has drawn its first frames
-    // (its field has no keyboard focus before its second) wait, and reach
-    // it a press a frame, in order, as a queue of messages would.
+    // Keys, text and the pointer's moves and clicks that come before the
+    // window has drawn its first frames (its field has no keyboard focus
+    // before its second) wait, and reach it a press a frame, in order, as a
+    // queue of messages would.
     int Frames;
     std::vector<SDL_Event> Waiting;
 };
@@ -294,13 +295,20 @@ void Take(GuiPopup *p, const SDL_Event &e)
     Feed(p->Taps, e);
 }
 
+bool IsPointerEvent(Uint32 type)
+{
+    return type == SDL_MOUSEMOTION || type == SDL_MOUSEBUTTONDOWN || type == SDL_MOUSEBUTTONUP ||
+           type == SDL_MOUSEWHEEL;
+}
+
 // Whether a waiting event is a press a frame may take (a key other than a
-// modifier, or text); releases and modifiers go along with it.
+// modifier, text, a mouse button); releases, modifiers and moves go along
+// with it.
 bool IsPress(const SDL_Event &e)
 {
     const bool modifier = e.type == SDL_KEYDOWN && e.key.keysym.scancode >= SDL_SCANCODE_LCTRL &&
                           e.key.keysym.scancode <= SDL_SCANCODE_RGUI;
-    return (e.type == SDL_KEYDOWN && !modifier) || e.type == SDL_TEXTINPUT;
+    return (e.type == SDL_KEYDOWN && !modifier) || e.type == SDL_TEXTINPUT || e.type == SDL_MOUSEBUTTONDOWN;
 }
 
 // After a frame: the waiting keys up to the next press.
@@ -326,8 +334,10 @@ bool PopupEvent(GuiPopup *p, const SDL_Event &e)
         p->CloseAsked = true;
         return true;
     }
-    const bool typing = e.type == SDL_KEYDOWN || e.type == SDL_KEYUP || e.type == SDL_TEXTINPUT;
-    if (typing && (p->Frames < 2 || !p->Waiting.empty())) {
+    // The pointer too: its controls have no place to be clicked before the
+    // window has drawn them.
+    const bool input = e.type == SDL_KEYDOWN || e.type == SDL_KEYUP || e.type == SDL_TEXTINPUT || IsPointerEvent(e.type);
+    if (input && (p->Frames < 2 || !p->Waiting.empty())) {
         p->Waiting.push_back(e);
         return true;
     }
@@ -367,11 +377,6 @@ void RunDeferred()
     }
 }
 
-bool IsPointerEvent(Uint32 type)
-{
-    return type == SDL_MOUSEMOTION || type == SDL_MOUSEBUTTONDOWN || type == SDL_MOUSEBUTTONUP ||
-           type == SDL_MOUSEWHEEL;
-}
 
 bool ForOurWindow(const SDL_Event &e)
 {

@@ -61,7 +61,9 @@ LayoutTrace Layout;
 
 void NoteItem(const HostMenuItem &item, const std::string &label)
 {
-    if (!Layout.Path)
+    // A popup's first frame only measures it: it shows, and takes a click,
+    // from its second.
+    if (!Layout.Path || ImGui::GetCurrentWindow()->Hidden)
         return;
     const ImVec2 a = ImGui::GetItemRectMin(), b = ImGui::GetItemRectMax();
     char line[64];
