@@ -353,6 +353,14 @@ void RenderPopup(GuiPopup *p)
         Gui.InFrame = true;
         ImGui_ImplSDLRenderer_NewFrame();
         ImGui_ImplSDL2_NewFrame();
+        // The interface's backend reads the pointer only in the window that
+        // has the keyboard, which a new window gets a moment after it shows:
+        // the pointer over it is its own before that, as a click on it is.
+        if (SDL_GetKeyboardFocus() != p->Window && SDL_GetMouseFocus() == p->Window) {
+            int x = 0, y = 0;
+            SDL_GetMouseState(&x, &y);
+            ImGui::GetIO().MousePos = ImVec2((float)x, (float)y);
+        }
         ImGui::NewFrame();
         p->Draw(p->User);
         ImGui::Render();
