@@ -336,7 +336,8 @@ bool PopupEvent(GuiPopup *p, const SDL_Event &e)
     }
     // The pointer too: its controls have no place to be clicked before the
     // window has drawn them.
-    const bool input = e.type == SDL_KEYDOWN || e.type == SDL_KEYUP || e.type == SDL_TEXTINPUT || IsPointerEvent(e.type);
+    const bool input =
+        e.type == SDL_KEYDOWN || e.type == SDL_KEYUP || e.type == SDL_TEXTINPUT || IsPointerEvent(e.type);
     if (input && (p->Frames < 2 || !p->Waiting.empty())) {
         p->Waiting.push_back(e);
         return true;
@@ -384,7 +385,6 @@ void RunDeferred()
         d.Draw(d.User);
     }
 }
-
 
 bool ForOurWindow(const SDL_Event &e)
 {
