@@ -34,8 +34,10 @@ struct Drawer {
 // The interface reads a key as held or not once a frame: a press and its
 // release between two frames (a quick tap on a busy machine) would be no
 // press at all. The release of a key pressed since the last frame waits
-// for the next one, and each key event is read with the modifiers it came
-// with, not the ones SDL holds once it has queued later events.
+// for the next one, and so do the releases after it (Ctrl let go after the
+// A of a Ctrl+A must not be read before the A), and each key event is read
+// with the modifiers it came with, not the ones SDL holds once it has
+// queued later events.
 struct KeyTaps {
     std::vector<SDL_Scancode> Pressed;
     std::vector<SDL_Event> Releases;
@@ -58,7 +60,8 @@ void Feed(KeyTaps &taps, const SDL_Event &e)
     if (e.type == SDL_KEYDOWN) {
         taps.Pressed.push_back(e.key.keysym.scancode);
     } else if (e.type == SDL_KEYUP &&
-               std::find(taps.Pressed.begin(), taps.Pressed.end(), e.key.keysym.scancode) != taps.Pressed.end()) {
+               (!taps.Releases.empty() ||
+                std::find(taps.Pressed.begin(), taps.Pressed.end(), e.key.keysym.scancode) != taps.Pressed.end())) {
         taps.Releases.push_back(e);
         return;
     }
