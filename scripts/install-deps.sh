@@ -9,6 +9,7 @@ PACKAGES=(cmake ninja-build g++ clang libclang-rt-14-dev pkg-config
           libgtest-dev googletest cc65 zip jlha-utils
           xvfb libx11-dev file python3-pil imagemagick pngcheck ffmpeg
           libcdio-dev libcdio-paranoia-dev libimgui-dev fonts-ipafont-gothic
+          fonts-dejavu-core libfreetype-dev
           g++-mingw-w64-i686 binutils-mingw-w64-i686 libz-mingw-w64-dev dpkg-dev wine wine32:i386)
 if [ "$(id -u)" -eq 0 ]; then SUDO=(); else SUDO=(sudo); fi
 export DEBIAN_FRONTEND=noninteractive

@@ -2,7 +2,7 @@
 // the menu bar chosen from with the pointer (the window follows, the choice
 // survives a restart), the Japanese and English bars (screenshots in the
 // test's folder, or in TAMRIKOV_SCREENSHOT_DIR when it is set), and a
-// message box answered from the keyboard. The program says where it drew
+// message box in a window of its own answered from the keyboard. The program says where it drew
 // each item (TAMRIKOV_GUI_LAYOUT); the pointer and keys come through the X
 // server's test extension.
 #include <gtest/gtest.h>
@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "dialog_report.h"
 #include "window_shots.h"
 #include "test_folder.h"
 #include "x_session.h"
@@ -108,30 +109,22 @@ protected:
     }
 
     // The item drawn with that caption (the first one for an empty
-    // caption: the bar's first item), waiting for it.
-    std::optional<DrawnItem> WaitForItem(const std::string &label, int index = -1)
+    // caption: the bar's first item), waiting for it; with
+    // checked, for it drawn marked (the marks are brought up to date once
+    // the menu loop has begun, a frame after the popup first shows).
+    std::optional<DrawnItem> WaitForItem(const std::string &label, int index = -1, bool checked = false)
     {
-        std::optional<DrawnItem> found;
+        std::optional<DrawnItem> seen;
         xsession::WaitUntil([&] {
             const std::vector<DrawnItem> items = ReadLayout(LayoutPath());
             if (index >= 0 && (int)items.size() > index && items[(size_t)index].Y < MENU_BAR)
-                found = items[(size_t)index];
+                seen = items[(size_t)index];
             for (const DrawnItem &d : items)
-                if (index < 0 && !found && d.Label == label)
-                    found = d;
-            return found.has_value();
+                if (index < 0 && d.Label == label)
+                    seen = d;
+            return seen && (!checked || seen->Checked);
         });
-        return found;
-    }
-
-    // The marks are brought up to date once the menu loop has begun, a
-    // frame after the popup first shows: the item as drawn once it is
-    // marked (as last drawn when it never is).
-    std::optional<DrawnItem> WaitForMarkedItem(const std::string &label)
-    {
-        std::optional<DrawnItem> found;
-        xsession::WaitUntil([&] { return (found = WaitForItem(label)) && found->Checked; });
-        return found;
+        return seen;
     }
 
     void WindowOrigin(int *x, int *y)
@@ -276,7 +269,7 @@ TEST_F(GuiOnXvfb, MenuChoicesFollowAndSurviveARestart)
         return;
     // The choice shows as the marked item the next time the popup opens.
     Choose({"Video", "Screen Effect"});
-    std::optional<DrawnItem> filter = WaitForMarkedItem("Scanlines");
+    std::optional<DrawnItem> filter = WaitForItem("Scanlines", -1, true);
     ASSERT_TRUE(filter);
     EXPECT_TRUE(filter->Checked);
     Key(XK_Escape);
@@ -291,7 +284,7 @@ TEST_F(GuiOnXvfb, MenuChoicesFollowAndSurviveARestart)
     EXPECT_TRUE(WaitForSize(768, 717 + MENU_BAR)) << "the size did not survive the restart\n"
                                                   << ReadFile(Folder + "/tamrikov.ini");
     Choose({"Video", "Screen Effect"});
-    filter = WaitForMarkedItem("Scanlines");
+    filter = WaitForItem("Scanlines", -1, true);
     ASSERT_TRUE(filter);
     EXPECT_TRUE(filter->Checked) << "the filter did not survive the restart";
     const std::optional<DrawnItem> other = WaitForItem("HardwareX2");
@@ -355,13 +348,16 @@ TEST_F(GuiOnXvfb, JapaneseAndEnglishMenuBars)
     Quit();
 }
 
-// A message box over the window: drawn, its default button answers Enter,
-// Tab moves to the next button, Escape does nothing in a box without Cancel
-// and the letter of a button presses it.
+// A message box in a window of its own, found by its caption: its text drawn
+// with every letter FreeType draws for it; the main window takes no click
+// while it is up; its default button answers Enter, Tab moves to the next
+// button, Escape does nothing in a box without Cancel and the letter of a
+// button presses it. Each key is pressed once the box it is for is up.
 TEST_F(GuiOnXvfb, MessageBoxAnsweredFromTheKeyboard)
 {
+    const std::string caption = "Tamrikov probe box";
     Start({std::string(TAMRIKOV_BINARY_DIR) + "/tests/frontend/gui_probe", "yesnocancel2", "okcancel", "yesno"},
-          {{"TAMRIKOV_NO_MESSAGE_BOXES", ""}});
+          {{"TAMRIKOV_NO_MESSAGE_BOXES", ""}, {"TAMRIKOV_DIALOG_LAYOUT", "1"}});
     if (HasFatalFailure())
         return;
     auto answers = [&] {
@@ -374,37 +370,57 @@ TEST_F(GuiOnXvfb, MessageBoxAnsweredFromTheKeyboard)
                 found.push_back(value);
         return found;
     };
-    auto waitForAnswers = [&](size_t n) { return xsession::WaitUntil([&] { return answers().size() >= n; }); };
-    // The box stands in the middle of the window: text and buttons. Keys go
-    // to a box once it is drawn, which is when the picture there has
-    // settled unlike the last one (each box has other buttons, or the
-    // focus on another).
-    std::vector<uint8_t> last;
-    auto waitForBox = [&](const std::vector<uint8_t> &unlike) {
-        return X->CaptureWhen([&](const std::vector<uint8_t> &rgb, int w, int h) {
-            const bool same = rgb == last;
-            last = rgb;
-            if (Colours(rgb, w, w / 2 - 100, h / 2 - 30, w / 2 + 100, h / 2 + 30) <= 4)
-                return std::string("no box drawn");
-            return !same ? std::string("still changing") : rgb == unlike ? std::string("the last box") : std::string();
+    // The n-th box (from 1) as the program reported it, once it is up in
+    // its window.
+    auto waitForBox = [&](int n, Window *window) {
+        dialogreport::Report said;
+        const bool up = xsession::WaitUntil([&] {
+            const std::string log = ReadFile(X->LogPath());
+            size_t at = std::string::npos;
+            for (int i = 0; i < n; i++)
+                if ((at = log.find("box " + caption + "\n", at == std::string::npos ? 0 : at + 1)) == std::string::npos)
+                    return false;
+            said = dialogreport::Read(log, at);
+            return said.Complete && (*window = xsession::FindWindowTitled(X->XDisplay, caption)) != 0;
         });
+        EXPECT_TRUE(up) << "box " << n << " is not up\n" << ReadFile(X->LogPath());
+        EXPECT_NE(*window, X->Current());
+        return said;
     };
-    ASSERT_TRUE(waitForAnswers(0));
-    const xsession::Shot shot = waitForBox({});
-    ASSERT_FALSE(shot.Rgb.empty());
-    Keep("message_box.png", shot.Rgb, shot.Width, shot.Height);
-    EXPECT_EQ(shot.Why, "");
+    auto waitForAnswers = [&](size_t n) {
+        return xsession::WaitUntil([&] { return answers().size() >= n; });
+    };
+    Window box = 0;
+    const dialogreport::Report said = waitForBox(1, &box);
+    ASSERT_NE(box, 0u);
+    std::vector<uint8_t> shot;
+    int width = 0, height = 0;
+    std::string missing;
+    xsession::WaitUntil([&] {
+        shot = xsession::CaptureWindow(X->XDisplay, box, &width, &height);
+        missing = dialogreport::MissingLetters(said, "Write the changes to the cartridge's save file?", shot, width,
+                                               height);
+        return missing.empty();
+    });
+    ASSERT_FALSE(shot.empty());
+    Keep("message_box.png", shot, width, height);
+    EXPECT_EQ(missing, "");
+    // Text and buttons.
+    EXPECT_GT(Colours(shot, width, 0, 0, width, height), 4u);
 
+    // A click on the main window's bar opens nothing while the box is up.
+    const std::optional<DrawnItem> file = WaitForItem("", 0);
+    ASSERT_TRUE(file) << ReadFile(LayoutPath());
+    Click(*file);
     Key(XK_Return);  // the default, the second button
     ASSERT_TRUE(waitForAnswers(1)) << ReadFile(X->LogPath());
-    const xsession::Shot second = waitForBox(shot.Rgb);
-    EXPECT_EQ(second.Why, "");
+    for (const DrawnItem &d : ReadLayout(LayoutPath()))
+        EXPECT_LT(d.Y, MENU_BAR) << "the bar opened under the box: " << d.Label;
+    waitForBox(2, &box);
     Key(XK_Tab);
-    const xsession::Shot moved = waitForBox(second.Rgb);
-    EXPECT_EQ(moved.Why, "") << "Tab did not move the focus";
     Key(XK_Return);
     ASSERT_TRUE(waitForAnswers(2)) << ReadFile(X->LogPath());
-    EXPECT_EQ(waitForBox(moved.Rgb).Why, "");
+    waitForBox(3, &box);
     Key(XK_Escape);
     Key(XK_y);
     ASSERT_TRUE(waitForAnswers(3)) << ReadFile(X->LogPath());

@@ -346,14 +346,17 @@ private:
     FakeKeyCall FakeKey = nullptr;
 };
 
-// Distinct colours in the menu bar's rows.
-size_t BarColours(const std::vector<uint8> &shot, int width)
+// Distinct colours in the picture's first bytes.
+size_t Colours(const std::vector<uint8> &shot, size_t bytes)
 {
     std::set<uint32> seen;
-    for (size_t i = 0; i + 2 < shot.size() && i < (size_t)width * MENU_BAR * 3; i += 3)
+    for (size_t i = 0; i + 2 < shot.size() && i < bytes; i += 3)
         seen.insert((uint32)shot[i] << 16 | (uint32)shot[i + 1] << 8 | shot[i + 2]);
     return seen.size();
 }
+
+// Distinct colours in the menu bar's rows.
+size_t BarColours(const std::vector<uint8> &shot, int width) { return Colours(shot, (size_t)width * MENU_BAR * 3); }
 
 // Started without a cartridge, the program opens one through its open
 // dialog: Ctrl+O, the path typed into the name field, Enter; the game's
@@ -389,11 +392,20 @@ void OpenThroughTheDialog(WindowOnXvfbAccess &t, bool japanese)
     XSetInputFocus(x.XDisplay, x.Current(), RevertToParent, CurrentTime);
     XSync(x.XDisplay, False);
     keys.Tap(XK_o, XK_Control_L);
-    // The dialog has shown once the picture changed and settled.
-    const xsession::Shot dialog = x.CaptureWhen([&](const std::vector<uint8> &shot, int width, int height) {
-        const std::string why = settled(shot, width, height);
-        return !why.empty() ? why : shot == before.Rgb ? std::string("no dialog showed") : std::string();
-    });
+    // The dialog is a window of its own, found by its caption; its picture
+    // is kept once it is drawn and has settled.
+    const Window window = xsession::WaitForWindowTitled(
+        x.XDisplay, japanese ? "\xe3\x83\xad\xe3\x83\xa0\xe8\xaa\xad\xe3\x81\xbf\xe8\xbe\xbc\xe3\x81\xbf" : "Open ROM");
+    ASSERT_NE(window, 0u) << "no dialog showed\n" << ReadFile(x.LogPath());
+    last.clear();
+    const xsession::Shot dialog =
+        xsession::CaptureWhen(x.XDisplay, window, [&](const std::vector<uint8> &shot, int, int) {
+            const bool same = shot == last;
+            last = shot;
+            if (Colours(shot, shot.size()) <= 4)
+                return std::string("the dialog is not drawn");
+            return same ? std::string() : std::string("still changing");
+        });
     EXPECT_EQ(dialog.Why, "") << ReadFile(x.LogPath());
     EXPECT_TRUE(KeepScreenshot(folder, japanese ? "open_rom_dialog_ja.png" : "open_rom_dialog_en.png", dialog.Rgb,
                                dialog.Width, dialog.Height));

@@ -1,8 +1,11 @@
-// The dialogs of the desktop program drawn in its window on a virtual X
-// display: each settings page, the database window and the two-slot window
-// in English and Japanese are photographed (PNG files in the test's folder,
-// copied to $TAMRIKOV_SCREENSHOT_DIR when it is set), and an option of the
-// Settings page chosen with the mouse is in the configuration file after OK.
+// The dialogs of the desktop program on a virtual X display, each in a window
+// of its own found by its caption: each settings page, the database window
+// and the two-slot window in English and Japanese are photographed (PNG
+// files in the test's folder, copied to $TAMRIKOV_SCREENSHOT_DIR when it is
+// set), their known labels drawn with every letter FreeType draws for them;
+// an option of the Settings page chosen with the mouse is in the
+// configuration file after OK, and keys pressed in the Controller page are
+// the pad's. Every wait is for what it checks, to a generous deadline.
 #include <gtest/gtest.h>
 
 #include <X11/keysym.h>
@@ -12,10 +15,12 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "dialog_report.h"
 #include "test_folder.h"
 #include "window_shots.h"
 #include "x_session.h"
@@ -80,20 +85,34 @@ private:
     FakeMotionCall FakeMotion = nullptr;
 };
 
-struct ControlPlace {
-    int X, Y, Width, Height;
+using Report = dialogreport::Report;
+
+// A modal dialog as the test sees it: its own window and what the program
+// said of it.
+struct Shown {
+    Window Win = 0;
+    Report Said;
 };
 
-constexpr int MENU_BAR = 20;
-
-// The share of the pixels of rows [top, bottom) that show something.
-double Lit(const std::vector<uint8_t> &rgb, int width, int top, int bottom)
-{
-    size_t lit = 0, all = 0;
-    for (size_t i = (size_t)top * width * 3; i + 2 < rgb.size() && i < (size_t)bottom * width * 3; i += 3, all++)
-        lit += rgb[i] + rgb[i + 1] + rgb[i + 2] > 60;
-    return all ? (double)lit / (double)all : 0.0;
-}
+// The captions and a few labels of each dialog, in both languages.
+struct DialogTexts {
+    const char *Sheet, *Database, *Slots;
+    std::vector<std::string> SheetLabels, PageLabels, DatabaseLabels, SlotLabels;
+};
+const DialogTexts kEnglish{"Configuration Settings", "DataBase Window", "MultiCart Window",
+                           {"Settings", "Controller", "OK", "Cancel"}, {"Scanlines", "Screen Effect", "MixInterval"},
+                           {"Game title", "Game explanation", "Close"}, {"Slot A", "Game Start"}};
+const DialogTexts kJapanese{"\xe7\x92\xb0\xe5\xa2\x83\xe8\xa8\xad\xe5\xae\x9a",  // 環境設定
+                            "\xe3\x83\x87\xe3\x83\xbc\xe3\x82\xbf\xe3\x83\x99\xe3\x83\xbc\xe3\x82\xb9"
+                            "\xe3\x82\xa6\xe3\x82\xa4\xe3\x83\xb3\xe3\x83\x89\xe3\x82\xa6",  // データベースウインドウ
+                            "\xe3\x83\x9e\xe3\x83\xab\xe3\x83\x81\xe3\x82\xab\xe3\x83\xbc\xe3\x83\x88"
+                            "\xe3\x82\xa6\xe3\x82\xa4\xe3\x83\xb3\xe3\x83\x89\xe3\x82\xa6",  // マルチカートウインドウ
+                            {"\xe5\x90\x84\xe7\xa8\xae\xe8\xa8\xad\xe5\xae\x9a"},           // 各種設定
+                            {"\xe3\x82\xb5\xe3\x82\xa6\xe3\x83\xb3\xe3\x83\x89\xe8\xa8\xad\xe5\xae\x9a",  // サウンド設定
+                             "Scanlines"},
+                            {"\xe3\x82\xb2\xe3\x83\xbc\xe3\x83\xa0\xe3\x82\xbf\xe3\x82\xa4\xe3\x83\x88"
+                             "\xe3\x83\xab"},  // ゲームタイトル
+                            {"\xe3\x82\xb2\xe3\x83\xbc\xe3\x83\xa0\xe8\xb5\xb7\xe5\x8b\x95"}};  // ゲーム起動
 
 class DialogsOnXvfb : public ::testing::Test {
 protected:
@@ -110,7 +129,8 @@ protected:
     }
     void TearDown() override { X.reset(); }
 
-    // The program on the cartridge in the given interface language.
+    // The program on the cartridge in the given interface language, once
+    // its window shows the menu bar over the game.
     void Start(int language) {
         std::ofstream(Folder + "/tamrikov.ini") << "[gui]\nLanguage=" << language << "\n";
         xsession::Environment env = {{"ASAN_OPTIONS", "detect_leaks=0"}, {"TAMRIKOV_DIALOG_LAYOUT", "1"}};
@@ -120,84 +140,112 @@ protected:
             << X->Error;
         Input.emplace(X->XDisplay);
         ASSERT_TRUE(Input->Available()) << "the X test extension library is missing";
-        // The game runs and the window shows it under its bar.
+        const bool drawn = xsession::WaitUntil([&] {
+            int width = 0, height = 0;
+            const std::vector<uint8_t> rgb = X->Capture(&width, &height);
+            std::set<uint32_t> colours;
+            for (size_t i = 0; i + 2 < rgb.size() && colours.size() < 5; i += 3)
+                colours.insert((uint32_t)rgb[i] << 16 | rgb[i + 1] << 8 | rgb[i + 2]);
+            return colours.size() >= 5;
+        });
+        ASSERT_TRUE(drawn) << "the window shows nothing\n" << ReadFile(X->LogPath());
         ASSERT_NE(X->WaitForLog("CRC32:"), std::string::npos) << ReadFile(X->LogPath());
-        ASSERT_TRUE(WaitForGameAlone()) << "the window shows no game";
         XSetInputFocus(X->XDisplay, X->Current(), RevertToParent, CurrentTime);
         XSync(X->XDisplay, False);
     }
 
-    // Waits for the program's log to report dialog id (0: a sheet) after the
-    // log's first skip bytes; the controls of what came with it by id.
-    std::map<int, ControlPlace> WaitForDialog(int id, size_t *skip, int ms = (int)xsession::PATIENCE.count()) {
-        const size_t at = X->WaitForLog("dialog " + std::to_string(id) + " ", *skip, std::chrono::milliseconds(ms));
-        std::map<int, ControlPlace> places;
-        if (at == std::string::npos)
-            return places;
-        // The control lines follow the dialog's in one burst: read once two
-        // readings agree.
-        auto read = [&] {
-            std::map<int, ControlPlace> found;
-            std::istringstream lines(ReadFile(X->LogPath()).substr(at));
-            std::string line;
-            std::getline(lines, line);
-            while (std::getline(lines, line)) {
-                int control, x, y, w, h;
-                if (sscanf(line.c_str(), "control %d %d %d %d %d", &control, &x, &y, &w, &h) == 5)
-                    found[control] = {x, y, w, h};
-            }
-            return found;
-        };
-        xsession::WaitUntil([&] {
-            const std::map<int, ControlPlace> last = places;
-            places = read();
-            return !places.empty() && places.size() == last.size();
+    // Waits for the program to report dialog id (0: a sheet) after the log's
+    // first skip bytes, and for the window titled caption: a window of its
+    // own, not the program's.
+    Shown WaitForDialog(int id, const std::string &caption, size_t *skip) {
+        return WaitForReport("dialog " + std::to_string(id) + " ", caption, skip);
+    }
+    // The same for a window whose report starts with first.
+    Shown WaitForReport(const std::string &first, const std::string &caption, size_t *skip) {
+        Shown shown;
+        size_t at = std::string::npos;
+        const bool said = xsession::WaitUntil([&] {
+            const std::string log = ReadFile(X->LogPath());
+            at = log.find(first, *skip);
+            if (at == std::string::npos)
+                return false;
+            shown.Said = dialogreport::Read(log, at);
+            return shown.Said.Complete;
         });
+        if (!said)
+            return shown;
         *skip = at + 1;
-        // It takes the pointer once it shows.
-        WaitForCover(true);
-        return places;
+        shown.Win = xsession::WaitForWindowTitled(X->XDisplay, caption);
+        EXPECT_NE(shown.Win, 0u) << "no window titled " << caption;
+        EXPECT_NE(shown.Win, X->Current()) << caption << " is drawn in the program's window";
+        return shown;
     }
 
-    // Waits for the window's picture to have settled (two pictures in a row
-    // the same) with something drawn over the game below the bar (a
-    // dialog, a menu) or, alone, nothing; the last picture.
-    xsession::Shot WaitForCover(bool covered) {
-        std::vector<uint8_t> last;
-        return X->CaptureWhen([&](const std::vector<uint8_t> &rgb, int width, int height) {
-            const bool same = rgb == last;
-            last = rgb;
-            if (Lit(rgb, width, 0, MENU_BAR) < 0.1)
-                return std::string("no menu bar");
-            if ((Lit(rgb, width, MENU_BAR, height) >= 0.05) != covered)
-                return std::string(covered ? "nothing over the game" : "something over the game");
-            return same ? std::string() : std::string("still changing");
+    // A picture of the dialog's window once every label is drawn in it with
+    // all its letters, written as name.png; what is missing otherwise.
+    std::string Photograph(const std::string &name, const Shown &shown, const Report &said,
+                           const std::vector<std::string> &labels) {
+        std::string missing = "no picture of the window";
+        std::vector<uint8_t> rgb;
+        int width = 0, height = 0;
+        xsession::WaitUntil([&] {
+            rgb = xsession::CaptureWindow(X->XDisplay, shown.Win, &width, &height);
+            if (rgb.empty())
+                return false;
+            missing.clear();
+            for (const std::string &label : labels)
+                missing += dialogreport::MissingLetters(said, label, rgb, width, height);
+            return missing.empty();
         });
-    }
-    bool WaitForGameAlone() { return WaitForCover(false).Why.empty(); }
-
-    // A picture of the window, written as name.png; false when it is blank.
-    bool Photograph(const std::string &name) {
-        const xsession::Shot shot = WaitForCover(true);
-        const std::vector<uint8_t> &rgb = shot.Rgb;
-        const int width = shot.Width, height = shot.Height;
-        if (rgb.empty())
-            return false;
-        EXPECT_TRUE(KeepScreenshot(Folder, name + ".png", rgb, width, height)) << name;
-        Pictures[name] = rgb;
-        size_t lit = 0;
-        for (size_t i = 0; i < rgb.size(); i += 3)
-            lit += rgb[i] + rgb[i + 1] + rgb[i + 2] > 60;
-        return lit > rgb.size() / 3 / 10;  // a tenth of the window shows something
+        if (!rgb.empty()) {
+            EXPECT_TRUE(KeepScreenshot(Folder, name + ".png", rgb, width, height)) << name;
+            Pictures[name] = rgb;
+        }
+        return missing;
     }
 
-    void Click(const ControlPlace &p) { Input->Click(X->Current(), p.X + 6, p.Y + p.Height / 2); }
+    void Click(const Shown &shown, const dialogreport::Place &p) {
+        Input->Click(shown.Win, p.X + 6, p.Y + p.Height / 2);
+    }
 
     void Close() {
         X->CloseWindow();
         int status = 0;
-        ASSERT_TRUE(X->WaitForExit(20000, &status)) << "the program did not end";
+        ASSERT_TRUE(X->WaitForExit((int)xsession::PATIENCE.count(), &status)) << "the program did not end";
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadFile(X->LogPath());
+    }
+
+    // The settings sheet by its key, and the pages ids in turn by Ctrl+Tab:
+    // the sheet, and the last page.
+    Shown OpenSheet(size_t *skip, const std::vector<int> &pages, Shown *page) {
+        Input->Tap(XK_c, XK_Control_L);
+        const Shown sheet = WaitForDialog(0, kEnglish.Sheet, skip);
+        for (int id : pages) {
+            NextPage();
+            *page = WaitForDialog(id, kEnglish.Sheet, skip);
+        }
+        return sheet;
+    }
+
+    // A file chooser opened over owner by its button: a window of its own
+    // with its labels' letters; Escape ends it and leaves owner up.
+    void ChooserOver(const Shown &owner, const dialogreport::Place &button, const std::string &caption,
+                     const std::string &picture, const std::vector<std::string> &labels, size_t *skip) {
+        Click(owner, button);
+        const Shown chooser = WaitForReport("chooser " + caption + "\n", caption, skip);
+        ASSERT_NE(chooser.Win, 0u) << ReadFile(X->LogPath());
+        EXPECT_NE(chooser.Win, owner.Win);
+        EXPECT_EQ(Photograph(picture, chooser, chooser.Said, labels), "");
+        Input->Tap(XK_Escape);
+        EXPECT_TRUE(xsession::WaitForNoWindowTitled(X->XDisplay, caption)) << "Escape left " << caption;
+        EXPECT_EQ(xsession::FindWindowTitled(X->XDisplay, xsession::WindowTitle(X->XDisplay, owner.Win)), owner.Win);
+    }
+
+    // Ctrl+Tab: the sheet's next page.
+    void NextPage() {
+        Input->Key(XK_Control_L, true);
+        Input->Tap(XK_Tab);
+        Input->Key(XK_Control_L, false);
     }
 
     testfolder::Folder Dir;
@@ -210,56 +258,61 @@ protected:
 TEST_F(DialogsOnXvfb, EveryDialogInBothLanguages) {
     for (int language : {0, 1}) {
         Start(language);
+        if (HasFatalFailure())
+            return;
+        const DialogTexts &texts = language ? kJapanese : kEnglish;
         const std::string suffix = language ? "-japanese" : "-english";
         size_t skip = 0;
-        // The settings sheet, each of its pages in turn.
+        // The settings sheet, each of its pages in turn, in the sheet's window.
         Input->Tap(XK_c, XK_Control_L);
-        std::map<int, ControlPlace> sheet = WaitForDialog(0, &skip);
-        ASSERT_TRUE(sheet.count(IDOK_ID)) << ReadFile(X->LogPath());
-        EXPECT_TRUE(Photograph("settings-page-0" + suffix));
-        // Ctrl+Tab shows the next page; the pages there are appear in turn.
+        const Shown sheet = WaitForDialog(0, texts.Sheet, &skip);
+        ASSERT_TRUE(sheet.Said.Controls.count(IDOK_ID)) << ReadFile(X->LogPath());
+        ASSERT_NE(sheet.Win, 0u);
+        const int firstPage = (language ? kSettingsPagesJapanese : kSettingsPagesEnglish)[0];
+        const Shown page0 = WaitForDialog(firstPage, texts.Sheet, &skip);
+        EXPECT_EQ(Photograph("settings-sheet" + suffix, sheet, sheet.Said, texts.SheetLabels), "");
+        EXPECT_EQ(Photograph("settings-page-0" + suffix, sheet, page0.Said, texts.PageLabels), "");
+        // The window holds the sheet at its template's size: the buttons are
+        // inside it.
+        int width = 0, height = 0;
+        xsession::CaptureWindow(X->XDisplay, sheet.Win, &width, &height);
+        const dialogreport::Place ok = sheet.Said.Controls.at(IDOK_ID);
+        EXPECT_LE(ok.X + ok.Width, width);
+        EXPECT_LE(ok.Y + ok.Height, height);
+        // Ctrl+Tab shows the next page.
         for (int page = 1; page < 5; page++) {
-            Input->Key(XK_Control_L, true);
-            Input->Tap(XK_Tab);
-            Input->Key(XK_Control_L, false);
+            NextPage();
             const int id = (language ? kSettingsPagesJapanese : kSettingsPagesEnglish)[page];
-            size_t at = skip;
-            if (WaitForDialog(id, &at).empty())
-                continue;
-            EXPECT_TRUE(Photograph("settings-page-" + std::to_string(page) + suffix));
-        }
-        Input->Tap(XK_Escape);
-        EXPECT_TRUE(WaitForGameAlone()) << "the sheet stayed";
-        // The database window.
-        Input->Tap(XK_d, XK_Control_L);
-        std::map<int, ControlPlace> database = WaitForDialog(language ? 127 : 128, &skip);
-        ASSERT_TRUE(database.count(1199)) << ReadFile(X->LogPath());
-        EXPECT_TRUE(Photograph("database-window" + suffix));
-        Click(database[1199]);
-        EXPECT_TRUE(WaitForGameAlone()) << "the database window stayed";
-        // The two-slot window, from the File menu: its item follows the
-        // database window's, whose row depends on the recent-games popup
-        // above it; the rows are 18 pixels apart below the 20-pixel bar.
-        std::map<int, ControlPlace> slots;
-        for (int row = 2; row < 5 && slots.empty(); row++) {
-            Input->Tap(XK_f, XK_Alt_L);
-            EXPECT_EQ(WaitForCover(true).Why, "") << "no File popup";
-            Input->Click(X->Current(), 100, 35 + 18 * row);
-            size_t at = skip;
-            slots = WaitForDialog(language ? 129 : 130, &at, 5000);
-            if (!slots.empty()) {
-                skip = at;
-            } else {
-                Input->Tap(XK_Escape);  // the database window, or the menu
-                WaitForGameAlone();
+            const Shown shown = WaitForDialog(id, texts.Sheet, &skip);
+            EXPECT_TRUE(shown.Said.Complete) << "page " << id << " did not come\n" << ReadFile(X->LogPath());
+            if (shown.Said.Complete) {
+                EXPECT_EQ(Photograph("settings-page-" + std::to_string(page) + suffix, sheet, shown.Said, {}), "");
             }
         }
-        EXPECT_TRUE(slots.count(1205)) << ReadFile(X->LogPath());
-        if (slots.count(1205)) {
-            EXPECT_TRUE(Photograph("two-slot-window" + suffix));
-            Click(slots[1205]);
-        }
-        EXPECT_TRUE(WaitForGameAlone()) << "a window stayed";
+        Input->Tap(XK_Escape);
+        EXPECT_TRUE(xsession::WaitForNoWindowTitled(X->XDisplay, texts.Sheet)) << "Escape left the sheet";
+        // The database window.
+        Input->Tap(XK_d, XK_Control_L);
+        const Shown database = WaitForDialog(language ? 127 : 128, texts.Database, &skip);
+        ASSERT_TRUE(database.Said.Controls.count(1199)) << ReadFile(X->LogPath());
+        EXPECT_EQ(Photograph("database-window" + suffix, database, database.Said, texts.DatabaseLabels), "");
+        // Its Close button, or (the second time) the window's close button,
+        // which ends it as Cancel does.
+        if (language)
+            xsession::CloseWindow(X->XDisplay, database.Win);
+        else
+            Click(database, database.Said.Controls.at(1199));
+        EXPECT_TRUE(xsession::WaitForNoWindowTitled(X->XDisplay, texts.Database))
+            << "the database window stayed";
+        // The two-slot window, from the File menu by its letter.
+        Input->Tap(XK_f, XK_Alt_L);
+        Input->Tap(XK_t);
+        const Shown slots = WaitForDialog(language ? 129 : 130, texts.Slots, &skip);
+        ASSERT_TRUE(slots.Said.Controls.count(1205)) << ReadFile(X->LogPath());
+        EXPECT_EQ(Photograph("two-slot-window" + suffix, slots, slots.Said, texts.SlotLabels), "");
+        Click(slots, slots.Said.Controls.at(1205));
+        EXPECT_TRUE(xsession::WaitForNoWindowTitled(X->XDisplay, texts.Slots))
+            << "Cancel left the two-slot window";
         Close();
         X.reset();
         X.emplace();
@@ -270,17 +323,70 @@ TEST_F(DialogsOnXvfb, EveryDialogInBothLanguages) {
     EXPECT_NE(Pictures["database-window-english"], Pictures["database-window-japanese"]);
 }
 
+// The open dialog in a window of its own, from the menu and, over the
+// two-slot window, from its Select Rom button; Escape ends each, and the
+// two-slot window is there again.
+TEST_F(DialogsOnXvfb, TheOpenDialogsAreWindowsOfTheirOwn) {
+    Start(0);
+    if (HasFatalFailure())
+        return;
+    size_t skip = 0;
+    Input->Tap(XK_o, XK_Control_L);
+    const Shown open = WaitForReport("chooser Open ROM\n", "Open ROM", &skip);
+    ASSERT_NE(open.Win, 0u) << ReadFile(X->LogPath());
+    EXPECT_EQ(Photograph("open-rom", open, open.Said, {"File name:"}), "");
+    Input->Tap(XK_Escape);
+    EXPECT_TRUE(xsession::WaitForNoWindowTitled(X->XDisplay, "Open ROM")) << "Escape left the open dialog";
+
+    Input->Tap(XK_f, XK_Alt_L);
+    Input->Tap(XK_t);
+    const Shown slots = WaitForDialog(130, kEnglish.Slots, &skip);
+    ASSERT_TRUE(slots.Said.Controls.count(1206) && slots.Said.Controls.count(1205)) << ReadFile(X->LogPath());
+    ChooserOver(slots, slots.Said.Controls.at(1206), "Open ROM (Slot A)", "open-rom-slot-a", {"File name:"}, &skip);
+    if (HasFatalFailure())
+        return;
+    Click(slots, slots.Said.Controls.at(1205));
+    EXPECT_TRUE(xsession::WaitForNoWindowTitled(X->XDisplay, kEnglish.Slots));
+    Close();
+}
+
+// The folder browser of the File Directory page in a window of its own over
+// the sheet's, the page's title above its list; Escape ends it and leaves
+// the sheet.
+TEST_F(DialogsOnXvfb, TheFolderBrowserIsAWindowOfItsOwn) {
+    Start(0);
+    if (HasFatalFailure())
+        return;
+    size_t skip = 0;
+    Shown page;
+    const Shown sheet = OpenSheet(&skip, {111, 112, 105}, &page);
+    ASSERT_TRUE(page.Said.Controls.count(1038)) << ReadFile(X->LogPath());
+    // The ROM folder's Reference.
+    ChooserOver(sheet, page.Said.Controls.at(1038), "Browse for Folder", "folder-browser",
+                {"Select ROM Folder", "Folder:"}, &skip);
+    if (HasFatalFailure())
+        return;
+    Input->Tap(XK_Escape);
+    EXPECT_TRUE(xsession::WaitForNoWindowTitled(X->XDisplay, kEnglish.Sheet));
+    Close();
+}
+
+// The sheet's window takes the mouse; the main window hears none of it.
 TEST_F(DialogsOnXvfb, AnOptionChosenWithTheMouseIsTakenByOk) {
     Start(0);
+    if (HasFatalFailure())
+        return;
     size_t skip = 0;
-    Input->Tap(XK_c, XK_Control_L);
-    std::map<int, ControlPlace> sheet = WaitForDialog(0, &skip);
-    ASSERT_TRUE(sheet.count(1228) && sheet.count(IDOK_ID)) << ReadFile(X->LogPath());
-    Click(sheet[1228]);  // HQ2x
-    Click(sheet[1109]);  // Double Buffering
-    Photograph("settings-page-0-chosen");
-    Click(sheet[IDOK_ID]);
-    EXPECT_TRUE(WaitForGameAlone()) << "the sheet stayed";
+    Shown page;
+    const Shown sheet = OpenSheet(&skip, {}, &page);
+    page = WaitForDialog(kSettingsPagesEnglish[0], kEnglish.Sheet, &skip);
+    ASSERT_TRUE(page.Said.Controls.count(1228) && page.Said.Controls.count(1109) && sheet.Said.Controls.count(IDOK_ID))
+        << ReadFile(X->LogPath());
+    Click(sheet, page.Said.Controls.at(1228));  // HQ2x
+    Click(sheet, page.Said.Controls.at(1109));  // Double Buffering
+    Photograph("settings-page-0-chosen", sheet, page.Said, {"HQ2x"});
+    Click(sheet, sheet.Said.Controls.at(IDOK_ID));
+    EXPECT_TRUE(xsession::WaitForNoWindowTitled(X->XDisplay, kEnglish.Sheet)) << "OK left the sheet";
     Close();
     const std::string config = ReadFile(Folder + "/tamrikov.ini");
     EXPECT_NE(config.find("DoubleRenderingModes16=9"), std::string::npos) << config;
@@ -293,24 +399,19 @@ TEST_F(DialogsOnXvfb, AnOptionChosenWithTheMouseIsTakenByOk) {
 // pad's keys after OK; the focused field is photographed in its colour.
 TEST_F(DialogsOnXvfb, KeysPressedInTheControllerPageAreKept) {
     Start(0);
+    if (HasFatalFailure())
+        return;
     size_t skip = 0;
-    Input->Tap(XK_c, XK_Control_L);
-    std::map<int, ControlPlace> sheet = WaitForDialog(0, &skip);
-    ASSERT_TRUE(sheet.count(IDOK_ID)) << ReadFile(X->LogPath());
-    std::map<int, ControlPlace> page;
-    for (int step = 0; step < 2; step++) {
-        Input->Key(XK_Control_L, true);
-        Input->Tap(XK_Tab);
-        Input->Key(XK_Control_L, false);
-        page = WaitForDialog(step ? 112 : 111, &skip);
-    }
-    ASSERT_TRUE(page.count(1002)) << ReadFile(X->LogPath());
-    Click(page[1002]);  // Up
+    Shown page;
+    const Shown sheet = OpenSheet(&skip, {111, 112}, &page);
+    ASSERT_TRUE(sheet.Said.Controls.count(IDOK_ID)) << ReadFile(X->LogPath());
+    ASSERT_TRUE(page.Said.Controls.count(1002)) << ReadFile(X->LogPath());
+    Click(sheet, page.Said.Controls.at(1002));  // Up
     Input->Tap(XK_m);
     Input->Tap(XK_F10);  // in Down, where the focus went
-    Photograph("controller-page-keys");
-    Click(sheet[IDOK_ID]);
-    EXPECT_TRUE(WaitForGameAlone()) << "the sheet stayed";
+    Photograph("controller-page-keys", sheet, page.Said, {});
+    Click(sheet, sheet.Said.Controls.at(IDOK_ID));
+    EXPECT_TRUE(xsession::WaitForNoWindowTitled(X->XDisplay, kEnglish.Sheet)) << "OK left the sheet";
     Close();
     const std::string config = ReadFile(Folder + "/tamrikov.ini");
     const size_t pad = config.find("[joypad1]");

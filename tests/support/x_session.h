@@ -154,7 +154,65 @@ inline Window WaitForWindow(Display *display, const char *prefix, std::chrono::m
     return found;
 }
 
-// The window's picture as 8-bit RGB; empty when it cannot be read.
+// A window's title as UTF-8 (_NET_WM_NAME), else its plain name.
+inline std::string WindowTitle(Display *display, Window window)
+{
+    std::string title;
+    Atom type;
+    int format;
+    unsigned long count = 0, after = 0;
+    unsigned char *data = nullptr;
+    if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_NAME", False), 0, 1024, False,
+                           XInternAtom(display, "UTF8_STRING", False), &type, &format, &count, &after,
+                           &data) == Success &&
+        data && format == 8)
+        title.assign((const char *)data, count);
+    if (data)
+        XFree(data);
+    char *name = nullptr;
+    if (title.empty() && XFetchName(display, window, &name) && name)
+        title = name;
+    if (name)
+        XFree(name);
+    return title;
+}
+
+// The viewable top-level window whose title is caption, or 0.
+inline Window FindWindowTitled(Display *display, const std::string &caption)
+{
+    Window root = DefaultRootWindow(display), parent, *children = nullptr;
+    unsigned count = 0;
+    Window found = 0;
+    if (!XQueryTree(display, root, &root, &parent, &children, &count))
+        return 0;
+    for (unsigned i = 0; i < count && !found; i++) {
+        XWindowAttributes a;
+        if (XGetWindowAttributes(display, children[i], &a) && a.map_state == IsViewable &&
+            WindowTitle(display, children[i]) == caption)
+            found = children[i];
+    }
+    if (children)
+        XFree(children);
+    return found;
+}
+
+// The window titled caption, once there is one (0 after ms).
+inline Window WaitForWindowTitled(Display *display, const std::string &caption,
+                                  std::chrono::milliseconds deadline = PATIENCE)
+{
+    Window found = 0;
+    WaitUntil([&] { return (found = FindWindowTitled(display, caption)) != 0; }, deadline);
+    return found;
+}
+
+// True once no window is titled caption.
+inline bool WaitForNoWindowTitled(Display *display, const std::string &caption,
+                                  std::chrono::milliseconds deadline = PATIENCE)
+{
+    return WaitUntil([&] { return FindWindowTitled(display, caption) == 0; }, deadline);
+}
+
+// A window's picture as 8-bit RGB (empty when it cannot be read).
 inline std::vector<uint8_t> CaptureWindow(Display *display, Window window, int *width, int *height)
 {
     XWindowAttributes a;

@@ -16,6 +16,7 @@
 
 void (*HostDialogOpened)(HWND dialog, int templateId);
 const HostDialogLoopHooks *HostDialogLoop;
+void (*HostDialogBaseUnits)(int points, bool japanese, int *cx, int *cy);
 
 namespace {
 
@@ -89,6 +90,11 @@ constexpr KindInfo kKinds[] = {
     {CONTROL_BUTTON, BS_AUTOCHECKBOX | WS_GROUP | WS_TABSTOP},            // DLG_GROUP_CHECKBOX
     {CONTROL_BUTTON, BS_AUTOCHECKBOX | BS_MULTILINE | WS_TABSTOP},        // DLG_CHECKBOX_MULTILINE
 };
+
+// A face named in Japanese ("ＭＳ Ｐゴシック") is a Japanese font.
+bool IsJapaneseFont(const std::string &face) {
+    return std::any_of(face.begin(), face.end(), [](char ch) { return (unsigned char)ch >= 0x80; });
+}
 
 const DialogTemplate *FindTemplate(int id) {
     for (const DialogTemplate &d : kDialogs)
@@ -1072,7 +1078,9 @@ BOOL MapDialogRect(HWND dialog, LPRECT rect) {
     if (!d || !rect)
         return FALSE;
     // The average character of the dialog's font: 8 points makes 6x13 pixels.
-    const int cx = std::max(1, d->Points * 6 / 8), cy = std::max(1, d->Points * 13 / 8);
+    int cx = std::max(1, d->Points * 6 / 8), cy = std::max(1, d->Points * 13 / 8);
+    if (HostDialogBaseUnits)
+        HostDialogBaseUnits(d->Points, IsJapaneseFont(d->Font), &cx, &cy);
     rect->left = rect->left * cx / 4;
     rect->right = rect->right * cx / 4;
     rect->top = rect->top * cy / 8;
@@ -1590,7 +1598,7 @@ bool HostDialogViewOf(HWND dialog, HostDialogView *view) {
     view->Units = d->Units;
     view->Origin = d->Origin;
     view->Page = d->Sheet != nullptr;
-    view->Japanese = std::any_of(d->Font.begin(), d->Font.end(), [](char ch) { return (unsigned char)ch >= 0x80; });
+    view->Japanese = IsJapaneseFont(d->Font);
     view->Controls.clear();
     for (size_t i = 0; i < d->Controls.size(); i++)
         if (DialogOf(dialog) && i < d->Controls.size())

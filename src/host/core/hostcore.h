@@ -77,3 +77,8 @@ struct HostDialogLoopHooks {
     void (*End)(HWND dialog);
 };
 extern const HostDialogLoopHooks *HostDialogLoop;
+// The base units of a dialog's font (its average letter's width and its
+// line's height, in pixels) as the backend that draws dialogs measures them,
+// so MapDialogRect counts as the drawing does. Null: an 8-point font's 6x13
+// of the system's, in proportion to the points.
+extern void (*HostDialogBaseUnits)(int points, bool japanese, int *cx, int *cy);

@@ -237,8 +237,16 @@ void HandleMouse(const SDL_Event &e)
     HostQueueInput(w->Host->Handle, message, 0, MAKELPARAM(e.button.x, e.button.y - BarHeight(w->Host)));
 }
 
-void HandleEvent(const SDL_Event &e)
+void HandleEvent(const SDL_Event &event)
 {
+    SDL_Event e = event;
+    // Keys that come before SDL has given any window the keyboard (it holds
+    // a new focus back a moment) carry no window: they are the main
+    // window's, not lost.
+    if ((e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) && e.key.windowID == 0 && GuiWindow())
+        e.key.windowID = SDL_GetWindowID(GuiWindow());
+    if (e.type == SDL_TEXTINPUT && e.text.windowID == 0 && GuiWindow())
+        e.text.windowID = SDL_GetWindowID(GuiWindow());
     if (GuiHandleEvent(e))
         return;
     switch (e.type) {
@@ -305,6 +313,25 @@ std::string LockFolder()
 }
 
 }  // namespace
+
+SDL_Window *SdlCreateWindow(const char *title, int x, int y, int width, int height, Uint32 flags,
+                            SDL_Renderer **renderer)
+{
+    SDL_Window *window = SDL_CreateWindow(title, x, y, width, height, flags);
+    if (!window) {
+        fprintf(stderr, "SDL: %s\n", SDL_GetError());
+        return nullptr;
+    }
+    *renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+    if (!*renderer)
+        *renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (!*renderer) {
+        fprintf(stderr, "SDL: %s\n", SDL_GetError());
+        SDL_DestroyWindow(window);
+        return nullptr;
+    }
+    return window;
+}
 
 bool BackendRealTime() { return true; }
 
@@ -384,20 +411,11 @@ bool BackendCreateWindow(HostWindow *host)
     RECT c;
     SdlArea(host, &c);
     const Uint32 flags = SDL_WINDOW_RESIZABLE | ((host->Style & WS_VISIBLE) ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN);
-    SDL_Window *window = SDL_CreateWindow(host->Title, c.left, c.top, std::max<LONG>(c.right - c.left, 1),
-                                          std::max<LONG>(c.bottom - c.top, 1), flags);
-    if (!window) {
-        fprintf(stderr, "SDL: %s\n", SDL_GetError());
+    SDL_Renderer *renderer = nullptr;
+    SDL_Window *window = SdlCreateWindow(host->Title, c.left, c.top, std::max<LONG>(c.right - c.left, 1),
+                                         std::max<LONG>(c.bottom - c.top, 1), flags, &renderer);
+    if (!window)
         return false;
-    }
-    SDL_Renderer *renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
-    if (!renderer)
-        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-    if (!renderer) {
-        fprintf(stderr, "SDL: %s\n", SDL_GetError());
-        SDL_DestroyWindow(window);
-        return false;
-    }
     SdlWindow *w = new SdlWindow{host, window, renderer, nullptr, 0, 0, 0, false, false, {}, {}, 0};
     host->Backend = w;
     SdlWindows.push_back(w);
@@ -405,6 +423,7 @@ bool BackendCreateWindow(HostWindow *host)
     if (!GuiActive() && GuiInit(window, renderer)) {
         w->Gui = true;
         GuiRedrawHook = RedrawGuiWindow;
+        GuiReplayHook = HandleEvent;
         GuiSetMenuWindow(host);
     }
     Redraw(w);
@@ -420,6 +439,7 @@ void BackendDestroyWindow(HostWindow *host)
         GuiSetMenuWindow(nullptr);
         GuiShutdown();
         GuiRedrawHook = nullptr;
+        GuiReplayHook = nullptr;
         GuiBarHeight = 0;
     }
     if (w->Texture)

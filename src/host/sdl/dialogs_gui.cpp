@@ -1,9 +1,11 @@
 // The layer's modal dialogs drawn by the interface: each dialog is a window
-// of its own over the program's window, its controls placed from the
-// template's dialog units. What a person does becomes the system's messages
-// (through dialogmodel.h) once the frame is drawn; keys go through the
-// dialog manager, so Tab, Enter, Escape and the key fields work as they do
-// on the system.
+// of its own over the program's window, sized from its template (dialog
+// units through the base units of the template's font, as MapDialogRect
+// counts them) and its controls placed the same way; its text is drawn in
+// that font at its own size. What a person does becomes the system's
+// messages (through dialogmodel.h) once the frame is drawn; keys go through
+// the dialog manager, so Tab, Enter, Escape and the key fields work as they
+// do on the system.
 #include "dialogmodel.h"
 #include "gui.h"
 
@@ -21,18 +23,16 @@ int SdlVirtualKey(SDL_Scancode scancode);
 
 namespace {
 
-// Pixels per dialog unit at 8 points: the interface's 14-pixel font holds
-// a template's 8-unit text line.
-constexpr float kUnitPixels = 1.75f;
-constexpr float kCaptionPixels = 20.0f;
-
+// Dialog units to pixels: horizontal units are a quarter of the font's
+// average letter, vertical ones an eighth of its line.
 struct Layout {
-    float Unit;  // pixels per dialog unit
+    int Cx, Cy;  // the font's base units
     ImVec2 Origin;
 };
 
+int MulDiv(int value, int by, int over) { return (value * by + (value >= 0 ? over / 2 : -over / 2)) / over; }
+
 std::vector<std::function<void()>> Pending;
-int ModalDepth;
 void RunPending(void *) {
     std::vector<std::function<void()>> run;
     run.swap(Pending);
@@ -46,30 +46,66 @@ void Later(std::function<void()> action) {
     Pending.push_back(std::move(action));
 }
 
-ImVec2 At(const Layout &l, LONG x, LONG y) { return ImVec2(l.Origin.x + x * l.Unit, l.Origin.y + y * l.Unit); }
+int PixelsX(const Layout &l, LONG x) { return MulDiv((int)x, l.Cx, 4); }
+int PixelsY(const Layout &l, LONG y) { return MulDiv((int)y, l.Cy, 8); }
+ImVec2 At(const Layout &l, LONG x, LONG y) {
+    return ImVec2(l.Origin.x + (float)PixelsX(l, x), l.Origin.y + (float)PixelsY(l, y));
+}
 ImVec2 Size(const Layout &l, const RECT &r) {
-    return ImVec2(std::max(1.0f, (r.right - r.left) * l.Unit), std::max(1.0f, (r.bottom - r.top) * l.Unit));
+    return ImVec2((float)std::max(1, PixelsX(l, r.right) - PixelsX(l, r.left)),
+                  (float)std::max(1, PixelsY(l, r.bottom) - PixelsY(l, r.top)));
 }
 
 // With TAMRIKOV_DIALOG_LAYOUT set, where each control of a dialog or page is
-// drawn goes to the debug output once, so window tests can point at it.
+// drawn, and where each text starts, go to the debug output once (in the
+// dialog window's pixels), with the font the dialog draws with, so window
+// tests can point at a control and check its letters.
 bool ReportLayout;
 std::vector<HWND> Reported;
+bool Collecting;                 // the dialog being drawn is not reported yet
+std::vector<std::string> Texts;  // "text x y label" lines of its controls
 
-void Report(const HostDialogView &d, const Layout &l) {
-    if (!ReportLayout || std::find(Reported.begin(), Reported.end(), d.Handle) != Reported.end())
+void NoteText(ImVec2 at, const std::string &label) {
+    if (!Collecting || label.empty())
         return;
+    char where[48];
+    snprintf(where, sizeof where, "text %d %d ", (int)at.x, (int)at.y);
+    Texts.push_back(where + label + "\n");
+}
+
+void StartReport(HWND dialog) {
+    Collecting = ReportLayout && std::find(Reported.begin(), Reported.end(), dialog) == Reported.end();
+    Texts.clear();
+}
+
+void Report(const HostDialogView &d, const Layout &l, const GuiPopup *popup) {
+    if (!Collecting)
+        return;
+    Collecting = false;
     Reported.push_back(d.Handle);
     const ImVec2 window = ImGui::GetWindowPos();
-    char line[160];
+    char line[1200];
     snprintf(line, sizeof line, "dialog %d %s\n", d.TemplateId, d.Caption.c_str());
     OutputDebugStringA(line);
+    GuiReportFont(popup);
     for (const HostControlView &c : d.Controls) {
         const ImVec2 at = At(l, c.Units.left, c.Units.top), size = Size(l, c.Units);
         snprintf(line, sizeof line, "control %d %d %d %d %d\n", c.Id, (int)(window.x + at.x), (int)(window.y + at.y),
                  (int)size.x, (int)size.y);
         OutputDebugStringA(line);
     }
+    for (const std::string &text : Texts)
+        OutputDebugStringA(text.c_str());
+    OutputDebugStringA("end\n");
+    Texts.clear();
+}
+
+// Where the label of the item just drawn (a check box or radio button)
+// starts.
+ImVec2 BoxLabelAt() {
+    const ImGuiStyle &style = ImGui::GetStyle();
+    const ImVec2 min = ImGui::GetItemRectMin();
+    return ImVec2(min.x + ImGui::GetFrameHeight() + style.ItemInnerSpacing.x, min.y + style.FramePadding.y);
 }
 
 // The system's mnemonic marks are not drawn.
@@ -111,6 +147,7 @@ void DrawText(const HostControlView &c, ImVec2 at, ImVec2 size) {
     }
     draw->PushClipRect(at, ImVec2(at.x + size.x, at.y + size.y + 2), true);
     draw->AddText(ImGui::GetFont(), ImGui::GetFontSize(), where, TextColour(c), text.c_str(), nullptr, wrap);
+    NoteText(where, text);
     draw->PopClipRect();
 }
 
@@ -126,6 +163,7 @@ void DrawGroupBox(const HostControlView &c, ImVec2 at, ImVec2 size) {
     draw->AddRectFilled(ImVec2(from.x - 2, from.y), ImVec2(from.x + width.x + 2, from.y + width.y),
                         ImGui::GetColorU32(ImGuiCol_WindowBg));
     draw->AddText(from, TextColour(c), text.c_str());
+    NoteText(from, text);
 }
 
 // Edits are drawn as boxes; what is typed reaches them as WM_CHAR through
@@ -191,12 +229,19 @@ void DrawControl(const HostControlView &c, const Layout &l, HWND sheet) {
                 ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, 2.0f);
             if (ImGui::Button(label.c_str(), size))
                 Later([handle] { HostClickControl(handle); });
+            if (Collecting) {
+                const std::string text = Label(c.Text);
+                const ImVec2 min = ImGui::GetItemRectMin(), extent = ImGui::CalcTextSize(text.c_str());
+                NoteText(ImVec2(min.x + std::max(0.0f, (size.x - extent.x) / 2), min.y + std::max(0.0f, (size.y - extent.y) / 2)),
+                         text);
+            }
             if (type == BS_DEFPUSHBUTTON)
                 ImGui::PopStyleVar();
             FocusFrame(c, ImGui::GetItemRectMin(), ImGui::GetItemRectSize());
         } else if (type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON) {
             if (ImGui::RadioButton(label.c_str(), c.Check == BST_CHECKED))
                 Later([handle] { HostClickControl(handle); });
+            NoteText(BoxLabelAt(), Label(c.Text));
             FocusFrame(c, ImGui::GetItemRectMin(), ImGui::GetItemRectSize());
         } else if (c.Style & BS_MULTILINE) {
             // The box alone, and its long text wrapped beside it within the
@@ -208,6 +253,7 @@ void DrawControl(const HostControlView &c, const Layout &l, HWND sheet) {
             const float box = ImGui::GetFrameHeight() + ImGui::GetStyle().ItemInnerSpacing.x;
             ImGui::SetCursorPos(ImVec2(at.x + box, at.y + ImGui::GetStyle().FramePadding.y));
             ImGui::PushTextWrapPos(at.x + size.x);
+            NoteText(ImGui::GetCursorScreenPos(), Label(c.Text));
             ImGui::TextUnformatted(Label(c.Text).c_str());
             ImGui::PopTextWrapPos();
             if (c.Enabled && ImGui::IsItemClicked())
@@ -218,6 +264,7 @@ void DrawControl(const HostControlView &c, const Layout &l, HWND sheet) {
                 ImGui::PushStyleColor(ImGuiCol_CheckMark, ImGui::GetColorU32(ImGuiCol_TextDisabled));
             if (ImGui::Checkbox(label.c_str(), &checked))
                 Later([handle] { HostClickControl(handle); });
+            NoteText(BoxLabelAt(), Label(c.Text));
             if (c.Check == BST_INDETERMINATE)
                 ImGui::PopStyleColor();
             FocusFrame(c, ImGui::GetItemRectMin(), ImGui::GetItemRectSize());
@@ -258,6 +305,8 @@ void DrawControl(const HostControlView &c, const Layout &l, HWND sheet) {
                 const int index = (int)i;
                 Later([sheet, index] { HostChooseSheetPage(sheet, index); });
             }
+            const ImVec2 min = ImGui::GetItemRectMin();
+            NoteText(ImVec2(min.x + ImGui::GetStyle().FramePadding.x, min.y + ImGui::GetStyle().FramePadding.y), c.Items[i]);
             ImGui::PopID();
             ImGui::PopStyleColor();
         }
@@ -270,14 +319,14 @@ void DrawControl(const HostControlView &c, const Layout &l, HWND sheet) {
     ImGui::EndDisabled();
 }
 
-// Keys and typed characters of this frame, for the innermost dialog.
-void PassKeys(HWND dialog) {
+// Keys pressed since the last frame and the characters typed in it, for the
+// innermost dialog.
+void PassKeys(HWND dialog, GuiPopup *popup) {
     ImGuiIO &io = ImGui::GetIO();
-    const bool control = io.KeyCtrl, shift = io.KeyShift, alt = io.KeyAlt;
-    for (int scancode = 0; scancode < SDL_NUM_SCANCODES && scancode < (int)IM_ARRAYSIZE(io.KeysDown); scancode++) {
-        if (!ImGui::IsKeyPressed(scancode, true))
-            continue;
-        const int vk = SdlVirtualKey((SDL_Scancode)scancode);
+    for (const SDL_Keysym &key : GuiPopupTakeKeys(popup)) {
+        const int vk = SdlVirtualKey(key.scancode);
+        const bool control = (key.mod & KMOD_CTRL) != 0, shift = (key.mod & KMOD_SHIFT) != 0,
+                   alt = (key.mod & KMOD_ALT) != 0;
         if (vk)
             Later([dialog, vk, control, shift, alt] {
                 // The keyboard's state as the dialog manager asks for it.
@@ -315,79 +364,95 @@ void PassKeys(HWND dialog) {
     }
 }
 
-void DrawDialogs(void *) {
+// A modal dialog's window of its own, the innermost last.
+struct DialogWindow {
+    HWND Dialog;
+    GuiPopup *Popup;
+    int Cx, Cy;  // its font's base units
+};
+std::vector<DialogWindow *> Windows;
+
+// The dialog fills its window; a sheet shows its page inside it.
+void DrawDialog(void *user) {
+    DialogWindow &w = *(DialogWindow *)user;
     const std::vector<HostDialogView> views = HostOpenDialogViews();
+    size_t v = 0;
+    while (v < views.size() && views[v].Handle != w.Dialog)
+        v++;
+    if (v == views.size())
+        return;
+    const HostDialogView &d = views[v];
+    const HostDialogView *page = v + 1 < views.size() && views[v + 1].Page ? &views[v + 1] : nullptr;
     const HWND active = HostActiveDialog();
-    const ImGuiViewport *viewport = ImGui::GetMainViewport();
-    for (size_t v = 0; v < views.size(); v++) {
-        const HostDialogView &d = views[v];
-        if (d.Page)
-            continue;
-        const HostDialogView *page = v + 1 < views.size() && views[v + 1].Page ? &views[v + 1] : nullptr;
-        // Larger fonts make larger units; a dialog that does not fit the
-        // program's window is drawn smaller.
-        float unit = kUnitPixels * (float)std::max(d.Points, 8) / 8.0f;
-        const float width = (float)(d.Units.right - d.Units.left), height = (float)(d.Units.bottom - d.Units.top);
-        const float room = std::min((viewport->WorkSize.x - 8) / (width * unit),
-                                    (viewport->WorkSize.y - 8 - kCaptionPixels) / (height * unit));
-        const float scale = std::clamp(room, 0.5f, 1.0f);
-        unit *= scale;
-        const ImVec2 size(width * unit + 2, height * unit + kCaptionPixels);
-        ImGui::SetNextWindowPos(ImVec2(viewport->WorkPos.x + viewport->WorkSize.x * 0.5f,
-                                       viewport->WorkPos.y + viewport->WorkSize.y * 0.5f),
-                                ImGuiCond_Always, ImVec2(0.5f, 0.5f));
-        ImGui::SetNextWindowSize(size, ImGuiCond_Always);
-        const std::string title = d.Caption + "##dialog" + std::to_string((uintptr_t)d.Handle);
-        bool open = true;
-        ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
-        ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(4.0f, 1.0f));
-        const bool shown = ImGui::Begin(title.c_str(), &open,
-                                        ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse |
-                                            ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoNavInputs |
-                                            ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoMove);
-        if (shown) {
-            ImGui::SetWindowFontScale(scale);
-            ImGui::BeginDisabled(d.Handle != active);
-            const Layout layout{unit, ImVec2(1, kCaptionPixels)};
-            for (const HostControlView &c : d.Controls)
-                DrawControl(c, layout, d.Handle);
-            Report(d, layout);
-            if (page) {
-                const Layout inner{unit, ImVec2(1 + page->Origin.x * unit, kCaptionPixels + page->Origin.y * unit)};
-                for (const HostControlView &c : page->Controls)
-                    DrawControl(c, inner, d.Handle);
-                Report(*page, inner);
-            }
-            ImGui::EndDisabled();
-            if (d.Handle == active)
-                PassKeys(active);
-        }
-        ImGui::End();
-        ImGui::PopStyleVar(2);
-        if (!open) {
-            const HWND dialog = d.Handle;
-            Later([dialog] { PostMessageA(dialog, WM_CLOSE, 0, 0); });
-        }
+    GuiSetPopupTitle(w.Popup, d.Caption.c_str());
+    if (GuiPopupCloseAsked(w.Popup)) {
+        const HWND dialog = d.Handle;
+        Later([dialog] { PostMessageA(dialog, WM_CLOSE, 0, 0); });
     }
+    ImGui::SetNextWindowPos(ImVec2(0, 0), ImGuiCond_Always);
+    ImGui::SetNextWindowSize(ImGui::GetIO().DisplaySize, ImGuiCond_Always);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
+    ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(4.0f, 1.0f));
+    if (ImGui::Begin("##dialog", nullptr,
+                     ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoNavInputs |
+                         ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoBringToFrontOnFocus)) {
+        ImGui::BeginDisabled(d.Handle != active);
+        const Layout layout{w.Cx, w.Cy, ImVec2(0, 0)};
+        StartReport(d.Handle);
+        for (const HostControlView &c : d.Controls)
+            DrawControl(c, layout, d.Handle);
+        Report(d, layout, w.Popup);
+        if (page) {
+            const Layout inner{w.Cx, w.Cy, At(layout, page->Origin.x, page->Origin.y)};
+            StartReport(page->Handle);
+            for (const HostControlView &c : page->Controls)
+                DrawControl(c, inner, d.Handle);
+            Report(*page, inner, w.Popup);
+        }
+        ImGui::EndDisabled();
+        if (d.Handle == active)
+            PassKeys(active, w.Popup);
+        else
+            GuiPopupTakeKeys(w.Popup);
+    }
+    ImGui::End();
+    ImGui::PopStyleVar(3);
 }
 
-void BeginDialog(HWND) {
+void BeginDialog(HWND dialog) {
     if (!GuiActive())
         return;
-    if (ModalDepth++ == 0) {
-        GuiAddDrawer(DrawDialogs, nullptr);
-        ReportLayout = getenv("TAMRIKOV_DIALOG_LAYOUT") != nullptr;
+    HostDialogView view;
+    if (!HostDialogViewOf(dialog, &view))
+        return;
+    if (Windows.empty()) {
+        ReportLayout = GuiReportsLayout();
         Reported.clear();
     }
-    GuiBeginModal();
+    DialogWindow *w = new DialogWindow{dialog, nullptr, 0, 0};
+    w->Popup = GuiOpenPopup(view.Caption.c_str(), view.Points, view.Japanese, DrawDialog, w);
+    if (!w->Popup) {
+        delete w;
+        return;
+    }
+    // The client area is the template's, never made smaller.
+    GuiFontBaseUnits(view.Points, view.Japanese, &w->Cx, &w->Cy);
+    const Layout layout{w->Cx, w->Cy, ImVec2(0, 0)};
+    GuiShowPopup(w->Popup, PixelsX(layout, view.Units.right - view.Units.left),
+                 PixelsY(layout, view.Units.bottom - view.Units.top));
+    Windows.push_back(w);
 }
 
-void EndDialogLoop(HWND) {
-    if (!GuiActive() || ModalDepth == 0)
-        return;
-    GuiEndModal();
-    if (--ModalDepth == 0)
-        GuiRemoveDrawer(DrawDialogs, nullptr);
+void EndDialogLoop(HWND dialog) {
+    for (auto it = Windows.begin(); it != Windows.end(); ++it)
+        if ((*it)->Dialog == dialog) {
+            DialogWindow *w = *it;
+            Windows.erase(it);
+            GuiClosePopup(w->Popup);
+            delete w;
+            return;
+        }
 }
 
 void Pump() {
@@ -401,5 +466,6 @@ constexpr HostDialogLoopHooks kHooks{BeginDialog, Pump, EndDialogLoop};
 
 }  // namespace
 
-// The SDL program draws the dialogs; the headless one leaves the loop bare.
-static const bool kHooksSet = (HostDialogLoop = &kHooks, true);
+// The SDL program draws the dialogs, and MapDialogRect counts with their
+// fonts; the headless one leaves the loop bare.
+static const bool kHooksSet = (HostDialogLoop = &kHooks, HostDialogBaseUnits = GuiFontBaseUnits, true);

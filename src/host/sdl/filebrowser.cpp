@@ -1,4 +1,5 @@
-// The open dialog and the folder browser drawn by the interface layer: the
+// The open dialog and the folder browser drawn by the interface layer, each
+// in a window of its own: the
 // folder shown with its parent, its folders and the files the chosen filter
 // takes (sorted), the name field, the filter list, the child template's
 // labels and drop-down lists, OK and Cancel. A double click opens a file or
@@ -32,6 +33,7 @@ const BrowserTexts &Texts() { return GetSystemDefaultLangID() == 0x411 ? kJapane
 
 struct Browser {
     HostFileChooser *Chooser;
+    GuiPopup *Popup;
     bool Done, Ok;
     bool FocusName;
     std::string ListedFolder;
@@ -40,6 +42,8 @@ struct Browser {
     bool Readable = true;
     std::string SelectedFolder;  // a folder picked with one click
     char Name[1024];
+    std::string Title;
+    bool Reported;  // where its labels are drawn was said (the window tests)
     // A drop-down choice, given to the dialog once the frame is drawn: its
     // procedure hears of it as of a person's choice.
     std::vector<std::pair<HWND, int>> Choices;
@@ -142,26 +146,28 @@ void Draw(void *user)
     Browser &b = *(Browser *)user;
     HostFileChooser &c = *b.Chooser;
     Relist(b);
-    const ImGuiViewport *viewport = ImGui::GetMainViewport();
-    ImGui::SetNextWindowPos(ImVec2(viewport->WorkPos.x + viewport->WorkSize.x * 0.5f,
-                                   viewport->WorkPos.y + viewport->WorkSize.y * 0.5f),
-                            ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
-    ImGui::SetNextWindowSize(ImVec2(std::min(600.0f, viewport->WorkSize.x - 8),
-                                    std::min(c.Options ? 470.0f : 360.0f, viewport->WorkSize.y - 8)),
-                             ImGuiCond_Appearing);
-    const BrowserTexts &t = Texts();
-    const std::string title = (c.Title.empty() ? std::string(c.Folders ? t.Browse : t.Open) : c.Title) +
-                              "###HostFileChooser";
-    bool open = true;
-    if (!ImGui::Begin(title.c_str(), &open, ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings)) {
-        ImGui::End();
-        return;
-    }
-    if (!open) {
+    // The window's close button is Cancel.
+    if (GuiPopupCloseAsked(b.Popup)) {
         b.Done = true;
+        return;
+    }
+    const BrowserTexts &t = Texts();
+    ImGui::SetNextWindowPos(ImVec2(0, 0), ImGuiCond_Always);
+    ImGui::SetNextWindowSize(ImGui::GetIO().DisplaySize, ImGuiCond_Always);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
+    const bool shown = ImGui::Begin("##HostFileChooser", nullptr,
+                                    ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
+                                        ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus);
+    ImGui::PopStyleVar();
+    if (!shown) {
         ImGui::End();
         return;
     }
+    // The folder browser's caption is the system's; the program's title is
+    // the line above its list.
+    const ImVec2 titleAt = ImGui::GetCursorScreenPos();
+    if (c.Folders && !c.Title.empty())
+        ImGui::TextUnformatted(c.Title.c_str());
     if (ImGui::Button(t.Up))
         EnterFolder(b, HostParentFolder(c.Folder));
     ImGui::SameLine();
@@ -196,6 +202,7 @@ void Draw(void *user)
                          std::max({ImGui::CalcTextSize(t.FileName).x, ImGui::CalcTextSize(t.FileType).x,
                                    ImGui::CalcTextSize(t.Folder).x});
     ImGui::AlignTextToFramePadding();
+    const ImVec2 nameLabel(ImGui::GetCursorScreenPos().x, ImGui::GetCursorScreenPos().y + ImGui::GetStyle().FramePadding.y);
     ImGui::TextUnformatted(c.Folders ? t.Folder : t.FileName);
     ImGui::SameLine(labels);
     ImGui::SetNextItemWidth(-1);
@@ -218,6 +225,20 @@ void Draw(void *user)
         }
     }
     DrawOptions(b);
+    if (!b.Reported && GuiReportsLayout()) {
+        char line[1200];
+        snprintf(line, sizeof line, "chooser %s\n", b.Title.c_str());
+        OutputDebugStringA(line);
+        GuiReportFont(b.Popup);
+        if (c.Folders && !c.Title.empty()) {
+            snprintf(line, sizeof line, "text %d %d %s\n", (int)titleAt.x, (int)titleAt.y, c.Title.c_str());
+            OutputDebugStringA(line);
+        }
+        snprintf(line, sizeof line, "text %d %d %s\nend\n", (int)nameLabel.x, (int)nameLabel.y,
+                 c.Folders ? t.Folder : t.FileName);
+        OutputDebugStringA(line);
+        b.Reported = true;
+    }
     ImGui::Separator();
     const bool ok = ImGui::Button((std::string(c.Save ? t.Save : t.Ok) + "###ok").c_str(), ImVec2(90, 0));
     ImGui::SameLine();
@@ -225,14 +246,20 @@ void Draw(void *user)
     const bool focused = ImGui::IsWindowFocused(ImGuiFocusedFlags_RootAndChildWindows);
     const bool popup = ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId);
     ImGui::End();
+    // Enter and Escape as they were pressed, even between two frames.
+    bool enterKey = false, escapeKey = false;
+    for (const SDL_Keysym &key : GuiPopupTakeKeys(b.Popup)) {
+        enterKey |= key.scancode == SDL_SCANCODE_RETURN || key.scancode == SDL_SCANCODE_KP_ENTER;
+        escapeKey |= key.scancode == SDL_SCANCODE_ESCAPE;
+    }
 
     if (!enter.empty())
         EnterFolder(b, HostJoinPath(c.Folder, enter));
     else if (!open2.empty())
         Accept(b);
-    else if (ok || entered || (focused && !popup && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter), false)))
+    else if (ok || entered || (focused && !popup && enterKey))
         Accept(b);
-    else if (cancel || (focused && !popup && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)))
+    else if (cancel || (focused && !popup && escapeKey))
         b.Done = true;
 }
 
@@ -246,8 +273,13 @@ bool BackendChooseFile(HostFileChooser &c)
     b.Chooser = &c;
     b.FocusName = true;
     snprintf(b.Name, sizeof b.Name, "%s", c.Folders ? "" : c.FileName.c_str());
-    GuiAddDrawer(Draw, &b);
-    GuiBeginModal();
+    const BrowserTexts &t = Texts();
+    b.Title = c.Folders ? t.Browse : c.Title.empty() ? t.Open : c.Title;
+    // The system's dialog font, and the size the system's own chooser has.
+    b.Popup = GuiOpenPopup(b.Title.c_str(), 8, GetSystemDefaultLangID() == 0x411, Draw, &b);
+    if (!b.Popup)
+        return false;
+    GuiShowPopup(b.Popup, 600, c.Options ? 470 : 360);
     while (!b.Done && GuiActive()) {
         GuiPumpOnce();
         const auto choices = std::move(b.Choices);
@@ -255,8 +287,7 @@ bool BackendChooseFile(HostFileChooser &c)
         for (const auto &[list, item] : choices)
             HostChooseComboItem(list, item);
     }
-    GuiEndModal();
-    GuiRemoveDrawer(Draw, &b);
+    GuiClosePopup(b.Popup);
     if (b.Ok)
         c.FileName = b.Name;
     return b.Ok;

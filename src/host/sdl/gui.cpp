@@ -7,12 +7,21 @@
 #include <imgui_impl_sdl.h>
 #include <imgui_impl_sdlrenderer.h>
 
+#include <stb_truetype.h>
+
 #include <algorithm>
+#include <cfloat>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
 #include <sys/stat.h>
 #include <utility>
 #include <vector>
 
 void (*GuiRedrawHook)();
+void (*GuiReplayHook)(const SDL_Event &);
 int GuiBarHeight;
 
 namespace {
@@ -21,6 +30,78 @@ struct Drawer {
     void (*Draw)(void *);
     void *User;
 };
+
+// The interface reads a key as held or not once a frame: a press and its
+// release between two frames (a quick tap on a busy machine) would be no
+// press at all. The release of a key pressed since the last frame waits
+// for the next one, and so do the releases after it (Ctrl let go after the
+// A of a Ctrl+A must not be read before the A), and each key event is read
+// with the modifiers it came with, not the ones SDL holds once it has
+// queued later events.
+struct KeyTaps {
+    std::vector<SDL_Scancode> Pressed;
+    std::vector<SDL_Event> Releases;
+};
+
+void ProcessWithItsModifiers(const SDL_Event &e)
+{
+    if (e.type != SDL_KEYDOWN && e.type != SDL_KEYUP) {
+        ImGui_ImplSDL2_ProcessEvent(&e);
+        return;
+    }
+    const SDL_Keymod now = SDL_GetModState();
+    SDL_SetModState((SDL_Keymod)e.key.keysym.mod);
+    ImGui_ImplSDL2_ProcessEvent(&e);
+    SDL_SetModState(now);
+}
+
+void Feed(KeyTaps &taps, const SDL_Event &e)
+{
+    if (e.type == SDL_KEYDOWN) {
+        taps.Pressed.push_back(e.key.keysym.scancode);
+    } else if (e.type == SDL_KEYUP &&
+               (!taps.Releases.empty() ||
+                std::find(taps.Pressed.begin(), taps.Pressed.end(), e.key.keysym.scancode) != taps.Pressed.end())) {
+        taps.Releases.push_back(e);
+        return;
+    }
+    ProcessWithItsModifiers(e);
+}
+
+// After a frame: the releases held back reach the next one.
+void FrameDone(KeyTaps &taps)
+{
+    taps.Pressed.clear();
+    std::vector<SDL_Event> releases;
+    releases.swap(taps.Releases);
+    for (const SDL_Event &e : releases)
+        ProcessWithItsModifiers(e);
+}
+
+}  // namespace
+
+void GuiFeedEvent(const SDL_Event &e);
+
+struct GuiPopup {
+    SDL_Window *Window;
+    SDL_Renderer *Renderer;
+    ImGuiContext *Context;
+    void (*Draw)(void *);
+    void *User;
+    std::string FontFile;
+    int EmPixels;
+    bool Shown, CloseAsked;
+    std::vector<SDL_Keysym> Keys;
+    KeyTaps Taps;
+    // Keys, text and the pointer's moves and clicks that come before the
+    // window has drawn its first frames (its field has no keyboard focus
+    // before its second) wait, and reach it a press a frame, in order, as a
+    // queue of messages would.
+    int Frames;
+    std::vector<SDL_Event> Waiting;
+};
+
+namespace {
 
 struct GuiState {
     SDL_Window *Window = nullptr;
@@ -33,6 +114,17 @@ struct GuiState {
     int FramesOwed = 0;
     // A mouse press the interface took: its release is the interface's too.
     bool PressTaken = false;
+    ImGuiContext *Context = nullptr;
+    std::vector<GuiPopup *> Popups;  // the modal windows, innermost last
+    KeyTaps Taps;                    // the main context's
+    // Keys and text that come while the bar has the keyboard wait, and go
+    // on a press a frame in their order once the bar is ready for them: the
+    // bar and the interface read what the last frame drew, so a key typed
+    // before the popup it is for has opened (a busy machine draws late)
+    // would go to the wrong place, and two presses in one frame would be
+    // read as one moment.
+    std::vector<SDL_Event> BarWaiting;
+    bool Replaying = false;
 };
 
 GuiState Gui;
@@ -44,12 +136,19 @@ constexpr const char *JAPANESE_FONTS[] = {
 };
 constexpr float FONT_SIZE = 14.0f;
 
+void RunDeferred();
+
+bool IsFile(const char *path)
+{
+    struct stat s;
+    return stat(path, &s) == 0 && S_ISREG(s.st_mode);
+}
+
 void LoadFonts()
 {
     ImGuiIO &io = ImGui::GetIO();
     for (const char *path : JAPANESE_FONTS) {
-        struct stat s;
-        if (stat(path, &s) != 0 || !S_ISREG(s.st_mode))
+        if (!IsFile(path))
             continue;
         ImFontConfig config;
         config.OversampleH = 1;  // the atlas of every kana and kanji stays small
@@ -60,6 +159,227 @@ void LoadFonts()
     io.Fonts->AddFontDefault();
 }
 
+// The modal windows' faces: a Japanese template's proportional gothic, and
+// for the others a Latin face with the Japanese glyphs (game titles) added.
+constexpr const char *JAPANESE_DIALOG_FONTS[] = {
+    "/usr/share/fonts/opentype/ipafont-gothic/ipagp.ttf",
+    "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf",
+    "/usr/share/fonts/truetype/fonts-japanese-gothic.ttf",
+};
+constexpr const char *LATIN_DIALOG_FONTS[] = {
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+    "/usr/share/fonts/TTF/DejaVuSans.ttf",
+};
+
+const char *FirstFile(const char *const *paths, size_t count)
+{
+    for (size_t i = 0; i < count; i++)
+        if (IsFile(paths[i]))
+            return paths[i];
+    return nullptr;
+}
+
+// The interface sizes a font by its ascent to descent; the system by its
+// em. The ratio of the two, read from the file once.
+float LineToEm(const char *path)
+{
+    static std::map<std::string, float> known;
+    if (auto it = known.find(path); it != known.end())
+        return it->second;
+    float ratio = 0;
+    if (FILE *f = fopen(path, "rb")) {
+        std::vector<unsigned char> data;
+        unsigned char block[65536];
+        for (size_t n; (n = fread(block, 1, sizeof block, f)) > 0;)
+            data.insert(data.end(), block, block + n);
+        fclose(f);
+        stbtt_fontinfo info;
+        const int offset = data.empty() ? -1 : stbtt_GetFontOffsetForIndex(data.data(), 0);
+        if (offset >= 0 && stbtt_InitFont(&info, data.data(), offset)) {
+            int ascent = 0, descent = 0, gap = 0;
+            stbtt_GetFontVMetrics(&info, &ascent, &descent, &gap);
+            ratio = (float)(ascent - descent) * stbtt_ScaleForMappingEmToPixels(&info, 1.0f);
+        }
+    }
+    if (!(ratio > 0.5f && ratio < 3.0f))
+        ratio = 1.0f;
+    known[path] = ratio;
+    return ratio;
+}
+
+// Points at 96 pixels an inch, rounded as the system's MulDiv does.
+int EmPixels(int points) { return std::max(1, (std::max(points, 1) * 96 + 36) / 72); }
+
+// The popup's fonts into the current context's atlas: the face at em pixels,
+// with the Japanese glyphs when asked for.
+void LoadPopupFonts(GuiPopup *p, bool japanese, bool japaneseGlyphs = true)
+{
+    ImGuiIO &io = ImGui::GetIO();
+    const char *japaneseFile = FirstFile(JAPANESE_DIALOG_FONTS, std::size(JAPANESE_DIALOG_FONTS));
+    const char *main = japanese ? japaneseFile : FirstFile(LATIN_DIALOG_FONTS, std::size(LATIN_DIALOG_FONTS));
+    if (!main)
+        main = japaneseFile;
+    if (!main) {
+        io.Fonts->AddFontDefault();
+        return;
+    }
+    ImFontConfig config;
+    config.OversampleH = 1;  // glyphs on whole pixels, as the system draws them
+    config.OversampleV = 1;
+    config.PixelSnapH = true;
+    const ImWchar *ranges =
+        main == japaneseFile && japaneseGlyphs ? io.Fonts->GetGlyphRangesJapanese() : io.Fonts->GetGlyphRangesDefault();
+    if (!io.Fonts->AddFontFromFileTTF(main, (float)p->EmPixels * LineToEm(main), &config, ranges)) {
+        io.Fonts->AddFontDefault();
+        return;
+    }
+    p->FontFile = main;
+    if (main != japaneseFile && japaneseFile && japaneseGlyphs) {
+        ImFontConfig merge = config;
+        merge.MergeMode = true;
+        io.Fonts->AddFontFromFileTTF(japaneseFile, (float)p->EmPixels * LineToEm(japaneseFile), &merge,
+                                     io.Fonts->GetGlyphRangesJapanese());
+    }
+    io.Fonts->Build();
+}
+
+// Runs with another context current, and puts the one before back.
+struct InContext {
+    ImGuiContext *Before;
+    explicit InContext(ImGuiContext *context) : Before(ImGui::GetCurrentContext()) { ImGui::SetCurrentContext(context); }
+    ~InContext() { ImGui::SetCurrentContext(Before); }
+};
+
+void ApplyStyle()
+{
+    ImGuiIO &io = ImGui::GetIO();
+    io.IniFilename = nullptr;  // the program keeps its own settings
+    io.LogFilename = nullptr;
+    io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
+    ImGui::StyleColorsLight();
+    ImGuiStyle &style = ImGui::GetStyle();
+    style.DisplaySafeAreaPadding = ImVec2(0, 0);
+    style.FramePadding.y = 3.0f;  // with the 14-pixel font the bar is the frame's 20 pixels
+    style.WindowRounding = 0.0f;
+    style.FrameRounding = 0.0f;
+}
+
+Uint32 EventWindowId(const SDL_Event &e, bool *has)
+{
+    *has = true;
+    switch (e.type) {
+    case SDL_MOUSEMOTION: return e.motion.windowID;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: return e.button.windowID;
+    case SDL_MOUSEWHEEL: return e.wheel.windowID;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: return e.key.windowID;
+    case SDL_TEXTINPUT: return e.text.windowID;
+    case SDL_WINDOWEVENT: return e.window.windowID;
+    default: *has = false; return 0;
+    }
+}
+
+GuiPopup *PopupOf(Uint32 id)
+{
+    for (GuiPopup *p : Gui.Popups)
+        if (SDL_GetWindowID(p->Window) == id)
+            return p;
+    return nullptr;
+}
+
+bool Alive(const GuiPopup *p) { return std::find(Gui.Popups.begin(), Gui.Popups.end(), p) != Gui.Popups.end(); }
+
+// An event the popup's context reads now (its context is current).
+void Take(GuiPopup *p, const SDL_Event &e)
+{
+    if (e.type == SDL_KEYDOWN)
+        p->Keys.push_back(e.key.keysym);
+    Feed(p->Taps, e);
+}
+
+bool IsPointerEvent(Uint32 type)
+{
+    return type == SDL_MOUSEMOTION || type == SDL_MOUSEBUTTONDOWN || type == SDL_MOUSEBUTTONUP ||
+           type == SDL_MOUSEWHEEL;
+}
+
+// Whether a waiting event is a press a frame may take (a key other than a
+// modifier, text, a mouse button); releases, modifiers and moves go along
+// with it.
+bool IsPress(const SDL_Event &e)
+{
+    const bool modifier = e.type == SDL_KEYDOWN && e.key.keysym.scancode >= SDL_SCANCODE_LCTRL &&
+                          e.key.keysym.scancode <= SDL_SCANCODE_RGUI;
+    return (e.type == SDL_KEYDOWN && !modifier) || e.type == SDL_TEXTINPUT || e.type == SDL_MOUSEBUTTONDOWN;
+}
+
+// After a frame: the waiting keys up to the next press.
+void TakeWaiting(GuiPopup *p)
+{
+    if (++p->Frames < 2)
+        return;
+    while (!p->Waiting.empty()) {
+        const SDL_Event e = p->Waiting.front();
+        p->Waiting.erase(p->Waiting.begin());
+        Take(p, e);
+        if (IsPress(e))
+            break;
+    }
+}
+
+// An event of a modal window: only the innermost one hears it.
+bool PopupEvent(GuiPopup *p, const SDL_Event &e)
+{
+    if (p != Gui.Popups.back())
+        return true;
+    if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE) {
+        p->CloseAsked = true;
+        return true;
+    }
+    // The pointer too: its controls have no place to be clicked before the
+    // window has drawn them.
+    const bool input =
+        e.type == SDL_KEYDOWN || e.type == SDL_KEYUP || e.type == SDL_TEXTINPUT || IsPointerEvent(e.type);
+    if (input && (p->Frames < 2 || !p->Waiting.empty())) {
+        p->Waiting.push_back(e);
+        return true;
+    }
+    InContext in(p->Context);
+    Take(p, e);
+    return true;
+}
+
+void RenderPopup(GuiPopup *p)
+{
+    {
+        InContext in(p->Context);
+        Gui.InFrame = true;
+        ImGui_ImplSDLRenderer_NewFrame();
+        ImGui_ImplSDL2_NewFrame();
+        // The interface's backend reads the pointer only in the window that
+        // has the keyboard, which a new window gets a moment after it shows:
+        // the pointer over it is its own before that, as a click on it is.
+        if (SDL_GetKeyboardFocus() != p->Window && SDL_GetMouseFocus() == p->Window) {
+            int x = 0, y = 0;
+            SDL_GetMouseState(&x, &y);
+            ImGui::GetIO().MousePos = ImVec2((float)x, (float)y);
+        }
+        ImGui::NewFrame();
+        p->Draw(p->User);
+        ImGui::Render();
+        const ImVec4 back = ImGui::GetStyle().Colors[ImGuiCol_WindowBg];
+        SDL_SetRenderDrawColor(p->Renderer, (Uint8)(back.x * 255), (Uint8)(back.y * 255), (Uint8)(back.z * 255), 255);
+        SDL_RenderClear(p->Renderer);
+        ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
+        SDL_RenderPresent(p->Renderer);
+        FrameDone(p->Taps);
+        TakeWaiting(p);
+        Gui.InFrame = false;
+    }
+    RunDeferred();
+}
+
 void RunDeferred()
 {
     while (!Gui.Deferred.empty()) {
@@ -67,12 +387,6 @@ void RunDeferred()
         Gui.Deferred.erase(Gui.Deferred.begin());
         d.Draw(d.User);
     }
-}
-
-bool IsPointerEvent(Uint32 type)
-{
-    return type == SDL_MOUSEMOTION || type == SDL_MOUSEBUTTONDOWN || type == SDL_MOUSEBUTTONUP ||
-           type == SDL_MOUSEWHEEL;
 }
 
 bool ForOurWindow(const SDL_Event &e)
@@ -99,20 +413,12 @@ bool GuiInit(SDL_Window *window, SDL_Renderer *renderer)
     if (Gui.Window)
         return false;
     IMGUI_CHECKVERSION();
-    ImGui::CreateContext();
-    ImGuiIO &io = ImGui::GetIO();
-    io.IniFilename = nullptr;  // the program keeps its own settings
-    io.LogFilename = nullptr;
-    io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
-    ImGui::StyleColorsLight();
-    ImGuiStyle &style = ImGui::GetStyle();
-    style.DisplaySafeAreaPadding = ImVec2(0, 0);
-    style.FramePadding.y = 3.0f;  // with the 14-pixel font the bar is the frame's 20 pixels
-    style.WindowRounding = 0.0f;
-    style.FrameRounding = 0.0f;
+    Gui.Context = ImGui::CreateContext();
+    ApplyStyle();
     LoadFonts();
     if (!ImGui_ImplSDL2_InitForSDLRenderer(window) || !ImGui_ImplSDLRenderer_Init(renderer)) {
         ImGui::DestroyContext();
+        Gui.Context = nullptr;
         return false;
     }
     Gui.Window = window;
@@ -125,6 +431,8 @@ void GuiShutdown()
 {
     if (!Gui.Window)
         return;
+    while (!Gui.Popups.empty())
+        GuiClosePopup(Gui.Popups.back());
     ImGui_ImplSDLRenderer_Shutdown();
     ImGui_ImplSDL2_Shutdown();
     ImGui::DestroyContext();
@@ -135,18 +443,46 @@ bool GuiActive() { return Gui.Window != nullptr; }
 bool GuiInFrame() { return Gui.InFrame; }
 SDL_Window *GuiWindow() { return Gui.Window; }
 
+void GuiFeedEvent(const SDL_Event &e) { Feed(Gui.Taps, e); }
+
 bool GuiHandleEvent(const SDL_Event &e)
 {
-    if (!Gui.Window || !ForOurWindow(e))
+    if (!Gui.Window)
         return false;
-    if ((e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) && GuiMenuBarKey(e.key)) {
-        // The interface still hears the release, so none of its keys stays held.
+    bool addressed = false;
+    const Uint32 id = EventWindowId(e, &addressed);
+    if (addressed)
+        if (GuiPopup *p = PopupOf(id))
+            return PopupEvent(p, e);
+    // Keys the main window hears while a modal window is up are that
+    // window's, as the system gives the keyboard to the active dialog.
+    if (!Gui.Popups.empty() && (e.type == SDL_KEYDOWN || e.type == SDL_KEYUP || e.type == SDL_TEXTINPUT) &&
+        id == SDL_GetWindowID(Gui.Window)) {
+        PopupEvent(Gui.Popups.back(), e);
         if (e.type == SDL_KEYUP)
-            ImGui_ImplSDL2_ProcessEvent(&e);
+            GuiFeedEvent(e);
+        return e.type != SDL_KEYUP;
+    }
+    if (!ForOurWindow(e))
+        return false;
+    // The owner of a modal window is disabled: its close button does nothing
+    // until the window ends.
+    if (!Gui.Popups.empty() && e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE)
+        return true;
+    if ((e.type == SDL_KEYDOWN || e.type == SDL_KEYUP || e.type == SDL_TEXTINPUT) && !Gui.Replaying &&
+        GuiReplayHook && (!Gui.BarWaiting.empty() || GuiMenuBarInUse())) {
+        Gui.BarWaiting.push_back(e);
         Gui.FramesOwed = 3;
         return true;
     }
-    ImGui_ImplSDL2_ProcessEvent(&e);
+    if ((e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) && GuiMenuBarKey(e.key)) {
+        // The interface still hears the release, so none of its keys stays held.
+        if (e.type == SDL_KEYUP)
+            GuiFeedEvent(e);
+        Gui.FramesOwed = 3;
+        return true;
+    }
+    GuiFeedEvent(e);
     const ImGuiIO &io = ImGui::GetIO();
     // The owner of a modal box hears no input; the game still hears its
     // keys let go.
@@ -215,11 +551,29 @@ bool GuiWantsRedraw()
 {
     if (!Gui.Window)
         return false;
-    if (Gui.FramesOwed > 0)
+    if (Gui.FramesOwed > 0 || !Gui.Popups.empty() || !Gui.BarWaiting.empty() || GuiMenuBarInUse())
         return true;
     // An open popup or a window of a drawer (a dialog, a box) is live.
     return ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel) ||
            !Gui.Drawers.empty();
+}
+
+// After a frame: the keys that waited for the bar, up to the next press,
+// once the bar is ready for it. A modal window that came meanwhile has a
+// queue of its own: they all go to it.
+void ReplayBarKeys()
+{
+    if (Gui.Replaying || !GuiReplayHook)
+        return;
+    Gui.Replaying = true;
+    while (!Gui.BarWaiting.empty() && (GuiMenuBarReady() || !Gui.Popups.empty())) {
+        const SDL_Event e = Gui.BarWaiting.front();
+        Gui.BarWaiting.erase(Gui.BarWaiting.begin());
+        GuiReplayHook(e);
+        if (IsPress(e) && Gui.Popups.empty())
+            break;
+    }
+    Gui.Replaying = false;
 }
 
 void GuiRender()
@@ -238,10 +592,12 @@ void GuiRender()
         d.Draw(d.User);
     ImGui::Render();
     ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
+    FrameDone(Gui.Taps);
     if (Gui.FramesOwed > 0)
         Gui.FramesOwed--;
     Gui.InFrame = false;
     RunDeferred();
+    ReplayBarKeys();
 }
 
 void GuiPumpOnce()
@@ -249,4 +605,168 @@ void GuiPumpOnce()
     BackendWaitEvents(16);
     if (GuiRedrawHook && !Gui.InFrame)
         GuiRedrawHook();
+    // The modal windows, each in its own context. One may go (or another
+    // come) while the work after a frame runs.
+    const std::vector<GuiPopup *> popups = Gui.Popups;
+    for (GuiPopup *p : popups)
+        if (!Gui.InFrame && Alive(p) && p->Shown)
+            RenderPopup(p);
 }
+
+GuiPopup *GuiOpenPopup(const char *caption, int points, bool japanese, void (*draw)(void *), void *user)
+{
+    if (!Gui.Window)
+        return nullptr;
+    SDL_Renderer *renderer = nullptr;
+    SDL_Window *window = SdlCreateWindow(caption ? caption : "", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 1, 1,
+                                         SDL_WINDOW_HIDDEN, &renderer);
+    if (!window)
+        return nullptr;
+    GuiPopup *p = new GuiPopup{window, renderer, nullptr, draw, user, std::string(), 0, false, false, {}, {}, 0, {}};
+    p->EmPixels = EmPixels(points);
+    {
+        InContext in(ImGui::GetCurrentContext());
+        p->Context = ImGui::CreateContext();
+        ImGui::SetCurrentContext(p->Context);
+        ApplyStyle();
+        ImGui::GetStyle().FramePadding.y = 1.0f;
+        LoadPopupFonts(p, japanese);
+        ImGui_ImplSDL2_InitForSDLRenderer(window);
+        ImGui_ImplSDLRenderer_Init(renderer);
+    }
+    SDL_SetWindowModalFor(window, Gui.Popups.empty() ? Gui.Window : Gui.Popups.back()->Window);
+    Gui.Popups.push_back(p);
+    GuiBeginModal();
+    return p;
+}
+
+void GuiShowPopup(GuiPopup *p, int width, int height)
+{
+    if (!p)
+        return;
+    // Centred over the window it belongs to, on the screen.
+    SDL_Window *owner = Gui.Window;
+    for (size_t i = 1; i < Gui.Popups.size(); i++)
+        if (Gui.Popups[i] == p)
+            owner = Gui.Popups[i - 1]->Window;
+    int ox = 0, oy = 0, ow = 0, oh = 0;
+    SDL_GetWindowPosition(owner, &ox, &oy);
+    SDL_GetWindowSize(owner, &ow, &oh);
+    SDL_Rect screen{0, 0, 1024, 768};
+    SDL_GetDisplayUsableBounds(std::max(0, SDL_GetWindowDisplayIndex(owner)), &screen);
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+    const int x = std::clamp(ox + (ow - width) / 2, screen.x, std::max(screen.x, screen.x + screen.w - width));
+    const int y = std::clamp(oy + (oh - height) / 2, screen.y, std::max(screen.y, screen.y + screen.h - height));
+    SDL_SetWindowSize(p->Window, width, height);
+    SDL_SetWindowPosition(p->Window, x, y);
+    SDL_ShowWindow(p->Window);
+    SDL_RaiseWindow(p->Window);
+    SDL_SetWindowInputFocus(p->Window);
+    p->Shown = true;
+}
+
+void GuiClosePopup(GuiPopup *p)
+{
+    if (!Alive(p))
+        return;
+    // The keyboard goes back to the window below, as the system activates a
+    // dialog's owner when it ends: before the window goes, so no key finds
+    // the display with no window to take it.
+    const auto at = std::find(Gui.Popups.begin(), Gui.Popups.end(), p);
+    SDL_Window *below = at == Gui.Popups.begin() ? Gui.Window : (*(at - 1))->Window;
+    if (p == Gui.Popups.back()) {
+        SDL_RaiseWindow(below);
+        SDL_SetWindowInputFocus(below);
+    }
+    {
+        InContext in(p->Context);
+        ImGui_ImplSDLRenderer_Shutdown();
+        ImGui_ImplSDL2_Shutdown();
+        ImGui::DestroyContext(p->Context);
+        in.Before = in.Before == p->Context ? Gui.Context : in.Before;
+    }
+    SDL_DestroyRenderer(p->Renderer);
+    SDL_DestroyWindow(p->Window);
+    Gui.Popups.erase(std::find(Gui.Popups.begin(), Gui.Popups.end(), p));
+    delete p;
+    GuiEndModal();
+    Gui.FramesOwed = 3;
+}
+
+void GuiSetPopupTitle(GuiPopup *p, const char *caption)
+{
+    if (p && caption && strcmp(SDL_GetWindowTitle(p->Window), caption) != 0)
+        SDL_SetWindowTitle(p->Window, caption);
+}
+
+void GuiFontBaseUnits(int points, bool japanese, int *cx, int *cy)
+{
+    // Measured once for each size, in a context of its own holding that
+    // font's Latin letters.
+    static std::map<std::pair<int, bool>, std::pair<int, int>> known;
+    const auto key = std::make_pair(points, japanese);
+    if (auto it = known.find(key); it != known.end()) {
+        *cx = it->second.first;
+        *cy = it->second.second;
+        return;
+    }
+    GuiPopup scratch{};
+    scratch.EmPixels = EmPixels(points);
+    {
+        InContext in(ImGui::GetCurrentContext());
+        ImGuiContext *context = ImGui::CreateContext();
+        ImGui::SetCurrentContext(context);
+        LoadPopupFonts(&scratch, japanese, false);
+        ImFont *font = ImGui::GetIO().Fonts->Fonts[0];
+        const float letters =
+            font->CalcTextSizeA(font->FontSize, FLT_MAX, 0, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz").x;
+        *cx = std::max(1, ((int)(letters + 0.5f) / 26 + 1) / 2);
+        *cy = std::max(1, (int)(font->FontSize + 0.5f));
+        ImGui::DestroyContext(context);
+    }
+    known[key] = {*cx, *cy};
+}
+
+void GuiPopupTextSize(GuiPopup *p, const char *text, float wrap, float *width, float *height)
+{
+    InContext in(p->Context);
+    ImFont *font = ImGui::GetIO().Fonts->Fonts[0];
+    const ImVec2 size = font->CalcTextSizeA(font->FontSize, FLT_MAX, wrap, text ? text : "");
+    *width = size.x;
+    *height = size.y;
+}
+
+const char *GuiPopupFontFile(const GuiPopup *p) { return p->FontFile.c_str(); }
+int GuiPopupEmPixels(const GuiPopup *p) { return p->EmPixels; }
+
+std::vector<SDL_Keysym> GuiPopupTakeKeys(GuiPopup *p)
+{
+    std::vector<SDL_Keysym> keys;
+    if (p)
+        keys.swap(p->Keys);
+    return keys;
+}
+
+bool GuiReportsLayout()
+{
+    static const bool reports = getenv("TAMRIKOV_DIALOG_LAYOUT") != nullptr;
+    return reports;
+}
+
+void GuiReportFont(const GuiPopup *p)
+{
+    char line[1100];
+    snprintf(line, sizeof line, "font %d %s\n", p->EmPixels, p->FontFile.c_str());
+    OutputDebugStringA(line);
+}
+
+bool GuiPopupCloseAsked(GuiPopup *p)
+{
+    const bool asked = p && p->CloseAsked;
+    if (p)
+        p->CloseAsked = false;
+    return asked;
+}
+
+GuiPopup *GuiTopPopup() { return Gui.Popups.empty() ? nullptr : Gui.Popups.back(); }

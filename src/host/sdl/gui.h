@@ -1,10 +1,19 @@
-// The immediate-mode interface drawn over the SDL window: the menu bar,
-// message boxes, dialogs and file browsers. One context, on the first window
-// the backend creates (the main window); the others draw no interface.
+// The immediate-mode interface of the SDL program: the menu bar drawn over
+// the main window (the first window the backend creates, with a context of
+// its own), and the modal windows (message boxes, dialogs, file browsers),
+// each an SDL window with its own renderer and context over the main one.
 #pragma once
 #include "win32.h"
 
 #include <SDL.h>
+
+#include <vector>
+
+// An SDL window with its renderer (accelerated, else in software); null,
+// with SDL's reason on the error output, when either cannot be made.
+// (backend_sdl.cpp)
+SDL_Window *SdlCreateWindow(const char *title, int x, int y, int width, int height, Uint32 flags,
+                            SDL_Renderer **renderer);
 
 // Starts the interface on the window and renderer the backend made: the
 // fonts (the Japanese one when it is installed) and the two backends.
@@ -20,6 +29,9 @@ SDL_Window *GuiWindow();
 // the menu bar or one of its windows, keys while one of its windows has the
 // focus, everything while a modal box is up): the game then does not see it.
 bool GuiHandleEvent(const SDL_Event &event);
+// An event for the main window's interface (a release of a key it saw
+// pressed in this frame reaches it in the next).
+void GuiFeedEvent(const SDL_Event &event);
 
 // Drawers run each frame between the interface's NewFrame and Render, in the
 // order they were added. Removing one from inside a drawer is allowed.
@@ -58,12 +70,59 @@ void GuiSetMenuWindow(HostWindow *window);
 // bar takes the key.
 void GuiDrawMenuBar();
 bool GuiMenuBarKey(const SDL_KeyboardEvent &key);
+// The bar has the keyboard (its focus, a popup open or asked for, a key of
+// it still to go through); ready once what it was asked for is drawn and
+// the interface's focus has followed.
+bool GuiMenuBarInUse();
+bool GuiMenuBarReady();
+// The backend's handling of an event, for the keys that waited for the bar.
+extern void (*GuiReplayHook)(const SDL_Event &event);
 
 // While a modal window of the interface is up (a message box, a dialog) the
 // bar takes no input and every input goes to the interface. Counted.
 void GuiBeginModal();
 void GuiEndModal();
 bool GuiModal();
+
+// A modal window of the interface: an SDL window with its own renderer and
+// interface context, owned by the main window (or by the modal window under
+// it) and centred over it, its title the caption. Its text is drawn with the
+// font face at its own pixel size for points (at 96 pixels an inch): the
+// Japanese font for a Japanese face, else the Latin one with the Japanese
+// glyphs added. Opened hidden, so its size can be chosen from the font;
+// while it is up the windows under it take no input, and keys sent to the
+// main window go to it. Each frame runs its drawer in its own context.
+struct GuiPopup;
+GuiPopup *GuiOpenPopup(const char *caption, int points, bool japanese, void (*draw)(void *), void *user);
+// Sizes the client area, centres it over its owner, shows it and gives it
+// the keyboard.
+void GuiShowPopup(GuiPopup *popup, int width, int height);
+void GuiClosePopup(GuiPopup *popup);
+void GuiSetPopupTitle(GuiPopup *popup, const char *caption);
+// The base units of the font a popup of points and language draws with, as
+// the system measures a dialog font: the average width of the 52 letters
+// and the height of a line, in pixels.
+void GuiFontBaseUnits(int points, bool japanese, int *cx, int *cy);
+// The size text takes in the popup's font, wrapped at wrap pixels (0: no
+// wrapping).
+void GuiPopupTextSize(GuiPopup *popup, const char *text, float wrap, float *width, float *height);
+// The font file the popup draws with and its size in pixels of the em, as
+// the window tests rasterise the same text.
+const char *GuiPopupFontFile(const GuiPopup *popup);
+int GuiPopupEmPixels(const GuiPopup *popup);
+// The keys pressed in the window (or sent to the main one) since the last
+// call, each press and repeat in order: a press and release between two
+// frames still counts.
+std::vector<SDL_Keysym> GuiPopupTakeKeys(GuiPopup *popup);
+// With TAMRIKOV_DIALOG_LAYOUT set, the modal windows say where they draw
+// (the window tests read it from the debug output): the window's first
+// line, then "font EM FILE" of this popup, from GuiReportFont.
+bool GuiReportsLayout();
+void GuiReportFont(const GuiPopup *popup);
+// True once the window's close button was pressed since the last call.
+bool GuiPopupCloseAsked(GuiPopup *popup);
+// The topmost modal window, or null.
+GuiPopup *GuiTopPopup();
 
 // A message box as a modal window of the interface over the owner's picture:
 // the caption, the text, the buttons of type (MB_OK .. MB_RETRYCANCEL) with

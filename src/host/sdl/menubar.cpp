@@ -39,6 +39,12 @@ struct MenuBarState {
     // letters typed in it), and a popup item to open at the next frame.
     std::vector<int> OpenPath, FramePath, SubRequest;
     bool EnterAsSpace = false;  // an Enter the interface heard as Space is down
+    // Letters typed while a popup asked for has not opened yet: they are
+    // that popup's, once it is drawn (a quick typist, a busy machine).
+    std::vector<char> TypedAhead;
+    // Frames still to draw after a popup opened or closed before the next
+    // key press is the bar's: the interface moves its focus over them.
+    int Settle = 0;
 };
 
 MenuBarState Bar;
@@ -55,7 +61,9 @@ LayoutTrace Layout;
 
 void NoteItem(const HostMenuItem &item, const std::string &label)
 {
-    if (!Layout.Path)
+    // A popup's first frame only measures it: it shows, and takes a click,
+    // from its second.
+    if (!Layout.Path || ImGui::GetCurrentWindow()->Hidden)
         return;
     const ImVec2 a = ImGui::GetItemRectMin(), b = ImGui::GetItemRectMax();
     char line[64];
@@ -259,7 +267,7 @@ void EnterAsSpace(const SDL_KeyboardEvent &key)
     e.key = key;
     e.key.keysym.scancode = SDL_SCANCODE_SPACE;
     e.key.keysym.sym = SDLK_SPACE;
-    ImGui_ImplSDL2_ProcessEvent(&e);
+    GuiFeedEvent(e);
 }
 
 }  // namespace
@@ -338,9 +346,34 @@ void GuiDrawMenuBar()
         if (const ImGuiWindow *focused = GImGui->NavWindow; focused && strcmp(focused->Name, "##MainMenuBar") == 0)
             ImGui::FocusWindow(nullptr);
     Bar.PopupOpen = popupOpen;
+    if (Bar.OpenPath != Bar.FramePath)
+        Bar.Settle = 2;
+    else if (Bar.Settle > 0)
+        Bar.Settle--;
     Bar.OpenPath = Bar.FramePath;
+    // One letter typed ahead a frame, so a popup it opens is drawn before
+    // the next; none once no popup is coming.
+    if (Bar.OpenRequest < 0 && Bar.SubRequest.empty() && !Bar.TypedAhead.empty()) {
+        const char letter = Bar.TypedAhead.front();
+        Bar.TypedAhead.erase(Bar.TypedAhead.begin());
+        if (!popupOpen || !PopupLetter(menu, letter))
+            Bar.TypedAhead.clear();
+    }
     FollowLoop(popupOpen || Bar.Focused);
     WriteLayout();
+}
+
+bool GuiMenuBarReady()
+{
+    // Without a bar to draw (full screen, a modal window up) nothing of it is coming.
+    if (!AttachedMenu() || Bar.Modal)
+        return true;
+    return Bar.OpenRequest < 0 && Bar.SubRequest.empty() && Bar.TypedAhead.empty() && Bar.Settle == 0;
+}
+
+bool GuiMenuBarInUse()
+{
+    return AttachedMenu() && !Bar.Modal && (Bar.Focused || Bar.PopupOpen || Bar.EnterAsSpace || !GuiMenuBarReady());
 }
 
 bool GuiMenuBarKey(const SDL_KeyboardEvent &key)
@@ -397,6 +430,11 @@ bool GuiMenuBarKey(const SDL_KeyboardEvent &key)
             return true;
         }
         return Bar.Focused;
+    }
+    if (letter && !(key.keysym.mod & KMOD_CTRL) &&
+        (Bar.OpenRequest >= 0 || !Bar.SubRequest.empty() || !Bar.TypedAhead.empty())) {
+        Bar.TypedAhead.push_back(typed);
+        return true;
     }
     if (letter && AnyBarPopupOpen() && !(key.keysym.mod & KMOD_CTRL))
         return PopupLetter(menu, typed);

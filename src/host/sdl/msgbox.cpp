@@ -1,11 +1,13 @@
-// Message boxes as modal windows of the interface. The box runs its own loop
-// (as the system's does): the interface keeps drawing, messages sent from
-// other threads are answered, the owner hears no input until it is closed.
+// Message boxes as modal windows of the interface, each a window of its own
+// sized to its text. The box runs its own loop (as the system's does): the
+// interface keeps drawing, messages sent from other threads are answered,
+// the owner hears no input until it is closed.
 #include "gui.h"
 
 #include <imgui.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -45,70 +47,83 @@ struct Box {
     const BoxKind *Kind;
     int Focus;
     int Result = 0;
-    bool Opened = false;
+    GuiPopup *Popup = nullptr;
+    bool Reported = false;
 };
 
-bool Pressed(int key) { return key >= 0 && ImGui::IsKeyPressed(key, false); }
+// The box's measures in pixels: the margin around the text, the gap above
+// the buttons, a button's size and the gap between buttons.
+constexpr float kMargin = 12, kGap = 14, kButtonWidth = 80, kButtonGap = 8, kWrap = 480;
+
+const char *ButtonLabel(const BoxButton &b) { return GetSystemDefaultLangID() == 0x411 ? b.Japanese : b.Label; }
+
 
 void DrawBox(void *user)
 {
     Box &box = *(Box *)user;
-    const char *id = "###message box";
-    if (!box.Opened) {
-        ImGui::OpenPopup(id);
-        box.Opened = true;
-    }
+    const BoxKind &kind = *box.Kind;
+    // The close button answers as Escape does; a box without that answer
+    // keeps it greyed, as the system's does.
+    if (GuiPopupCloseAsked(box.Popup) && kind.Escape)
+        box.Result = kind.Escape;
     const ImGuiIO &io = ImGui::GetIO();
-    ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x * 0.5f, io.DisplaySize.y * 0.5f), ImGuiCond_Always,
-                            ImVec2(0.5f, 0.5f));
-    const std::string title = (box.Caption.empty() ? std::string(" ") : box.Caption) + id;
-    if (!ImGui::BeginPopupModal(title.c_str(), nullptr,
-                                ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoMove |
-                                    ImGuiWindowFlags_NoSavedSettings)) {
-        // Closed from outside (the window went away): answer as Escape would.
-        if (!box.Result)
-            box.Result = box.Kind->Escape ? box.Kind->Escape : box.Kind->Buttons[box.Kind->Count - 1].Result;
-        return;
+    ImGui::SetNextWindowPos(ImVec2(0, 0), ImGuiCond_Always);
+    ImGui::SetNextWindowSize(io.DisplaySize, ImGuiCond_Always);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(kMargin, kMargin));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
+    ImGui::Begin("##message box", nullptr,
+                 ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings);
+    ImGui::PushTextWrapPos(kMargin + kWrap);
+    // With TAMRIKOV_DIALOG_LAYOUT set, where the text starts and the font it
+    // is drawn with go to the debug output once, for the window tests.
+    if (!box.Reported && GuiReportsLayout()) {
+        const ImVec2 at = ImGui::GetCursorScreenPos();
+        char line[1200];
+        snprintf(line, sizeof line, "box %s\n", box.Caption.c_str());
+        OutputDebugStringA(line);
+        GuiReportFont(box.Popup);
+        snprintf(line, sizeof line, "text %d %d %s\nend\n", (int)at.x, (int)at.y, box.Text.c_str());
+        OutputDebugStringA(line);
+        box.Reported = true;
     }
-    const float wrap = std::max(200.0f, std::min(io.DisplaySize.x - 40.0f, 480.0f));
-    ImGui::PushTextWrapPos(wrap);
     ImGui::TextUnformatted(box.Text.c_str());
     ImGui::PopTextWrapPos();
-    ImGui::Spacing();
-    const BoxKind &kind = *box.Kind;
+    ImGui::Dummy(ImVec2(1, kGap - ImGui::GetStyle().ItemSpacing.y * 2));
     // The keyboard: Tab and the arrows move the focus, Enter and Space press
     // the focused button, Escape cancels, the letters press their button.
     const int count = kind.Count;
-    if (Pressed(ImGui::GetKeyIndex(ImGuiKey_Tab)) || Pressed(ImGui::GetKeyIndex(ImGuiKey_RightArrow)))
-        box.Focus = (box.Focus + (io.KeyShift ? count - 1 : 1)) % count;
-    if (Pressed(ImGui::GetKeyIndex(ImGuiKey_LeftArrow)))
-        box.Focus = (box.Focus + count - 1) % count;
-    if (Pressed(ImGui::GetKeyIndex(ImGuiKey_Enter)) || Pressed(ImGui::GetKeyIndex(ImGuiKey_KeyPadEnter)) ||
-        Pressed(ImGui::GetKeyIndex(ImGuiKey_Space)))
-        box.Result = kind.Buttons[box.Focus].Result;
-    if (Pressed(ImGui::GetKeyIndex(ImGuiKey_Escape)) && kind.Escape)
-        box.Result = kind.Escape;
-    for (int i = 0; i < count; i++)
-        if (kind.Buttons[i].Key != SDL_SCANCODE_UNKNOWN && Pressed(kind.Buttons[i].Key))
-            box.Result = kind.Buttons[i].Result;
-    const float width = 80.0f, gap = ImGui::GetStyle().ItemSpacing.x;
-    const float row = count * width + (count - 1) * gap;
-    ImGui::SetCursorPosX(std::max(ImGui::GetCursorPosX(), (ImGui::GetWindowContentRegionMax().x - row) * 0.5f));
+    for (const SDL_Keysym &key : GuiPopupTakeKeys(box.Popup)) {
+        if (box.Result)
+            break;
+        const SDL_Scancode s = key.scancode;
+        if (s == SDL_SCANCODE_TAB || s == SDL_SCANCODE_RIGHT)
+            box.Focus = (box.Focus + ((key.mod & KMOD_SHIFT) && s == SDL_SCANCODE_TAB ? count - 1 : 1)) % count;
+        else if (s == SDL_SCANCODE_LEFT)
+            box.Focus = (box.Focus + count - 1) % count;
+        else if (s == SDL_SCANCODE_RETURN || s == SDL_SCANCODE_KP_ENTER || s == SDL_SCANCODE_SPACE)
+            box.Result = kind.Buttons[box.Focus].Result;
+        else if (s == SDL_SCANCODE_ESCAPE && kind.Escape)
+            box.Result = kind.Escape;
+        for (int i = 0; i < count; i++)
+            if (kind.Buttons[i].Key != SDL_SCANCODE_UNKNOWN && s == kind.Buttons[i].Key)
+                box.Result = kind.Buttons[i].Result;
+    }
+    const float row = count * kButtonWidth + (count - 1) * kButtonGap;
+    ImGui::SetCursorPosX(std::max(kMargin, (io.DisplaySize.x - row) * 0.5f));
     for (int i = 0; i < count; i++) {
         if (i)
-            ImGui::SameLine();
+            ImGui::SameLine(0, kButtonGap);
         const bool focused = i == box.Focus;
         if (focused)
             ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, 2.0f);
         const BoxButton &b = kind.Buttons[i];
-        if (ImGui::Button(GetSystemDefaultLangID() == 0x411 ? b.Japanese : b.Label, ImVec2(width, 0)))
+        if (ImGui::Button(ButtonLabel(b), ImVec2(kButtonWidth, 0)))
             box.Result = kind.Buttons[i].Result;
         if (focused)
             ImGui::PopStyleVar();
     }
-    if (box.Result)
-        ImGui::CloseCurrentPopup();
-    ImGui::EndPopup();
+    ImGui::End();
+    ImGui::PopStyleVar(2);
 }
 
 }  // namespace
@@ -124,14 +139,23 @@ int GuiMessageBox(const char *text, const char *caption, UINT type)
     // the buttons falls back to the first, as the system does.
     const int defaultButton = (int)((type & MB_DEFMASK) >> 8);
     box.Focus = defaultButton < box.Kind->Count ? defaultButton : 0;
-    GuiAddDrawer(DrawBox, &box);
-    GuiBeginModal();
+    // The system's message font: 8 points, the Japanese face on a Japanese
+    // system.
+    box.Popup = GuiOpenPopup(box.Caption.c_str(), 8, GetSystemDefaultLangID() == 0x411, DrawBox, &box);
+    if (!box.Popup)
+        return box.Kind->Escape ? box.Kind->Escape : (int)IDOK;
+    float textWidth = 0, textHeight = 0, buttonWidth = 0, buttonHeight = 0;
+    GuiPopupTextSize(box.Popup, box.Text.c_str(), kWrap, &textWidth, &textHeight);
+    GuiPopupTextSize(box.Popup, "Ag", 0, &buttonWidth, &buttonHeight);
+    const int count = box.Kind->Count;
+    const float row = count * kButtonWidth + (count - 1) * kButtonGap;
+    GuiShowPopup(box.Popup, (int)(std::max(textWidth, row) + 2 * kMargin + 0.5f),
+                 (int)(textHeight + kGap + buttonHeight + 6 + 2 * kMargin + 0.5f));
     while (!box.Result && GuiActive()) {
         MSG m;
         PeekMessageA(&m, nullptr, 0, 0, PM_NOREMOVE);  // messages sent from other threads
         GuiPumpOnce();
     }
-    GuiEndModal();
-    GuiRemoveDrawer(DrawBox, &box);
+    GuiClosePopup(box.Popup);
     return box.Result ? box.Result : (box.Kind->Escape ? box.Kind->Escape : (int)IDOK);
 }
