@@ -13,11 +13,13 @@ HWND Found = nullptr;
 HWND Dialog = nullptr;
 DWORD ProgramThread = 0;
 
+// The program's main window, by its class: its title changes while an AVI
+// records ("AVI Recording [...").
 BOOL CALLBACK Look(HWND window, LPARAM)
 {
-    char title[64] = "";
-    GetWindowTextA(window, title, sizeof title);
-    if (strncmp(title, "Tamrikov", 8) != 0)
+    char name[64] = "";
+    GetClassNameA(window, name, sizeof name);
+    if (strcmp(name, "TamrikovW: WndClass") != 0)
         return TRUE;
     Found = window;
     return FALSE;

@@ -6,6 +6,7 @@
 // the folder, with Wine's GDI renderer), all gone when it ends.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -406,15 +407,20 @@ TEST_F(WindowsProgramUnderWine, TheConfigurationFileComesBackKeyForKey)
 
     // Paths as a user leaves them: drive letters, a double-byte name whose
     // second byte is a backslash, and folders (which must exist where the
-    // file is read) given relative to the program's folder.
+    // file is read) given relative to the program's folder. The recent games
+    // must exist too: the start's menu update drops those that are gone.
     struct HandSet {
-        const char *Key, *Value;
+        std::string Key, Value;
     };
-    static constexpr HandSet PATHS[] = {
-        {"LastROMFileName", "C:\\Games\\Quest.sfc"},
-        {"RecentROMFileName1", "C:\\Games\\Quest.sfc"},
-        {"RecentROMFileName2", "C:\\\x95\x5C\\\x83\x51\x81\x5B\x83\x80.smc"},
-        {"RecentROMFileName3", "Z:\\roms\\Two Words.fig"},
+    std::string wineFolder = "Z:" + Folder;
+    std::replace(wineFolder.begin(), wineFolder.end(), '/', '\\');
+    for (const char *game : {"Quest.sfc", "Two Words.fig", "Third.smc"})
+        std::ofstream(Folder + "/" + game, std::ios::binary) << "game";
+    const HandSet PATHS[] = {
+        {"LastROMFileName", "C:\\\x95\x5C\\\x83\x51\x81\x5B\x83\x80.smc"},
+        {"RecentROMFileName1", wineFolder + "\\Quest.sfc"},
+        {"RecentROMFileName2", wineFolder + "\\Two Words.fig"},
+        {"RecentROMFileName3", wineFolder + "\\Third.smc"},
         {"SnapShotDirectory", "saves"},
         {"ScreenShotDirectory", "shots"},
         {"SPCDumpDirectory", "saves"},
