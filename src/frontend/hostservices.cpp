@@ -18,7 +18,6 @@
 #include <string>
 #include <vector>
 #include <cstdio>
-#include <unistd.h>
 #include <zlib.h>
 
 char CoreMessageText[CORE_MESSAGE_TEXT_SIZE];
@@ -243,10 +242,7 @@ bool OpenSnapshotFile(const char *path, bool reading, gzFile *out)
     snprintf(name, sizeof name, "%s%s", path, GetFileExtension(path) ? "" : ".000");
     if (reading) {
         // A plain file only: a FIFO or a device in its place would block.
-        const int fd = OpenRegularFile(name);
-        *out = fd < 0 ? nullptr : gzdopen(fd, "rb");
-        if (fd >= 0 && !*out)
-            close(fd);
+        *out = OpenGzFileToRead(name);
         return *out != nullptr;
     }
     *out = gzopen(name, "wb");

@@ -167,3 +167,12 @@ std::FILE *OpenFileToRead(const char *path, FileOpenResult *result)
         *result = f ? FILE_OPENED : fd < 0 && OpenFailedAsMissing() ? FILE_MISSING : FILE_UNREADABLE;
     return f;
 }
+
+gzFile OpenGzFileToRead(const char *path)
+{
+    const int fd = OpenRegularFile(path);
+    gzFile stream = fd < 0 ? nullptr : gzdopen(fd, "rb");
+    if (fd >= 0 && !stream)
+        close(fd);
+    return stream;
+}

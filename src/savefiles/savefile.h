@@ -7,6 +7,7 @@
 #include "port.h"
 
 #include <cstdio>
+#include <zlib.h>
 
 // A file being written in place of `path`.
 struct PendingFile {
@@ -43,3 +44,5 @@ enum FileOpenResult : uint8 {
 };
 // OpenRegularFile as a binary stream; result (when given) says which case.
 std::FILE *OpenFileToRead(const char *path, FileOpenResult *result);
+// OpenRegularFile as a gzip (or plain) stream; null when it cannot be opened.
+gzFile OpenGzFileToRead(const char *path);
