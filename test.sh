@@ -36,7 +36,20 @@ for b in "${builds[@]}"; do
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir "$dir" -j"$jobs" --output-on-failure 2>&1 | tee "$log"
   [ "${PIPESTATUS[0]}" -eq 0 ] || status=1
-  summary+=" $b: $(grep -E 'tests passed' "$log" | tail -n 1);"
+  summary+=" $b: $(grep -E 'tests passed' "$log" | tail -n 1)"
+  failed_tests=$(sed -n '/The following tests FAILED:/,$p' "$log" | sed -nE 's/^[[:space:]]+[0-9]+ - ([^ ]+).*/\1/p')
+  if [ -n "$failed_tests" ]; then
+    summary+=" (failed: $(echo $failed_tests))"
+    # Each failure's own output again at the end, where a short log still shows it.
+    for t in $failed_tests; do
+      echo "---- $b: $t"
+      awk -v t="$t" '
+        $0 ~ ("Test +#[0-9]+: " t " ") && /\*\*\*/ { on = 1; next }
+        on && (/^ *[0-9]+\/[0-9]+ Test +#/ || /^ *Start +[0-9]+:/) { on = 0 }
+        on { print }' "$log" | tail -n 50
+    done >>"$TMPDIR/failures.txt"
+  fi
+  summary+=";"
 done
 # The sound output's and the audio tracks' threads under ThreadSanitizer:
 # their own tests only.
@@ -89,5 +102,6 @@ if [ "${1:-}" != "--release" ] && [ -f fuzz/CMakeLists.txt ]; then
     summary+=" fuzz: build failed;"; status=1
   fi
 fi
+[ -f "$TMPDIR/failures.txt" ] && cat "$TMPDIR/failures.txt"
 if [ $status -eq 0 ]; then echo "SUMMARY: PASSED —$summary"; else echo "SUMMARY: FAILED —$summary"; fi
 exit $status

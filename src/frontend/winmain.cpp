@@ -53,6 +53,7 @@ void ResetFrontEndRecords()
     DisplayState = DisplayStateRecord{};
     Pacing = PacingRecord{};
     StatusMessages = StatusMessagesRecord{};
+    SuspendState = SuspendStateRecord{};
     ResetSoundRing();
 }
 

@@ -58,8 +58,6 @@ struct ConfigRow {
 };
 
 constexpr ConfigRow Raw8(const char *key, uint8 *field) { return {key, ROW_RAW, 1, field, 0, 0}; }
-constexpr ConfigRow Raw16(const char *key, int16 *field) { return {key, ROW_RAW, 2, field, 0, 0}; }
-constexpr ConfigRow Raw16(const char *key, uint16 *field) { return {key, ROW_RAW, 2, field, 0, 0}; }
 constexpr ConfigRow Raw32(const char *key, int32 *field) { return {key, ROW_RAW, 4, field, 0, 0}; }
 constexpr ConfigRow Range8(const char *key, uint8 *field, int32 lo, int32 hi) { return {key, ROW_RANGE, 1, field, lo, hi}; }
 constexpr ConfigRow Range16(const char *key, int16 *field, int32 lo, int32 hi) { return {key, ROW_RANGE, 2, field, lo, hi}; }

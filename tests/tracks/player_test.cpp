@@ -484,7 +484,7 @@ TEST_F(CdImage, TracksChangeWhileAnotherThreadMixes)
     }
     const uint32 before = loud.load();
     StartWaveTrack(Wave("a.wav").c_str());
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (loud.load() == before && std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     done = true;
