@@ -290,10 +290,16 @@ TEST_F(SoundOutput, TheDemoToneReachesTheDeviceWhileTheEmulationRuns)
         Build(32000, true, true);
         const uint32 block = (uint32)SoundRing.SoundBlockBytes;
         std::atomic<bool> done{false};
+        std::atomic<uint32> frames{0};
         std::vector<int16> left;
         std::thread device([&] {
             std::vector<uint8> bytes(block);
             for (int b = 0; b < 160; b++) {
+                // A real device plays no faster than the frames make sound
+                // (a frame's worth of samples fills about two blocks): on a
+                // busy machine the emulation may be starved for a while.
+                while (frames.load() < (uint32)b * block / 4 / 533)
+                    std::this_thread::yield();
                 // Waits for the refill of the block ahead, done here or left
                 // to the emulation.
                 for (;;) {
@@ -314,8 +320,10 @@ TEST_F(SoundOutput, TheDemoToneReachesTheDeviceWhileTheEmulationRuns)
             }
             done = true;
         });
-        while (!done)
+        while (!done) {
             RunFrames(1);
+            frames++;
+        }
         device.join();
         ASSERT_EQ(left.size(), 160u * block / 4);
         const std::vector<int16> settled(left.begin() + 32000, left.end());
