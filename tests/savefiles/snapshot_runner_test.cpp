@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cctype>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -52,45 +53,65 @@ void ExpectSameDumps(const std::string &a, const std::string &b, const std::stri
     }
 }
 
-TEST(SnapshotRunner, SaveAndLoadInAFreshProcessContinueTheRunExactly)
+// A case per cartridge, so the runs spread over the test runner's jobs.
+class SnapshotRunnerCart : public ::testing::TestWithParam<std::string> {};
+
+std::string CaseName(const ::testing::TestParamInfo<std::string> &info)
+{
+    std::string name = info.param.substr(info.param.find_last_of('/') + 1);
+    name = name.substr(0, name.find('.'));
+    for (char &c : name)
+        if (!isalnum((unsigned char)c))
+            c = '_';
+    return std::to_string(info.index) + "_" + name;
+}
+
+INSTANTIATE_TEST_SUITE_P(All, SnapshotRunnerCart, ::testing::ValuesIn(Cartridges()), CaseName);
+
+TEST_P(SnapshotRunnerCart, SaveAndLoadInAFreshProcessContinueTheRunExactly)
 {
     testfolder::Folder folder;
     const std::string dir = folder.Path;
+    const std::string &cart = GetParam();
     // Pad input from frame 100 on, so the game's state depends on it.
     const std::string pad = " --pad 100:A+Right,200:B,280:Start,350:Up+Y,450: ";
-    std::vector<std::string> runs;
-    for (const std::string &cart : Cartridges()) {
-        runs.push_back(cart);
-        // The SuperFX pictures again under the other core.
-        if (cart.find("/GSU/") != std::string::npos || cart.find("superfx") != std::string::npos)
-            runs.push_back("--superfx-core portable " + cart);
-    }
-    for (const std::string &cart : runs) {
-        ASSERT_EQ(RunRunner("--frames 600" + pad + Dumps(dir + "/whole") + " " + cart), 0) << cart;
-        ASSERT_EQ(RunRunner("--frames 300" + pad + " --save-state " + dir + "/half.000 " + cart), 0) << cart;
+    std::vector<std::string> runs{cart};
+    // The SuperFX pictures again under the other core.
+    if (cart.find("/GSU/") != std::string::npos || cart.find("superfx") != std::string::npos)
+        runs.push_back("--superfx-core portable " + cart);
+    for (const std::string &run : runs) {
+        ASSERT_EQ(RunRunner("--frames 600" + pad + Dumps(dir + "/whole") + " " + run), 0) << run;
+        ASSERT_EQ(RunRunner("--frames 300" + pad + " --save-state " + dir + "/half.000 " + run), 0) << run;
         // The second process's pad schedule is counted from its own first frame.
         ASSERT_EQ(RunRunner("--frames 300 --pad 0:Start,50:Up+Y,150: --load-state " + dir + "/half.000" +
-                            Dumps(dir + "/split") + " " + cart), 0)
-            << cart;
-        ExpectSameDumps(dir + "/whole", dir + "/split", cart);
+                            Dumps(dir + "/split") + " " + run), 0)
+            << run;
+        ExpectSameDumps(dir + "/whole", dir + "/split", run);
     }
 }
 
-TEST(SnapshotRunner, AMovieRecordedWithPadInputPlaysBackExactlyInAFreshProcess)
+TEST_P(SnapshotRunnerCart, AMovieRecordedWithPadInputPlaysBackExactlyInAFreshProcess)
 {
     testfolder::Folder folder;
     const std::string dir = folder.Path;
+    const std::string &cart = GetParam();
     const std::string pad = " --pad 10:A+Right,100:B,200:Start,350:Up+Y,450: ";
-    for (const std::string &cart : Cartridges()) {
-        ASSERT_EQ(RunRunner("--frames 600" + pad + "--record-movie " + dir + "/game.m0t" + Dumps(dir + "/recorded") +
-                            " " + cart), 0)
-            << cart;
-        // No pad input of its own: everything comes from the movie.
-        ASSERT_EQ(RunRunner("--frames 600 --play-movie " + dir + "/game.m0t" + Dumps(dir + "/played") + " " + cart), 0)
-            << cart;
-        ExpectSameDumps(dir + "/recorded", dir + "/played", cart);
-    }
+    ASSERT_EQ(RunRunner("--frames 600" + pad + "--record-movie " + dir + "/game.m0t" + Dumps(dir + "/recorded") + " " +
+                        cart), 0)
+        << cart;
+    // No pad input of its own: everything comes from the movie.
+    ASSERT_EQ(RunRunner("--frames 600 --play-movie " + dir + "/game.m0t" + Dumps(dir + "/played") + " " + cart), 0)
+        << cart;
+    ExpectSameDumps(dir + "/recorded", dir + "/played", cart);
+}
+
+TEST(SnapshotRunner, ACutMovieIsRefused)
+{
+    testfolder::Folder folder;
+    const std::string dir = folder.Path;
     const std::string cart = std::string(TAMRIKOV_CART_DIR) + "/demo.sfc";
+    ASSERT_EQ(RunRunner("--frames 600 --pad 10:A+Right,100:B,200:Start,350:Up+Y,450: --record-movie " + dir +
+                        "/game.m0t " + cart), 0);
     ASSERT_EQ(std::system(("head -c 1000 " + dir + "/game.m0t > " + dir + "/cut.m0t").c_str()), 0);
     ASSERT_EQ(std::system(("cp " + dir + "/game.m0s " + dir + "/cut.m0s").c_str()), 0);
     EXPECT_NE(RunRunner("--frames 1 --play-movie " + dir + "/cut.m0t " + cart), 0) << "a cut movie is refused";
