@@ -46,7 +46,10 @@ for b in "${builds[@]}"; do
       awk -v t="$t" '
         $0 ~ ("Test +#[0-9]+: " t " ") && /\*\*\*/ { on = 1; next }
         on && (/^ *[0-9]+\/[0-9]+ Test +#/ || /^ *Start +[0-9]+:/) { on = 0 }
-        on { print }' "$log" | tail -n 50
+        on { print }' "$log" >"$TMPDIR/failure.txt"
+      # The failures themselves when gtest or a sanitizer named them, else the end.
+      grep -B1 -A12 -E ': Failure$|ERROR: |runtime error' "$TMPDIR/failure.txt" | head -n 80 | grep . ||
+        tail -n 50 "$TMPDIR/failure.txt"
     done >>"$TMPDIR/failures.txt"
   fi
   summary+=";"
