@@ -253,6 +253,34 @@ TEST_F(WindowRows, KeyboardTableRowsAndTheirConditions)
     GuiState.Idle = 1;
 }
 
+// Keys a busy program takes late, all queued before it takes the first: each
+// is read with the modifiers held when it was pressed, and none stays held.
+TEST_F(WindowRows, KeysTakenLateAreReadWithTheModifiersOfTheirTime)
+{
+    static std::vector<int> ran;
+    ran.clear();
+    KeyboardCommandHook = [](int command, int) { ran.push_back(command); };
+    GuiState.Idle = 0;
+    const HWND w = GuiState.MainWindow;
+    const std::pair<int, bool> keys[] = {{VK_CONTROL, true}, {'M', true}, {'M', false}, {VK_CONTROL, false},
+                                         {VK_SHIFT, true},   {'H', true}, {'H', false}, {VK_SHIFT, false}};
+    for (const auto &[key, down] : keys)
+        HostQueueInput(w, down ? WM_KEYDOWN : WM_KEYUP, (WPARAM)key, down ? 1 : (LPARAM)0xC0000001u);
+    EXPECT_GE(GetKeyState(VK_CONTROL), 0) << "held before its message is taken";
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_PAINT)
+            ValidateRect(msg.hwnd, nullptr);
+        else
+            DispatchMessageA(&msg);
+    }
+    EXPECT_EQ(ran, (std::vector<int>{10, 8})) << "Ctrl+M mutes, Shift+H opens the cheats";
+    EXPECT_GE(GetKeyState(VK_CONTROL), 0);
+    EXPECT_GE(GetKeyState(VK_SHIFT), 0);
+    KeyboardCommandHook = nullptr;
+    GuiState.Idle = 1;
+}
+
 // Cartridges copied into the test's own folder, where their battery files go.
 class Loading : public WindowRows {
 protected:

@@ -30,6 +30,8 @@ HostWindow *HostWindowFromHandle(HWND window);
 // Backends report events through these (any thread).
 void HostQueueInput(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 void HostSetFocus(HWND window);
+// A key with no message to carry it; a key message queued by HostQueueInput
+// changes the keyboard's state when the program takes it.
 void HostSetKey(int virtualKey, bool down);
 // The backend moved or resized a window (client size in screen pixels).
 void HostWindowResized(HostWindow *window, int32_t clientWidth, int32_t clientHeight);

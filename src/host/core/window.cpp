@@ -52,8 +52,49 @@ QueueState Queue;
 std::vector<WindowClass> Classes;
 std::vector<HostWindow *> Windows;  // window thread only
 HWND Foreground;
+// The keyboard as GetKeyState reads it. As on the system, a key that comes
+// as a message changes it when the program takes that message, so a key read
+// with its message finds the modifiers held when it was pressed, however late
+// a busy program takes it.
 uint8_t KeyStates[256];
 std::mutex KeyLock;
+
+void ApplyKey(int virtualKey, bool down)
+{
+    if (down && !(KeyStates[virtualKey] & 0x80))
+        KeyStates[virtualKey] ^= 1;  // the toggle bit flips on each press
+    KeyStates[virtualKey] = (uint8_t)((KeyStates[virtualKey] & 1) | (down ? 0x80 : 0));
+}
+
+bool IsKeyMessage(UINT message)
+{
+    return message == WM_KEYDOWN || message == WM_KEYUP || message == WM_SYSKEYDOWN || message == WM_SYSKEYUP;
+}
+
+// A key message leaves the queue: taken, or dropped with its window (the
+// keyboard still follows it).
+void KeyMessageTaken(const MSG &m)
+{
+    if (!IsKeyMessage(m.message) || m.wParam > 255)
+        return;
+    std::lock_guard<std::mutex> guard(KeyLock);
+    ApplyKey((int)m.wParam, m.message == WM_KEYDOWN || m.message == WM_SYSKEYDOWN);
+}
+
+// Drops every message queued for window. Called with Queue.Lock held.
+void DropMessagesOf(HWND window)
+{
+    for (auto *q : {&Queue.Posted, &Queue.Input})
+        q->erase(std::remove_if(q->begin(), q->end(),
+                                [window, q](const MSG &m) {
+                                    if (m.hwnd != window)
+                                        return false;
+                                    if (q == &Queue.Input)
+                                        KeyMessageTaken(m);
+                                    return true;
+                                }),
+                 q->end());
+}
 std::string CommandLine = "tamrikov";
 HCURSOR CurrentCursor;
 
@@ -102,8 +143,10 @@ bool TakeMessage(MSG *out, bool remove)
     }
     if (!Queue.Input.empty()) {
         *out = Queue.Input.front();
-        if (remove)
+        if (remove) {
             Queue.Input.pop_front();
+            KeyMessageTaken(*out);
+        }
         return true;
     }
     for (HostWindow *w : Windows)
@@ -207,8 +250,7 @@ void HostForgetWindow(HWND window)
 {
     RemoveTimersOf(window);
     std::lock_guard<std::mutex> guard(Queue.Lock);
-    for (auto *q : {&Queue.Posted, &Queue.Input})
-        q->erase(std::remove_if(q->begin(), q->end(), [window](const MSG &m) { return m.hwnd == window; }), q->end());
+    DropMessagesOf(window);
 }
 
 void HostQueueInput(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -237,9 +279,7 @@ void HostSetKey(int virtualKey, bool down)
     if (virtualKey < 0 || virtualKey > 255)
         return;
     std::lock_guard<std::mutex> guard(KeyLock);
-    if (down && !(KeyStates[virtualKey] & 0x80))
-        KeyStates[virtualKey] ^= 1;  // the toggle bit flips on each press
-    KeyStates[virtualKey] = (uint8_t)((KeyStates[virtualKey] & 1) | (down ? 0x80 : 0));
+    ApplyKey(virtualKey, down);
 }
 
 void HostWindowResized(HostWindow *w, int32_t clientWidth, int32_t clientHeight)
@@ -370,9 +410,7 @@ BOOL DestroyWindow(HWND window)
     Windows.erase(std::remove(Windows.begin(), Windows.end(), w), Windows.end());
     {
         std::lock_guard<std::mutex> guard(Queue.Lock);
-        for (auto *q : {&Queue.Posted, &Queue.Input})
-            q->erase(std::remove_if(q->begin(), q->end(), [window](const MSG &m) { return m.hwnd == window; }),
-                     q->end());
+        DropMessagesOf(window);
     }
     delete w;
     return TRUE;

@@ -201,9 +201,10 @@ void HandleKey(const SDL_KeyboardEvent &e)
     if (!vk)
         return;
     const bool down = e.type == SDL_KEYDOWN;
-    HostSetKey(vk, down);
-    if (!w)
+    if (!w) {
+        HostSetKey(vk, down);
         return;
+    }
     const bool alt = (e.keysym.mod & KMOD_ALT) != 0;
     UINT message = down ? (alt ? WM_SYSKEYDOWN : WM_KEYDOWN) : (alt ? WM_SYSKEYUP : WM_KEYUP);
     LPARAM lParam = 1 | ((LPARAM)(e.keysym.scancode & 0xFF) << 16);
