@@ -622,9 +622,8 @@ bool FileReadable(const char *path)
     if (!f)
         return false;
     char probe[64];
-    const size_t n = std::fread(probe, 1, sizeof probe, f);
+    (void)std::fread(probe, 1, sizeof probe, f);
     const bool ok = std::ferror(f) == 0;
-    (void)n;
     std::fclose(f);
     return ok;
 }

@@ -63,7 +63,6 @@ public:
         HeadlessFileAnswers.clear();
         HeadlessFileRequests.clear();
         UpdateFramePeriod();
-        SuspendState = SuspendStateRecord{};
         DesktopWindow::TearDown();
     }
 

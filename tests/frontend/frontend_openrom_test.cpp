@@ -44,7 +44,6 @@ protected:
     {
         HeadlessFileAnswers.clear();
         HeadlessFileRequests.clear();
-        SuspendState = SuspendStateRecord{};
         DesktopWindow::TearDown();
     }
     std::string Cart(const char *name) { return Folder.File(std::string(name) + ".sfc"); }

@@ -27,11 +27,6 @@ protected:
         SuspendState = SuspendStateRecord{};
         MovieState.State = 0;
     }
-    void TearDown() override
-    {
-        SuspendState = SuspendStateRecord{};
-        DesktopWindow::TearDown();
-    }
     LRESULT Send(UINT message, WPARAM wParam = 0, LPARAM lParam = 0)
     {
         return MainWindowProc(GuiState.MainWindow, message, wParam, lParam);
