@@ -25,7 +25,7 @@
 #include "desktop.h"
 #include "diagnostics.h"
 #include "filters.h"
-#include "savefile.h"
+#include "files.h"
 
 #include <cerrno>
 #include <chrono>

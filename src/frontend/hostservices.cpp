@@ -11,7 +11,7 @@
 #include "memmap.h"
 #include "movie.h"
 #include "romname.h"
-#include "savefile.h"
+#include "files.h"
 #include "settings.h"
 
 #include <cctype>

@@ -18,7 +18,7 @@
 #include "loadzip.h"
 #include "memmap.h"
 #include "romtitles.h"
-#include "savefile.h"
+#include "files.h"
 #include "settings.h"
 #include "frontend.h"
 

@@ -13,7 +13,7 @@
 #include "memmap.h"
 #include "settings.h"
 #include "frontend.h"
-#include "savefile.h"
+#include "files.h"
 
 namespace {
 

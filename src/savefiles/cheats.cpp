@@ -11,7 +11,7 @@
 #include "cpu.h"
 #include "frontend.h"
 #include "memmap.h"
-#include "savefile.h"
+#include "files.h"
 #include "settings.h"
 
 CheatDataRecord CheatData;

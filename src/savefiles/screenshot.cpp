@@ -4,7 +4,7 @@
 
 #include "gfx.h"
 #include "ppu.h"
-#include "savefile.h"
+#include "files.h"
 #include "settings.h"
 
 #include <algorithm>

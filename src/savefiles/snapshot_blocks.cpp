@@ -11,7 +11,7 @@
 
 #include "frontend.h"
 #include "memmap.h"
-#include "savefile.h"
+#include "files.h"
 
 uint32 GetSnapshotFieldSize(uint32 count, uint32 type)
 {

@@ -2,7 +2,7 @@
 #include "spcdump.h"
 
 #include "apu.h"
-#include "savefile.h"
+#include "files.h"
 
 #include <cstring>
 

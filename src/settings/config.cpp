@@ -8,7 +8,7 @@
 #include "frontend.h"
 #include "movie.h"
 #include "profile.h"
-#include "savefile.h"
+#include "files.h"
 #include "settings.h"
 
 #ifndef _WIN32

@@ -22,7 +22,7 @@
 #include "memmap.h"
 #include "movie.h"
 #include "read_back.h"
-#include "savefile.h"
+#include "files.h"
 #include "snapshot.h"
 #include "test_folder.h"
 #include "write_failure.h"

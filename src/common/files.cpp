@@ -1,4 +1,4 @@
-#include "savefile.h"
+#include "files.h"
 
 #include <cerrno>
 #include <cstdlib>
