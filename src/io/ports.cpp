@@ -107,6 +107,7 @@ uint8 ReadSuperFXWindow(uint16 address)
         if (portable)
             Mirror(0x3031) &= 0x7F;
     }
+    SuperFXNotice(SUPERFX_WATCH_READ, address, value);
     return value;
 }
 
@@ -176,6 +177,7 @@ void WriteRegisterPagePort(uint8 value, uint16 address)
         } else {
             WritePortableSuperFX(value, address);
         }
+        SuperFXNotice(SUPERFX_WATCH_WRITE, address, value);
         return;
     }
     Mirror(address) = value;

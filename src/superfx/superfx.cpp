@@ -10,3 +10,4 @@ uint8 *FxRom;
 uint8 *FxRegisterMirror;
 uint8 *SuperFXScratch;
 
+void (*SuperFXWatch)(SuperFXWatchEvent event, uint16 address, uint8 value);

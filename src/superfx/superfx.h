@@ -28,4 +28,16 @@ extern uint8 *SuperFXScratch;      // Rom + 0x400000; unused: it overlaps the C4
 // window and the snapshot block.
 #include "fast/fastcore.h"
 
+// What a test may watch of the SuperFX, on either core; never set by the
+// program. Each event is reported after it took effect: a main-CPU read of
+// the window 3000-32FF (with the byte it got) or write there, a run call
+// that passed the start check, and the end of one that a STOP ended.
+enum SuperFXWatchEvent : uint8 { SUPERFX_WATCH_READ, SUPERFX_WATCH_WRITE, SUPERFX_WATCH_RUN, SUPERFX_WATCH_STOP };
+extern void (*SuperFXWatch)(SuperFXWatchEvent event, uint16 address, uint8 value);
+TAMRIKOV_INLINE void SuperFXNotice(SuperFXWatchEvent event, uint16 address = 0, uint8 value = 0)
+{
+    if (TAMRIKOV_UNLIKELY(SuperFXWatch != nullptr))
+        SuperFXWatch(event, address, value);
+}
+
 inline bool SuperFXUsesPortableCore() { return Settings.SuperFXCoreChoice == 1; }

@@ -293,13 +293,6 @@ struct JobStart {
     uint32 LineBudget = 0;   // the portable core's instructions per line
 };
 
-// A job at its end on one core.
-struct JobEnd {
-    CoreState State;
-    std::vector<uint8> Ram;
-    bool Stopped = false;
-};
-
 uint8 *MachineRam() { return FxSaveRam; }
 
 JobStart TakeJob()
@@ -369,48 +362,6 @@ struct PortableCore {
 };
 
 PortableCore Portable;
-
-// The same place of a job: what tells the machine's next line of a job from
-// a new one.
-bool SameLine(const CoreState &a, const CoreState &b)
-{
-    return std::memcmp(a.R, b.R, sizeof a.R) == 0 && a.Pipe == b.Pipe && (a.Sfr & 0x0320) == (b.Sfr & 0x0320) &&
-           a.Pbr == b.Pbr && a.Sreg == b.Sreg && a.Dreg == b.Dreg;
-}
-
-// The fast core from the job's start to STOP, one line call at a time; the
-// state after each call goes to `lines` when given. Nothing ran when the
-// start check refused the job.
-JobEnd FastToStop(const JobStart &j, std::vector<CoreState> *lines, bool *ran)
-{
-    PutFast(j);
-    const CoreState start = FastState();
-    const int32 perCall = std::max<int32>(9, std::min(SuperFXLive.ClassBudget, SUPERFX_BUDGET_CAP));
-    JobEnd e;
-    for (uint64 done = 0; done < INSTRUCTION_LIMIT && (SuperFXFast.Sfr & 0x20); done += (uint64)perCall / 9) {
-        SuperFXRun();
-        if (lines)
-            lines->push_back(FastState());
-        if (done == 0 && ran)
-            *ran = !SameLine(start, FastState());
-    }
-    e.Stopped = !(SuperFXFast.Sfr & 0x20);
-    e.State = FastState();
-    e.Ram.assign(MachineRam(), MachineRam() + RAM_SIZE);
-    return e;
-}
-
-JobEnd PortableToStop(const JobStart &j)
-{
-    Portable.Put(j);
-    JobEnd e;
-    for (uint64 done = 0; done < INSTRUCTION_LIMIT && Portable.Going(); done += j.LineBudget)
-        fx_execute((int32)j.LineBudget);
-    e.Stopped = !Portable.Going();
-    e.State = PortableState();
-    e.Ram = Portable.Ram;
-    return e;
-}
 
 // The differences left once the field exclusions are applied; `seen` counts
 // the exclusions that masked one.
@@ -609,26 +560,7 @@ Replay Locate(const JobStart &j, uint64 maxSteps)
     return ReplayJob(j, maxSteps, lastGood, nullptr);
 }
 
-// ---------------------------------------------------------------------------
-// The harness in the machine
-
-struct ProgramReport {
-    uint32 Jobs = 0, Endless = 0;
-    std::map<std::string, uint32> Excluded;
-    std::string FirstDifference;
-};
-
-struct Harness {
-    ProgramReport *Report = nullptr;
-    int Frame = 0;
-    // The job the machine runs: its start, and the fast core's state after
-    // each line call as the side run saw it, to tell its lines from a new job.
-    bool Tracking = false;
-    std::vector<CoreState> Lines;
-    size_t Line = 0;   // the machine's line calls of the job so far
-} H;
-
-// The machine's own state, kept while a job runs apart from it.
+// The machine's own state, kept while a job is replayed apart from it.
 struct MachineKeep {
     SuperFXFastState Fast;
     SuperFXLiveValues Live;
@@ -645,81 +577,296 @@ struct MachineKeep {
     }
 };
 
-void CompareJob(const JobStart &j)
-{
-    ProgramReport &rep = *H.Report;
-    // The fast core's lines first, so that the machine's next calls can be
-    // told from a new job.
-    H.Lines.clear();
-    bool ran = false;
-    const JobEnd fast = FastToStop(j, &H.Lines, &ran);
-    H.Tracking = ran;
-    if (!ran)
-        return;   // the start check refused it: no job
-    rep.Jobs++;
-    if (!rep.FirstDifference.empty())
-        return;   // the first difference of a program is the one reported
+// ---------------------------------------------------------------------------
+// The acknowledge rules: the IRQ flag that reads of 3031 show on each core,
+// followed from the events of its run. The fast core's STOP sets IRQ as its
+// R15 write does and lowers its stop counter; a read shows IRQ until the
+// counter has climbed to -84000 (never with the quick acknowledge). The
+// portable core clears IRQ at every run start, STOP sets it unless CFGR bit 7
+// says not, and the host's read of 3031 clears it after giving it.
 
-    const JobEnd portable = PortableToStop(j);
-    std::string why;
-    if (fast.Stopped != portable.Stopped) {
-        why = fast.Stopped ? " the portable core never stops" : " the fast core never stops";
-    } else if (!fast.Stopped) {
-        rep.Endless++;
-    } else {
-        std::map<std::string, uint32> seen;
-        why = Describe(Remaining(fast.State, portable.State, true, j.Fast, &seen));
-        if (why.empty())
-            why = RamDifference(fast.Ram, portable.Ram.data());
-        if (why.empty()) {
-            for (const auto &s : seen)
-                rep.Excluded[s.first]++;
+struct AcknowledgeRule {
+    bool Fast = false;
+    bool Irq = false;
+    int32 Counter = 0;    // the fast core's stop counter: 0 at a cartridge load
+    uint32 Reads = 0;     // reads of 3031 since the last STOP
+    uint32 Checked = 0;
+    std::string Broken;   // the first read or STOP that breaks the rule
+
+    void Break(const char *what, uint32 job)
+    {
+        if (!Broken.empty())
             return;
-        }
+        char text[160];
+        std::snprintf(text, sizeof text, "the %s core's acknowledge rule, after job %u, read %u of 3031: %s",
+                      Fast ? "fast" : "portable", job, Reads, what);
+        Broken = text;
     }
-    const Replay r = Locate(j, fast.Stopped ? UINT64_MAX : ENDLESS_STEPS);
-    for (const auto &x : r.Resumed)
-        rep.Excluded[x.first] += x.second;
-    if (r.Exclusion) {
-        rep.Excluded[r.Exclusion->Name]++;
+    void Run()
+    {
+        if (!Fast)
+            Irq = false;
+    }
+    void Write(uint16 address, uint8 value)
+    {
+        if (address == 0x3031)
+            Irq = (value & 0x80) != 0;
+        else if (address == 0x301F && Fast)
+            Irq = true;
+    }
+    void Stop(uint32 cfgr, uint32 job)
+    {
+        const bool raises = !(cfgr & 0x80);
+        Irq = Fast ? (Irq || raises) : raises;
+        Reads = 0;
+        if (!Fast)
+            return;
+        // Lowered by 2^28 less what the class budget had left of the call.
+        const int32 now = (int32)SuperFXLive.StopCounter;
+        const uint32 left = (uint32)now - (uint32)Counter + 0x10000000u;
+        if (left > (uint32)SuperFXLive.ClassBudget)
+            Break("STOP moved the stop counter by more than the class budget allows", job);
+        Counter = now;
+    }
+    void Read(uint8 value, uint32 job)
+    {
+        Reads++;
+        Checked++;
+        bool shows = Irq;
+        if (!Fast)
+            Irq = false;
+        else if (SuperFXLive.QuickAcknowledge || Counter >= -84000)
+            shows = Irq = false;
+        else if (Counter < -336000)
+            Counter = -336000;
+        else
+            Counter += 84000;
+        if (((value & 0x80) != 0) != shows)
+            Break(shows ? "IRQ clear, the rule shows it set" : "IRQ set, the rule shows it clear", job);
+    }
+};
+
+// ---------------------------------------------------------------------------
+// One core's run of a program in the machine
+
+struct Read {
+    uint16 Address;
+    uint8 Value;
+    uint32 Job;   // the STOPs before it
+};
+
+struct Stopped {
+    CoreState State;
+    std::vector<uint8> Ram;
+};
+
+struct CoreRun {
+    bool Fast = false;
+    std::vector<Read> Reads;
+    std::vector<Stopped> Stops;
+    // The fast core's: each job as its first run call began it, to replay a
+    // job whose ends differ.
+    std::vector<JobStart> Starts;
+    bool InJob = false;
+    AcknowledgeRule Rule;
+};
+
+CoreRun *Watched = nullptr;
+
+void Watch(SuperFXWatchEvent event, uint16 address, uint8 value)
+{
+    CoreRun &run = *Watched;
+    const uint32 job = (uint32)run.Stops.size();
+    switch (event) {
+    case SUPERFX_WATCH_READ:
+        run.Reads.push_back({address, value, job});
+        if (address == 0x3031)
+            run.Rule.Read(value, job);
         return;
-    }
-    if (!r.Parted && (fast.Stopped == portable.Stopped))
-        return;   // alike but for the cases passed
-    char head[160];
-    std::snprintf(head, sizeof head, "frame %d, job %u, PC %02X:%04X", H.Frame, rep.Jobs, (unsigned)(j.Fast.Pbr & 0xFF),
-                  (unsigned)((j.Fast.R[15] - 1) & 0xFFFF));
-    if (r.Parted) {
-        char step[64];
-        std::snprintf(step, sizeof step, ", step %llu: ", (unsigned long long)r.Step);
-        rep.FirstDifference = std::string(head) + step + r.Instruction + ":" + r.Why;
-    } else {
-        rep.FirstDifference = std::string(head) + ", at STOP (the replay agrees):" + why;
+    case SUPERFX_WATCH_WRITE:
+        run.Rule.Write(address, value);
+        return;
+    case SUPERFX_WATCH_RUN:
+        run.Rule.Run();
+        if (!run.InJob && run.Fast)
+            run.Starts.push_back(TakeJob());
+        run.InJob = true;
+        return;
+    case SUPERFX_WATCH_STOP:
+        run.InJob = false;
+        run.Stops.push_back({run.Fast ? FastState() : PortableState(),
+                             std::vector<uint8>(MachineRam(), MachineRam() + RAM_SIZE)});
+        run.Rule.Stop(run.Fast ? SuperFXFast.Cfgr : FxRegisterMirror[0x3037], job);
+        return;
     }
 }
 
-void OnRun()
+// The program on one core from its load, for the frames, watched.
+bool RunOn(const std::string &path, bool fast, CoreRun &run)
 {
-    if (!(SuperFXFast.Sfr & 0x20)) {
-        H.Tracking = false;
-        return;
+    Settings.SuperFXCoreOverride = fast ? 0 : 2;   // 0: by the game, the fast core
+    char reason[CORE_MESSAGE_TEXT_SIZE] = "";
+    if (!LoadCartridgeFile(path.c_str(), reason, sizeof reason)) {
+        ADD_FAILURE() << path << ": " << reason;
+        return false;
     }
-    const CoreState now = FastState();
-    if (H.Tracking && H.Line > 0 && H.Line <= H.Lines.size()) {
-        // The state the side run had after the line before.
-        if (SameLine(now, H.Lines[H.Line - 1])) {
-            H.Line++;
-            return;
+    if (!Settings.SuperFXPresent)
+        return false;
+    EXPECT_EQ(SuperFXUsesPortableCore(), !fast) << path;
+    run = CoreRun{};
+    run.Fast = run.Rule.Fast = fast;
+    Watched = &run;
+    SuperFXWatch = Watch;
+    for (int frame = 0; frame < FRAMES; frame++)
+        RunFrame();
+    SuperFXWatch = nullptr;
+    Watched = nullptr;
+    return true;
+}
+
+// Repeated polls of one register, or of a pair as a 16-bit read makes them,
+// collapse to their last read: how often the main CPU polls depends on how
+// far each core runs per line. A poll that outlasts a STOP counts after it.
+std::vector<Read> Collapsed(const std::vector<Read> &reads)
+{
+    std::vector<Read> out;
+    for (const Read &r : reads) {
+        const size_t n = out.size();
+        if (n >= 1 && out[n - 1].Address == r.Address) {
+            out[n - 1] = r;
+            continue;
         }
+        if (n >= 3 && out[n - 2].Address == r.Address && out[n - 3].Address == out[n - 1].Address)
+            out.erase(out.end() - 3, out.end() - 1);
+        out.push_back(r);
     }
-    const JobStart j = TakeJob();
+    return out;
+}
+
+// ---------------------------------------------------------------------------
+// The two runs compared job by job
+
+struct ProgramReport {
+    uint32 Jobs = 0, Endless = 0, Reads = 0, Acknowledges = 0;
+    std::map<std::string, uint32> Excluded;
+    std::string CutShort;   // why the comparison ended before the last job
+    std::string FirstDifference;
+};
+
+std::string JobHead(const JobStart &j, uint32 job)
+{
+    char head[96];
+    std::snprintf(head, sizeof head, "job %u, PC %02X:%04X", job, (unsigned)(j.Fast.Pbr & 0xFF),
+                  (unsigned)((j.Fast.R[15] - 1) & 0xFFFF));
+    return head;
+}
+
+// The reads of one span: from the STOP before job `job` to its own. The
+// IRQ bit of 3031 is each core's own, checked against its rule.
+std::string CompareReads(const std::vector<Read> &f, const std::vector<Read> &p, uint32 job, ProgramReport &rep)
+{
+    std::vector<Read> fs, ps;
+    for (const Read &r : f)
+        if (r.Job == job)
+            fs.push_back(r);
+    for (const Read &r : p)
+        if (r.Job == job)
+            ps.push_back(r);
+    char text[160];
+    for (size_t i = 0; i < std::max(fs.size(), ps.size()); i++) {
+        if (i >= fs.size() || i >= ps.size() || fs[i].Address != ps[i].Address) {
+            std::snprintf(text, sizeof text, "before the STOP of job %u, read %zu of the window: %04X/%04X", job,
+                          i + 1, i < fs.size() ? fs[i].Address : 0, i < ps.size() ? ps[i].Address : 0);
+            return text;
+        }
+        const uint8 mask = fs[i].Address == 0x3031 ? 0x7F : 0xFF;
+        if ((fs[i].Value ^ ps[i].Value) & mask) {
+            std::snprintf(text, sizeof text, "before the STOP of job %u, read %zu of the window, %04X: %02X/%02X",
+                          job, i + 1, fs[i].Address, fs[i].Value, ps[i].Value);
+            return text;
+        }
+        rep.Reads++;
+    }
+    return "";
+}
+
+// The job's ends differ: replayed from the fast core's start, a named case
+// may explain them; else the first instruction where the cores part, or, when
+// the same start runs alike, the main CPU's side made the difference.
+std::string ExplainJob(const JobStart &start, uint32 job, const std::string &why, ProgramReport &rep)
+{
+    Replay r;
     {
         MachineKeep keep;
-        SuperFXRunHook = nullptr;
-        CompareJob(j);
-        SuperFXRunHook = OnRun;
+        r = Locate(start, UINT64_MAX);
     }
-    H.Line = 1;
+    for (const auto &x : r.Resumed)
+        rep.Excluded[x.first] += x.second;
+    if (r.Exclusion)
+        rep.Excluded[r.Exclusion->Name]++;
+    if (r.Exclusion || (!r.Parted && !r.Resumed.empty())) {
+        rep.CutShort = "compared up to job " + std::to_string(job) + ", where the cores part on purpose";
+        return "";
+    }
+    if (r.Parted) {
+        char step[64];
+        std::snprintf(step, sizeof step, ", step %llu: ", (unsigned long long)r.Step);
+        return JobHead(start, job) + step + r.Instruction + ":" + r.Why;
+    }
+    return JobHead(start, job) + ", at STOP:" + why +
+           " (its start runs alike on both cores: the main CPU's side of the window differs)";
+}
+
+std::string CompareRuns(const CoreRun &f, const CoreRun &p, ProgramReport &rep)
+{
+    if (!f.Rule.Broken.empty())
+        return f.Rule.Broken;
+    if (!p.Rule.Broken.empty())
+        return p.Rule.Broken;
+    rep.Acknowledges = f.Rule.Checked + p.Rule.Checked;
+    const std::vector<Read> fr = Collapsed(f.Reads), pr = Collapsed(p.Reads);
+    const uint32 jobs = (uint32)std::min(f.Stops.size(), p.Stops.size());
+    for (uint32 n = 0; n < jobs; n++) {
+        rep.Jobs++;
+        std::string why = CompareReads(fr, pr, n, rep);
+        if (!why.empty())
+            return why;
+        std::map<std::string, uint32> seen;
+        why = Describe(Remaining(f.Stops[n].State, p.Stops[n].State, true, f.Starts[n].Fast, &seen));
+        if (why.empty())
+            why = RamDifference(f.Stops[n].Ram, p.Stops[n].Ram.data());
+        if (why.empty()) {
+            for (const auto &s : seen)
+                rep.Excluded[s.first]++;
+            continue;
+        }
+        why = ExplainJob(f.Starts[n], n, why, rep);
+        if (!why.empty() || !rep.CutShort.empty())
+            return why;
+    }
+    if (f.Stops.size() != p.Stops.size())
+        return "the fast core stopped " + std::to_string(f.Stops.size()) + " jobs, the portable one " +
+               std::to_string(p.Stops.size());
+    // After the last STOP: the reads, and a job the frames ended (or that
+    // never stops), compared in lockstep for a while.
+    std::string why = CompareReads(fr, pr, jobs, rep);
+    if (!why.empty() || f.Starts.size() == f.Stops.size())
+        return why;
+    rep.Endless++;
+    Replay r;
+    {
+        MachineKeep keep;
+        r = Locate(f.Starts.back(), ENDLESS_STEPS);
+    }
+    for (const auto &x : r.Resumed)
+        rep.Excluded[x.first] += x.second;
+    if (r.Exclusion)
+        rep.Excluded[r.Exclusion->Name]++;
+    if (!r.Parted)
+        return "";
+    char step[64];
+    std::snprintf(step, sizeof step, " (unfinished), step %llu: ", (unsigned long long)r.Step);
+    return JobHead(f.Starts.back(), jobs) + step + r.Instruction + ":" + r.Why;
 }
 
 std::vector<std::string> Programs()
@@ -750,46 +897,40 @@ TEST(FastAgainstPortableOnRealPrograms, EveryJobEndsAlikeAtItsStop)
     const FxState savedPortable = Fx;
     const std::array<FxOp, 1024> savedTable = FxOpcodeTable;
     const uint8 savedOverride = Settings.SuperFXCoreOverride;
-    Settings.SuperFXCoreOverride = 0;   // the default: by the game, the fast core
     const std::vector<std::string> programs = Programs();
-    uint32 gsuPrograms = 0, ownPrograms = 0, jobs = 0;
+    uint32 gsuPrograms = 0, ownPrograms = 0, jobs = 0, reads = 0, acknowledges = 0;
     std::map<std::string, uint32> excluded;
+    CoreRun fast, portable;
     for (const std::string &path : programs) {
-        char reason[CORE_MESSAGE_TEXT_SIZE] = "";
         const bool own = path.rfind(TAMRIKOV_CART_DIR, 0) == 0;
-        if (!LoadCartridgeFile(path.c_str(), reason, sizeof reason)) {
-            ADD_FAILURE() << path << ": " << reason;
-            continue;
-        }
-        if (!Settings.SuperFXPresent) {
+        if (!RunOn(path, true, fast)) {
             EXPECT_TRUE(own) << path << " is not taken for a SuperFX program";
             continue;
         }
-        ASSERT_FALSE(SuperFXUsesPortableCore());
         (own ? ownPrograms : gsuPrograms)++;
+        ASSERT_TRUE(RunOn(path, false, portable)) << path;
         ProgramReport rep;
-        H = Harness{};
-        H.Report = &rep;
-        SuperFXRunHook = OnRun;
-        for (H.Frame = 0; H.Frame < FRAMES; H.Frame++)
-            RunFrame();
-        SuperFXRunHook = nullptr;
-        jobs += rep.Jobs;
+        rep.FirstDifference = CompareRuns(fast, portable, rep);
+        jobs += rep.Jobs + rep.Endless;
+        reads += rep.Reads;
+        acknowledges += rep.Acknowledges;
         std::string notes;
         for (const auto &x : rep.Excluded) {
             excluded[x.first] += x.second;
             notes += " " + x.first + " x" + std::to_string(x.second);
         }
-        std::printf("%s: %u jobs%s%s%s\n", path.c_str(), rep.Jobs,
-                    rep.Endless ? (" (" + std::to_string(rep.Endless) + " never stop)").c_str() : "",
-                    notes.empty() ? "" : ", excluded:", notes.c_str());
-        EXPECT_GT(rep.Jobs, 0u) << path << " started no job";
+        std::printf("%s: %u jobs%s, %u reads of the window%s%s%s%s\n", path.c_str(), rep.Jobs,
+                    rep.Endless ? " and one unfinished" : "", rep.Reads, notes.empty() ? "" : ", excluded:",
+                    notes.c_str(), rep.CutShort.empty() ? "" : "; ", rep.CutShort.c_str());
+        EXPECT_GT(rep.Jobs + rep.Endless, 0u) << path << " started no job";
         EXPECT_TRUE(rep.FirstDifference.empty()) << path << ": " << rep.FirstDifference << " (fast/portable)";
     }
     Settings.SuperFXCoreOverride = savedOverride;
     Fx = savedPortable;
     FxOpcodeTable = savedTable;
-    std::printf("%u SuperFX test programs and %u of our own, %u jobs\n", gsuPrograms, ownPrograms, jobs);
+    std::printf("%u SuperFX test programs and %u of our own, %u jobs, %u reads of the window, %u reads of 3031 "
+                "checked against the acknowledge rules\n",
+                gsuPrograms, ownPrograms, jobs, reads, acknowledges);
     for (const auto &x : excluded)
         std::printf("excluded: %s, %u jobs\n", x.first.c_str(), x.second);
     EXPECT_EQ(gsuPrograms, 47u);

@@ -122,10 +122,6 @@ void SuperFXSetScreenBase();
 void SuperFXSetRunBudget();
 // Runs one call with the given budget (GO and bus checks as SuperFXRun).
 void SuperFXRunBudget(int32 budget);
-// Called at the top of every SuperFXRun when set, before anything runs: a
-// comparison of the two cores takes the job there. Never set by the program.
-extern void (*SuperFXRunHook)();
-
 // SFR as a read of 3030 and 3031 composes it, without the acknowledge rule.
 uint16 SuperFXComposedSfr();
 

@@ -170,10 +170,11 @@ void SuperFXRunBudget(int32 budget)
     if (!(S.Scmr & needed) && !StartsInFilledCache())
         return;
     SuperFXLive.RunBudget = budget;
+    SuperFXNotice(SUPERFX_WATCH_RUN);
     Enter();
+    if (!(S.Sfr & 0x20))
+        SuperFXNotice(SUPERFX_WATCH_STOP);
 }
-
-void (*SuperFXRunHook)();
 
 // A class-2 job is meant to run to STOP inside one call; every call is
 // capped instead, so a job that never stops cannot freeze the program (it
@@ -181,8 +182,6 @@ void (*SuperFXRunHook)();
 // cap; CappedCalls counts the calls it ended, for the tests to show that.
 void SuperFXRun()
 {
-    if (TAMRIKOV_UNLIKELY(SuperFXRunHook != nullptr))
-        SuperFXRunHook();
     const int32 budget = SuperFXLive.ClassBudget < SUPERFX_BUDGET_CAP ? SuperFXLive.ClassBudget : SUPERFX_BUDGET_CAP;
     // STOP counts against the class budget, so the cap leaves its arithmetic as it was.
     SuperFXLive.BudgetShortfall = SuperFXLive.ClassBudget - budget;

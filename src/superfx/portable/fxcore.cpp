@@ -185,7 +185,12 @@ int32 fx_execute(int32 budget)
     if (!EnterRun(true))
         return 0;
     Fx.Sfr &= ~FX_SFR_IRQ;
-    return LeaveRun(Fx.RunTable[Fx.BreakpointEnabled ? 1 : 0](budget));
+    const bool going = (Fx.Sfr & FX_SFR_GO) != 0;
+    SuperFXNotice(SUPERFX_WATCH_RUN);
+    const int32 result = LeaveRun(Fx.RunTable[Fx.BreakpointEnabled ? 1 : 0](budget));
+    if (going && !(Fx.Sfr & FX_SFR_GO))
+        SuperFXNotice(SUPERFX_WATCH_STOP);
+    return result;
 }
 
 void fx_run_one()
