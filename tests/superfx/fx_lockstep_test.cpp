@@ -1,12 +1,17 @@
 // The fast SuperFX core against the portable one on real programs: every
-// SuperFX test program and cartridge of our own runs in the machine with the
-// default (fast) core; every job it starts is taken at its start, with the
-// GSU's state and RAM, and run to STOP once more on each core apart from the
-// machine. There the registers, flags, banks, COLR, POR, the cache state and
-// all of GSU RAM must agree, apart from the named places where the two cores
-// differ on purpose. A difference is replayed instruction by instruction to
-// the first one where the cores part, and reported with the program, the
-// frame, the PC and the instruction.
+// SuperFX test program and cartridge of our own runs in the machine once on
+// each core, from its load, so that what the main CPU writes into the window
+// reaches each core its own way. At the n-th STOP of each run the registers,
+// flags, banks, COLR, POR, the cache state and all of GSU RAM must agree, and
+// so must what the main CPU read from the window since the STOP before, with
+// repeated polls of one register collapsed to their last read (the cores run
+// different amounts per line), apart from the named places where the two
+// cores differ on purpose. The IRQ bit that reads of 3031 show is each
+// core's own: every such read is checked against that core's acknowledge
+// rule. Ends that differ are replayed instruction by instruction from the
+// fast core's start of the job, to the first instruction where the cores
+// part; when that start runs alike on both, the difference came through the
+// window. A job the frames leave unfinished is compared in lockstep.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -25,16 +30,14 @@
 
 namespace {
 
-// Frames each program runs: every test program has started all its jobs by
+// Frames each program runs: every test program has stopped all its jobs by
 // then (the counts are the same after 300 and 600 frames); the job of ours
 // that never stops is compared once.
 constexpr int FRAMES = 120;
 
 constexpr uint32 RAM_SIZE = 0x10000 * SUPERFX_RAM_BANKS;
-// Instructions a job may take on either core before it counts as a job that
-// never stops.
-constexpr uint64 INSTRUCTION_LIMIT = 8'000'000;
-// A job that never stops is compared after this many steps, in lockstep.
+// A job the frames leave unfinished is compared after this many steps, in
+// lockstep.
 constexpr uint64 ENDLESS_STEPS = 20'000;
 // Aligned steps between two comparisons of the whole RAM while a job is
 // replayed to find where the cores part.
@@ -577,6 +580,13 @@ struct MachineKeep {
     }
 };
 
+// Where a read lies: after the STOP of job n (counted from 1), or before the
+// first STOP.
+std::string SpanName(uint32 stops)
+{
+    return stops == 0 ? "before the first STOP" : "after the STOP of job " + std::to_string(stops);
+}
+
 // ---------------------------------------------------------------------------
 // The acknowledge rules: the IRQ flag that reads of 3031 show on each core,
 // followed from the events of its run. The fast core's STOP sets IRQ as its
@@ -593,14 +603,10 @@ struct AcknowledgeRule {
     uint32 Checked = 0;
     std::string Broken;   // the first read or STOP that breaks the rule
 
-    void Break(const char *what, uint32 job)
+    void Break(const std::string &what)
     {
-        if (!Broken.empty())
-            return;
-        char text[160];
-        std::snprintf(text, sizeof text, "the %s core's acknowledge rule, after job %u, read %u of 3031: %s",
-                      Fast ? "fast" : "portable", job, Reads, what);
-        Broken = text;
+        if (Broken.empty())
+            Broken = std::string("the ") + (Fast ? "fast" : "portable") + " core's acknowledge rule, " + what;
     }
     void Run()
     {
@@ -625,7 +631,8 @@ struct AcknowledgeRule {
         const int32 now = (int32)SuperFXLive.StopCounter;
         const uint32 left = (uint32)now - (uint32)Counter + 0x10000000u;
         if (left > (uint32)SuperFXLive.ClassBudget)
-            Break("STOP moved the stop counter by more than the class budget allows", job);
+            Break("the STOP of job " + std::to_string(job + 1) + " moved the stop counter by " +
+                  std::to_string((int32)((uint32)now - (uint32)Counter)));
         Counter = now;
     }
     void Read(uint8 value, uint32 job)
@@ -642,7 +649,8 @@ struct AcknowledgeRule {
         else
             Counter += 84000;
         if (((value & 0x80) != 0) != shows)
-            Break(shows ? "IRQ clear, the rule shows it set" : "IRQ set, the rule shows it clear", job);
+            Break(SpanName(job) + ", read " + std::to_string(Reads) + " of 3031: IRQ " + (shows ? "clear" : "set") +
+                  ", the rule shows it " + (shows ? "set" : "clear"));
     }
 };
 
@@ -753,37 +761,38 @@ struct ProgramReport {
     std::string FirstDifference;
 };
 
+// Job n counted from 0, named from 1.
 std::string JobHead(const JobStart &j, uint32 job)
 {
     char head[96];
-    std::snprintf(head, sizeof head, "job %u, PC %02X:%04X", job, (unsigned)(j.Fast.Pbr & 0xFF),
+    std::snprintf(head, sizeof head, "job %u, PC %02X:%04X", job + 1, (unsigned)(j.Fast.Pbr & 0xFF),
                   (unsigned)((j.Fast.R[15] - 1) & 0xFFFF));
     return head;
 }
 
-// The reads of one span: from the STOP before job `job` to its own. The
-// IRQ bit of 3031 is each core's own, checked against its rule.
-std::string CompareReads(const std::vector<Read> &f, const std::vector<Read> &p, uint32 job, ProgramReport &rep)
+// The collapsed reads that follow `stops` STOPs, up to the next. The IRQ
+// bit of 3031 is each core's own, checked against its rule.
+std::string CompareReads(const std::vector<Read> &f, const std::vector<Read> &p, uint32 stops, ProgramReport &rep)
 {
     std::vector<Read> fs, ps;
     for (const Read &r : f)
-        if (r.Job == job)
+        if (r.Job == stops)
             fs.push_back(r);
     for (const Read &r : p)
-        if (r.Job == job)
+        if (r.Job == stops)
             ps.push_back(r);
-    char text[160];
+    char text[96];
     for (size_t i = 0; i < std::max(fs.size(), ps.size()); i++) {
         if (i >= fs.size() || i >= ps.size() || fs[i].Address != ps[i].Address) {
-            std::snprintf(text, sizeof text, "before the STOP of job %u, read %zu of the window: %04X/%04X", job,
-                          i + 1, i < fs.size() ? fs[i].Address : 0, i < ps.size() ? ps[i].Address : 0);
-            return text;
+            std::snprintf(text, sizeof text, ", read %zu of the window: %04X/%04X", i + 1,
+                          i < fs.size() ? fs[i].Address : 0, i < ps.size() ? ps[i].Address : 0);
+            return SpanName(stops) + text;
         }
         const uint8 mask = fs[i].Address == 0x3031 ? 0x7F : 0xFF;
         if ((fs[i].Value ^ ps[i].Value) & mask) {
-            std::snprintf(text, sizeof text, "before the STOP of job %u, read %zu of the window, %04X: %02X/%02X",
-                          job, i + 1, fs[i].Address, fs[i].Value, ps[i].Value);
-            return text;
+            std::snprintf(text, sizeof text, ", read %zu of the window, %04X: %02X/%02X", i + 1, fs[i].Address,
+                          fs[i].Value, ps[i].Value);
+            return SpanName(stops) + text;
         }
         rep.Reads++;
     }
@@ -805,7 +814,7 @@ std::string ExplainJob(const JobStart &start, uint32 job, const std::string &why
     if (r.Exclusion)
         rep.Excluded[r.Exclusion->Name]++;
     if (r.Exclusion || (!r.Parted && !r.Resumed.empty())) {
-        rep.CutShort = "compared up to job " + std::to_string(job) + ", where the cores part on purpose";
+        rep.CutShort = "compared up to job " + std::to_string(job + 1) + ", where the cores part on purpose";
         return "";
     }
     if (r.Parted) {
@@ -922,7 +931,7 @@ TEST(FastAgainstPortableOnRealPrograms, EveryJobEndsAlikeAtItsStop)
         std::printf("%s: %u jobs%s, %u reads of the window%s%s%s%s\n", path.c_str(), rep.Jobs,
                     rep.Endless ? " and one unfinished" : "", rep.Reads, notes.empty() ? "" : ", excluded:",
                     notes.c_str(), rep.CutShort.empty() ? "" : "; ", rep.CutShort.c_str());
-        EXPECT_GT(rep.Jobs + rep.Endless, 0u) << path << " started no job";
+        EXPECT_FALSE(fast.Starts.empty()) << path << " started no job";
         EXPECT_TRUE(rep.FirstDifference.empty()) << path << ": " << rep.FirstDifference << " (fast/portable)";
     }
     Settings.SuperFXCoreOverride = savedOverride;
@@ -934,5 +943,7 @@ TEST(FastAgainstPortableOnRealPrograms, EveryJobEndsAlikeAtItsStop)
     for (const auto &x : excluded)
         std::printf("excluded: %s, %u jobs\n", x.first.c_str(), x.second);
     EXPECT_EQ(gsuPrograms, 47u);
-    EXPECT_GE(ownPrograms, 1u);
+    EXPECT_GE(ownPrograms, 2u);
+    EXPECT_GT(reads, 0u);
+    EXPECT_GT(acknowledges, 0u);
 }
