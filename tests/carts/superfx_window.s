@@ -1,6 +1,7 @@
 ; A SuperFX cartridge for the register side of the window: four short jobs
-; whose ends the main CPU reads back. With interrupts masked throughout, the
-; main CPU's path is the same on both cores.
+; whose ends the main CPU reads back, keeping what it read at $7E:0020-0032
+; and storing the done marker 1 at $7E:0180. With interrupts masked
+; throughout, the main CPU's path is the same on both cores.
 ; 1. STOP raises IRQ (CFGR 0); the main CPU then reads $3031 six times.
 ; 2. The flags S, CY and OV are written into SFR before a job that sets no
 ;    flag, so its STOP shows them; polled with 16-bit reads of $3030.
@@ -58,12 +59,19 @@ reset:
     stx $301E
     jsr wait_go
     lda $3031
+    sta $20
     lda $3031
+    sta $21
     lda $3031
+    sta $22
     lda $3031
+    sta $23
     lda $3031
+    sta $24
     lda $3031
+    sta $25
     ldx $3000
+    stx $26
 
     lda #$1C                ; job 2: S, CY and OV, GO clear
     sta $3030
@@ -71,7 +79,9 @@ reset:
     stx $301E
     jsr wait_go_word
     lda $3030
+    sta $28
     lda $3031
+    sta $29
 
     lda #$80                ; job 3: STOP leaves IRQ alone
     sta $3037
@@ -79,7 +89,9 @@ reset:
     stx $301E
     jsr wait_go_word
     lda $3031
+    sta $2A
     ldx $3002
+    stx $2B
 
     stz $3037               ; job 4: from the cache RAM at $0000
     ldx #$0000
@@ -93,8 +105,13 @@ reset:
     stx $301E
     jsr wait_go
     ldx $3000
+    stx $2E
     ldx $3002
+    stx $30
     lda $3031
+    sta $32
+    lda #$01
+    sta $0180
 @done:
     bra @done
 

@@ -158,3 +158,35 @@ TEST_F(SuperFXHost, TheRunnerChoosesTheCore)
         EXPECT_EQ(text.str(), c.Error);
     }
 }
+
+// What the main CPU reads of the window after four jobs of our window
+// cartridge, on each core: the acknowledge of each (six reads of 3031 after
+// a STOP that raises IRQ), the flags written into SFR before a job that sets
+// none, and code in the cache RAM, whose partly written second line runs
+// from the program bank on both.
+TEST(SuperFXWindow, EachCoreReadsBackWhatItsRulesSay)
+{
+    struct CoreCase {
+        uint8 Override;
+        const char *Name;
+        uint8 Acknowledge[6];
+    };
+    constexpr CoreCase CASES[] = {
+        {0, "fast", {0x80, 0x80, 0x80, 0x80, 0x00, 0x00}},
+        {2, "portable", {0x80, 0x00, 0x00, 0x00, 0x00, 0x00}},
+    };
+    StartCoreOnce();
+    const uint8 saved = Settings.SuperFXCoreOverride;
+    for (const CoreCase &c : CASES) {
+        SCOPED_TRACE(c.Name);
+        Settings.SuperFXCoreOverride = c.Override;
+        RunCartridgeUntilDone("superfx_window");
+        EXPECT_EQ(WorkRamBytes(0x20, 6), std::vector<uint8>(c.Acknowledge, c.Acknowledge + 6));
+        EXPECT_EQ(WorkRamWord(0x26), 0x005A);   // job 1's R0
+        EXPECT_EQ(Memory.WorkRam[0x28], 0x1C);  // S, CY and OV as written
+        EXPECT_EQ(WorkRamWord(0x2E), 0x0033);   // R0 from the program bank
+        EXPECT_EQ(WorkRamWord(0x30), 0x0044);   // R1 from the whole line
+        EXPECT_EQ(Memory.WorkRam[0x32], 0x80);  // STOP raised IRQ: the first read shows it
+    }
+    Settings.SuperFXCoreOverride = saved;
+}

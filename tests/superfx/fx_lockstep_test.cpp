@@ -799,29 +799,41 @@ std::string CompareReads(const std::vector<Read> &f, const std::vector<Read> &p,
     return "";
 }
 
-// The job's ends differ: replayed from the fast core's start, a named case
-// may explain them; else the first instruction where the cores part, or, when
-// the same start runs alike, the main CPU's side made the difference.
-std::string ExplainJob(const JobStart &start, uint32 job, const std::string &why, ProgramReport &rep)
+// A job replayed apart from the machine from the fast core's start, with
+// the named cases it passed counted.
+Replay ReplayApart(const JobStart &start, uint64 maxSteps, ProgramReport &rep)
 {
     Replay r;
     {
         MachineKeep keep;
-        r = Locate(start, UINT64_MAX);
+        r = Locate(start, maxSteps);
     }
     for (const auto &x : r.Resumed)
         rep.Excluded[x.first] += x.second;
     if (r.Exclusion)
         rep.Excluded[r.Exclusion->Name]++;
+    return r;
+}
+
+std::string WhereTheyPart(const JobStart &start, uint32 job, const char *what, const Replay &r)
+{
+    char step[64];
+    std::snprintf(step, sizeof step, "%s, step %llu: ", what, (unsigned long long)r.Step);
+    return JobHead(start, job) + step + r.Instruction + ":" + r.Why;
+}
+
+// The job's ends differ: a named case on the way may explain them; else
+// the first instruction where the cores part, or, when the same start runs
+// alike, the main CPU's side made the difference.
+std::string ExplainJob(const JobStart &start, uint32 job, const std::string &why, ProgramReport &rep)
+{
+    const Replay r = ReplayApart(start, UINT64_MAX, rep);
     if (r.Exclusion || (!r.Parted && !r.Resumed.empty())) {
         rep.CutShort = "compared up to job " + std::to_string(job + 1) + ", where the cores part on purpose";
         return "";
     }
-    if (r.Parted) {
-        char step[64];
-        std::snprintf(step, sizeof step, ", step %llu: ", (unsigned long long)r.Step);
-        return JobHead(start, job) + step + r.Instruction + ":" + r.Why;
-    }
+    if (r.Parted)
+        return WhereTheyPart(start, job, "", r);
     return JobHead(start, job) + ", at STOP:" + why +
            " (its start runs alike on both cores: the main CPU's side of the window differs)";
 }
@@ -862,20 +874,8 @@ std::string CompareRuns(const CoreRun &f, const CoreRun &p, ProgramReport &rep)
     if (!why.empty() || f.Starts.size() == f.Stops.size())
         return why;
     rep.Endless++;
-    Replay r;
-    {
-        MachineKeep keep;
-        r = Locate(f.Starts.back(), ENDLESS_STEPS);
-    }
-    for (const auto &x : r.Resumed)
-        rep.Excluded[x.first] += x.second;
-    if (r.Exclusion)
-        rep.Excluded[r.Exclusion->Name]++;
-    if (!r.Parted)
-        return "";
-    char step[64];
-    std::snprintf(step, sizeof step, " (unfinished), step %llu: ", (unsigned long long)r.Step);
-    return JobHead(f.Starts.back(), jobs) + step + r.Instruction + ":" + r.Why;
+    const Replay r = ReplayApart(f.Starts.back(), ENDLESS_STEPS, rep);
+    return r.Parted ? WhereTheyPart(f.Starts.back(), jobs, " (unfinished)", r) : "";
 }
 
 std::vector<std::string> Programs()
