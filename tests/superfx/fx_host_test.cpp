@@ -1,7 +1,8 @@
 // Both SuperFX cores inside the machine, through a cartridge of our own: a
 // GSU program that never stops costs one line budget per line while the main
 // CPU and the frames go on; STOP raises the IRQ through the host (portable)
-// or shows only in SFR (fast); the runner chooses the core.
+// or shows only in SFR (fast); the runner chooses the core. A second
+// cartridge reads back the acknowledge, the flags and the cache on each core.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -182,11 +183,11 @@ TEST(SuperFXWindow, EachCoreReadsBackWhatItsRulesSay)
         Settings.SuperFXCoreOverride = c.Override;
         RunCartridgeUntilDone("superfx_window");
         EXPECT_EQ(WorkRamBytes(0x20, 6), std::vector<uint8>(c.Acknowledge, c.Acknowledge + 6));
-        EXPECT_EQ(WorkRamWord(0x26), 0x005A);   // job 1's R0
-        EXPECT_EQ(Memory.WorkRam[0x28], 0x1C);  // S, CY and OV as written
-        EXPECT_EQ(WorkRamWord(0x2E), 0x0033);   // R0 from the program bank
-        EXPECT_EQ(WorkRamWord(0x30), 0x0044);   // R1 from the whole line
-        EXPECT_EQ(Memory.WorkRam[0x32], 0x80);  // STOP raised IRQ: the first read shows it
+        EXPECT_EQ(WorkRamWord(0x26), 0x005A);         // job 1's R0
+        EXPECT_EQ((int)Memory.WorkRam[0x28], 0x1C);   // S, CY and OV as written
+        EXPECT_EQ(WorkRamWord(0x2E), 0x0033);         // R0 from the program bank
+        EXPECT_EQ(WorkRamWord(0x30), 0x0044);         // R1 from the whole line
+        EXPECT_EQ((int)Memory.WorkRam[0x32], 0x80);   // STOP raised IRQ: the first read shows it
     }
     Settings.SuperFXCoreOverride = saved;
 }
