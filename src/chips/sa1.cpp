@@ -78,16 +78,10 @@ void RaiseSa1Irq(uint8 bit)
 // ---------------------------------------------------------------------------
 // Memory controller
 
-// Image offset of a window span: the image repeats past its end, and the
-// span stays inside the image buffer.
-uint32 RomWindowOffset(uint32 offset, uint32 span)
-{
-    const uint32 size = Memory.CalculatedSize;
-    if (size) offset %= size;
-    offset &= MAX_ROM_SIZE - 1;
-    if (offset > MAX_ROM_SIZE - span) offset &= ~(span - 1);
-    return offset;
-}
+// The eight 1 MiB blocks a window register can name fill the image buffer,
+// so every window stays inside it, past the end of a smaller image too.
+constexpr uint32 ROM_BLOCK_SIZE = 0x100000;
+static_assert(8 * ROM_BLOCK_SIZE <= MAX_ROM_SIZE);
 
 void SetBothReadMaps(uint32 bank, uint32 firstBlock, uint8 *entry)
 {
@@ -308,13 +302,13 @@ void SA1MapRomBlock(uint32 window, uint8 value)
     static constexpr uint8 LOROM_FIRST_BANK[4] = {0x00, 0x20, 0x80, 0xA0};
     if (!Memory.Rom) return;
     window &= 3;
-    const uint32 block = (uint32)(value & 7) * 0x100000;
+    // The block is the one the register names, not repeated over a smaller
+    // image: past its end the window shows what the buffer holds there.
+    uint8 *const block = Memory.Rom + (value & 7) * ROM_BLOCK_SIZE;
     for (uint32 k = 0; k < 16; k++)
-        SetBothReadMaps(0xC0 + 16 * window + k, 0, Memory.Rom + RomWindowOffset(block + k * 0x10000, 0x10000));
-    for (uint32 k = 0; k < 32; k++) {
-        const uint32 offset = RomWindowOffset(block + k * 0x8000, 0x8000);
-        SetBothReadMaps(LOROM_FIRST_BANK[window] + k, 8, MapEntryFor(Memory.Rom + offset, 0x8000));
-    }
+        SetBothReadMaps(0xC0 + 16 * window + k, 0, block + k * 0x10000);
+    for (uint32 k = 0; k < 32; k++)
+        SetBothReadMaps(LOROM_FIRST_BANK[window] + k, 8, MapEntryFor(block + k * 0x8000, 0x8000));
 }
 
 void SA1SetBwramWindow(uint8 value)
@@ -365,9 +359,11 @@ void SA1InitRegisters()
     s.MathSum = 0;
     s.MathOverflow = 0;
     s.SA1OpTable = nullptr;
-    s.CharDmaState = 0;
-    s.BitPosition = 0;
-    s.BitmapFormat = 4;
+    // The bitmap format, the type-2 conversion's row pair and the bit
+    // reader's position are left as they were: a game sets each through its
+    // register (223F, 2231 bit 7, 2259-225B) before it uses it. A type-1
+    // conversion stops, though: 2230 and 2231 read 0 from now on, and the
+    // main CPU's DMA from BW-RAM to the picture would still come out as tiles.
     SA1CharConversionActive = 0;
     if (!Memory.RegisterMirror)
         return;
@@ -377,8 +373,12 @@ void SA1InitRegisters()
         Reg(REG_ROM_WINDOW + w) = (uint8)w;
     Reg(REG_IRAM_PROTECT) = 0xFF;
     // The windows follow the registers again (only an SA-1 cartridge has
-    // them), rather than staying as the last 2220-2223 writes left them: after
-    // a reset the game reads the windows its registers now give.
+    // them), rather than staying as the last 2220-2225 writes left them: after
+    // a reset the game reads the windows its registers now give. For BW-RAM
+    // there is more to it: a 2225 write that repeats the stored value changes
+    // nothing, so an SA-1 left on the bitmap window while 2225 reads 0 could
+    // not be written back to plain BW-RAM; and the bit reader, which the
+    // main CPU can run before the SA-1 first starts, reads through that window.
     if (Settings.SA1Present && Memory.SaveRam && Memory.Rom) {
         RebuildRomWindows();
         SelectMainBwRam(0);
