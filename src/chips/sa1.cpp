@@ -302,8 +302,9 @@ void SA1MapRomBlock(uint32 window, uint8 value)
     static constexpr uint8 LOROM_FIRST_BANK[4] = {0x00, 0x20, 0x80, 0xA0};
     if (!Memory.Rom) return;
     window &= 3;
-    // The block is the one the register names, not repeated over a smaller
-    // image: past its end the window shows what the buffer holds there.
+    // The register names the block outright and the buffer holds all eight,
+    // so a block past the end of a smaller image shows the buffer's bytes
+    // there rather than a repeat of the image.
     uint8 *const block = Memory.Rom + (value & 7) * ROM_BLOCK_SIZE;
     for (uint32 k = 0; k < 16; k++)
         SetBothReadMaps(0xC0 + 16 * window + k, 0, block + k * 0x10000);

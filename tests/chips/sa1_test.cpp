@@ -355,7 +355,7 @@ TEST_F(Sa1Test, RomWindowsMoveBothMapsAndFollowTheRegistersAfterResetAndLoad)
 TEST_F(Sa1Test, RomWindowPastTheImageReadsTheBufferThere)
 {
     Memory.CalculatedSize = 0x200000;  // blocks 0 and 1
-    Image[0x100000] = 0x77;
+    Image[0x100000] = 0x77;  // what a repeat of the image would show for block 3
     Image[0x300000] = 0x33;
     Image[MAX_ROM_SIZE - 1] = 0x99;
     struct Case {
