@@ -78,10 +78,16 @@ void RaiseSa1Irq(uint8 bit)
 // ---------------------------------------------------------------------------
 // Memory controller
 
-// The eight 1 MiB blocks a window register can name fill the image buffer,
-// so every window stays inside it, past the end of a smaller image too.
-constexpr uint32 ROM_BLOCK_SIZE = 0x100000;
-static_assert(8 * ROM_BLOCK_SIZE <= MAX_ROM_SIZE);
+// Image offset of a window span: the image repeats past its end, and the
+// span stays inside the image buffer.
+uint32 RomWindowOffset(uint32 offset, uint32 span)
+{
+    const uint32 size = Memory.CalculatedSize;
+    if (size) offset %= size;
+    offset &= MAX_ROM_SIZE - 1;
+    if (offset > MAX_ROM_SIZE - span) offset &= ~(span - 1);
+    return offset;
+}
 
 void SetBothReadMaps(uint32 bank, uint32 firstBlock, uint8 *entry)
 {
@@ -302,14 +308,18 @@ void SA1MapRomBlock(uint32 window, uint8 value)
     static constexpr uint8 LOROM_FIRST_BANK[4] = {0x00, 0x20, 0x80, 0xA0};
     if (!Memory.Rom) return;
     window &= 3;
-    // The register names the block outright and the buffer holds all eight,
-    // so a block past the end of a smaller image shows the buffer's bytes
-    // there rather than a repeat of the image.
-    uint8 *const block = Memory.Rom + (value & 7) * ROM_BLOCK_SIZE;
+    // A block past the end of a smaller image repeats the image, as the
+    // cartridge's ROM does with the address lines it lacks: the windows are
+    // set from the registers at every reset (blocks 2 and 3 in banks 80-BF),
+    // and a game of 2 MiB or less that runs there finds its own code, not the
+    // empty buffer behind its image.
+    const uint32 block = (uint32)(value & 7) * 0x100000;
     for (uint32 k = 0; k < 16; k++)
-        SetBothReadMaps(0xC0 + 16 * window + k, 0, block + k * 0x10000);
-    for (uint32 k = 0; k < 32; k++)
-        SetBothReadMaps(LOROM_FIRST_BANK[window] + k, 8, MapEntryFor(block + k * 0x8000, 0x8000));
+        SetBothReadMaps(0xC0 + 16 * window + k, 0, Memory.Rom + RomWindowOffset(block + k * 0x10000, 0x10000));
+    for (uint32 k = 0; k < 32; k++) {
+        const uint32 offset = RomWindowOffset(block + k * 0x8000, 0x8000);
+        SetBothReadMaps(LOROM_FIRST_BANK[window] + k, 8, MapEntryFor(Memory.Rom + offset, 0x8000));
+    }
 }
 
 void SA1SetBwramWindow(uint8 value)

@@ -352,29 +352,28 @@ TEST_F(Sa1Test, RomWindowsMoveBothMapsAndFollowTheRegistersAfterResetAndLoad)
     EXPECT_EQ(BusReadByte(0xC00000), 0x5E);
 }
 
-TEST_F(Sa1Test, RomWindowPastTheImageReadsTheBufferThere)
+TEST_F(Sa1Test, RomWindowPastTheImageRepeatsIt)
 {
-    Memory.CalculatedSize = 0x200000;  // blocks 0 and 1
-    Image[0x100000] = 0x77;  // what a repeat of the image would show for block 3
-    Image[0x300000] = 0x33;
-    Image[MAX_ROM_SIZE - 1] = 0x99;
+    Memory.CalculatedSize = 0x200000;
+    Image[0x100000] = 0x77;
+    Image[0x300000] = 0x33;  // the empty buffer behind the image
     struct Case {
         const char *name;
         uint16 reg;
         uint8 value;
         uint32 address;
-        uint8 expected;
     };
+    // Block 3 of a 2 MiB image is block 1; so is block 7.
     static constexpr Case Cases[] = {
-        {"block 3 in its HiROM bank", 0x2221, 0x03, 0xD00000, 0x33},
-        {"block 3 in its LoROM bank", 0x2221, 0x03, 0x208000, 0x33},
-        {"the buffer's last byte, HiROM", 0x2223, 0x07, 0xFFFFFF, 0x99},
-        {"the buffer's last byte, LoROM", 0x2223, 0x07, 0xBFFFFF, 0x99},
+        {"block 3 in its HiROM bank", 0x2221, 0x03, 0xD00000},
+        {"block 3 in its LoROM bank", 0x2221, 0x03, 0x208000},
+        {"block 7 in its HiROM bank", 0x2223, 0x07, 0xF00000},
+        {"block 7 in its LoROM bank", 0x2223, 0x07, 0xA08000},
     };
     for (const Case &c : Cases) {
         Write(c.reg, c.value);
-        EXPECT_EQ(SA1BusReadByte(c.address), c.expected) << c.name;
-        EXPECT_EQ(BusReadByte(c.address), c.expected) << c.name << ", main CPU";
+        EXPECT_EQ(SA1BusReadByte(c.address), 0x77) << c.name;
+        EXPECT_EQ(BusReadByte(c.address), 0x77) << c.name << ", main CPU";
     }
 }
 
