@@ -308,6 +308,11 @@ void SA1MapRomBlock(uint32 window, uint8 value)
     static constexpr uint8 LOROM_FIRST_BANK[4] = {0x00, 0x20, 0x80, 0xA0};
     if (!Memory.Rom) return;
     window &= 3;
+    // A block past the end of a smaller image repeats the image, as the
+    // cartridge's ROM does with the address lines it lacks: the windows are
+    // set from the registers at every reset (blocks 2 and 3 in banks 80-BF),
+    // and a game of 2 MiB or less that runs there finds its own code, not the
+    // empty buffer behind its image.
     const uint32 block = (uint32)(value & 7) * 0x100000;
     for (uint32 k = 0; k < 16; k++)
         SetBothReadMaps(0xC0 + 16 * window + k, 0, Memory.Rom + RomWindowOffset(block + k * 0x10000, 0x10000));
@@ -365,9 +370,11 @@ void SA1InitRegisters()
     s.MathSum = 0;
     s.MathOverflow = 0;
     s.SA1OpTable = nullptr;
-    s.CharDmaState = 0;
-    s.BitPosition = 0;
-    s.BitmapFormat = 4;
+    // The bitmap format, the type-2 conversion's row pair and the bit
+    // reader's position are left as they were: a game sets each through its
+    // register (223F, 2231 bit 7, 2259-225B) before it uses it. A type-1
+    // conversion stops, though: 2230 and 2231 read 0 from now on, and the
+    // main CPU's DMA from BW-RAM to the picture would still come out as tiles.
     SA1CharConversionActive = 0;
     if (!Memory.RegisterMirror)
         return;
@@ -377,8 +384,12 @@ void SA1InitRegisters()
         Reg(REG_ROM_WINDOW + w) = (uint8)w;
     Reg(REG_IRAM_PROTECT) = 0xFF;
     // The windows follow the registers again (only an SA-1 cartridge has
-    // them), rather than staying as the last 2220-2223 writes left them: after
-    // a reset the game reads the windows its registers now give.
+    // them), rather than staying as the last 2220-2225 writes left them: after
+    // a reset the game reads the windows its registers now give. For BW-RAM
+    // there is more to it: a 2225 write that repeats the stored value changes
+    // nothing, so an SA-1 left on the bitmap window while 2225 reads 0 could
+    // not be written back to plain BW-RAM; and the bit reader, which the
+    // main CPU can run before the SA-1 first starts, reads through that window.
     if (Settings.SA1Present && Memory.SaveRam && Memory.Rom) {
         RebuildRomWindows();
         SelectMainBwRam(0);

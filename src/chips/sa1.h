@@ -61,7 +61,7 @@ struct SA1StateRecord {
     uint32 MathMode;               // 0 multiply, 1 divide, 2/3 cumulative sum
     int64 MathSum;                 // bits 0-39 read at $2306-$230A
     uint8 MathOverflow;            // a cumulative sum reached bits 32-55
-    uint8 BitmapFormat;            // 2 or 4 bits per pixel of the bitmap views ($223F bit 7)
+    uint8 BitmapFormat;            // 2 or 4 bits per pixel of the bitmap views ($223F bit 7); 0 reads as 4
     uint8 CharDmaState;            // 1 type-1 conversion started; else the next type-2 row pair 0-7
     uint8 BitPosition;             // bit reader position 0-15
     uint8 CharConversionActive;    // type 1 started and not yet ended ($2231 bit 7)

@@ -265,8 +265,10 @@ void WriteRtcData(uint8 v)
         return;
     }
     if (r.Control == SPC_RTC_READ_MODE) {
-        // Choosing a register to read brings the clock up to date first, so
-        // restarting the host time never drops the seconds that passed.
+        // A read-mode write chooses the register to read, raises the ready
+        // flag and restarts the host time. The clock is brought up to date
+        // first: restarting the host time alone would drop the seconds since
+        // the last update, and the next read would count only from here.
         SPC7110UpdateRtc();
         r.Index = v & 0x0F;
         Reg(0x4842) = CLOCK_READY;

@@ -66,11 +66,31 @@ TEST_F(C4Chip, CopyFromRomStaysInsideTheRam)
     EXPECT_EQ(C4[0x1FFF], 0xA1);
     EXPECT_EQ(C4[0x0000], 0xA2);
     EXPECT_EQ(C4[0x0001], 0xA3);
-    // The longest copy from the image's last bank runs on inside the buffer.
-    SetLong(0x7F40, 0xFFFFF0);
-    SetWord(0x7F43, 0xFFFF);
-    SetWord(0x7F45, 0);
+
+    // The longest copy, from the last bytes of the image buffer: the source
+    // runs on at the buffer's start (a read past its end would bring guard
+    // bytes into the RAM), and every byte lands inside the RAM.
+    for (uint32 k = 0; k < 0x10000; k++) {
+        Image[k] = (uint8)(k ^ (k >> 8) ^ 0x5A);
+        Image[MAX_ROM_SIZE - 0x10000 + k] = (uint8)(k * 7 + 3);
+    }
+    GuardedCopy image(Image, 0x10000), ram(C4, 0x10000);
+    Memory.Rom = image.Data();
+    Memory.C4Ram = ram.Data();
+    auto set = [&](uint32 bus, uint32 value) {
+        for (uint32 i = 0; i < 3; i++)
+            Memory.C4Ram[bus - 0x6000 + i] = (uint8)(value >> (8 * i));
+    };
+    set(0x7F40, 0xFFFFF0);  // image offset 0x7FFFF0
+    set(0x7F43, 0xFFFF);
+    set(0x7F45, 0);
     C4Write(0, 0x7F47);
+    std::vector<uint8> expected(0x2000);
+    for (uint32 i = 0; i < 0xFFFF; i++)
+        expected[i & 0x1FFF] = Image[(MAX_ROM_SIZE - 0x10 + i) & (MAX_ROM_SIZE - 1)];
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), Memory.C4Ram)) << "the bytes copied";
+    EXPECT_TRUE(ram.BelowUntouched()) << "below the RAM";
+    EXPECT_TRUE(ram.AboveUntouched()) << "above the RAM";
 }
 
 TEST_F(C4Chip, Arithmetic)
@@ -267,15 +287,9 @@ TEST_F(C4Bitmap, ScaleRotateAndDisintegrate)
 TEST_F(C4Bitmap, LargestBitmapsStayInsideTheRam)
 {
     // The chip's RAM between guard bytes that no command may change.
-    constexpr uint32 GUARD = 0x4000;
-    constexpr uint8 MARK = 0xA5;
-    std::vector<uint8> arena(GUARD + 0x2000 + GUARD, MARK);
-    std::copy(C4.begin(), C4.end(), arena.begin() + GUARD);
-    Memory.C4Ram = arena.data() + GUARD;
+    GuardedCopy ram(C4, 0x4000);
+    Memory.C4Ram = ram.Data();
     auto at = [&](uint32 bus) -> uint8 & { return Memory.C4Ram[(bus - 0x6000) & 0x1FFF]; };
-    auto untouched = [&](uint32 from) {
-        return std::all_of(arena.begin() + from, arena.begin() + from + GUARD, [](uint8 b) { return b == MARK; });
-    };
     for (uint8 mode : {0x03, 0x07, 0x0B}) {
         at(0x7F89) = 0xFF;
         at(0x7F8C) = 0xFF;
@@ -285,8 +299,8 @@ TEST_F(C4Bitmap, LargestBitmapsStayInsideTheRam)
             at(bus + 1) = (uint8)(value >> 8);
         }
         Command(0x00, mode);
-        EXPECT_TRUE(untouched(0)) << "below the RAM, sub-mode " << (int)mode;
-        EXPECT_TRUE(untouched(GUARD + 0x2000)) << "above the RAM, sub-mode " << (int)mode;
+        EXPECT_TRUE(ram.BelowUntouched()) << "below the RAM, sub-mode " << (int)mode;
+        EXPECT_TRUE(ram.AboveUntouched()) << "above the RAM, sub-mode " << (int)mode;
     }
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "memmap.h"
@@ -42,4 +43,25 @@ protected:
 private:
     CMemory SavedMemory;
     SettingsRecord SavedSettings;
+};
+
+// A copy of a buffer between guard bytes that a bounded routine must leave as
+// they are: point the routine at Data() and ask after the run.
+class GuardedCopy {
+public:
+    static constexpr uint8 MARK = 0xA5;
+
+    GuardedCopy(const std::vector<uint8> &inside, uint32 guard) : Guard(guard), Bytes(guard + inside.size() + guard, MARK)
+    {
+        std::copy(inside.begin(), inside.end(), Bytes.begin() + guard);
+    }
+
+    uint8 *Data() { return Bytes.data() + Guard; }
+    bool BelowUntouched() const { return std::all_of(Bytes.begin(), Bytes.begin() + Guard, IsMark); }
+    bool AboveUntouched() const { return std::all_of(Bytes.end() - Guard, Bytes.end(), IsMark); }
+
+private:
+    static bool IsMark(uint8 b) { return b == MARK; }
+    uint32 Guard;
+    std::vector<uint8> Bytes;
 };

@@ -22,6 +22,46 @@ class Dsp3 : public ::testing::Test {
         kDsp3.Byte(0x06);
         kDsp3.Word((uint16)(height << 8 | width));
     }
+
+    // An 8 x 8 map with its origin at column 3, row 3.
+    static void SetOrigin()
+    {
+        SetWindow(8, 8);
+        kDsp3.Byte(0x3E);
+        kDsp3.Word(0x0303);
+        EXPECT_EQ(kDsp3.ReadWord(), 3 * 8 + 3);
+        EXPECT_EQ(Status(), 0x84);
+    }
+
+    // A path search of radius 1 round the origin, then its read-out.
+    static void SearchFirstRing(const char *when)
+    {
+        // Six cells, each announced by a word, then terrain and cost bytes.
+        kDsp3.Byte(0x1E);
+        kDsp3.Word(0x0101);
+        for (int k = 0; k < 6; k++) {
+            ASSERT_EQ(Status(), 0x80) << when << ", cell " << k;
+            kDsp3.ReadWord();
+            ASSERT_EQ(Status(), 0x84) << when << ", cell " << k;
+            kDsp3.Byte((k & 1) ? 0x01 : 0x10);
+            kDsp3.Byte((uint8)(10 + k));
+        }
+        EXPECT_EQ(kDsp3.ReadWord(), 0xFFFF) << when;
+        // Read-out of the same ring, all in words: the transfer that fetches a
+        // cell's weight moves on to the next cell at once, so the first word is
+        // what was written, each later one the weight of the cell before, and the
+        // sixth cell's weight gives way to the end mark.
+        kDsp3.Word(0x0101);
+        ASSERT_EQ(Status(), 0x80) << when;
+        EXPECT_EQ(kDsp3.ReadWord(), 0x0101) << when;
+        for (int k = 0; k < 5; k++) {
+            ASSERT_EQ(Status(), 0x80) << when << ", cell " << k;
+            EXPECT_EQ(kDsp3.ReadWord(), (k & 1) ? 0xFF : 10 + k) << when << ", weight of cell " << k;
+        }
+        ASSERT_EQ(Status(), 0x80) << when;
+        EXPECT_EQ(kDsp3.ReadWord(), 0xFFFF) << when;
+        EXPECT_EQ(Status(), 0x84) << when;
+    }
 };
 
 TEST_F(Dsp3, ResetAndWindowAddress)
@@ -177,6 +217,9 @@ TEST_F(Dsp3, DecodeCopySymbolsAskForTheirLength)
 
 TEST_F(Dsp3, DecodeRequestsPastTheTablesStayInside)
 {
+    // The path-search state lies beside the code table; a decode request
+    // must leave it as it was.
+    SetOrigin();
     // 0xFFFF code words of "symbol + 1", eight to a word: far more than the
     // 512-entry table holds. The last word leaves two bits for the length tree.
     kDsp3.Byte(0x38);
@@ -185,41 +228,14 @@ TEST_F(Dsp3, DecodeRequestsPastTheTablesStayInside)
     for (int i = 0; i < 8192; i++)
         kDsp3.Word(0x5555);
     EXPECT_EQ(Status(), 0xC0);
+    DSP3Reset();  // the request left waiting for its length tree
+    SearchFirstRing("after a decode request past the table");
 }
 
 TEST_F(Dsp3, PathSearchOfTheFirstRing)
 {
-    SetWindow(8, 8);
-    kDsp3.Byte(0x3E);
-    kDsp3.Word(0x0303);
-    EXPECT_EQ(kDsp3.ReadWord(), 3 * 8 + 3);
-    EXPECT_EQ(Status(), 0x84);
-
-    // Radius 1 to 1: six cells, each announced by a word, then terrain and cost bytes.
-    kDsp3.Byte(0x1E);
-    kDsp3.Word(0x0101);
-    for (int k = 0; k < 6; k++) {
-        ASSERT_EQ(Status(), 0x80) << "cell " << k;
-        kDsp3.ReadWord();
-        ASSERT_EQ(Status(), 0x84) << "cell " << k;
-        kDsp3.Byte((k & 1) ? 0x01 : 0x10);
-        kDsp3.Byte((uint8)(10 + k));
-    }
-    EXPECT_EQ(kDsp3.ReadWord(), 0xFFFF);
-    // Read-out of the same ring, all in words: the transfer that fetches a
-    // cell's weight moves on to the next cell at once, so the first word is
-    // what was written, each later one the weight of the cell before, and the
-    // sixth cell's weight gives way to the end mark.
-    kDsp3.Word(0x0101);
-    ASSERT_EQ(Status(), 0x80);
-    EXPECT_EQ(kDsp3.ReadWord(), 0x0101);
-    for (int k = 0; k < 5; k++) {
-        ASSERT_EQ(Status(), 0x80) << "cell " << k;
-        EXPECT_EQ(kDsp3.ReadWord(), (k & 1) ? 0xFF : 10 + k) << "weight of cell " << k;
-    }
-    ASSERT_EQ(Status(), 0x80);
-    EXPECT_EQ(kDsp3.ReadWord(), 0xFFFF);
-    EXPECT_EQ(Status(), 0x84);
+    SetOrigin();
+    SearchFirstRing("on a fresh chip");
 }
 
 } // namespace

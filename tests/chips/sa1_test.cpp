@@ -356,9 +356,45 @@ TEST_F(Sa1Test, RomWindowPastTheImageRepeatsIt)
 {
     Memory.CalculatedSize = 0x200000;
     Image[0x100000] = 0x77;
-    Write(0x2221, 0x03);  // block 3 of a 2 MiB image is block 1
-    EXPECT_EQ(SA1BusReadByte(0xD00000), 0x77);
-    EXPECT_EQ(SA1BusReadByte(0x208000), 0x77);
+    Image[0x300000] = 0x33;  // the empty buffer behind the image
+    struct Case {
+        const char *name;
+        uint16 reg;
+        uint8 value;
+        uint32 address;
+    };
+    // Block 3 of a 2 MiB image is block 1; so is block 7.
+    static constexpr Case Cases[] = {
+        {"block 3 in its HiROM bank", 0x2221, 0x03, 0xD00000},
+        {"block 3 in its LoROM bank", 0x2221, 0x03, 0x208000},
+        {"block 7 in its HiROM bank", 0x2223, 0x07, 0xF00000},
+        {"block 7 in its LoROM bank", 0x2223, 0x07, 0xA08000},
+    };
+    for (const Case &c : Cases) {
+        Write(c.reg, c.value);
+        EXPECT_EQ(SA1BusReadByte(c.address), 0x77) << c.name;
+        EXPECT_EQ(BusReadByte(c.address), 0x77) << c.name << ", main CPU";
+    }
+}
+
+TEST_F(Sa1Test, ConsoleResetRestoresTheBwRamWindowsAndKeepsFormatRowAndPosition)
+{
+    Write(0x2224, 0x03);
+    Write(0x2225, 0x83);
+    Write(0x223F, 0x80);  // 2 bits per pixel
+    Write(0x2258, 0x0E);  // bit reader at position 14
+    Write(0x2230, 0xB0);
+    Write(0x2236, 0x00);  // type-1 conversion: row state 1
+    ASSERT_EQ(SA1CharConversionActive, 1);
+    SA1InitRegisters();
+    EXPECT_EQ(Memory.BwRam, Save.data()) << "main CPU's window";
+    EXPECT_EQ(SA1State.BwRamWindow, Save.data()) << "SA-1's window";
+    EXPECT_EQ((uintptr_t)SA1State.ReadMap[0x006], BLOCK_BWRAM);
+    EXPECT_EQ((uintptr_t)SA1State.WriteMap[0xBF7], BLOCK_BWRAM);
+    EXPECT_EQ(SA1CharConversionActive, 0) << "a type-1 conversion stops";
+    EXPECT_EQ(SA1State.BitmapFormat, 2);
+    EXPECT_EQ(SA1State.BitPosition, 14);
+    EXPECT_EQ(SA1State.CharDmaState, 1);
 }
 
 TEST_F(Sa1Test, BwRamWindowRegisterSetsKindsAndBase)
