@@ -3,7 +3,7 @@
 // (the Japanese one, through the C library's iconv tables). The counts,
 // length queries and failures are the system's; no input is read past the
 // length given.
-#include "win32.h"
+#include "hostcore.h"
 
 #include <iconv.h>
 
@@ -304,3 +304,7 @@ int WideCharToMultiByte(UINT page, DWORD flags, LPCWSTR text, int length, LPSTR 
     }
     return bytes;
 }
+
+UINT HostLeadBytePage;
+
+BOOL IsDBCSLeadByte(BYTE byte) { return HostLeadBytePage == 932 && IsLead(byte); }
