@@ -375,29 +375,33 @@ HRESULT IDirectDrawSurface7_GetPixelFormat(IDirectDrawSurface7 *s, DDPIXELFORMAT
     return DD_OK;
 }
 
-HRESULT IDirectDrawSurface7_SetClipper(IDirectDrawSurface7 *s, IDirectDrawClipper *clipper)
+namespace {
+
+// A surface holds a reference to its clipper and to its palette, and lets
+// go of the one it held before.
+template <typename T>
+HRESULT HoldOnSurface(IDirectDrawSurface7 *s, T *IDirectDrawSurface7::*field, T *object, ULONG (*release)(T *))
 {
     if (!s)
         return DDERR_INVALIDPARAMS;
-    if (clipper)
-        clipper->References++;
-    if (s->Clipper)
-        IDirectDrawClipper_Release(s->Clipper);
-    s->Clipper = clipper;
+    if (object)
+        object->References++;
+    if (s->*field)
+        release(s->*field);
+    s->*field = object;
     return DD_OK;
 }
 
-// As with the clipper, the surface holds a reference to its palette.
+}  // namespace
+
+HRESULT IDirectDrawSurface7_SetClipper(IDirectDrawSurface7 *s, IDirectDrawClipper *clipper)
+{
+    return HoldOnSurface(s, &IDirectDrawSurface7::Clipper, clipper, IDirectDrawClipper_Release);
+}
+
 HRESULT IDirectDrawSurface7_SetPalette(IDirectDrawSurface7 *s, IDirectDrawPalette *palette)
 {
-    if (!s)
-        return DDERR_INVALIDPARAMS;
-    if (palette)
-        palette->References++;
-    if (s->Palette)
-        IDirectDrawPalette_Release(s->Palette);
-    s->Palette = palette;
-    return DD_OK;
+    return HoldOnSurface(s, &IDirectDrawSurface7::Palette, palette, IDirectDrawPalette_Release);
 }
 
 // Memory surfaces are never lost.
