@@ -2,7 +2,8 @@
 // page (UTF-8 here, as a Linux locale has it), UTF-8 itself and code page 932
 // (the Japanese one, through the C library's iconv tables). The counts,
 // length queries and failures are the system's; no input is read past the
-// length given.
+// length given. IsDBCSLeadByte answers from code page 932's lead bytes when
+// HostLeadBytePage asks for them.
 #include "hostcore.h"
 
 #include <iconv.h>
