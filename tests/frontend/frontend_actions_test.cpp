@@ -1198,7 +1198,7 @@ TEST_F(GameActions, PauseShowsThePointer)
 {
     KeepGlobals keptPointer{Keep(HeadlessPointerShown)};
     ControllerState.Type = CONTROLLER_JOYPADS;
-    const auto deadlinePasses = [this] {
+    const auto deadlinePasses = [] {
         HeadlessAdvance(1050);
         SendMessageA(GuiState.MainWindow, WM_TIMER, STATUS_TIMER_ID, 0);
     };
