@@ -158,6 +158,8 @@ void PauseCommand()
         snprintf(WindowTitle, sizeof WindowTitle, "%s - Paused", BASE_TITLE);
         UpdateMainMenuState();
         ShowStatusText("Pause on", "Pause オン");
+        // The pointer the cursor deadline hid comes back over a paused game.
+        SetCursor(LoadCursorA(nullptr, IDC_ARROW));
     } else {
         GuiState.Paused = 0;
         SuspendEmulation(0);

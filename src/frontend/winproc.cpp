@@ -71,7 +71,8 @@ RowResult OnCreate(HWND window, WPARAM, LPARAM)
     if (!GuiState.StartCoreFailed)
         TakeCommandLineRom();
     UpdateMainMenuState();
-    return HANDLED;
+    // The default answer (0) lets the creation go on.
+    return DEFAULT;
 }
 
 RowResult OnDestroy(HWND window, WPARAM, LPARAM)
@@ -85,7 +86,7 @@ RowResult OnDestroy(HWND window, WPARAM, LPARAM)
     for (HMENU &popup : GuiState.PopupMenus)
         popup = nullptr;
     PostQuitMessage(0);
-    return HANDLED;
+    return DEFAULT;
 }
 
 RowResult OnClose(HWND window, WPARAM, LPARAM)
@@ -115,14 +116,15 @@ RowResult OnActivate(HWND, WPARAM wParam, LPARAM)
             if (FrontSettings.BG_MuteSound)
                 Settings.MuteSound = 1;
         }
-        return HANDLED;
+        return DEFAULT;
     }
     GuiState.WindowActive = 1;
     Settings.MuteSound = FrontSettings.MuteSoundCopy;
     ApplyPriorityRule();
     if (!GuiState.Fullscreen && Windowed() && !SuspendState.CaptionClickSuspend && SuspendState.MinimizeState == 0)
         SuspendEmulation(0);
-    return HANDLED;
+    // The default handling gives the activated window the keyboard focus.
+    return DEFAULT;
 }
 
 void RepaintBorder(HWND window)
@@ -357,19 +359,18 @@ RowResult OnTimer(HWND, WPARAM, LPARAM)
         StatusMessages.Title = StatusMessageSlot{};
     } else if (StatusMessages.Title.Pending || StatusMessages.MenuExit.Pending || StatusMessages.EraseCursor.Pending)
         ExpireStatusMessages();
-    return HANDLED;
+    return DEFAULT;
 }
 
 RowResult OnCommand(HWND window, WPARAM wParam, LPARAM lParam)
 {
-    if (LOWORD(wParam) == COMMAND_EXIT) {
+    if (LOWORD(wParam) == COMMAND_EXIT)
         PostMessageA(window, WM_CLOSE, 0, 0);
-        return HANDLED;
-    }
-    if (LOWORD(wParam) == HOTKEY_COMMAND_ID && HotKeyCommandHook)
-        HotKeyCommandHook((uint32)lParam);
-    else if (RunMenuCommand(window, LOWORD(wParam)))
-        return HANDLED;
+    else if (LOWORD(wParam) == HOTKEY_COMMAND_ID) {
+        if (HotKeyCommandHook)
+            HotKeyCommandHook((uint32)lParam);
+    } else
+        RunMenuCommand(window, LOWORD(wParam));
     return DEFAULT;
 }
 
@@ -485,7 +486,7 @@ RowResult OnExitSizeMove(HWND window, WPARAM, LPARAM)
 RowResult OnDropFiles(HWND window, WPARAM wParam, LPARAM)
 {
     HandleDropFiles(window, (HDROP)wParam);
-    return HANDLED;
+    return DEFAULT;
 }
 
 struct MessageRow {

@@ -15,6 +15,7 @@
 #include "controls.h"
 #include "cpu.h"
 #include "desktop_fixture.h"
+#include "dialogmodel.h"
 #include "frame_harness.h"
 #include "gamefix.h"
 #include "headless.h"
@@ -23,11 +24,15 @@
 #include "memmap.h"
 #include "movie.h"
 #include "ppu.h"
+#include "sheet.h"
 #include "test_folder.h"
 
 namespace {
 
 int DialogsShown = 0;
+
+// The Settings page's radio of screen filter 5.
+constexpr int FILTER_5_RADIO = 1224;
 
 // The demo cartridge copied into the test's own folder, loaded and run for a
 // few frames; snapshots, movies and captures go beside it.
@@ -87,11 +92,15 @@ public:
     bool Exists(const char *name) { return std::filesystem::exists(Folder.File(name)); }
 
     testfolder::Folder Folder;
+    // The settings command's launcher as the program sets it, before the
+    // fixture puts a counter in its place.
+    void (*const ProgramsSettingsSheet)(HWND) = ShowSettingsSheetHook;
     KeepGlobals Kept{Keep(PortOptions),   Keep(MovieState),   Keep(ControllerState), Keep(PointerInput),
                      Keep(SaveFolder),    Keep(ScreenshotFolder), Keep(SpcFolder),   Keep(CodeState),
                      Keep(UserCodeState), Keep(PadStates),    Keep(GameFixWord),     Keep(FrontOptions),
                      Keep(GuiSettings),   Keep(ShowSettingsSheetHook), Keep(ShowDatabaseWindowHook),
-                     Keep(ShowMultiCartWindowHook), Keep(HeadlessBoxAnswer), Keep(ScopeSwitches)};
+                     Keep(ShowMultiCartWindowHook), Keep(HeadlessBoxAnswer), Keep(ScopeSwitches),
+                     Keep(HostDialogOpened),  Keep(SettingsSheetState), Keep(SharedCopies)};
 };
 
 // The Super Scope's buttons as the scope reads them.
@@ -1183,6 +1192,36 @@ TEST_F(GameActions, CommandsWithoutAMenuItem)
     EXPECT_STREQ(SuspendState.RomFileTitle, "pad_start.sfc");
 }
 
+// The pointer the cursor deadline hid over the running game comes back with
+// the pause and stays while paused; going on hides it again a second later.
+TEST_F(GameActions, PauseShowsThePointer)
+{
+    KeepGlobals keptPointer{Keep(HeadlessPointerShown)};
+    ControllerState.Type = CONTROLLER_JOYPADS;
+    const auto deadlinePasses = [] {
+        HeadlessAdvance(1050);
+        SendMessageA(GuiState.MainWindow, WM_TIMER, STATUS_TIMER_ID, 0);
+    };
+    SendMessageA(GuiState.MainWindow, WM_LBUTTONDOWN, 0, MAKELPARAM(10, 10));
+    SendMessageA(GuiState.MainWindow, WM_LBUTTONUP, 0, MAKELPARAM(10, 10));
+    EXPECT_TRUE(HeadlessPointerShown) << "a click shows it";
+    deadlinePasses();
+    ASSERT_FALSE(HeadlessPointerShown) << "a second later the game hides it";
+
+    Command(40040);
+    ASSERT_EQ(GuiState.Paused, 1);
+    EXPECT_TRUE(HeadlessPointerShown) << "paused, the pointer is back";
+    deadlinePasses();
+    EXPECT_TRUE(HeadlessPointerShown) << "and stays while paused";
+
+    Command(40040);
+    ASSERT_EQ(GuiState.Paused, 0);
+    EXPECT_TRUE(HeadlessPointerShown);
+    deadlinePasses();
+    EXPECT_FALSE(HeadlessPointerShown) << "going on hides it again";
+    SetCursor(LoadCursorA(nullptr, IDC_ARROW));
+}
+
 }  // namespace
 
 namespace {
@@ -1224,14 +1263,21 @@ TEST_F(GameActions, DisplaySettingsFromTheMenuKeepTheMode)
 }
 
 // What the settings sheet asks for is made after it closes, in each display
-// state: the display with the sheet's filter, full-screen mode kept.
+// state: the display with the filter chosen on the sheet, full-screen mode
+// kept. The sheet is the program's own, chosen from the menu and answered as
+// a person would: a filter picked on its Settings page, then OK.
 TEST_F(GameActions, TheSettingsSheetsDisplayRebuildKeepsTheMode)
 {
-    ShowSettingsSheetHook = [](HWND) {
-        DialogsShown++;
-        GuiState.ReinitDisplayRequested = 1;
-        GuiSettings.DoubleRenderingModes16 = 5;
-        ApplySettingsSheetRequests();
+    ASSERT_NE(ProgramsSettingsSheet, nullptr);
+    ShowSettingsSheetHook = ProgramsSettingsSheet;
+    static int sheetsShown;
+    sheetsShown = 0;
+    HostDialogOpened = [](HWND sheet, int) {
+        sheetsShown++;
+        HostChooseSheetPage(sheet, 0);
+        const HWND page = PropSheet_GetCurrentPageHwnd(sheet);
+        HostClickControl(GetDlgItem(page, FILTER_5_RADIO));
+        HostClickControl(GetDlgItem(sheet, IDOK));
     };
     struct Case {
         const char *Name;
@@ -1251,10 +1297,11 @@ TEST_F(GameActions, TheSettingsSheetsDisplayRebuildKeepsTheMode)
         GuiSettings.DoubleRenderingModes16 = 1;
         GuiState.FilterType = 1;
         c.Enter();
-        const int shown = DialogsShown;
-        OpenSettingsDialog(GuiState.MainWindow);
-        EXPECT_EQ(DialogsShown, shown + 1);
-        EXPECT_EQ(GuiState.FilterType, 5);
+        const int shown = sheetsShown;
+        Command(40005);  // Configuration Settings
+        EXPECT_EQ(sheetsShown, shown + 1);
+        EXPECT_EQ(GuiSettings.DoubleRenderingModes16, 5);
+        EXPECT_EQ(GuiState.FilterType, 5) << "the display is made again with the sheet's filter";
         EXPECT_EQ(GuiState.Fullscreen, c.Fullscreen);
         EXPECT_EQ(DisplayState.Windowed, c.Windowed);
         EXPECT_EQ(SuspendState.DisplayResetFailed, 0);

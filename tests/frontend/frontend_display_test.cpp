@@ -206,12 +206,23 @@ TEST_F(DesktopWindow, AnEightBitScreenHasItsPalette)
 {
     ASSERT_TRUE(SetDisplayMode(640, 480, 8, false, false));
     EXPECT_EQ(DisplayState.ModeDepth, 8);
-    EXPECT_NE(DisplayState.Palette, nullptr);
+    ASSERT_NE(DisplayState.Palette, nullptr);
+    EXPECT_EQ(HostSurfacePalette(DisplayState.Primary), DisplayState.Palette) << "the screen surface holds it";
+    PALETTEENTRY entries[256];
+    EXPECT_EQ(HostPaletteEntries(DisplayState.Palette, entries), (DWORD)(DDPCAPS_8BIT | DDPCAPS_ALLOW256));
+    int others = 0;
+    for (const PALETTEENTRY &e : entries)
+        others += e.peRed || e.peGreen || e.peBlue || e.peFlags != PC_NOCOLLAPSE;
+    EXPECT_EQ(others, 0) << "every entry black and kept out of the system's colours";
     PrepareForGdi();
+    EXPECT_EQ(HostSurfacePalette(DisplayState.Primary), nullptr) << "the menu is drawn without it";
+    EXPECT_NE(DisplayState.Palette, nullptr) << "only taken off the screen, not released";
     ASSERT_TRUE(SetDisplayMode(640, 480, 16, false, false));
     EXPECT_EQ(DisplayState.Palette, nullptr) << "only at 8 bits";
+    EXPECT_EQ(HostSurfacePalette(DisplayState.Primary), nullptr);
     ASSERT_TRUE(SetDisplayMode(640, 480, 16, true, false));
     EXPECT_EQ(DisplayState.Palette, nullptr);
+    EXPECT_EQ(HostSurfacePalette(DisplayState.Primary), nullptr);
 }
 
 // Clearing the screen buffers leaves no old picture anywhere it could come

@@ -326,10 +326,34 @@ TEST_F(FrontEndRecords, WindowHelpers)
     EXPECT_EQ(ExpandLongPathName(game.c_str(), out, (uint32)game.size()), 0) << "no room for the terminator";
     EXPECT_EQ(ExpandLongPathName(game.c_str(), out, (uint32)game.size() + 1), 1);
 
-    const char *text = "a\\b\\c";
-    EXPECT_EQ(FindLastCharSjis(text, '\\'), text + 3);
-    EXPECT_EQ(FindLastCharSjis(text, '/'), nullptr);
-    EXPECT_EQ(FindLastCharSjis("", '\\'), nullptr);
+    // The second byte of a double-byte character can be a backslash ("\x95\\"
+    // is one kanji): on a Japanese system it is not one.
+    struct SjisCase {
+        const char *Text;
+        UINT Page;
+        char Character;
+        int At;  // -1: not found
+    };
+    constexpr SjisCase SJIS[] = {
+        {"a\\b\\c", 0, '\\', 3},
+        {"a\\b\\c", 932, '\\', 3},
+        {"a\\b\\c", 0, '/', -1},
+        {"", 932, '\\', -1},
+        {"a\\\x95\\", 932, '\\', 1},
+        {"a\\\x95\\", 0, '\\', 3},
+        {"\x95\\\\", 932, '\\', 2},
+        {"\x83\\", 932, '\\', -1},
+        {"\xE0\\x\xFC\\", 932, '\\', -1},
+        {"a\\\x95", 932, '\\', 1},
+        {"\xB1\\", 932, '\\', 1},
+        {"\x80\\\xA0\\\xFD\\", 932, '\\', 5},
+    };
+    for (const SjisCase &c : SJIS) {
+        HostLeadBytePage = c.Page;
+        const char *found = FindLastCharSjis(c.Text, c.Character);
+        EXPECT_EQ(found ? (int)(found - c.Text) : -1, c.At) << "page " << c.Page << ", case " << (&c - SJIS);
+    }
+    HostLeadBytePage = 0;
 
     const HeadlessDesktopRecord desktop = HeadlessDesktop;
     HeadlessDesktop = HeadlessDesktopRecord{{100, 20, 1380, 1004}, 1280, 1024};

@@ -108,6 +108,97 @@ TEST_F(WindowRows, EachRowMovesTheRunStateAsItSays)
     Settings.MuteSound = 0;
 }
 
+// Every message, handled or not, ends in the default handling (on the system
+// it is what gives the activated window the keyboard focus), but for the few
+// that answer 0 at once: the close, which destroys the window itself, and
+// the screen saver, the monitor power-off and the maximise while a game runs.
+TEST_F(WindowRows, EveryMessageEndsInTheDefaultHandlingButTheFewThatReturnAtOnce)
+{
+    struct Row {
+        const char *Name;
+        UINT Message;
+        WPARAM WParam;
+        void (*Before)();
+        uint32 Defaults;  // calls of the default handling with this message
+    };
+    const auto game = [] { GuiState.Idle = 0; };
+    const auto none = [] {};
+    const Row ROWS[] = {
+        {"creation", WM_CREATE, 0, none, 1},
+        {"losing the focus", WM_ACTIVATE, WA_INACTIVE, game, 1},
+        {"the focus back", WM_ACTIVATE, WA_ACTIVE, game, 1},
+        {"the focus back by a click", WM_ACTIVATE, WA_CLICKACTIVE, game, 1},
+        {"minimised", WM_SIZE, SIZE_MINIMIZED, game, 1},
+        {"restored", WM_SIZE, SIZE_RESTORED, game, 1},
+        {"the paint", WM_PAINT, 0, none, 1},
+        {"a move over the frame", WM_NCMOUSEMOVE, 0, none, 1},
+        {"a click on the caption", WM_NCLBUTTONDOWN, HTCAPTION, game, 1},
+        {"a key of the table", WM_KEYDOWN, 'F', [] { HostSetKey(VK_CONTROL, true); }, 1},
+        {"a key of no row", WM_KEYDOWN, 'Q', game, 1},
+        {"a slot key", WM_KEYDOWN, VK_F1, game, 1},
+        {"Alt and a letter", WM_SYSKEYDOWN, 'A', game, 1},
+        {"the screen saver while a game runs", WM_SYSCOMMAND, SC_SCREENSAVE, game, 0},
+        {"the monitor power-off while a game runs", WM_SYSCOMMAND, SC_MONITORPOWER, game, 0},
+        {"the screen saver with no game", WM_SYSCOMMAND, SC_SCREENSAVE, none, 1},
+        {"the maximise button", WM_SYSCOMMAND, SC_MAXIMIZE, game, 0},
+        {"minimise", WM_SYSCOMMAND, SC_MINIMIZE, game, 1},
+        {"restore", WM_SYSCOMMAND, SC_RESTORE, [] { SuspendState.MinimizeState = 1; }, 1},
+        {"the status timer", WM_TIMER, STATUS_TIMER_ID, [] { ShowStatusMessage("Reset", 2000); }, 1},
+        {"a menu command", WM_COMMAND, 40008, none, 1},
+        {"a command no item has", WM_COMMAND, 1, none, 1},
+        {"a hot-key command the inactive window does not run", WM_COMMAND, HOTKEY_COMMAND_ID,
+         [] { GuiState.WindowActive = 0; }, 1},
+        {"Exit", WM_COMMAND, COMMAND_EXIT, none, 1},
+        {"a left click", WM_LBUTTONDOWN, 0, game, 1},
+        {"a right click", WM_RBUTTONDOWN, 0, game, 1},
+        {"a middle click", WM_MBUTTONDOWN, 0, game, 1},
+        {"the left button up", WM_LBUTTONUP, 0, none, 1},
+        {"the right button up", WM_RBUTTONUP, 0, none, 1},
+        {"the middle button up", WM_MBUTTONUP, 0, none, 1},
+        {"a mouse move", WM_MOUSEMOVE, 0, none, 1},
+        {"the menu opens", WM_ENTERMENULOOP, 0, game, 1},
+        {"the menu closes", WM_EXITMENULOOP, 0, game, 1},
+        {"a sizing drag", WM_SIZING, 0, game, 1},
+        {"the capture ends", WM_CAPTURECHANGED, 0, [] { SuspendState.CaptionClickSuspend = 1; }, 1},
+        {"the size-move loop starts", WM_ENTERSIZEMOVE, 0, game, 1},
+        {"the size-move loop ends", WM_EXITSIZEMOVE, 0, game, 1},
+        {"files dropped", WM_DROPFILES, 0, none, 1},
+        {"a message of no row", WM_KEYUP, 'Q', none, 1},
+    };
+    for (const Row &row : ROWS) {
+        SCOPED_TRACE(row.Name);
+        GuiState.Idle = 1;
+        GuiState.WindowActive = 1;
+        SuspendState = SuspendStateRecord{};
+        row.Before();
+        const WPARAM wParam = row.Message == WM_DROPFILES ? (WPARAM)HostMakeDrop(nullptr, 0) : row.WParam;
+        const uint32 before = HostDefaultWindowCalls[row.Message];
+        const LRESULT result = Send(row.Message, wParam);
+        EXPECT_EQ(HostDefaultWindowCalls[row.Message] - before, row.Defaults);
+        if (row.Message == WM_CREATE) {
+            EXPECT_NE(result, -1) << "the creation goes on";
+        }
+        // Back to a window with nothing pending.
+        HostSetKey(VK_CONTROL, false);
+        if (GuiState.Fullscreen)
+            ToggleFullScreen();
+        if (row.Message == WM_COMMAND && row.WParam == 40008)
+            Send(WM_COMMAND, 40008);
+        ClearStatusMessages();
+        DrainMessages();
+    }
+    // The close destroys the window itself: its own default, which would
+    // destroy it again, never runs; the destruction's does.
+    const uint32 closes = HostDefaultWindowCalls[WM_CLOSE], destroys = HostDefaultWindowCalls[WM_DESTROY];
+    EXPECT_EQ(Send(WM_CLOSE), 0);
+    EXPECT_FALSE(IsWindow(GuiState.MainWindow));
+    EXPECT_EQ(HostDefaultWindowCalls[WM_CLOSE], closes);
+    EXPECT_EQ(HostDefaultWindowCalls[WM_DESTROY], destroys + 1);
+    DrainMessages();
+    GuiState.Idle = 1;
+    SuspendState = SuspendStateRecord{};
+}
+
 TEST_F(WindowRows, MaximiseOnAMinimisedWindowRestoresThenGoesFullScreen)
 {
     GuiState.Idle = 0;

@@ -24,6 +24,8 @@ struct IDirectDrawClipper {
 
 struct IDirectDrawPalette {
     ULONG References;
+    DWORD Flags;
+    PALETTEENTRY Entries[256];
 };
 
 struct IDirectDrawSurface7 {
@@ -33,6 +35,7 @@ struct IDirectDrawSurface7 {
     LONG Pitch;
     std::vector<uint16_t> Memory;
     IDirectDrawClipper *Clipper;
+    IDirectDrawPalette *Palette;
     bool Locked;
     ULONG References;
 };
@@ -172,14 +175,30 @@ HRESULT IDirectDraw7_CreateClipper(IDirectDraw7 *dd, DWORD, LPDIRECTDRAWCLIPPER 
     return DD_OK;
 }
 
-// The layer's screens are never 8 bits deep: a palette holds nothing.
-HRESULT IDirectDraw7_CreatePalette(IDirectDraw7 *dd, DWORD, PALETTEENTRY *entries, LPDIRECTDRAWPALETTE *out,
+// The layer's screens are never 8 bits deep: a palette only keeps what it
+// was made with, for the tests to read.
+HRESULT IDirectDraw7_CreatePalette(IDirectDraw7 *dd, DWORD flags, PALETTEENTRY *entries, LPDIRECTDRAWPALETTE *out,
                                    IUnknown *)
 {
-    if (!dd || !entries || !out)
+    if (!dd || !entries || !out || !(flags & DDPCAPS_8BIT))
         return DDERR_INVALIDPARAMS;
-    *out = new IDirectDrawPalette{1};
+    IDirectDrawPalette *palette = new IDirectDrawPalette{1, flags, {}};
+    memcpy(palette->Entries, entries, sizeof palette->Entries);
+    *out = palette;
     return DD_OK;
+}
+
+IDirectDrawPalette *HostSurfacePalette(const IDirectDrawSurface7 *surface)
+{
+    return surface ? surface->Palette : nullptr;
+}
+
+DWORD HostPaletteEntries(const IDirectDrawPalette *palette, PALETTEENTRY entries[256])
+{
+    if (!palette)
+        return 0;
+    memcpy(entries, palette->Entries, sizeof palette->Entries);
+    return palette->Flags;
 }
 
 HRESULT IDirectDraw7_GetDisplayMode(IDirectDraw7 *dd, DDSURFACEDESC2 *desc)
@@ -356,21 +375,33 @@ HRESULT IDirectDrawSurface7_GetPixelFormat(IDirectDrawSurface7 *s, DDPIXELFORMAT
     return DD_OK;
 }
 
-HRESULT IDirectDrawSurface7_SetClipper(IDirectDrawSurface7 *s, IDirectDrawClipper *clipper)
+namespace {
+
+// A surface holds a reference to its clipper and to its palette, and lets
+// go of the one it held before.
+template <typename T>
+HRESULT HoldOnSurface(IDirectDrawSurface7 *s, T *IDirectDrawSurface7::*field, T *object, ULONG (*release)(T *))
 {
     if (!s)
         return DDERR_INVALIDPARAMS;
-    if (clipper)
-        clipper->References++;
-    if (s->Clipper)
-        IDirectDrawClipper_Release(s->Clipper);
-    s->Clipper = clipper;
+    if (object)
+        object->References++;
+    if (s->*field)
+        release(s->*field);
+    s->*field = object;
     return DD_OK;
 }
 
-HRESULT IDirectDrawSurface7_SetPalette(IDirectDrawSurface7 *s, IDirectDrawPalette *)
+}  // namespace
+
+HRESULT IDirectDrawSurface7_SetClipper(IDirectDrawSurface7 *s, IDirectDrawClipper *clipper)
 {
-    return s ? DD_OK : DDERR_INVALIDPARAMS;
+    return HoldOnSurface(s, &IDirectDrawSurface7::Clipper, clipper, IDirectDrawClipper_Release);
+}
+
+HRESULT IDirectDrawSurface7_SetPalette(IDirectDrawSurface7 *s, IDirectDrawPalette *palette)
+{
+    return HoldOnSurface(s, &IDirectDrawSurface7::Palette, palette, IDirectDrawPalette_Release);
 }
 
 // Memory surfaces are never lost.
@@ -386,6 +417,8 @@ ULONG IDirectDrawSurface7_Release(IDirectDrawSurface7 *s)
     if (!left) {
         if (s->Clipper)
             IDirectDrawClipper_Release(s->Clipper);
+        if (s->Palette)
+            IDirectDrawPalette_Release(s->Palette);
         delete s;
     }
     return left;

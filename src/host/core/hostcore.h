@@ -37,6 +37,22 @@ void HostSetKey(int virtualKey, bool down);
 void HostWindowResized(HostWindow *window, int32_t clientWidth, int32_t clientHeight);
 void HostWindowMoved(HostWindow *window, int32_t clientX, int32_t clientY);
 
+// How many times DefWindowProcA took each of the system's messages (those
+// below WM_USER), so a test sees which messages reach the default handling.
+// Window thread only.
+extern uint32_t HostDefaultWindowCalls[WM_USER];
+
+// The palette a surface holds (IDirectDrawSurface7_SetPalette), or null;
+// and what a palette was made with: its flags, and its 256 entries copied
+// into entries.
+IDirectDrawPalette *HostSurfacePalette(const IDirectDrawSurface7 *surface);
+DWORD HostPaletteEntries(const IDirectDrawPalette *palette, PALETTEENTRY entries[256]);
+
+// The code page whose lead bytes IsDBCSLeadByte knows: 0 (the default) has
+// none, as this layer's UTF-8 system page; 932 has Shift-JIS's, as a
+// Japanese system's page. A test switches it.
+extern UINT HostLeadBytePage;
+
 // Runs the multimedia timers due at the current time (fake clock backends).
 void HostRunDueTimers();
 // True while any window timer or message is pending.

@@ -574,4 +574,3 @@ UINT SetErrorMode(UINT mode)
 }
 
 void InitCommonControls() {}
-BOOL IsDBCSLeadByte(BYTE) { return FALSE; }

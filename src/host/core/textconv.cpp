@@ -2,8 +2,9 @@
 // page (UTF-8 here, as a Linux locale has it), UTF-8 itself and code page 932
 // (the Japanese one, through the C library's iconv tables). The counts,
 // length queries and failures are the system's; no input is read past the
-// length given.
-#include "win32.h"
+// length given. IsDBCSLeadByte answers from code page 932's lead bytes when
+// HostLeadBytePage asks for them.
+#include "hostcore.h"
 
 #include <iconv.h>
 
@@ -304,3 +305,7 @@ int WideCharToMultiByte(UINT page, DWORD flags, LPCWSTR text, int length, LPSTR 
     }
     return bytes;
 }
+
+UINT HostLeadBytePage;
+
+BOOL IsDBCSLeadByte(BYTE byte) { return HostLeadBytePage == 932 && IsLead(byte); }

@@ -418,8 +418,12 @@ BOOL DestroyWindow(HWND window)
 
 BOOL IsWindow(HWND window) { return ProcOf(window) != nullptr; }
 
+uint32_t HostDefaultWindowCalls[WM_USER];
+
 LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM)
 {
+    if (message < WM_USER)
+        HostDefaultWindowCalls[message]++;
     switch (message) {
     case WM_PAINT:
         ValidateRect(window, nullptr);
