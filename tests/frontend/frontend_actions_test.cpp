@@ -1135,7 +1135,7 @@ TEST_F(GameActions, TheAviTitleAndTheThinnedScreenOfARecordedPlayback)
     }
 }
 
-// A public test program through the slot keys// A public test program through the slot keys: what it left in work RAM and
+// A public test program through the slot keys: what it left in work RAM and
 // video RAM comes back whole after the memories were scribbled over.
 TEST_F(GameActions, APublicTestProgramComesBackFromItsSlot)
 {
