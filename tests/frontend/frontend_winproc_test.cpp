@@ -9,6 +9,7 @@
 #include <iterator>
 #include <vector>
 
+#include "cheats.h"
 #include "controls.h"
 #include "desktop_fixture.h"
 #include "frame_harness.h"
@@ -353,6 +354,39 @@ TEST_F(Loading, ABatteryRamFileNotSavedIsSaidInABox)
     ASSERT_EQ(HeadlessBoxes.size(), 1u);
     EXPECT_EQ(HeadlessBoxes[0].Text, boxFor(BATTERY_RAM_KEPT_TEXT, srm));
     EXPECT_TRUE(std::filesystem::is_directory(srm));
+    GuiState.Idle = 1;
+}
+
+// The box gives the cause: a list never read from its file is not written
+// over it, and a write that failed says the system's reason.
+TEST_F(Loading, ACheatFileNotSavedIsSaidWithItsCause)
+{
+    const std::string cht = Folder.File("demo.cht");
+    const auto boxFor = [](const char *format, const std::string &path, const char *reason = "") {
+        char text[4400];
+        snprintf(text, sizeof text, format, path.c_str(), reason);
+        return std::string(text);
+    };
+    std::filesystem::create_directory(cht);  // there, but not a file that can be read
+    ASSERT_TRUE(LoadRomFile(Cart("demo").c_str()));
+    AddCheat(false, 0x7E0010, 5);
+    HeadlessBoxes.clear();
+    SaveRunningGameFiles();
+    ASSERT_EQ(HeadlessBoxes.size(), 1u);
+    EXPECT_EQ(HeadlessBoxes[0].Text, boxFor(CHEAT_FILE_KEPT_TEXT, cht));
+    EXPECT_TRUE(std::filesystem::is_directory(cht));
+
+    std::filesystem::remove(cht);
+    ASSERT_TRUE(LoadRomFile(Cart("demo").c_str()));
+    AddCheat(false, 0x7E0010, 5);
+    HeadlessBoxes.clear();
+    {
+        FileSizeLimit full(10);  // the disk is full
+        SaveRunningGameFiles();
+    }
+    ASSERT_EQ(HeadlessBoxes.size(), 1u);
+    EXPECT_EQ(HeadlessBoxes[0].Text, boxFor(CHEAT_FILE_NOT_SAVED_TEXT, cht, strerror(EFBIG)));
+    EXPECT_FALSE(std::filesystem::exists(cht));
     GuiState.Idle = 1;
 }
 
