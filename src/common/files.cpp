@@ -74,7 +74,6 @@ bool ResolveTarget(const char *path, char *out, size_t size)
 {
     std::string target = path;
 #ifndef _WIN32
-    // As many links as the system itself follows before it gives up.
     for (int hops = 0;; hops++) {
         struct stat st;
         if (lstat(target.c_str(), &st) != 0) {
@@ -84,7 +83,7 @@ bool ResolveTarget(const char *path, char *out, size_t size)
         }
         if (!S_ISLNK(st.st_mode))
             break;
-        if (hops == 40) {
+        if (hops == 40) {  // as many links as the system itself follows
             errno = ELOOP;
             return false;
         }
@@ -105,8 +104,8 @@ bool ResolveTarget(const char *path, char *out, size_t size)
             target = target.substr(0, slash + 1) + link;
     }
 #endif
-    // Windows: saves are not expected to be links there; the name is used
-    // as it stands.
+    // Windows: the name is used as it stands; links to saves are rare there
+    // and would need their reparse data read.
     if (target.size() >= size) {
         errno = ENAMETOOLONG;
         return false;

@@ -120,14 +120,14 @@ TEST(SaveFiles, ALinkPlantedAtAFixedTemporaryNameIsNeverFollowed)
         testfolder::Folder folder;
         const std::string path = folder.File("game.bin"), victim = folder.File("victim");
         { std::ofstream(victim) << "keep"; }
-        for (const char *suffix : {".tmp", ".new", ".XXXXXX"})
+        for (const char *suffix : {".tmp", ".new", ".XXXXXX", ".tamrikov-tmp.XXXXXX"})
             ASSERT_EQ(symlink(victim.c_str(), (path + suffix).c_str()), 0);
         EXPECT_TRUE(c.write(path));
         EXPECT_EQ(ReadFileBytes(victim), (std::vector<uint8>{'k', 'e', 'e', 'p'}));
         struct stat st;
         ASSERT_EQ(lstat(path.c_str(), &st), 0);
         EXPECT_TRUE(S_ISREG(st.st_mode));
-        EXPECT_EQ(Entries(folder.Path).size(), 5u) << "the file, the victim and the three links, nothing else";
+        EXPECT_EQ(Entries(folder.Path).size(), 6u) << "the file, the victim and the four links, nothing else";
     }
 }
 
