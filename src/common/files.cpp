@@ -1,11 +1,17 @@
 #include "files.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#ifndef _WIN32
+#include <dirent.h>
+#endif
 #ifdef _WIN32
 #include <io.h>
 #include <windows.h>
@@ -13,28 +19,206 @@
 
 uint32 FileWriteFailures;
 
+namespace {
+
+// Temporary files are named "<target's name>.tamrikov-tmp.XXXXXX": a form
+// no other program makes, so the clean-up below never takes a file that is
+// not ours.
+constexpr char kTempMarker[] = ".tamrikov-tmp.";
+constexpr size_t kTempRandomChars = 6;
+// A temporary untouched for this long belongs to a write that was killed;
+// a younger one may be another running copy's write in progress.
+constexpr time_t kStaleTempSeconds = 60;
+
+// Keeps the first failure's errno: the calls that clean up after it must
+// not replace the reason a caller reports.
+struct FirstError {
+    int Error = 0;
+    void Note(int error)
+    {
+        if (!Error)
+            Error = error ? error : EIO;
+    }
+    bool Fail()
+    {
+        errno = Error ? Error : EIO;
+        FileWriteFailures++;
+        return false;
+    }
+};
+
+#ifdef _WIN32
+// The system's error of the last call as the C library's errno value.
+int ErrnoOfLastError()
+{
+    switch (GetLastError()) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND: return ENOENT;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION: return EACCES;
+    case ERROR_WRITE_PROTECT: return EROFS;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL: return ENOSPC;
+    case ERROR_FILENAME_EXCED_RANGE: return ENAMETOOLONG;
+    default: return EIO;
+    }
+}
+#endif
+
+// The file a write of path replaces: a symbolic link is followed, link by
+// link, so the save stays a link and the file it names (in a synced folder,
+// on another disk) gets the new bytes. A link whose file is missing names
+// the file to create. False with errno set (ELOOP for a loop).
+bool ResolveTarget(const char *path, char *out, size_t size)
+{
+    std::string target = path;
+#ifndef _WIN32
+    for (int hops = 0;; hops++) {
+        struct stat st;
+        if (lstat(target.c_str(), &st) != 0) {
+            if (errno != ENOENT)
+                return false;
+            break;  // nothing there: the file is made at this name
+        }
+        if (!S_ISLNK(st.st_mode))
+            break;
+        if (hops == 40) {  // as many links as the system itself follows
+            errno = ELOOP;
+            return false;
+        }
+        char link[4200];
+        const ssize_t length = readlink(target.c_str(), link, sizeof link);
+        if (length < 0)
+            return false;
+        if ((size_t)length >= sizeof link) {
+            errno = ENAMETOOLONG;
+            return false;
+        }
+        link[length] = 0;
+        // A relative link is relative to the folder holding the link.
+        const size_t slash = target.rfind('/');
+        if (link[0] == '/' || slash == std::string::npos)
+            target = link;
+        else
+            target = target.substr(0, slash + 1) + link;
+    }
+#endif
+    // Windows: the name is used as it stands; links to saves are rare there
+    // and would need their reparse data read.
+    if (target.size() >= size) {
+        errno = ENAMETOOLONG;
+        return false;
+    }
+    memcpy(out, target.c_str(), target.size() + 1);
+    return true;
+}
+
+// The folder of path and its last part.
+void SplitPath(const char *path, std::string &folder, std::string &name)
+{
+    const std::string whole = path;
+#ifdef _WIN32
+    const size_t slash = whole.find_last_of("/\\");
+#else
+    const size_t slash = whole.rfind('/');
+#endif
+    folder = slash == std::string::npos ? "." : slash == 0 ? "/" : whole.substr(0, slash);
+    name = slash == std::string::npos ? whole : whole.substr(slash + 1);
+}
+
+// Whether entry is a temporary of the file called name.
+bool IsTemporaryOf(const char *entry, const std::string &name)
+{
+    const size_t prefix = name.size() + sizeof kTempMarker - 1;
+    if (strlen(entry) != prefix + kTempRandomChars || name.compare(0, std::string::npos, entry, name.size()) != 0 ||
+        memcmp(entry + name.size(), kTempMarker, sizeof kTempMarker - 1) != 0)
+        return false;
+    for (size_t i = prefix; entry[i]; i++)
+        if (!isalnum((unsigned char)entry[i]))
+            return false;
+    return true;
+}
+
+// Removes the temporaries of path that writes killed before their rename
+// left behind. Links are removed, never followed; folders stay.
+void RemoveStaleTemporaries(const char *path)
+{
+    std::string folder, name;
+    SplitPath(path, folder, name);
+    const time_t before = time(nullptr) - kStaleTempSeconds;
+#ifdef _WIN32
+    WIN32_FIND_DATAA found;
+    const HANDLE search = FindFirstFileA((folder + "\\" + name + kTempMarker + "*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return;
+    do {
+        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || !IsTemporaryOf(found.cFileName, name))
+            continue;
+        // FILETIME counts 100 ns steps from 1601.
+        const uint64 ticks = (uint64)found.ftLastWriteTime.dwHighDateTime << 32 | found.ftLastWriteTime.dwLowDateTime;
+        const time_t written = (time_t)(ticks / 10000000u - 11644473600u);
+        if (written <= before)
+            DeleteFileA((folder + "\\" + found.cFileName).c_str());
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+#else
+    const int dirFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd < 0)
+        return;
+    DIR *dir = fdopendir(dirFd);
+    if (!dir) {
+        close(dirFd);
+        return;
+    }
+    while (const dirent *entry = readdir(dir)) {
+        struct stat st;
+        if (IsTemporaryOf(entry->d_name, name) && fstatat(dirFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+            (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)) && st.st_mtime <= before)
+            unlinkat(dirFd, entry->d_name, 0);
+    }
+    closedir(dir);
+#endif
+}
+
+}  // namespace
+
+const char *FileErrorText(int error)
+{
+    return error ? std::strerror(error) : "unknown error";
+}
+
 bool BeginFile(PendingFile &pending, const char *path)
 {
     pending.File = nullptr;
-    pending.Path = path;
-    if (!path || !*path ||
-        snprintf(pending.TempPath, sizeof pending.TempPath, "%s.XXXXXX", path) >= (int)sizeof pending.TempPath) {
-        FileWriteFailures++;
-        return false;
+    pending.Path[0] = pending.TempPath[0] = 0;
+    FirstError error;
+    if (!path || !*path) {
+        error.Note(ENOENT);
+        return error.Fail();
+    }
+    if (!ResolveTarget(path, pending.Path, sizeof pending.Path)) {
+        error.Note(errno);
+        return error.Fail();
+    }
+    if (snprintf(pending.TempPath, sizeof pending.TempPath, "%s%sXXXXXX", pending.Path, kTempMarker) >=
+        (int)sizeof pending.TempPath) {
+        error.Note(ENAMETOOLONG);
+        return error.Fail();
     }
     // A name of its own: never a link planted at a fixed name, never the
     // temporary file of another running copy.
     const int fd = mkstemp(pending.TempPath);
     if (fd < 0) {
-        FileWriteFailures++;
-        return false;
+        error.Note(errno);
+        return error.Fail();
     }
     pending.File = fdopen(fd, "wb");
     if (!pending.File) {
+        error.Note(errno);
         close(fd);
         std::remove(pending.TempPath);
-        FileWriteFailures++;
-        return false;
+        return error.Fail();
     }
     return true;
 }
@@ -48,7 +232,10 @@ bool FlushToDisk(std::FILE *f)
     if (std::fflush(f) != 0)
         return false;
 #ifdef _WIN32
-    return FlushFileBuffers((HANDLE)_get_osfhandle(_fileno(f))) != 0;
+    if (FlushFileBuffers((HANDLE)_get_osfhandle(_fileno(f))) != 0)
+        return true;
+    errno = ErrnoOfLastError();
+    return false;
 #else
     return fsync(fileno(f)) == 0;
 #endif
@@ -58,9 +245,8 @@ bool FlushToDisk(std::FILE *f)
 void FlushFolderOf(const char *path)
 {
 #ifndef _WIN32
-    std::string folder = path;
-    const size_t slash = folder.rfind('/');
-    folder = slash == std::string::npos ? "." : slash == 0 ? "/" : folder.substr(0, slash);
+    std::string folder, name;
+    SplitPath(path, folder, name);
     const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
         fsync(fd);
@@ -75,7 +261,10 @@ bool MoveOver(const char *from, const char *to)
 {
 #ifdef _WIN32
     // The C library's rename refuses an existing target here.
-    return MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    if (MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0)
+        return true;
+    errno = ErrnoOfLastError();
+    return false;
 #else
     return std::rename(from, to) == 0;
 #endif
@@ -85,27 +274,39 @@ bool MoveOver(const char *from, const char *to)
 
 bool FinishFile(PendingFile &pending, bool ok)
 {
+    FirstError error;
     if (!pending.File) {
-        FileWriteFailures++;
-        return false;
+        error.Note(errno);  // BeginFile's reason
+        return error.Fail();
     }
-    ok = FlushToDisk(pending.File) && ok;
-    if (std::fclose(pending.File) != 0)
+    // A caller's own failed write left its reason in errno.
+    if (!ok)
+        error.Note(errno);
+    if (!FlushToDisk(pending.File)) {
+        error.Note(errno);
         ok = false;
+    }
+    if (std::fclose(pending.File) != 0) {
+        error.Note(errno);
+        ok = false;
+    }
     pending.File = nullptr;
     // The new file gets the usual permissions rather than mkstemp's 0600.
     if (ok) {
         const mode_t mask = umask(0);
         umask(mask);
-        ok = chmod(pending.TempPath, 0666 & ~mask) == 0 && MoveOver(pending.TempPath, pending.Path);
+        if (chmod(pending.TempPath, 0666 & ~mask) != 0 || !MoveOver(pending.TempPath, pending.Path)) {
+            error.Note(errno);
+            ok = false;
+        }
     }
-    if (ok)
-        FlushFolderOf(pending.Path);
-    else {
+    if (!ok) {
         std::remove(pending.TempPath);
-        FileWriteFailures++;
+        return error.Fail();
     }
-    return ok;
+    FlushFolderOf(pending.Path);
+    RemoveStaleTemporaries(pending.Path);
+    return true;
 }
 
 bool WriteWholeFile(const char *path, const void *data, size_t size)

@@ -1,7 +1,10 @@
 // Writing a finished file so that a failed write leaves no file: the bytes
 // go to a temporary file of a unique name beside the target, flushed to the
 // disk, which takes the target's name only once everything was written.
-// What stood at the name before stays untouched when the write fails.
+// What stood at the name before stays untouched when the write fails. A
+// target that is a symbolic link stays one: the file it leads to is the one
+// replaced. A write that succeeds removes the temporaries of its target
+// that killed writes left behind.
 // Reading the files a player keeps: only plain files are opened.
 #pragma once
 #include "port.h"
@@ -9,21 +12,30 @@
 #include <cstdio>
 #include <zlib.h>
 
-// A file being written in place of `path`.
+// A file being written in place of a path.
 struct PendingFile {
     std::FILE *File;
     char TempPath[4200];
-    const char *Path;
+    char Path[4200];  // the file replaced: the path, or the file its links lead to
 };
+
+// The writers below return false with errno holding the first failure's
+// reason (disk full, permission denied, a link loop …), which the calls
+// that clean up after it leave alone; a caller says it with FileErrorText.
 
 // Opens the temporary file; false (File null) when it cannot be made.
 bool BeginFile(PendingFile &pending, const char *path);
 // Flushes and closes it and, when ok and that succeeded, moves it to the
-// target's name; otherwise removes it. Returns the final result.
+// target's name; otherwise removes it. Returns the final result. A caller
+// that passes ok false leaves its own failure's reason in errno.
 bool FinishFile(PendingFile &pending, bool ok);
 
 // Writes size bytes in place of path; false (and no file) on any failure.
 bool WriteWholeFile(const char *path, const void *data, size_t size);
+
+// The system's text for an errno value, for the end of a message that says
+// a file was not saved.
+const char *FileErrorText(int error);
 
 // Writes that failed since start, counted by BeginFile and FinishFile, so a
 // caller of a routine that writes can tell whether its file was written.

@@ -33,11 +33,14 @@ void RunExitSequence();
 // because it could not be read at load, is named in one message box. trace,
 // when given, hears each step's name first.
 void SaveRunningGameFiles(void (*trace)(const char *step) = nullptr);
-inline constexpr const char BATTERY_RAM_NOT_SAVED_TEXT[] = "Battery RAM could not be saved to \"%s\".";
+inline constexpr const char BATTERY_RAM_NOT_SAVED_TEXT[] = "Battery RAM could not be saved to \"%s\": %s";
 inline constexpr const char BATTERY_RAM_KEPT_TEXT[] =
     "Battery RAM file \"%s\" could not be read when the game was loaded: it is left as it is, and this "
     "session's save RAM was not saved.";
-inline constexpr const char CHEAT_FILE_NOT_SAVED_TEXT[] = "Cheat file \"%s\" could not be saved.";
+inline constexpr const char CHEAT_FILE_NOT_SAVED_TEXT[] = "Cheat file \"%s\" could not be saved: %s";
+inline constexpr const char CHEAT_FILE_KEPT_TEXT[] =
+    "Cheat file \"%s\" could not be read when the game was loaded: it is left as it is, and this session's "
+    "cheats were not saved.";
 // Releases what the front end holds after the core (menus, display).
 void ShutdownFrontEnd();
 // Shows a pending fatal-error box and closes the program; the main loop

@@ -292,18 +292,23 @@ void SaveRunningGameFiles(void (*trace)(const char *step))
     char cheats[FILE_NAME_BUFFER_SIZE];
     snprintf(cheats, sizeof cheats, "%s", BuildFileName(".cht"));
     const bool cheatsSaved = SaveCheatFile(cheats) == 1;
+    const int cheatsError = CheatFileSaveError;
     // A file not saved is said, never passed over.
     std::string text;
     char line[FILE_NAME_BUFFER_SIZE + 160];
     if (LastBatteryRamSave.Outcome == BATTERY_RAM_SAVE_FAILED) {
-        snprintf(line, sizeof line, BATTERY_RAM_NOT_SAVED_TEXT, LastBatteryRamSave.Path);
+        snprintf(line, sizeof line, BATTERY_RAM_NOT_SAVED_TEXT, LastBatteryRamSave.Path,
+                 FileErrorText(LastBatteryRamSave.Error));
         text += line;
     } else if (LastBatteryRamSave.Outcome == BATTERY_RAM_KEPT) {
         snprintf(line, sizeof line, BATTERY_RAM_KEPT_TEXT, LastBatteryRamSave.Path);
         text += line;
     }
     if (!cheatsSaved) {
-        snprintf(line, sizeof line, CHEAT_FILE_NOT_SAVED_TEXT, cheats);
+        if (cheatsError)
+            snprintf(line, sizeof line, CHEAT_FILE_NOT_SAVED_TEXT, cheats, FileErrorText(cheatsError));
+        else
+            snprintf(line, sizeof line, CHEAT_FILE_KEPT_TEXT, cheats);
         if (!text.empty())
             text += '\n';
         text += line;

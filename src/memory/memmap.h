@@ -233,7 +233,7 @@ extern CMemory Memory;
 
 // Writes length bytes to a new file beside path and renames it over path, so
 // a crash or a full disk never leaves a cut-off file in place of a good one;
-// false (and the old file untouched) on any failure. Serves the battery RAM
+// false (the old file untouched, errno the reason) on any failure. Serves the battery RAM
 // and the chips' own files kept beside it (sram.cpp).
 bool WriteFileAtomically(const char *path, const uint8 *data, uint32 length);
 
@@ -247,6 +247,7 @@ enum BatteryRamSaveOutcome : uint8 {
 struct BatteryRamSaveRecord {
     uint8 Outcome;
     char Path[4200];  // the file not saved, for KEPT and SAVE_FAILED
+    int Error;        // why the write failed (an errno value), for SAVE_FAILED
 };
 extern BatteryRamSaveRecord LastBatteryRamSave;
 // The load's message for such a file (%s: its path).

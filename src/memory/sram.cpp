@@ -1,6 +1,7 @@
 // Battery RAM: the cartridge's save RAM in its ".srm" file, with the S-RTC
 // clock block riding behind it, one file per slot game for the two-slot
 // adapter, and the shared save file of satellite titles.
+#include <cerrno>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -87,12 +88,16 @@ long ReadFileInto(const char *path, uint8 *data, uint32 limit) {
 // record keeps the worst result of the save and the file it concerns.
 bool SaveOneFile(const char *path, const uint8 *data, uint32 length) {
     uint8 outcome = BATTERY_RAM_SAVED;
+    int error = 0;
     if (UnreadableAtLoad(path))
         outcome = BATTERY_RAM_KEPT;
-    else if (!WriteFileAtomically(path, data, length))
+    else if (!WriteFileAtomically(path, data, length)) {
         outcome = BATTERY_RAM_SAVE_FAILED;
+        error = errno;
+    }
     if (outcome > LastBatteryRamSave.Outcome) {
         LastBatteryRamSave.Outcome = outcome;
+        LastBatteryRamSave.Error = error;
         if (outcome != BATTERY_RAM_SAVED)
             snprintf(LastBatteryRamSave.Path, sizeof LastBatteryRamSave.Path, "%s", path);
     }
@@ -142,6 +147,7 @@ bool WriteFileAtomically(const char *path, const uint8 *data, uint32 length) {
 int CMemory::SaveBatteryRam(const char *path) {
     LastBatteryRamSave.Outcome = BATTERY_RAM_NOT_SAVED;
     LastBatteryRamSave.Path[0] = 0;
+    LastBatteryRamSave.Error = 0;
     if (ExtraSettings.DisableOutputSram)
         return 0;
     if (!LoadedForThisGame())

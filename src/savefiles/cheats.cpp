@@ -4,6 +4,7 @@
 #include <strings.h>
 
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -191,6 +192,12 @@ struct CheatFileRecord {
 };
 CheatFileRecord LoadedCheatFile;
 
+}  // namespace
+
+int CheatFileSaveError;
+
+namespace {
+
 FILE *OpenCheatFile(const char *path, FileOpenResult &opened) {
     FILE *f = OpenFileToRead(path, &opened);
     LoadedCheatFile.Opened = path;
@@ -250,14 +257,17 @@ int SaveCheatFile(const char *path) {
         }
         return 1;
     }
+    CheatFileSaveError = 0;
     if (loadedHere && LoadedCheatFile.Unreadable)
         return 0;  // never a list in place of a file that was not read
     uint8 image[MAX_CHEATS * CHEAT_RECORD_SIZE];
     const uint32 count = CheatData.Count < MAX_CHEATS ? CheatData.Count : MAX_CHEATS;
     for (uint32 i = 0; i < count; i++)
         PackCheatRecord(CheatData.Cheats[i], i == 0, image + i * CHEAT_RECORD_SIZE);
-    if (!WriteFileAtomically(path, image, count * CHEAT_RECORD_SIZE))
+    if (!WriteFileAtomically(path, image, count * CHEAT_RECORD_SIZE)) {
+        CheatFileSaveError = errno;
         return 0;
+    }
     if (loadedHere) {
         // The file now holds this list.
         LoadedCheatFile.ReadRecords = true;

@@ -3,7 +3,9 @@
 #include "snapshot.h"
 
 #include <strings.h>
+#include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +16,7 @@
 #include "cpu.h"
 #include "cpuexec.h"
 #include "dma.h"
+#include "files.h"
 #include "frontend.h"
 #include "legacy.h"
 #include "memmap.h"
@@ -368,18 +371,23 @@ bool FreezeGame(const char *fileName)
     const std::string path = SnapshotFileName(fileName);
     SnapshotWriter w{};
     FreezeToStream(w);
+    if (w.Failed)
+        errno = ENOMEM;
     const bool ok = !w.Failed && WriteGzipFileAtomically(path.c_str(), w.Data, w.Size);
+    // The text comes from the write's own failure: a full disk is not a
+    // read-only file.
+    const int error = errno;
     SnapshotWriterFree(w);
     if (!ok) {
-        FILE *existing = fopen(path.c_str(), "rb");
-        if (existing) {
-            fclose(existing);
-            snprintf(CoreMessageText, CORE_MESSAGE_TEXT_SIZE, "Freeze file \"%.400s\" exists but is read only",
-                     path.c_str());
-        } else {
-            snprintf(CoreMessageText, CORE_MESSAGE_TEXT_SIZE,
-                     "Cannot create freeze file \"%.400s\". Directory is read-only or does not exist.", path.c_str());
-        }
+        struct stat st;
+        const bool exists = stat(path.c_str(), &st) == 0;
+        if (error == ENOENT || error == ENOTDIR || ((error == EACCES || error == EPERM || error == EROFS) && !exists))
+            snprintf(CoreMessageText, CORE_MESSAGE_TEXT_SIZE, SNAPSHOT_NO_FOLDER_TEXT, path.c_str());
+        else if (error == EACCES || error == EPERM || error == EROFS)
+            snprintf(CoreMessageText, CORE_MESSAGE_TEXT_SIZE, SNAPSHOT_READ_ONLY_TEXT, path.c_str());
+        else
+            snprintf(CoreMessageText, CORE_MESSAGE_TEXT_SIZE, SNAPSHOT_NOT_SAVED_TEXT, path.c_str(),
+                     FileErrorText(error));
         ShowCoreMessage(4, 16, CoreMessageText);
     }
     return ok;

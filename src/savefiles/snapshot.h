@@ -119,7 +119,8 @@ struct FileReadFailureRecord {
 };
 extern FileReadFailureRecord LastFileReadFailure;
 // Writes a gzip stream of data to path through a temporary file and a
-// rename, so a failed write never leaves a cut-off snapshot in place.
+// rename, so a failed write never leaves a cut-off snapshot in place; on a
+// failure errno holds its reason.
 bool WriteGzipFileAtomically(const char *path, const uint8 *data, uint32 size);
 
 // ---------------------------------------------------------------------------
@@ -139,6 +140,8 @@ void FreezeToStream(SnapshotWriter &w);
 // resets the console and installs it. One of the SNAPSHOT_* results.
 int UnfreezeFromStream(SnapshotReader &r);
 
+// Writes the snapshot in place of the file; a failed write is said with its
+// reason and leaves the file before untouched.
 bool FreezeGame(const char *fileName);
 // Tries the legacy and foreign formats, then ours; a refused file is named
 // in a message and the running game is left as it was.
@@ -151,6 +154,11 @@ inline constexpr const char SNAPSHOT_BAD_FIELDS_TEXT[] =
     "Freeze file holds values out of range: not loaded";
 inline constexpr const char SNAPSHOT_OTHER_ROM_TEXT[] =
     "Current loaded ROM image doesn't match that required by freeze-game file.";
+// The messages of a failed write (%s: the path; the last, the reason).
+inline constexpr const char SNAPSHOT_READ_ONLY_TEXT[] = "Freeze file \"%.400s\" exists but is read only";
+inline constexpr const char SNAPSHOT_NO_FOLDER_TEXT[] =
+    "Cannot create freeze file \"%.400s\". Directory is read-only or does not exist.";
+inline constexpr const char SNAPSHOT_NOT_SAVED_TEXT[] = "Freeze file \"%.400s\" could not be saved: %s";
 
 // The part of a path after its last '/' or '\'.
 const char *SnapshotBaseName(const char *path);

@@ -287,8 +287,10 @@ bool WriteGzipFileAtomically(const char *path, const uint8 *data, uint32 size)
 {
     z_stream z{};
     // windowBits 15 + 16: a gzip wrapper, as the gzip tool reads.
-    if (deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+    if (deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+        errno = ENOMEM;
         return false;
+    }
     const uLong bound = deflateBound(&z, size) + 64;
     uint8 *out = (uint8 *)malloc(bound);
     bool ok = out != nullptr;
@@ -301,8 +303,12 @@ bool WriteGzipFileAtomically(const char *path, const uint8 *data, uint32 size)
     }
     const uint32 packed = (uint32)z.total_out;
     deflateEnd(&z);
+    if (!ok)
+        errno = ENOMEM;  // what the compressor can lack with room for its output
     ok = ok && WriteFileAtomically(path, out, packed);
+    const int error = errno;  // the write's reason, whatever free does
     free(out);
+    errno = error;
     return ok;
 }
 

@@ -16,6 +16,7 @@
 #endif
 
 #include <array>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -745,6 +746,7 @@ void SaveConfigFile()
         return;
     if (WriteConfigTo(ConfigState.ConfigFilePath))
         return;
+    const int error = errno;  // the reason the box gives
     // The user's configuration folder takes the settings instead, unless a
     // file there could not be read; either way the player is told.
     char fallback[CONFIG_PATH_SIZE] = "";
@@ -752,10 +754,11 @@ void SaveConfigFile()
     const bool other = FallbackConfigPath(fallback) && strcmp(fallback, ConfigState.ConfigFilePath) != 0 &&
                        (!FileExists(fallback) || FileReadable(fallback));
     if (other && MakeFolderOf(fallback) && WriteConfigTo(fallback)) {
-        snprintf(text, sizeof text, CONFIG_SAVED_ELSEWHERE_TEXT, ConfigState.ConfigFilePath, fallback);
+        snprintf(text, sizeof text, CONFIG_SAVED_ELSEWHERE_TEXT, ConfigState.ConfigFilePath, FileErrorText(error),
+                 fallback);
         CopyPath(ConfigState.ConfigFilePath, CONFIG_PATH_SIZE, fallback);
     } else {
-        snprintf(text, sizeof text, CONFIG_NOT_SAVED_TEXT, ConfigState.ConfigFilePath);
+        snprintf(text, sizeof text, CONFIG_NOT_SAVED_TEXT, ConfigState.ConfigFilePath, FileErrorText(error));
     }
     MessageBoxA(nullptr, text, "TamrikW", MB_OK | MB_ICONWARNING);
 }

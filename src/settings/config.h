@@ -38,8 +38,8 @@ void LoadConfigFileFor(const char *executablePath);
 // instead and a message box says so (or says that nothing was saved).
 void SaveConfigFile();
 inline constexpr const char CONFIG_SAVED_ELSEWHERE_TEXT[] =
-    "Settings could not be saved to \"%s\"; they were saved to \"%s\".";
-inline constexpr const char CONFIG_NOT_SAVED_TEXT[] = "Settings could not be saved to \"%s\".";
+    "Settings could not be saved to \"%s\" (%s); they were saved to \"%s\".";
+inline constexpr const char CONFIG_NOT_SAVED_TEXT[] = "Settings could not be saved to \"%s\": %s";
 // The whole file as SaveConfigFile writes it, CR LF line ends (the saved
 // paths in the records are rewritten on the way, as at shutdown).
 std::string FormatConfigFile();

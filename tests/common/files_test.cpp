@@ -6,6 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -18,12 +21,18 @@
 #include <vector>
 
 #include "cheats.h"
+#include "config.h"
+#include "demo_cart_fixture.h"
+#include "desktop.h"
+#include "headless.h"
 #include "keep_globals.h"
 #include "memmap.h"
 #include "movie.h"
 #include "read_back.h"
 #include "files.h"
+#include "sdd1.h"
 #include "snapshot.h"
+#include "spc7110.h"
 #include "test_folder.h"
 #include "write_failure.h"
 
@@ -111,14 +120,14 @@ TEST(SaveFiles, ALinkPlantedAtAFixedTemporaryNameIsNeverFollowed)
         testfolder::Folder folder;
         const std::string path = folder.File("game.bin"), victim = folder.File("victim");
         { std::ofstream(victim) << "keep"; }
-        for (const char *suffix : {".tmp", ".new", ".XXXXXX"})
+        for (const char *suffix : {".tmp", ".new", ".XXXXXX", ".tamrikov-tmp.XXXXXX"})
             ASSERT_EQ(symlink(victim.c_str(), (path + suffix).c_str()), 0);
         EXPECT_TRUE(c.write(path));
         EXPECT_EQ(ReadFileBytes(victim), (std::vector<uint8>{'k', 'e', 'e', 'p'}));
         struct stat st;
         ASSERT_EQ(lstat(path.c_str(), &st), 0);
         EXPECT_TRUE(S_ISREG(st.st_mode));
-        EXPECT_EQ(Entries(folder.Path).size(), 5u) << "the file, the victim and the three links, nothing else";
+        EXPECT_EQ(Entries(folder.Path).size(), 6u) << "the file, the victim and the four links, nothing else";
     }
 }
 
@@ -138,6 +147,378 @@ TEST(SaveFiles, AFailedWriteLeavesTheOldFileAndNoTemporaryFile)
     EXPECT_EQ(Entries(folder.Path), std::vector<std::string>{"game.000"});
     // A folder that is not there: nothing to make the temporary file in.
     EXPECT_FALSE(WriteWholeFile(folder.File("none/game.000").c_str(), old.data(), old.size()));
+}
+
+bool IsLink(const std::string &path)
+{
+    struct stat st;
+    return lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+std::string LinkText(const std::string &path)
+{
+    char text[4096];
+    const ssize_t n = readlink(path.c_str(), text, sizeof text);
+    return n < 0 ? std::string() : std::string(text, (size_t)n);
+}
+
+void WriteText(const std::string &path, const std::string &text) { std::ofstream(path, std::ios::binary) << text; }
+
+TEST(SaveFiles, ASaveThatIsALinkStaysOneAndTheFileItLeadsToIsReplaced)
+{
+    struct Case {
+        const char *what;
+        // Makes game.srm in links/ and returns the file it leads to
+        // (empty: the write must fail with ELOOP).
+        std::function<std::string(const std::string &links, const std::string &other)> make;
+    };
+    const Case cases[] = {
+        {"a link to a file in another folder",
+         [](const std::string &links, const std::string &other) {
+             WriteText(other + "/real.srm", "old");
+             symlink((other + "/real.srm").c_str(), (links + "/game.srm").c_str());
+             return other + "/real.srm";
+         }},
+        {"a link relative to its folder",
+         [](const std::string &links, const std::string &other) {
+             WriteText(other + "/real.srm", "old");
+             symlink("../other/real.srm", (links + "/game.srm").c_str());
+             return other + "/real.srm";
+         }},
+        {"a chain of links, each relative to its own folder",
+         [](const std::string &links, const std::string &other) {
+             WriteText(other + "/real.srm", "old");
+             symlink("real.srm", (other + "/hop.srm").c_str());
+             symlink("../other/hop.srm", (links + "/game.srm").c_str());
+             return other + "/real.srm";
+         }},
+        {"a link to a file not there yet",
+         [](const std::string &links, const std::string &other) {
+             symlink((other + "/new.srm").c_str(), (links + "/game.srm").c_str());
+             return other + "/new.srm";
+         }},
+        {"a link to itself",
+         [](const std::string &links, const std::string &) {
+             symlink("game.srm", (links + "/game.srm").c_str());
+             return std::string();
+         }},
+        {"two links to each other",
+         [](const std::string &links, const std::string &other) {
+             symlink((links + "/game.srm").c_str(), (other + "/back.srm").c_str());
+             symlink((other + "/back.srm").c_str(), (links + "/game.srm").c_str());
+             return std::string();
+         }},
+    };
+    const std::vector<uint8> bytes(300, 0x5C);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        testfolder::Folder folder;
+        const std::string links = folder.File("links"), other = folder.File("other");
+        ASSERT_EQ(mkdir(links.c_str(), 0700), 0);
+        ASSERT_EQ(mkdir(other.c_str(), 0700), 0);
+        const std::string target = c.make(links, other);
+        const std::string link = links + "/game.srm", linkText = LinkText(link);
+        const std::vector<std::string> otherBefore = Entries(other);
+        errno = 0;
+        const bool written = WriteWholeFile(link.c_str(), bytes.data(), bytes.size());
+        EXPECT_TRUE(IsLink(link)) << "the save is still a link";
+        EXPECT_EQ(LinkText(link), linkText) << "and it leads where it led";
+        EXPECT_EQ(Entries(links), std::vector<std::string>{"game.srm"}) << "nothing beside the link";
+        if (target.empty()) {
+            EXPECT_FALSE(written);
+            EXPECT_EQ(errno, ELOOP);
+            EXPECT_EQ(Entries(other), otherBefore) << "nothing written";
+            continue;
+        }
+        EXPECT_TRUE(written);
+        EXPECT_EQ(ReadFileBytes(target), bytes);
+        EXPECT_EQ(ReadFileBytes(link), bytes);
+        std::vector<std::string> expected = otherBefore;
+        if (std::find(expected.begin(), expected.end(), "new.srm") == expected.end() &&
+            target == other + "/new.srm")
+            expected.push_back("new.srm");
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(Entries(other), expected) << "no temporary beside the file replaced";
+    }
+    // A plain file and a missing name are written at the name itself.
+    testfolder::Folder folder;
+    for (const char *name : {"plain.srm", "missing.srm"}) {
+        const std::string path = folder.File(name);
+        if (std::string(name) == "plain.srm")
+            WriteText(path, "old");
+        ASSERT_TRUE(WriteWholeFile(path.c_str(), bytes.data(), bytes.size()));
+        EXPECT_FALSE(IsLink(path));
+        EXPECT_EQ(ReadFileBytes(path), bytes);
+    }
+    EXPECT_EQ(Entries(folder.Path), (std::vector<std::string>{"missing.srm", "plain.srm"}));
+}
+
+// Sets a file's (or a link's own) times that many seconds back.
+void Age(const std::string &path, int seconds)
+{
+    const struct timespec then[2] = {{time(nullptr) - seconds, 0}, {time(nullptr) - seconds, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), then, AT_SYMLINK_NOFOLLOW), 0) << path;
+}
+
+TEST(SaveFiles, TemporariesOfKilledWritesGoWhenTheirTargetIsNextWritten)
+{
+    testfolder::Folder folder;
+    const std::string path = folder.File("game.srm"), victim = folder.File("victim");
+    WriteText(victim, "keep");
+    // A write that never reached its rename (the process was killed).
+    PendingFile killed;
+    ASSERT_TRUE(BeginFile(killed, path.c_str()));
+    std::fclose(killed.File);
+    const std::string killedName = std::filesystem::path(killed.TempPath).filename().string();
+    Age(killed.TempPath, 61);
+    // Stale temporaries of this file, a plain one and a link; a link is
+    // removed, never followed.
+    WriteText(path + ".tamrikov-tmp.AbC123", "x");
+    Age(path + ".tamrikov-tmp.AbC123", 3600);
+    ASSERT_EQ(symlink(victim.c_str(), (path + ".tamrikov-tmp.Zz9999").c_str()), 0);
+    Age(path + ".tamrikov-tmp.Zz9999", 3600);
+    // What stays: a temporary touched within the minute (another running
+    // copy may be writing it), a folder of the form, and names that only
+    // look alike, however old.
+    const std::vector<std::string> kept = {
+        "game.srm.tamrikov-tmp.fresh1", "game.srm.tamrikov-tmp.folder", "game.srm.tamrikov-tmp.ABCDE",
+        "game.srm.tamrikov-tmp.ABCDEFG", "game.srm.tamrikov-tmp.AB-DEF", "game.srm.tamrikov-tmp.",
+        "game.srm.tamrikov-tmpABCDEF", "game.srm.AbC123", "game.srm2.tamrikov-tmp.ABCDEF",
+        "other.srm.tamrikov-tmp.ABCDEF", "xgame.srm.tamrikov-tmp.ABCDEF", "game.sr.tamrikov-tmp.ABCDEF",
+    };
+    for (const std::string &name : kept) {
+        if (name.find("folder") != std::string::npos)
+            ASSERT_EQ(mkdir(folder.File(name).c_str(), 0700), 0);
+        else
+            WriteText(folder.File(name), "not ours to remove");
+        if (name.find("fresh") == std::string::npos)
+            Age(folder.File(name), 3600);
+    }
+    Age(folder.File("game.srm.tamrikov-tmp.fresh1"), 30);
+    ASSERT_EQ(Entries(folder.Path).size(), kept.size() + 4);
+
+    const std::vector<uint8> bytes(64, 0x3C);
+    {
+        // A write that fails removes nothing.
+        FileSizeLimit full(16);
+        EXPECT_FALSE(WriteWholeFile(path.c_str(), bytes.data(), bytes.size()));
+    }
+    EXPECT_EQ(Entries(folder.Path).size(), kept.size() + 4);
+    ASSERT_TRUE(WriteWholeFile(path.c_str(), bytes.data(), bytes.size()));
+    std::vector<std::string> expected = kept;
+    expected.push_back("game.srm");
+    expected.push_back("victim");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(Entries(folder.Path), expected) << "only the stale temporaries of game.srm went, " << killedName
+                                               << " among them";
+    EXPECT_EQ(ReadFileBytes(victim), (std::vector<uint8>{'k', 'e', 'e', 'p'}));
+    EXPECT_EQ(ReadFileBytes(path), bytes);
+}
+
+TEST(SaveFiles, AFailedWriteLeavesItsReasonInErrno)
+{
+    testfolder::Folder folder;
+    WriteText(folder.File("file"), "a plain file where a folder should be");
+    ASSERT_EQ(mkdir(folder.File("folder.srm").c_str(), 0700), 0);
+    ASSERT_EQ(symlink("loop.srm", folder.File("loop.srm").c_str()), 0);
+    struct Case {
+        const char *what;
+        std::string path;
+        rlim_t limit;  // 0: none
+        int error;
+    };
+    const Case cases[] = {
+        {"the disk is full", folder.File("game.srm"), 1024, EFBIG},
+        {"a folder that is not there", folder.File("none/game.srm"), 0, ENOENT},
+        {"a plain file for the folder", folder.File("file/game.srm"), 0, ENOTDIR},
+        {"a folder at the name", folder.File("folder.srm"), 0, EISDIR},
+        {"a link loop at the name", folder.File("loop.srm"), 0, ELOOP},
+        {"a link loop on the way", folder.File("loop.srm/game.srm"), 0, ELOOP},
+        {"no name", "", 0, ENOENT},
+    };
+    const std::vector<uint8> bytes(4096, 0x77);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        errno = 0;
+        bool written;
+        if (c.limit) {
+            FileSizeLimit full(c.limit);
+            written = WriteWholeFile(c.path.c_str(), bytes.data(), bytes.size());
+        } else {
+            written = WriteWholeFile(c.path.c_str(), bytes.data(), bytes.size());
+        }
+        const int error = errno;
+        EXPECT_FALSE(written);
+        EXPECT_EQ(error, c.error) << FileErrorText(error);
+        EXPECT_STREQ(FileErrorText(error), std::strerror(c.error));
+    }
+    // A caller's own failure keeps its reason through the clean-up.
+    PendingFile pending;
+    ASSERT_TRUE(BeginFile(pending, folder.File("game.srm").c_str()));
+    errno = ENOSPC;
+    EXPECT_FALSE(FinishFile(pending, false));
+    EXPECT_EQ(errno, ENOSPC);
+    EXPECT_EQ(Entries(folder.Path), (std::vector<std::string>{"file", "folder.srm", "loop.srm"}));
+}
+
+// Every writer of a player's file, run the way the program runs it, with its
+// file a link into another folder and with a disk that takes no more bytes.
+class PlayersFiles : public DemoCartTest {
+protected:
+    KeepGlobals Kept{Keep(SaveFolder), Keep(CheatData), Keep(ConfigState), Keep(Memory.SaveRamSizeCode),
+                     Keep(SDD1Log), Keep(GuiState.Idle)};
+    testfolder::Folder Folder;
+    std::string Saves = Folder.File("tamrikov"), Elsewhere = Folder.File("elsewhere");
+    std::string OldXdg;
+    bool HadXdg = false;
+
+    void SetUp() override
+    {
+        ASSERT_EQ(mkdir(Saves.c_str(), 0700), 0);
+        ASSERT_EQ(mkdir(Elsewhere.c_str(), 0700), 0);
+        snprintf(SaveFolder, sizeof SaveFolder, "%s", Saves.c_str());
+        OpenDemo(1);
+        if (!MovieBuffer)
+            AllocateMovieBuffer();
+        // The user's configuration folder is the save folder, so the
+        // configuration's only file is the one in the table.
+        if (const char *x = getenv("XDG_CONFIG_HOME")) {
+            OldXdg = x;
+            HadXdg = true;
+        }
+        setenv("XDG_CONFIG_HOME", Folder.Path.c_str(), 1);
+        HeadlessBoxes.clear();
+    }
+    void TearDown() override
+    {
+        if (HadXdg)
+            setenv("XDG_CONFIG_HOME", OldXdg.c_str(), 1);
+        else
+            unsetenv("XDG_CONFIG_HOME");
+        HeadlessBoxes.clear();
+    }
+};
+
+std::string LastBoxText() { return HeadlessBoxes.empty() ? std::string() : HeadlessBoxes.back().Text; }
+
+bool EndsWith(const std::string &text, const std::string &end)
+{
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+TEST_F(PlayersFiles, EveryWriterKeepsALinkAndSaysWhyAWriteFailed)
+{
+    struct Writer {
+        const char *what;
+        const char *name;  // the file in the save folder
+        // Saves with bytes that differ for each seed; returns the message
+        // the program gives the player about it ("" for none).
+        std::function<std::string(uint8 seed)> save;
+        // Whether bytes are what that save wrote.
+        std::function<bool(const std::vector<uint8> &bytes, uint8 seed)> wrote;
+        bool messages;  // the writer says a failed save itself
+    };
+    const auto path = [&](const char *name) { return Saves + "/" + name; };
+    const auto gzip = [](const std::vector<uint8> &b, uint8) { return b.size() > 2 && b[0] == 0x1F && b[1] == 0x8B; };
+    const Writer writers[] = {
+        {"battery RAM", "demo.srm",
+         [&](uint8 seed) {
+             Memory.SaveRamSizeCode = 3;
+             CheatData.Count = 0;
+             memset(Memory.SaveRam, seed, 8192);
+             HeadlessBoxes.clear();
+             SaveRunningGameFiles();
+             return LastBoxText();
+         },
+         [](const std::vector<uint8> &b, uint8 seed) { return b == std::vector<uint8>(8192, seed); }, true},
+        {"cheats", "demo.cht",
+         [&](uint8 seed) {
+             Memory.SaveRamSizeCode = 0;
+             CheatData.Count = 0;
+             AddCheat(false, 0x7E0001, seed);
+             HeadlessBoxes.clear();
+             SaveRunningGameFiles();
+             return LastBoxText();
+         },
+         [](const std::vector<uint8> &b, uint8 seed) { return b.size() == CHEAT_RECORD_SIZE && b[1] == seed; }, true},
+        {"snapshot", "demo.000",
+         [&](uint8 seed) {
+             Memory.WorkRam[0] = seed;
+             LastCoreMessage[0] = 0;
+             return FreezeGame(path("demo.000").c_str()) ? std::string() : std::string(LastCoreMessage);
+         },
+         gzip, true},
+        // Its messages come with the commands that stop a recording.
+        {"movie", "demo.m0t",
+         [&](uint8 seed) {
+             MovieBuffer[0] = seed;
+             SaveMovieFile(path("demo.m0t").c_str());
+             return std::string();
+         },
+         gzip, false},
+        {"configuration", "tamrikov.ini",
+         [&](uint8 seed) {
+             ConfigState = ConfigStateRecord{};
+             snprintf(ConfigState.ConfigFilePath, sizeof ConfigState.ConfigFilePath, "%s", path("tamrikov.ini").c_str());
+             GuiState.Idle = seed & 1;
+             HeadlessBoxes.clear();
+             SaveConfigFile();
+             return LastBoxText();
+         },
+         [](const std::vector<uint8> &b, uint8) { return std::string(b.begin(), b.end()).rfind(";Config File", 0) == 0; },
+         true},
+        // The chips' files say their failures elsewhere.
+        {"SPC7110 clock", "demo.rtc",
+         [&](uint8 seed) {
+             SPC7110RtcState.Registers[0] = seed & 0x0F;
+             SPC7110SaveRtcFile();
+             return std::string();
+         },
+         [](const std::vector<uint8> &b, uint8 seed) { return b.size() == SPC7110_RTC_FILE_BYTES && b[0] == (seed & 0x0F); },
+         false},
+        {"S-DD1 log", "demo.dat",
+         [&](uint8 seed) {
+             SDD1Log = SDD1LogRecord{};
+             SDD1Log.CountNow = 1;
+             SDD1Log.Entries[0][0] = seed;
+             SDD1SaveLog();
+             return std::string();
+         },
+         [](const std::vector<uint8> &b, uint8 seed) { return b.size() == SDD1_LOG_ENTRY_BYTES && b[0] == seed; },
+         false},
+    };
+    const std::string reason = std::strerror(EFBIG);
+    for (const Writer &w : writers) {
+        SCOPED_TRACE(w.what);
+        const std::string link = path(w.name), target = Elsewhere + "/" + w.name;
+        WriteText(target, "old bytes");
+        ASSERT_EQ(symlink((std::string("../elsewhere/") + w.name).c_str(), link.c_str()), 0);
+        // (a) The save replaces the file the link leads to.
+        EXPECT_EQ(w.save(0x21), "");
+        EXPECT_TRUE(IsLink(link)) << "the save is still a link";
+        EXPECT_TRUE(w.wrote(ReadFileBytes(target), 0x21)) << "the file it leads to holds the new save";
+        EXPECT_EQ(Entries(Elsewhere), std::vector<std::string>{w.name});
+        // (b) A disk that takes no more: the file before stays whole, no
+        // temporary is left, and the message ends with the reason.
+        const std::vector<uint8> before = ReadFileBytes(target);
+        std::string message;
+        {
+            FileSizeLimit full(4);
+            message = w.save(0x42);
+        }
+        EXPECT_EQ(ReadFileBytes(target), before);
+        EXPECT_TRUE(IsLink(link));
+        EXPECT_EQ(Entries(Elsewhere), std::vector<std::string>{w.name}) << "no temporary beside the file";
+        if (w.messages) {
+            EXPECT_TRUE(EndsWith(message, reason)) << "\"" << message << "\" ends with \"" << reason << "\"";
+        }
+        printf("  %-14s a link stays a link; on a full disk: %s\n", w.what,
+               message.empty() ? "(no message of its own)" : message.c_str());
+        std::remove(link.c_str());
+        std::remove(target.c_str());
+    }
+    std::vector<std::string> leftover = Entries(Saves);
+    EXPECT_TRUE(leftover.empty()) << leftover.front();
 }
 
 // A snapshot, a movie or a ".zst" named by a FIFO, a folder or a device is

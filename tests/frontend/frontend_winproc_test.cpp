@@ -2,11 +2,14 @@
 // keyboard table, dropped files and the order of a cartridge load.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <vector>
 
+#include "cheats.h"
 #include "controls.h"
 #include "desktop_fixture.h"
 #include "frame_harness.h"
@@ -412,14 +415,18 @@ TEST_F(Loading, TheRunningGamesBatteryRamIsSavedBeforeTheNextLoads)
     EXPECT_EQ(Settings.ForceHiROM, 0);
 }
 
+// A message box's text: format with a file's path and, where it takes one,
+// the reason.
+std::string BoxText(const char *format, const std::string &path, const char *reason = "")
+{
+    char text[4400];
+    snprintf(text, sizeof text, format, path.c_str(), reason);
+    return std::string(text);
+}
+
 TEST_F(Loading, ABatteryRamFileNotSavedIsSaidInABox)
 {
     const std::string srm = Folder.File("zero_title.srm");
-    const auto boxFor = [](const char *format, const std::string &path) {
-        char text[4400];
-        snprintf(text, sizeof text, format, path.c_str());
-        return std::string(text);
-    };
     ASSERT_TRUE(LoadRomFile(Cart("zero_title").c_str()));
     memset(Memory.SaveRam, 0x21, 2048);
     HeadlessBoxes.clear();
@@ -428,7 +435,7 @@ TEST_F(Loading, ABatteryRamFileNotSavedIsSaidInABox)
         ASSERT_TRUE(LoadRomFile(Cart("demo").c_str()));
     }
     ASSERT_EQ(HeadlessBoxes.size(), 1u);
-    EXPECT_EQ(HeadlessBoxes[0].Text, boxFor(BATTERY_RAM_NOT_SAVED_TEXT, srm));
+    EXPECT_EQ(HeadlessBoxes[0].Text, BoxText(BATTERY_RAM_NOT_SAVED_TEXT, srm, strerror(EFBIG)));
     EXPECT_FALSE(std::filesystem::exists(srm));
 
     // A save that is there but cannot be read: the game starts without it,
@@ -440,8 +447,36 @@ TEST_F(Loading, ABatteryRamFileNotSavedIsSaidInABox)
     memset(Memory.SaveRam, 0x42, 2048);
     SaveRunningGameFiles();
     ASSERT_EQ(HeadlessBoxes.size(), 1u);
-    EXPECT_EQ(HeadlessBoxes[0].Text, boxFor(BATTERY_RAM_KEPT_TEXT, srm));
+    EXPECT_EQ(HeadlessBoxes[0].Text, BoxText(BATTERY_RAM_KEPT_TEXT, srm));
     EXPECT_TRUE(std::filesystem::is_directory(srm));
+    GuiState.Idle = 1;
+}
+
+// The box gives the cause: a list never read from its file is not written
+// over it, and a write that failed says the system's reason.
+TEST_F(Loading, ACheatFileNotSavedIsSaidWithItsCause)
+{
+    const std::string cht = Folder.File("demo.cht");
+    std::filesystem::create_directory(cht);  // there, but not a file that can be read
+    ASSERT_TRUE(LoadRomFile(Cart("demo").c_str()));
+    AddCheat(false, 0x7E0010, 5);
+    HeadlessBoxes.clear();
+    SaveRunningGameFiles();
+    ASSERT_EQ(HeadlessBoxes.size(), 1u);
+    EXPECT_EQ(HeadlessBoxes[0].Text, BoxText(CHEAT_FILE_KEPT_TEXT, cht));
+    EXPECT_TRUE(std::filesystem::is_directory(cht));
+
+    std::filesystem::remove(cht);
+    ASSERT_TRUE(LoadRomFile(Cart("demo").c_str()));
+    AddCheat(false, 0x7E0010, 5);
+    HeadlessBoxes.clear();
+    {
+        FileSizeLimit full(10);  // the disk is full
+        SaveRunningGameFiles();
+    }
+    ASSERT_EQ(HeadlessBoxes.size(), 1u);
+    EXPECT_EQ(HeadlessBoxes[0].Text, BoxText(CHEAT_FILE_NOT_SAVED_TEXT, cht, strerror(EFBIG)));
+    EXPECT_FALSE(std::filesystem::exists(cht));
     GuiState.Idle = 1;
 }
 

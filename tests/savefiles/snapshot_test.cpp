@@ -3,7 +3,14 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -14,6 +21,7 @@
 #include "snapshot.h"
 #include "spc7110.h"
 #include "test_folder.h"
+#include "write_failure.h"
 
 namespace {
 
@@ -476,13 +484,55 @@ TEST_F(SnapshotCart, FilesAreGzipStreamsAndPlainOnesLoadTheSame)
     EXPECT_EQ(FirstDifference(FreezeImage(), fromGzip), "none");
 }
 
-TEST_F(SnapshotCart, AWriteThatCannotBeDoneIsReportedAndLeavesNoFile)
+// The message names the cause the write met: a full disk is not a file that
+// exists but is read only.
+TEST_F(SnapshotCart, AWriteThatCannotBeDoneIsReportedWithItsCauseAndLeavesNoFile)
 {
     testfolder::Folder folder;
-    const std::string path = folder.File("no-such-folder/game.003");
-    LastCoreMessage[0] = 0;
-    EXPECT_FALSE(FreezeGame(path.c_str()));
-    EXPECT_NE(strstr(LastCoreMessage, "Cannot create freeze file"), nullptr) << LastCoreMessage;
+    { std::ofstream(folder.File("game.000")) << "old"; }
+    { std::ofstream(folder.File("file")) << "a file where a folder should be"; }
+    ASSERT_EQ(mkdir(folder.File("folder.000").c_str(), 0700), 0);
+    ASSERT_EQ(symlink("loop.000", folder.File("loop.000").c_str()), 0);
+    const auto text = [](const char *format, const std::string &path, int error = 0) {
+        char out[1000];
+        snprintf(out, sizeof out, format, path.c_str(), strerror(error));
+        return std::string(out);
+    };
+    struct Case {
+        const char *what;
+        std::string path;
+        bool full;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"a folder that is not there", folder.File("no-such-folder/game.003"), false,
+         text(SNAPSHOT_NO_FOLDER_TEXT, folder.File("no-such-folder/game.003"))},
+        {"a plain file for the folder", folder.File("file/game.003"), false,
+         text(SNAPSHOT_NO_FOLDER_TEXT, folder.File("file/game.003"))},
+        {"a full disk, the file there", folder.File("game.000"), true,
+         text(SNAPSHOT_NOT_SAVED_TEXT, folder.File("game.000"), EFBIG)},
+        {"a folder at the name", folder.File("folder.000"), false,
+         text(SNAPSHOT_NOT_SAVED_TEXT, folder.File("folder.000"), EISDIR)},
+        {"a link loop at the name", folder.File("loop.000"), false,
+         text(SNAPSHOT_NOT_SAVED_TEXT, folder.File("loop.000"), ELOOP)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        LastCoreMessage[0] = 0;
+        bool ok;
+        if (c.full) {
+            FileSizeLimit full(100);
+            ok = FreezeGame(c.path.c_str());
+        } else {
+            ok = FreezeGame(c.path.c_str());
+        }
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(std::string(LastCoreMessage), c.message);
+    }
+    std::ifstream old(folder.File("game.000"));
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(old), {}), "old");
+    const auto entries = std::distance(std::filesystem::directory_iterator(folder.Path), {});
+    EXPECT_EQ(entries, 4) << "no temporary file is left";
 }
 
 TEST_F(SnapshotCart, ASnapshotWithoutSoundTurnsSoundEmulationOffAndOneWithSoundOn)

@@ -6,8 +6,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -381,11 +383,14 @@ TEST_F(ConfigFile, WhereTheFileLives)
 TEST_F(ConfigFile, TheExitWritesTheFileReadAndNeverOneThatCouldNotBeRead)
 {
     const std::string fallback = Dir.Path + "/config/tamrikov/tamrikov.ini";
-    const auto box = [](const char *format, const std::string &a, const std::string &b = "") {
+    const auto box = [](const char *format, const std::string &a, const std::string &b = "",
+                        const std::string &c = "") {
         char text[1200];
-        snprintf(text, sizeof text, format, a.c_str(), b.c_str());
+        snprintf(text, sizeof text, format, a.c_str(), b.c_str(), c.c_str());
         return std::string(text);
     };
+    // A folder stands at the name of each file that cannot be written.
+    const std::string folderThere = strerror(EISDIR);
 
     // A folder where the file beside the program should be: it is not read
     // and not written over; the user's folder's file takes its place.
@@ -423,7 +428,7 @@ TEST_F(ConfigFile, TheExitWritesTheFileReadAndNeverOneThatCouldNotBeRead)
     HeadlessBoxes.clear();
     SaveConfigFile();
     ASSERT_EQ(HeadlessBoxes.size(), 1u);
-    EXPECT_EQ(HeadlessBoxes[0].Text, box(CONFIG_SAVED_ELSEWHERE_TEXT, Ini, fallback));
+    EXPECT_EQ(HeadlessBoxes[0].Text, box(CONFIG_SAVED_ELSEWHERE_TEXT, Ini, folderThere, fallback));
     ASSERT_EQ(rmdir(Ini.c_str()), 0);
     Restart();
     GuiSettings.DoubleRenderingModes16 = 5;
@@ -441,7 +446,7 @@ TEST_F(ConfigFile, TheExitWritesTheFileReadAndNeverOneThatCouldNotBeRead)
     HeadlessBoxes.clear();
     SaveConfigFile();
     ASSERT_EQ(HeadlessBoxes.size(), 1u);
-    EXPECT_EQ(HeadlessBoxes[0].Text, box(CONFIG_NOT_SAVED_TEXT, fallback));
+    EXPECT_EQ(HeadlessBoxes[0].Text, box(CONFIG_NOT_SAVED_TEXT, fallback, folderThere));
     EXPECT_TRUE(IsFolder(fallback));
 }
 
