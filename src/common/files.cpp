@@ -309,6 +309,14 @@ bool FinishFile(PendingFile &pending, bool ok)
     return true;
 }
 
+bool RemoveSavedFile(const char *path)
+{
+    char target[4200];
+    if (!path || !*path || !ResolveTarget(path, target, sizeof target))
+        return false;
+    return std::remove(target) == 0 || errno == ENOENT;
+}
+
 bool WriteWholeFile(const char *path, const void *data, size_t size)
 {
     PendingFile pending;

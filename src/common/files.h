@@ -33,6 +33,11 @@ bool FinishFile(PendingFile &pending, bool ok);
 // Writes size bytes in place of path; false (and no file) on any failure.
 bool WriteWholeFile(const char *path, const void *data, size_t size);
 
+// Removes the file a save names; through a link, the file the link leads
+// to, so the save stays a link and a later write through it makes the file
+// again. False with errno set when something stood there and stays.
+bool RemoveSavedFile(const char *path);
+
 // The system's text for an errno value, for the end of a message that says
 // a file was not saved.
 const char *FileErrorText(int error);

@@ -252,7 +252,7 @@ int SaveCheatFile(const char *path) {
     if (CheatData.Count == 0) {
         // Only a list read from the file and since emptied deletes it.
         if (loadedHere && LoadedCheatFile.ReadRecords) {
-            remove(LoadedCheatFile.Opened.c_str());
+            RemoveSavedFile(LoadedCheatFile.Opened.c_str());
             LoadedCheatFile.ReadRecords = false;
         }
         return 1;

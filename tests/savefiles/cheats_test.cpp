@@ -199,6 +199,26 @@ TEST_F(CheatFile, OnlyAListReadFromTheFileAndThenEmptiedDeletesIt)
     EXPECT_EQ(SaveCheatFile(Folder.File("other.cht").c_str()), 1);
     EXPECT_NE(access(upper.c_str(), F_OK), 0);
 
+    // A cheat file that is a link: the file it leads to is deleted and the
+    // link stays, so the next cheats go where the link points.
+    std::filesystem::create_directory(Folder.File("synced"));
+    const std::string linked = Folder.File("linked.cht"), target = Folder.File("synced/linked.cht");
+    std::filesystem::create_symlink("synced/linked.cht", linked);
+    FillList();
+    CheatData.Count = 2;
+    ASSERT_EQ(SaveCheatFile(linked.c_str()), 1);
+    ASSERT_EQ(ReadFileBytes(target).size(), 2 * CHEAT_RECORD_SIZE);
+    ASSERT_EQ(LoadCheatFile(linked.c_str()), 1);
+    CheatData.Count = 0;
+    EXPECT_EQ(SaveCheatFile(linked.c_str()), 1);
+    EXPECT_NE(access(target.c_str(), F_OK), 0) << "the file the link leads to holds no cheat any more";
+    EXPECT_TRUE(std::filesystem::is_symlink(linked)) << "the save is still a link";
+    ASSERT_EQ(LoadCheatFile(linked.c_str()), 0);
+    AddCheat(false, 0x7E0021, 3);
+    EXPECT_EQ(SaveCheatFile(linked.c_str()), 1);
+    EXPECT_TRUE(std::filesystem::is_symlink(linked));
+    EXPECT_EQ(ReadFileBytes(target).size(), CHEAT_RECORD_SIZE);
+
     // A game whose file was not there: its first cheats make the file.
     ASSERT_EQ(LoadCheatFile(path.c_str()), 0);
     AddCheat(false, 0x7E0020, 2);
