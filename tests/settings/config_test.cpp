@@ -6,8 +6,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -354,8 +357,10 @@ TEST_F(ConfigFile, WhereTheFileLives)
     LoadConfigFileFor(Dir.File("missing/tamrikov").c_str());
     EXPECT_EQ(GuiSettings.DoubleRenderingModes16, 9);
 
-    // Neither place can hold it: nothing is read or written.
+    // Neither place can hold it (a plain file stands where the user's
+    // folder would be made): nothing is read or written.
     Restart();
+    WriteText(Dir.File("none"), "a file, not a folder\n");
     setenv("XDG_CONFIG_HOME", (Dir.Path + "/none/deeper").c_str(), 1);
     LoadConfigFileFor(Dir.File("missing/tamrikov").c_str());
     EXPECT_TRUE(ConfigState.ConfigDisabled);
@@ -441,8 +446,74 @@ TEST_F(ConfigFile, TheExitWritesTheFileReadAndNeverOneThatCouldNotBeRead)
     HeadlessBoxes.clear();
     SaveConfigFile();
     ASSERT_EQ(HeadlessBoxes.size(), 1u);
-    EXPECT_EQ(HeadlessBoxes[0].Text, box(CONFIG_NOT_SAVED_TEXT, fallback));
+    EXPECT_EQ(HeadlessBoxes[0].Text, box(CONFIG_NOT_SAVED_TEXT, fallback, std::strerror(EISDIR)));
     EXPECT_TRUE(IsFolder(fallback));
+}
+
+// A home without a configuration folder: when the file beside the program
+// cannot be made, the user's folder is made with every folder above it and
+// takes the settings; when that cannot be made either, the exit says so.
+TEST_F(ConfigFile, TheUsersFolderIsMadeWholeOrTheExitSaysWhyNothingWasSaved)
+{
+    struct KeepHome {
+        std::string Old = getenv("HOME") ? getenv("HOME") : "";
+        ~KeepHome() { Old.empty() ? unsetenv("HOME") : setenv("HOME", Old.c_str(), 1); }
+    } keepHome;
+    const std::string home = Dir.File("home");
+    setenv("HOME", home.c_str(), 1);
+    unsetenv("XDG_CONFIG_HOME");
+    const std::string fallback = home + "/.config/tamrikov/tamrikov.ini";
+
+    // What stands in the way beside the program: a folder at the file's
+    // name, or a plain file where the program's folder would be.
+    struct Case {
+        const char *What;
+        std::string Program, Blocker;
+        bool Folder;
+    };
+    const Case cases[] = {
+        {"a folder at the name of the file beside the program", Program, Ini, true},
+        {"a folder beside the program that cannot be written", Dir.File("blocked/tamrikov"), Dir.File("blocked"),
+         false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.What);
+        ASSERT_EQ(mkdir(home.c_str(), 0700), 0);
+        if (c.Folder)
+            ASSERT_EQ(mkdir(c.Blocker.c_str(), 0700), 0);
+        else
+            WriteText(c.Blocker, "a file, not a folder\n");
+        Restart();
+        LoadConfigFileFor(c.Program.c_str());
+        EXPECT_FALSE(ConfigState.ConfigDisabled);
+        EXPECT_EQ(std::string(ConfigState.ConfigFilePath), fallback);
+        GuiSettings.DoubleRenderingModes16 = 6;
+        HeadlessBoxes.clear();
+        SaveConfigFile();
+        EXPECT_TRUE(HeadlessBoxes.empty());
+        Restart();
+        LoadConfigFileFor(c.Program.c_str());
+        EXPECT_EQ(GuiSettings.DoubleRenderingModes16, 6) << "the next start reads what the exit wrote";
+        std::filesystem::remove_all(home);
+        std::filesystem::remove_all(c.Blocker);
+    }
+
+    // A plain file where the user's configuration folder would be, and a
+    // folder at the name beside the program: nothing can be saved, and the
+    // exit says where and why.
+    ASSERT_EQ(mkdir(home.c_str(), 0700), 0);
+    WriteText(home + "/.config", "a file, not a folder\n");
+    ASSERT_EQ(mkdir(Ini.c_str(), 0700), 0);
+    Restart();
+    LoadConfigFileFor(Program.c_str());
+    EXPECT_TRUE(ConfigState.ConfigDisabled);
+    HeadlessBoxes.clear();
+    SaveConfigFile();
+    ASSERT_EQ(HeadlessBoxes.size(), 1u);
+    char text[1200];
+    snprintf(text, sizeof text, CONFIG_NOT_SAVED_TEXT, fallback.c_str(), std::strerror(ENOTDIR));
+    EXPECT_EQ(HeadlessBoxes[0].Text, text);
+    EXPECT_TRUE(IsFolder(Ini)) << "the folder is left as it is";
 }
 
 // With FixedSaveFolder the saved folders carry the placeholder for the
