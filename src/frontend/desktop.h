@@ -28,10 +28,11 @@ bool ClaimInstance(HANDLE *mutex);
 void StartFrameTimers();
 // The exit sequence after WM_QUIT, up to the release of the core.
 void RunExitSequence();
-// Saves the running game's battery RAM and cheats (at exit and before
-// another game); a file that could not be saved, or was left as it is
-// because it could not be read at load, is named in one message box. trace,
-// when given, hears each step's name first.
+// Puts the running game's files away (at exit and before another game):
+// saves its battery RAM and cheats, closes its audio tracks and stops its
+// movie, which saves a recording; a file that could not be saved, or was
+// left as it is because it could not be read at load, is named in one
+// message box. trace, when given, hears each step's name first.
 void SaveRunningGameFiles(void (*trace)(const char *step) = nullptr);
 inline constexpr const char BATTERY_RAM_NOT_SAVED_TEXT[] = "Battery RAM could not be saved to \"%s\".";
 inline constexpr const char BATTERY_RAM_KEPT_TEXT[] =

@@ -15,6 +15,7 @@
 #include "settings.h"
 
 #include <cctype>
+#include <cerrno>
 #include <string>
 #include <vector>
 #include <cstdio>
@@ -292,6 +293,13 @@ void SaveRunningGameFiles(void (*trace)(const char *step))
     char cheats[FILE_NAME_BUFFER_SIZE];
     snprintf(cheats, sizeof cheats, "%s", BuildFileName(".cht"));
     const bool cheatsSaved = SaveCheatFile(cheats) == 1;
+    if (trace)
+        trace("close audio tracks");
+    ControlTrackAudio(0);
+    if (trace)
+        trace("stop movie");
+    const bool movieSaved = StopMovie();
+    const int movieError = errno;
     // A file not saved is said, never passed over.
     std::string text;
     char line[FILE_NAME_BUFFER_SIZE + 160];
@@ -307,6 +315,11 @@ void SaveRunningGameFiles(void (*trace)(const char *step))
         if (!text.empty())
             text += '\n';
         text += line;
+    }
+    if (!movieSaved) {
+        if (!text.empty())
+            text += '\n';
+        text += MovieNotSavedText(MovieFilePath(), movieError);
     }
     if (!text.empty())
         MessageBoxA(nullptr, text.c_str(), "TamrikW", MB_OK | MB_ICONWARNING);

@@ -57,8 +57,6 @@ void CopyPath(char *to, const char *from)
 void CloseRunningGame()
 {
     SaveRunningGameFiles();
-    ControlTrackAudio(0);
-    StopMovie();
     StopAviRecording();
 }
 

@@ -287,8 +287,12 @@ bool WriteGzipFileAtomically(const char *path, const uint8 *data, uint32 size)
 {
     z_stream z{};
     // windowBits 15 + 16: a gzip wrapper, as the gzip tool reads.
-    if (deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+    // Packing fails only for want of memory; errno says so, as a failed
+    // write says its reason.
+    if (deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+        errno = ENOMEM;
         return false;
+    }
     const uLong bound = deflateBound(&z, size) + 64;
     uint8 *out = (uint8 *)malloc(bound);
     bool ok = out != nullptr;
@@ -301,6 +305,8 @@ bool WriteGzipFileAtomically(const char *path, const uint8 *data, uint32 size)
     }
     const uint32 packed = (uint32)z.total_out;
     deflateEnd(&z);
+    if (!ok)
+        errno = ENOMEM;
     ok = ok && WriteFileAtomically(path, out, packed);
     free(out);
     return ok;
