@@ -521,8 +521,14 @@ void StartAviRecordingCommand(const char *folder)
     ofn.lpstrInitialDir = written >= 0 && (size_t)written < sizeof initial ? initial : nullptr;
     ofn.lpstrDefExt = "avi";
     ofn.Flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
-    if (GetSaveFileNameA(&ofn) && !StartAviRecording(file))
-        ShowStatusText("Error!", "エラー!");
+    if (GetSaveFileNameA(&ofn)) {
+        if (!StartAviRecording(file))
+            ShowStatusText("Error!", "エラー!");
+    } else if (CommDlgExtendedError() == FNERR_BUFFERTOOSMALL) {
+        // A name that does not fit is not cut to one that would name
+        // another file.
+        ShowLongPathRefusal(AVI_PATH_TOO_LONG_TEXT);
+    }
     SuspendState.DisplayChangeActive = 0;
     ResumeIfActiveMode();
     EraseCursorRule();

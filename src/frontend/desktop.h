@@ -172,7 +172,9 @@ bool LoadRomFile(const char *path);
 // text on the picture and in the title: cut to fit it would name another
 // file, or none.
 inline constexpr const char PATH_TOO_LONG_TEXT[] = "File path too long (260 bytes or more): not loaded";
-void ShowLongPathRefusal();
+// The same for the name the AVI recording command is given.
+inline constexpr const char AVI_PATH_TOO_LONG_TEXT[] = "AVI file path too long (260 bytes or more): not recorded";
+void ShowLongPathRefusal(const char *text = PATH_TOO_LONG_TEXT);
 // True (and the refusal shown) when path does not fit PATH_TEXT_SIZE.
 bool RefuseLongPath(const char *path);
 // What loading does after the path is noted: the running game put away, the
