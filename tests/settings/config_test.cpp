@@ -91,6 +91,22 @@ protected:
         StartDirectory[0] = 0;
     }
 
+    // The start takes file for program, the exit writes a changed setting
+    // there without a box, and the next start reads it back.
+    void ExpectSettingsKeptIn(const std::string &program, const std::string &file, int32 filter)
+    {
+        LoadConfigFileFor(program.c_str());
+        EXPECT_FALSE(ConfigState.ConfigDisabled);
+        EXPECT_EQ(std::string(ConfigState.ConfigFilePath), file);
+        GuiSettings.DoubleRenderingModes16 = filter;
+        HeadlessBoxes.clear();
+        SaveConfigFile();
+        EXPECT_TRUE(HeadlessBoxes.empty());
+        Restart();
+        LoadConfigFileFor(program.c_str());
+        EXPECT_EQ(GuiSettings.DoubleRenderingModes16, filter) << "the next start reads what the exit wrote";
+    }
+
     std::string Value(const char *section, const char *key)
     {
         char out[300];
@@ -396,17 +412,8 @@ TEST_F(ConfigFile, TheExitWritesTheFileReadAndNeverOneThatCouldNotBeRead)
     // and not written over; the user's folder's file takes its place.
     ASSERT_EQ(mkdir((Dir.Path + "/config").c_str(), 0700), 0);
     ASSERT_EQ(mkdir(Ini.c_str(), 0700), 0);
-    LoadConfigFileFor(Program.c_str());
-    EXPECT_FALSE(ConfigState.ConfigDisabled);
-    EXPECT_EQ(std::string(ConfigState.ConfigFilePath), fallback);
-    GuiSettings.DoubleRenderingModes16 = 7;
-    HeadlessBoxes.clear();
-    SaveConfigFile();
-    EXPECT_TRUE(HeadlessBoxes.empty());
+    ExpectSettingsKeptIn(Program, fallback, 7);
     EXPECT_TRUE(IsFolder(Ini));
-    Restart();
-    LoadConfigFileFor(Program.c_str());
-    EXPECT_EQ(GuiSettings.DoubleRenderingModes16, 7) << "the next start reads what the exit wrote";
 
     // A file beside the program that can be read is the one read and
     // written, while it is the newer of the two.
@@ -484,16 +491,7 @@ TEST_F(ConfigFile, TheUsersFolderIsMadeWholeOrTheExitSaysWhyNothingWasSaved)
         else
             WriteText(c.Blocker, "a file, not a folder\n");
         Restart();
-        LoadConfigFileFor(c.Program.c_str());
-        EXPECT_FALSE(ConfigState.ConfigDisabled);
-        EXPECT_EQ(std::string(ConfigState.ConfigFilePath), fallback);
-        GuiSettings.DoubleRenderingModes16 = 6;
-        HeadlessBoxes.clear();
-        SaveConfigFile();
-        EXPECT_TRUE(HeadlessBoxes.empty());
-        Restart();
-        LoadConfigFileFor(c.Program.c_str());
-        EXPECT_EQ(GuiSettings.DoubleRenderingModes16, 6) << "the next start reads what the exit wrote";
+        ExpectSettingsKeptIn(c.Program, fallback, 6);
         std::filesystem::remove_all(home);
         std::filesystem::remove_all(c.Blocker);
     }
