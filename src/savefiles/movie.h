@@ -88,9 +88,10 @@ inline constexpr const char MOVIE_FILE_NOT_SAVED_TEXT[] = "Movie file \"%s\" cou
 void SplitSecondsToClock(uint32 seconds);
 
 // The image to or from a gzip file. Saving writes through a temporary file
-// and a rename; false with errno holding the reason when it failed. Loading takes the file only when it holds exactly a whole
-// image and its trailer's positions lie inside their areas; otherwise the
-// image in memory is left as it was, LoadFailed is set and false returned.
+// and a rename; false with errno holding the reason when it failed. Loading
+// takes the file only when it holds exactly a whole image and its trailer's
+// positions lie inside their areas; otherwise the image in memory is left
+// as it was, LoadFailed is set and false returned.
 bool SaveMovieFile(const char *path);
 bool LoadMovieFile(const char *path);
 // The checks of a loaded image, shared by the loader and its fuzz target:
