@@ -84,6 +84,9 @@ void WriteReservedWords()
     PutBe(MovieBuffer + 0x7FFF89, 4, 0);
 }
 
+// A recording stops once its reads or frames pass this.
+constexpr uint32 MOVIE_COUNT_LIMIT = 0xFFFFFFF0u;
+
 // A record's count is the number of reads still to repeat it: never
 // negative, so playback counts it down to zero and no further.
 bool RepeatCountValid(uint32 count) { return count <= (uint32)INT32_MAX; }
@@ -221,7 +224,8 @@ void RecordRead()
     }
     m.RepeatCount++;
     m.InputReadCount++;
-    if (m.RecordPos > MOVIE_INPUT_AREA_END || m.InputReadCount > 0xFFFFFFF0u || m.FrameCounter > 0xFFFFFFF0u) {
+    if (m.RecordPos > MOVIE_INPUT_AREA_END || m.InputReadCount > MOVIE_COUNT_LIMIT ||
+        m.FrameCounter > MOVIE_COUNT_LIMIT) {
         if (!StopMovie())
             ShowCoreMessage(4, 0, MovieNotSavedText(MoviePath, errno));
     }
@@ -596,13 +600,16 @@ bool TransferMovieState(int mode)
         const uint8 movieMode = b[0x7FFFBE], state = b[0x7FFFBF];
         // A playback goes on with the record before RecordPos, the one add
         // record cuts; a recording past its second read has counted at
-        // least one read of its run.
+        // least one read of its run, and stops before its counters reach
+        // the end of their range.
+        const uint32 frames = GetBe(b + 0x7FFF8D, 4);
         const uint32 loadedRepeat =
             state == MOVIE_PLAYING && RecordInArea(recordPos) && recordPos >= MOVIE_RECORD_BYTES
                 ? GetLe(b + recordPos - MOVIE_RECORD_BYTES + 12, 4) : 0;
         if (!RecordInArea(recordPos) || eventPos < MOVIE_EVENT_AREA || eventPos > MOVIE_EVENT_AREA_END ||
             !RepeatCountValid(repeatCount) ||
-            (state == MOVIE_RECORDING && readCount >= 2 && repeatCount == 0) ||
+            (state == MOVIE_RECORDING &&
+             ((readCount >= 2 && repeatCount == 0) || readCount > MOVIE_COUNT_LIMIT || frames > MOVIE_COUNT_LIMIT)) ||
             eventPos % MOVIE_RECORD_BYTES != 0 || movieMode > 2 ||
             (state != 0 && state != MOVIE_PLAYING && state != MOVIE_RECORDING) || !MovieImageValid(b)) {
             ShowCoreMessage(4, 0, MOVIE_FILE_BAD_TEXT);

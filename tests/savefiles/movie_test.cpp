@@ -237,8 +237,8 @@ void WriteBlock(uint8 state, uint32 repeatCount, uint32 inputReads, uint32 recor
 }
 
 // A recording resumed at the largest count a record holds goes on without
-// the count overflowing; a recording block that counts no read of its run
-// is damaged.
+// the count overflowing; a recording block whose counts no recording
+// reaches is damaged.
 TEST_F(Movie, AResumedRecordingAtTheLargestCountClosesItsRunWithoutOverflow)
 {
     ControllerState.Type = 1;
@@ -251,14 +251,20 @@ TEST_F(Movie, AResumedRecordingAtTheLargestCountClosesItsRunWithoutOverflow)
     EXPECT_EQ(MovieState.RepeatCount, 1);
     MovieState.State = 0;
 
-    memset(MovieBuffer, 0, MOVIE_BUFFER_SIZE);
-    WriteBlock(MOVIE_RECORDING, 0, 5, 0);
-    HeadlessOptions.QuietMessages = 1;
-    LastCoreMessage[0] = 0;
-    MovieState.FrameCounter = 3;
-    EXPECT_FALSE(TransferMovieState(1));
-    EXPECT_STREQ(LastCoreMessage, MOVIE_FILE_BAD_TEXT);
-    EXPECT_EQ(MovieState.FrameCounter, 3u) << "nothing taken from the block";
+    // A recording block that counts no read of its run, or whose read
+    // count lies past the point where a recording stops (the next read
+    // would wrap it to a first read, which clears the image).
+    for (const uint32 reads : {5u, 0xFFFFFFFFu}) {
+        SCOPED_TRACE(reads);
+        memset(MovieBuffer, 0, MOVIE_BUFFER_SIZE);
+        WriteBlock(MOVIE_RECORDING, reads == 5 ? 0 : 1, reads, 0);
+        HeadlessOptions.QuietMessages = 1;
+        LastCoreMessage[0] = 0;
+        MovieState.FrameCounter = 3;
+        EXPECT_FALSE(TransferMovieState(1));
+        EXPECT_STREQ(LastCoreMessage, MOVIE_FILE_BAD_TEXT);
+        EXPECT_EQ(MovieState.FrameCounter, 3u) << "nothing taken from the block";
+    }
 }
 
 // However long a run of unchanged reads, the stop writes only counts the
