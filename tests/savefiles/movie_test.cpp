@@ -330,6 +330,13 @@ TEST_F(Movie, AStopThatCannotSaveTheMovieSaysWhy)
     Read(1);
     EXPECT_EQ(MovieState.State, 0);
     EXPECT_STREQ(LastCoreMessage, text);
+
+    // A playback whose command-frame byte cannot be written into its file.
+    MovieState.State = MOVIE_PLAYING;
+    LastCoreMessage[0] = 0;
+    FixMovieCommandFrame(1);
+    EXPECT_EQ(MovieState.State, 0);
+    EXPECT_STREQ(LastCoreMessage, text);
 }
 
 TEST_F(Movie, AddRecordNeedsAPlaybackThatHasLoadedARecord)
