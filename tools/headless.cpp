@@ -25,7 +25,6 @@
 #include "desktop.h"
 #include "diagnostics.h"
 #include "filters.h"
-#include "files.h"
 
 #include <cerrno>
 #include <chrono>
@@ -667,13 +666,13 @@ int main(int argc, char **argv)
         if (capture.Writer.File)
             CaptureFrameSound(capture);
     }
-    const uint32 failedWrites = FileWriteFailures;
-    StopMovie();    // a recording is saved
+    const bool movieSaved = StopMovie();    // a recording is saved
+    const int movieError = errno;
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
     int status = 0;
-    if (!Config.RecordMovie.empty() && FileWriteFailures != failedWrites) {
-        fprintf(stderr, "cannot write %s\n", Config.RecordMovie.c_str());
+    if (!movieSaved) {
+        fprintf(stderr, "%s\n", MovieNotSavedText(MovieFilePath(), movieError));
         status = 1;
     }
     if (!Config.Avi.empty()) {

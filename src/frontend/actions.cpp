@@ -308,6 +308,15 @@ void MovieText(const char *whileRecording, const char *whilePlaying)
         ShowStatusMessage(whilePlaying, 2000);
 }
 
+// A movie that could not be saved: its file and the reason, on the picture
+// and in the title.
+void SayMovieNotSaved(const char *path, int error)
+{
+    const char *text = MovieNotSavedText(path, error);
+    ShowCoreMessage(4, 0, text);
+    ShowStatusMessage(text, 2000);
+}
+
 // The resume snapshot saved or loaded, with the usual suspend around it; a
 // failure ends the movie.
 bool ResumeSnapshot(uint8 kind)
@@ -374,7 +383,7 @@ bool SaveResumePoint(int transferMode)
     char resume[FILE_NAME_BUFFER_SIZE];
     MovieFileName('r', 't', resume);
     if (!SaveMovieFile(resume)) {
-        ShowStatusMessage("Error!", 2000);
+        SayMovieNotSaved(resume, errno);
         return false;
     }
     return ReloadResumePoint();
@@ -420,11 +429,20 @@ void MovieCommand(int action)
         return;
     case 2:
         MovieText("Movie Rec Stop", "Movie Play Stop");
-        StopMovie();
+        if (!StopMovie())
+            SayMovieNotSaved(MovieFilePath(), errno);
         return;
-    case 5:
-        StopMovie();
-        [[fallthrough]];
+    case 5: {
+        // The recording lost is said over the load's own text.
+        const bool saved = StopMovie();
+        const int error = errno;
+        const bool reloaded = ReloadResumePoint();
+        if (!saved)
+            SayMovieNotSaved(MovieFilePath(), error);
+        else if (reloaded)
+            MovieText("Movie Rec Resume Load", "Movie Play Resume Load");
+        return;
+    }
     case 3:
         if (ReloadResumePoint())
             MovieText("Movie Rec Resume Load", "Movie Play Resume Load");
@@ -503,8 +521,14 @@ void StartAviRecordingCommand(const char *folder)
     ofn.lpstrInitialDir = written >= 0 && (size_t)written < sizeof initial ? initial : nullptr;
     ofn.lpstrDefExt = "avi";
     ofn.Flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
-    if (GetSaveFileNameA(&ofn) && !StartAviRecording(file))
-        ShowStatusText("Error!", "エラー!");
+    if (GetSaveFileNameA(&ofn)) {
+        if (!StartAviRecording(file))
+            ShowStatusText("Error!", "エラー!");
+    } else if (CommDlgExtendedError() == FNERR_BUFFERTOOSMALL) {
+        // A name that does not fit is not cut to one that would name
+        // another file.
+        ShowLongPathRefusal(AVI_PATH_TOO_LONG_TEXT);
+    }
     SuspendState.DisplayChangeActive = 0;
     ResumeIfActiveMode();
     EraseCursorRule();

@@ -28,10 +28,11 @@ bool ClaimInstance(HANDLE *mutex);
 void StartFrameTimers();
 // The exit sequence after WM_QUIT, up to the release of the core.
 void RunExitSequence();
-// Saves the running game's battery RAM and cheats (at exit and before
-// another game); a file that could not be saved, or was left as it is
-// because it could not be read at load, is named in one message box. trace,
-// when given, hears each step's name first.
+// Puts the running game's files away (at exit and before another game):
+// saves its battery RAM and cheats, closes its audio tracks and stops its
+// movie, which saves a recording; a file that could not be saved, or was
+// left as it is because it could not be read at load, is named in one
+// message box. trace, when given, hears each step's name first.
 void SaveRunningGameFiles(void (*trace)(const char *step) = nullptr);
 inline constexpr const char BATTERY_RAM_NOT_SAVED_TEXT[] = "Battery RAM could not be saved to \"%s\": %s";
 inline constexpr const char BATTERY_RAM_KEPT_TEXT[] =
@@ -174,7 +175,9 @@ bool LoadRomFile(const char *path);
 // text on the picture and in the title: cut to fit it would name another
 // file, or none.
 inline constexpr const char PATH_TOO_LONG_TEXT[] = "File path too long (260 bytes or more): not loaded";
-void ShowLongPathRefusal();
+// The same for the name the AVI recording command is given.
+inline constexpr const char AVI_PATH_TOO_LONG_TEXT[] = "AVI file path too long (260 bytes or more): not recorded";
+void ShowLongPathRefusal(const char *text = PATH_TOO_LONG_TEXT);
 // True (and the refusal shown) when path does not fit PATH_TEXT_SIZE.
 bool RefuseLongPath(const char *path);
 // What loading does after the path is noted: the running game put away, the

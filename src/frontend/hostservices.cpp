@@ -15,6 +15,7 @@
 #include "settings.h"
 
 #include <cctype>
+#include <cerrno>
 #include <string>
 #include <vector>
 #include <cstdio>
@@ -293,6 +294,13 @@ void SaveRunningGameFiles(void (*trace)(const char *step))
     snprintf(cheats, sizeof cheats, "%s", BuildFileName(".cht"));
     const bool cheatsSaved = SaveCheatFile(cheats) == 1;
     const int cheatsError = CheatFileSaveError;
+    if (trace)
+        trace("close audio tracks");
+    ControlTrackAudio(0);
+    if (trace)
+        trace("stop movie");
+    const bool movieSaved = StopMovie();
+    const int movieError = errno;
     // A file not saved is said, never passed over.
     std::string text;
     char line[FILE_NAME_BUFFER_SIZE + 160];
@@ -312,6 +320,11 @@ void SaveRunningGameFiles(void (*trace)(const char *step))
         if (!text.empty())
             text += '\n';
         text += line;
+    }
+    if (!movieSaved) {
+        if (!text.empty())
+            text += '\n';
+        text += MovieNotSavedText(MovieFilePath(), movieError);
     }
     if (!text.empty())
         MessageBoxA(nullptr, text.c_str(), "TamrikW", MB_OK | MB_ICONWARNING);

@@ -57,8 +57,6 @@ void CopyPath(char *to, const char *from)
 void CloseRunningGame()
 {
     SaveRunningGameFiles();
-    ControlTrackAudio(0);
-    StopMovie();
     StopAviRecording();
 }
 
@@ -237,12 +235,12 @@ static void RestartBroadcastClock(void (*then)())
         BSXSetClockFromHost();
 }
 
-void ShowLongPathRefusal()
+void ShowLongPathRefusal(const char *text)
 {
-    snprintf(CoreMessageText, sizeof CoreMessageText, "%s", PATH_TOO_LONG_TEXT);
+    snprintf(CoreMessageText, sizeof CoreMessageText, "%s", text);
     ShowCoreMessage(4, 0, CoreMessageText);
     if (GuiState.MainWindow)
-        ShowStatusMessage(PATH_TOO_LONG_TEXT, 2000);
+        ShowStatusMessage(text, 2000);
 }
 
 bool RefuseLongPath(const char *path)

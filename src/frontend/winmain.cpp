@@ -6,7 +6,6 @@
 #include "cpuexec.h"
 #include "frontend.h"
 #include "memmap.h"
-#include "movie.h"
 #include "settings.h"
 
 #include <cstdio>
@@ -279,10 +278,6 @@ void RunExitSequence()
     }
     if (!GuiState.Idle && GuiState.FrameRoutine == RunFrame) {
         SaveRunningGameFiles(TraceExit);
-        TraceExit("close audio tracks");
-        ControlTrackAudio(0);
-        TraceExit("stop movie");
-        StopMovie();
     }
     TraceExit("wait for the timer callbacks");
     Sleep(500);

@@ -188,7 +188,7 @@ struct CheatFileRecord {
     std::string Path;
     std::string Opened;  // the file read: Path or its other suffix spelling
     bool ReadRecords;    // opened and read without error, with at least one record
-    bool Unreadable;     // there, but could not be opened or read, or only part of a record
+    bool Unreadable;     // there, but could not be opened or read
 };
 CheatFileRecord LoadedCheatFile;
 
@@ -235,7 +235,9 @@ int LoadCheatFile(const char *path) {
     const size_t size = fread(image, 1, sizeof image, f);
     const bool failed = ferror(f) != 0;
     fclose(f);
-    if (failed || (size > 0 && size < CHEAT_RECORD_SIZE)) {
+    // A file shorter than one record holds no cheat: an empty list, and
+    // the file stays unless the player adds cheats, which are saved over it.
+    if (failed) {
         LoadedCheatFile.Unreadable = true;
         ShowCoreMessage(4, 0, CHEAT_FILE_UNREADABLE_TEXT);
         return 0;

@@ -44,9 +44,8 @@ void InitCheatData();
 // partial record is ignored). The list is emptied first, so it is never the
 // previous game's. 0 when the file cannot be opened or read (the list is
 // then empty, as for a game without cheats; a file that is there but cannot
-// be read, or holds only part of a record, is named in a message and left as
-// it is); when it is found under the other spelling of its ".cht" suffix,
-// that file is read.
+// be read is named in a message and left as it is); when it is found under
+// the other spelling of its ".cht" suffix, that file is read.
 int LoadCheatFile(const char *path);
 // A file image of whole records (the fuzz target and tests feed it directly).
 int LoadCheatFileImage(const uint8 *data, size_t size);

@@ -2,6 +2,7 @@
 // frame ends, the image file and the state block of resume files.
 #include "movie.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -82,6 +83,9 @@ void WriteReservedWords()
     PutBe(MovieBuffer + 0x7FFF85, 4, 0x00780000);
     PutBe(MovieBuffer + 0x7FFF89, 4, 0);
 }
+
+// A recording stops once its reads or frames pass this.
+constexpr uint32 MOVIE_COUNT_LIMIT = 0xFFFFFFF0u;
 
 // A record's count is the number of reads still to repeat it: never
 // negative, so playback counts it down to zero and no further.
@@ -208,7 +212,9 @@ void RecordRead()
             memcpy(record, m.Input, 12);
             memcpy(m.LastInput, m.Input, 12);
             m.RepeatCount = 0;
-        } else if (changed || m.RepeatCount < 0) {
+        } else if (changed || m.RepeatCount >= INT32_MAX) {
+            // A run closes at the largest count a record holds, so the
+            // count never overflows and the reader takes every record.
             PutLe(record + 12, 4, (uint32)(m.RepeatCount - 1));
             m.RecordPos += MOVIE_RECORD_BYTES;
             memcpy(MovieBuffer + m.RecordPos, m.Input, 12);
@@ -218,8 +224,11 @@ void RecordRead()
     }
     m.RepeatCount++;
     m.InputReadCount++;
-    if (m.RecordPos > MOVIE_INPUT_AREA_END || m.InputReadCount > 0xFFFFFFF0u || m.FrameCounter > 0xFFFFFFF0u)
-        StopMovie();
+    if (m.RecordPos > MOVIE_INPUT_AREA_END || m.InputReadCount > MOVIE_COUNT_LIMIT ||
+        m.FrameCounter > MOVIE_COUNT_LIMIT) {
+        if (!StopMovie())
+            ShowCoreMessage(4, 0, MovieNotSavedText(MoviePath, errno));
+    }
 }
 
 void PlayRead()
@@ -384,9 +393,10 @@ void EndMovieRun()
 
 }  // namespace
 
-void StopMovie()
+bool StopMovie()
 {
     MovieStateRecord &m = MovieState;
+    bool saved = true;
     if (m.State == MOVIE_RECORDING && MovieBuffer) {
         CaptureMovieInput();
         uint8 *record = MovieBuffer + m.RecordPos;
@@ -397,10 +407,20 @@ void StopMovie()
         PutLe(Trailer(MOVIE_TRAILER_FRAME_TOTAL), 4, m.FrameCounter);
         PutLe(Trailer(MOVIE_TRAILER_READ_TOTAL), 4, m.InputReadCount);
         PutLe(Trailer(MOVIE_TRAILER_END_POS), 3, m.RecordPos);
-        SaveMovieFile(MoviePath);
+        saved = SaveMovieFile(MoviePath);
     }
+    const int error = errno;
     if (m.State == MOVIE_RECORDING || m.State == MOVIE_PLAYING)
         EndMovieRun();
+    errno = error;
+    return saved;
+}
+
+const char *MovieNotSavedText(const char *path, int error)
+{
+    static char text[FILE_NAME_BUFFER_SIZE + 160];
+    snprintf(text, sizeof text, MOVIE_FILE_NOT_SAVED_TEXT, path, std::strerror(error));
+    return text;
 }
 
 void SplitSecondsToClock(uint32 seconds)
@@ -448,8 +468,13 @@ void FixMovieCommandFrame(uint8 value)
         ShowMovieText("Rewrite Replay Command Frame Fixed Movie Play File", MOVIE_COMMAND_FRAME_TEXT_FRAMES);
         return;
     }
-    SaveMovieFile(MoviePath);
+    const bool saved = SaveMovieFile(MoviePath);
+    const int error = errno;
     EndMovieRun();
+    if (!saved) {
+        ShowCoreMessage(4, 0, MovieNotSavedText(MoviePath, error));
+        return;
+    }
     ShowMovieText("Movie Play Stop (Rewrite Replay Command Frame Fixed Movie Play File)",
                   MOVIE_COMMAND_FRAME_TEXT_FRAMES);
 }
@@ -466,7 +491,11 @@ bool MovieImageValid(const uint8 *image)
 
 bool SaveMovieFile(const char *path)
 {
-    return MovieBuffer && path && *path && WriteGzipFileAtomically(path, MovieBuffer, MOVIE_BUFFER_SIZE);
+    if (!MovieBuffer || !path || !*path) {
+        errno = !MovieBuffer ? ENOMEM : ENOENT;
+        return false;
+    }
+    return WriteGzipFileAtomically(path, MovieBuffer, MOVIE_BUFFER_SIZE);
 }
 
 bool LoadMovieFile(const char *path)
@@ -567,16 +596,27 @@ bool TransferMovieState(int mode)
         // before anything is taken over.
         const uint8 *b = MovieBuffer;
         const uint32 recordPos = GetBe(b + 0x7FFFBB, 3), eventPos = GetBe(b + 0x7FFF81, 4);
-        const uint32 repeatCount = GetBe(b + 0x7FFFB3, 4);
+        const uint32 repeatCount = GetBe(b + 0x7FFFB3, 4), readCount = GetBe(b + 0x7FFFB7, 4);
         const uint8 movieMode = b[0x7FFFBE], state = b[0x7FFFBF];
+        // A playback goes on with the record before RecordPos, the one add
+        // record cuts; a recording past its second read has counted at
+        // least one read of its run, and stops before its counters reach
+        // the end of their range.
+        const uint32 frames = GetBe(b + 0x7FFF8D, 4);
+        const uint32 loadedRepeat =
+            state == MOVIE_PLAYING && RecordInArea(recordPos) && recordPos >= MOVIE_RECORD_BYTES
+                ? GetLe(b + recordPos - MOVIE_RECORD_BYTES + 12, 4) : 0;
         if (!RecordInArea(recordPos) || eventPos < MOVIE_EVENT_AREA || eventPos > MOVIE_EVENT_AREA_END ||
             !RepeatCountValid(repeatCount) ||
+            (state == MOVIE_RECORDING &&
+             ((readCount >= 2 && repeatCount == 0) || readCount > MOVIE_COUNT_LIMIT || frames > MOVIE_COUNT_LIMIT)) ||
             eventPos % MOVIE_RECORD_BYTES != 0 || movieMode > 2 ||
             (state != 0 && state != MOVIE_PLAYING && state != MOVIE_RECORDING) || !MovieImageValid(b)) {
             ShowCoreMessage(4, 0, MOVIE_FILE_BAD_TEXT);
             return false;
         }
         MovieStateFields(false, 0);
+        m.LoadedRepeat = loadedRepeat;
         m.EndPos = GetLe(Trailer(MOVIE_TRAILER_END_POS), 3);
         m.FrameTotal = GetLe(Trailer(MOVIE_TRAILER_FRAME_TOTAL), 4);
         LoadEvent();
@@ -596,8 +636,12 @@ bool TransferMovieState(int mode)
         memset(MovieBuffer + MOVIE_STATE_AREA, 0, 0x100);
         return true;
     case 4: {
-        // Only a playback that has loaded a record can become a recording of it.
-        if (m.State != MOVIE_PLAYING || m.RecordPos < MOVIE_RECORD_BYTES || m.RecordPos > MOVIE_LAST_RECORD + 16)
+        // Only a playback that has loaded a record can become a recording
+        // of it, and only while the reads it used of that record fit a
+        // recording's count.
+        if (m.State != MOVIE_PLAYING || m.RecordPos < MOVIE_RECORD_BYTES || m.RecordPos > MOVIE_LAST_RECORD + 16 ||
+            m.RepeatCount < 0 || (uint32)m.RepeatCount > m.LoadedRepeat ||
+            m.LoadedRepeat + 1 - (uint32)m.RepeatCount > (uint32)INT32_MAX)
             return false;
         if (EventInArea(m.EventPos))
             memset(MovieBuffer + m.EventPos, 0, MOVIE_EVENT_AREA_END - m.EventPos);

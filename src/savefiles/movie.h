@@ -78,13 +78,20 @@ void InjectMovieInput();
 void EndMovieFrame();
 // A code command (17-22) or 0, and the reset waiting at this frame end.
 void RecordMovieEvent(uint8 command, uint8 resetKind);
-void StopMovie();
+// Ends a recording or a playback. A recording is saved to MovieFilePath();
+// false when that save failed, with errno holding the reason (true when
+// there was nothing to save).
+bool StopMovie();
+// The failure of a movie save, naming the file and the reason.
+const char *MovieNotSavedText(const char *path, int error);
+inline constexpr const char MOVIE_FILE_NOT_SAVED_TEXT[] = "Movie file \"%s\" could not be saved: %s";
 void SplitSecondsToClock(uint32 seconds);
 
 // The image to or from a gzip file. Saving writes through a temporary file
-// and a rename. Loading takes the file only when it holds exactly a whole
-// image and its trailer's positions lie inside their areas; otherwise the
-// image in memory is left as it was, LoadFailed is set and false returned.
+// and a rename; false with errno holding the reason when it failed. Loading
+// takes the file only when it holds exactly a whole image and its trailer's
+// positions lie inside their areas; otherwise the image in memory is left
+// as it was, LoadFailed is set and false returned.
 bool SaveMovieFile(const char *path);
 bool LoadMovieFile(const char *path);
 // The checks of a loaded image, shared by the loader and its fuzz target:
@@ -109,8 +116,8 @@ const char *MovieFilePath();
 void SetMovieFilePath(const char *path);
 
 // The "command frame fixed" byte of the running movie (0 or 1): a recording
-// keeps it in its trailer; a playback writes it into its file and ends.
-// Idle, nothing changes.
+// keeps it in its trailer; a playback writes it into its file and ends (a
+// write that fails is said). Idle, nothing changes.
 void FixMovieCommandFrame(uint8 value);
 
 inline constexpr const char MOVIE_FILE_BAD_TEXT[] = "Movie file is damaged or not a whole movie: not loaded";

@@ -287,6 +287,8 @@ bool WriteGzipFileAtomically(const char *path, const uint8 *data, uint32 size)
 {
     z_stream z{};
     // windowBits 15 + 16: a gzip wrapper, as the gzip tool reads.
+    // Packing fails only for want of memory; errno says so, as a failed
+    // write says its reason.
     if (deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
         errno = ENOMEM;
         return false;

@@ -684,15 +684,41 @@ bool FallbackConfigPath(char *out)
 #endif
 }
 
+// Makes folder with every folder above it that is missing; false with errno
+// holding the reason when one cannot be made.
+bool MakeFolderChain(char *folder)
+{
+    if (!folder[0] || FolderExists(folder))
+        return true;
+    char *slash = strrchr(folder, PATH_SEPARATOR);
+    if (slash && slash != folder) {
+        *slash = 0;
+        const bool parent = MakeFolderChain(folder);
+        *slash = PATH_SEPARATOR;
+        if (!parent)
+            return false;
+    }
+    if (CreateDirectoryA(folder, nullptr))
+        return true;
+    const int error = errno;
+    if (FolderExists(folder))
+        return true;  // made meanwhile by another copy of the program
+    // Something else stands at the name: the folder cannot be made there.
+    errno = error == EEXIST ? ENOTDIR : error;
+    return false;
+}
+
 bool MakeFolderOf(const char *file)
 {
     char folder[CONFIG_PATH_SIZE];
     CopyPath(folder, sizeof folder, file);
     char *slash = strrchr(folder, PATH_SEPARATOR);
-    if (!slash)
+    if (!slash) {
+        errno = ENOENT;
         return false;
+    }
     *slash = 0;
-    return FolderExists(folder) || CreateDirectoryA(folder, nullptr);
+    return MakeFolderChain(folder);
 }
 
 void SetPathDefaults()
@@ -742,7 +768,17 @@ std::string FormatConfigFile()
 
 void SaveConfigFile()
 {
-    if (ConfigState.ConfigDisabled || !ConfigState.ConfigFilePath[0])
+    char text[2 * CONFIG_PATH_SIZE + 128];
+    if (ConfigState.ConfigDisabled) {
+        // No place could take the file at start-up: the exit says so.
+        if (ConfigState.UnsavedError) {
+            snprintf(text, sizeof text, CONFIG_NOT_SAVED_TEXT, ConfigState.UnsavedPath,
+                     FileErrorText(ConfigState.UnsavedError));
+            MessageBoxA(nullptr, text, "TamrikW", MB_OK | MB_ICONWARNING);
+        }
+        return;
+    }
+    if (!ConfigState.ConfigFilePath[0])
         return;
     if (WriteConfigTo(ConfigState.ConfigFilePath))
         return;
@@ -750,7 +786,6 @@ void SaveConfigFile()
     // The user's configuration folder takes the settings instead, unless a
     // file there could not be read; either way the player is told.
     char fallback[CONFIG_PATH_SIZE] = "";
-    char text[2 * CONFIG_PATH_SIZE + 128];
     const bool other = FallbackConfigPath(fallback) && strcmp(fallback, ConfigState.ConfigFilePath) != 0 &&
                        (!FileExists(fallback) || FileReadable(fallback));
     if (other && MakeFolderOf(fallback) && WriteConfigTo(fallback)) {
@@ -758,7 +793,11 @@ void SaveConfigFile()
                  fallback);
         CopyPath(ConfigState.ConfigFilePath, CONFIG_PATH_SIZE, fallback);
     } else {
-        snprintf(text, sizeof text, CONFIG_NOT_SAVED_TEXT, ConfigState.ConfigFilePath, FileErrorText(error));
+        if (other)  // the user's folder failed as well: both places and their reasons
+            snprintf(text, sizeof text, CONFIG_NOT_SAVED_EITHER_TEXT, ConfigState.ConfigFilePath, FileErrorText(error),
+                     fallback, FileErrorText(errno));
+        else
+            snprintf(text, sizeof text, CONFIG_NOT_SAVED_TEXT, ConfigState.ConfigFilePath, FileErrorText(error));
     }
     MessageBoxA(nullptr, text, "TamrikW", MB_OK | MB_ICONWARNING);
 }
@@ -786,7 +825,9 @@ void LoadConfigFileFor(const char *executablePath)
     const bool haveFallback = FallbackConfigPath(fallback);
     const bool primaryThere = FileExists(primary), fallbackThere = haveFallback && FileExists(fallback);
     const bool primaryReadable = primaryThere && FileReadable(primary);
+    const int primaryError = errno;
     const bool fallbackReadable = fallbackThere && FileReadable(fallback);
+    const int fallbackError = errno;
     if (primaryReadable && !(fallbackReadable && NewerThan(fallback, primary))) {
         CopyPath(ConfigState.ConfigFilePath, CONFIG_PATH_SIZE, primary);
     } else if (fallbackReadable) {
@@ -797,15 +838,32 @@ void LoadConfigFileFor(const char *executablePath)
         if (!FolderExists(SaveFolder))
             CreateDirectoryA(SaveFolder, nullptr);
         ConfigState.ConfigFirstRun = 1;
-        if (!primaryThere && WriteConfigTo(primary))
-            CopyPath(ConfigState.ConfigFilePath, CONFIG_PATH_SIZE, primary);
-        else if (haveFallback && !fallbackThere && MakeFolderOf(fallback) && WriteConfigTo(fallback))
-            CopyPath(ConfigState.ConfigFilePath, CONFIG_PATH_SIZE, fallback);
-        else {
+        // Where none can be made, the exit names the last place tried and
+        // why it failed.
+        const auto unsaved = [](const char *path, int error) {
+            CopyPath(ConfigState.UnsavedPath, CONFIG_PATH_SIZE, path);
+            ConfigState.UnsavedError = error ? error : EIO;
+        };
+        const char *made = nullptr;
+        if (!primaryThere && WriteConfigTo(primary)) {
+            made = primary;
+        } else {
+            unsaved(primary, primaryThere ? primaryError : errno);
+            if (haveFallback && fallbackThere)
+                unsaved(fallback, fallbackError);
+            else if (haveFallback && MakeFolderOf(fallback) && WriteConfigTo(fallback))
+                made = fallback;
+            else if (haveFallback)
+                unsaved(fallback, errno);
+        }
+        if (!made) {
             ConfigState.ConfigDisabled = 1;
             ConfigState.ConfigFirstRun = 0;
             return;
         }
+        CopyPath(ConfigState.ConfigFilePath, CONFIG_PATH_SIZE, made);
+        ConfigState.UnsavedPath[0] = 0;
+        ConfigState.UnsavedError = 0;
     }
     ProfileForget();
     for (const ConfigSection &section : ConfigSections)

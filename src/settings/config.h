@@ -20,6 +20,10 @@ struct ConfigStateRecord {
     uint8 ConfigDisabled;
     uint8 ConfigFirstRun;
     uint8 StartDriveType;
+    // When no place could take the file at start-up: the last one tried and
+    // why, which the exit says.
+    char UnsavedPath[CONFIG_PATH_SIZE];
+    int32 UnsavedError;
 };
 extern ConfigStateRecord ConfigState;
 // The current directory when the program started.
@@ -33,13 +37,16 @@ extern char StartDirectory[CONFIG_PATH_SIZE];
 void LoadConfigFile();
 // The same for a given executable path; the tests use it.
 void LoadConfigFileFor(const char *executablePath);
-// Writes every setting back to the file read; nothing when the file is
-// disabled. When that write fails, the user's folder's file is written
-// instead and a message box says so (or says that nothing was saved).
+// Writes every setting back to the file read. When that write fails, the
+// user's folder's file is written instead and a message box says so (or
+// says that nothing was saved, and why). When no file could be made at
+// start-up, nothing is written and the box says so.
 void SaveConfigFile();
 inline constexpr const char CONFIG_SAVED_ELSEWHERE_TEXT[] =
     "Settings could not be saved to \"%s\" (%s); they were saved to \"%s\".";
 inline constexpr const char CONFIG_NOT_SAVED_TEXT[] = "Settings could not be saved to \"%s\": %s";
+inline constexpr const char CONFIG_NOT_SAVED_EITHER_TEXT[] =
+    "Settings could not be saved to \"%s\" (%s) nor to \"%s\": %s";
 // The whole file as SaveConfigFile writes it, CR LF line ends (the saved
 // paths in the records are rewritten on the way, as at shutdown).
 std::string FormatConfigFile();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <set>
@@ -1090,6 +1091,81 @@ TEST_F(GameActions, MovieAndAviRecordTogether)
     GuiState.Paused = 0;
     EXPECT_TRUE(HeadlessFileRequests.empty());
     EXPECT_EQ(GuiState.AviRecorder, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// A name that does not fit the dialog's buffer is refused with a message of
+// its own, and nothing is recorded.
+TEST_F(GameActions, AnAviNameTooLongForTheDialogIsSaidAndNotRecorded)
+{
+    std::string deep = Folder.Path;
+    while (deep.size() < 300)
+        deep += "/" + std::string(40, 'a');
+    std::filesystem::create_directories(deep);
+    HeadlessFileAnswers = {{false, deep + "/long.avi", {}, 0}};
+    LastCoreMessage[0] = 0;
+    Command(40880);
+    EXPECT_EQ(CommDlgExtendedError(), (DWORD)FNERR_BUFFERTOOSMALL);
+    EXPECT_EQ(GuiState.AviRecorder, nullptr);
+    EXPECT_STREQ(LastCoreMessage, AVI_PATH_TOO_LONG_TEXT);
+    EXPECT_EQ(Status(), AVI_PATH_TOO_LONG_TEXT);
+    EXPECT_FALSE(std::filesystem::exists(deep + "/long.avi"));
+    EXPECT_EQ(GuiState.Suspended, 0);
+}
+
+// A recording whose movie file cannot be written (a folder stands at its
+// name) is said with the file and the reason wherever it stops or is saved.
+TEST_F(GameActions, AMovieThatCannotBeSavedIsSaidWithItsFileAndReason)
+{
+    const std::string movie = Folder.File("demo.m0t"), resume = Folder.File("demo.r0t");
+    const std::string movieText = MovieNotSavedText(movie.c_str(), EISDIR);
+    const std::string resumeText = MovieNotSavedText(resume.c_str(), EISDIR);
+    HeadlessOptions.QuietMessages = 1;
+    ASSERT_TRUE(std::filesystem::create_directory(movie));
+
+    // The stop command.
+    Command(40801);
+    ASSERT_EQ(MovieState.State, MOVIE_RECORDING);
+    RunFrames(5);
+    Command(40802);
+    EXPECT_EQ(MovieState.State, 0);
+    EXPECT_EQ(Status(), movieText);
+    EXPECT_EQ(std::string(LastCoreMessage), movieText);
+
+    // A resume save whose movie cannot be written.
+    Command(40801);
+    RunFrames(5);
+    ASSERT_TRUE(std::filesystem::create_directory(resume));
+    Command(40804);
+    EXPECT_EQ(Status(), resumeText);
+    std::filesystem::remove(resume);
+
+    // A resume load while recording stops the recording first.
+    Command(40804);
+    ASSERT_TRUE(Exists("demo.r0t"));
+    RunFrames(5);
+    ClearStatusMessages();
+    Command(40803);
+    EXPECT_EQ(Status(), movieText) << "the lost recording is said over the load's text";
+    EXPECT_EQ(MovieState.State, MOVIE_RECORDING) << "the resume point was loaded";
+
+    // A game change and the exit name it in their one box.
+    RunFrames(5);
+    HeadlessBoxes.clear();
+    ASSERT_TRUE(LoadRomFile(Folder.File("demo.sfc").c_str()));
+    ASSERT_EQ(HeadlessBoxes.size(), 1u);
+    EXPECT_NE(HeadlessBoxes[0].Text.find(movieText), std::string::npos) << HeadlessBoxes[0].Text;
+    EXPECT_EQ(MovieState.State, 0);
+    Command(40801);
+    RunFrames(5);
+    HeadlessBoxes.clear();
+    SaveRunningGameFiles();
+    ASSERT_EQ(HeadlessBoxes.size(), 1u);
+    EXPECT_NE(HeadlessBoxes[0].Text.find(movieText), std::string::npos) << HeadlessBoxes[0].Text;
+    EXPECT_TRUE(std::filesystem::is_directory(movie));
 }
 
 }  // namespace

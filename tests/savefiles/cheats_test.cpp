@@ -137,8 +137,6 @@ TEST_F(CheatFile, AFileThatCouldNotBeReadIsLeftAsItIs)
         {"a link that cannot be opened (a loop)",
          [](const std::string &p) { ASSERT_EQ(symlink(p.c_str(), p.c_str()), 0); }, true},
         {"a FIFO", [](const std::string &p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }, true},
-        {"one byte", [](const std::string &p) { WriteAll(p, {0x04}); }, true},
-        {"27 bytes", [](const std::string &p) { WriteAll(p, std::vector<uint8>(27, 0x11)); }, true},
         {"an empty file", [](const std::string &p) { WriteAll(p, {}); }, false},
     };
     HeadlessOptions.QuietMessages = 1;
@@ -173,6 +171,38 @@ TEST_F(CheatFile, AFileThatCouldNotBeReadIsLeftAsItIs)
             EXPECT_EQ(after.st_ino, before.st_ino);
         }
         std::filesystem::remove_all(path);
+    }
+}
+
+// A file shorter than one record holds no cheat: it reads as an empty list,
+// stays as it is while the list stays empty, and takes the cheats the
+// player adds.
+TEST_F(CheatFile, AFileShorterThanOneRecordIsAnEmptyListThatTheAddedCheatsReplace)
+{
+    HeadlessOptions.QuietMessages = 1;
+    const std::string path = Folder.File("game.cht");
+    for (const size_t size : {size_t{1}, size_t{CHEAT_RECORD_SIZE - 1}}) {
+        SCOPED_TRACE(size);
+        const std::vector<uint8> bytes(size, 0x04);
+        WriteAll(path, bytes);
+        FillList();
+        LastCoreMessage[0] = 0;
+        EXPECT_EQ(LoadCheatFile(path.c_str()), 1);
+        EXPECT_EQ(CheatData.Count, 0u);
+        EXPECT_STREQ(LastCoreMessage, "") << "nothing is wrong with the file";
+        EXPECT_EQ(SaveCheatFile(path.c_str()), 1);
+        EXPECT_EQ(ReadFileBytes(path), bytes) << "with no cheat added the file is left as it is";
+
+        AddCheat(false, 0x7E0010, 0x63);
+        ASSERT_EQ(SaveCheatFile(path.c_str()), 1) << "the added cheat is saved";
+        const std::vector<uint8> saved = ReadFileBytes(path);
+        ASSERT_EQ(saved.size(), CHEAT_RECORD_SIZE);
+        EXPECT_EQ(saved[1], 0x63);
+        EXPECT_EQ(saved[2], 0x10);
+        EXPECT_EQ(saved[4], 0x7E);
+        ASSERT_EQ(LoadCheatFile(path.c_str()), 1);
+        EXPECT_EQ(CheatData.Count, 1u) << "and read back at the next load";
+        std::remove(path.c_str());
     }
 }
 

@@ -1,8 +1,10 @@
 // Replay movies: run-length records, the image file's checks, the resume
 // state block and the bounds every position from a file is held to.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <zlib.h>
 
+#include <cerrno>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -220,6 +222,123 @@ TEST_F(Movie, TheStateBlockRoundTripsAndOutOfRangePositionsAreRefused)
         ASSERT_EQ(MovieBuffer[i], 0) << "state area byte " << i;
 }
 
+// The state block of a resume file, as TransferMovieState(0) writes it.
+void WriteBlock(uint8 state, uint32 repeatCount, uint32 inputReads, uint32 recordPos)
+{
+    const auto be = [](uint32 at, uint32 bytes, uint32 value) {
+        for (uint32 i = 0; i < bytes; i++)
+            MovieBuffer[at + i] = (uint8)(value >> (8 * (bytes - 1 - i)));
+    };
+    be(0x7FFF81, 4, MOVIE_EVENT_AREA);
+    be(0x7FFFB3, 4, repeatCount);
+    be(0x7FFFB7, 4, inputReads);
+    be(0x7FFFBB, 3, recordPos);
+    MovieBuffer[0x7FFFBF] = state;
+}
+
+// A recording resumed at the largest count a record holds goes on without
+// the count overflowing; a recording block whose counts no recording
+// reaches is damaged.
+TEST_F(Movie, AResumedRecordingAtTheLargestCountClosesItsRunWithoutOverflow)
+{
+    ControllerState.Type = 1;
+    WriteBlock(MOVIE_RECORDING, 0x7FFFFFFF, 5, 0);
+    ASSERT_TRUE(TransferMovieState(1));
+    ASSERT_EQ(MovieState.State, MOVIE_RECORDING);
+    Read(0);    // unchanged
+    EXPECT_EQ(Le32(MovieBuffer + 12), 0x7FFFFFFEu) << "the run closes, serving 2^31 - 1 reads";
+    EXPECT_EQ(MovieState.RecordPos, 16u);
+    EXPECT_EQ(MovieState.RepeatCount, 1);
+    MovieState.State = 0;
+
+    // A recording block that counts no read of its run, or whose read
+    // count lies past the point where a recording stops (the next read
+    // would wrap it to a first read, which clears the image).
+    for (const uint32 reads : {5u, 0xFFFFFFFFu}) {
+        SCOPED_TRACE(reads);
+        memset(MovieBuffer, 0, MOVIE_BUFFER_SIZE);
+        WriteBlock(MOVIE_RECORDING, reads == 5 ? 0 : 1, reads, 0);
+        HeadlessOptions.QuietMessages = 1;
+        LastCoreMessage[0] = 0;
+        MovieState.FrameCounter = 3;
+        EXPECT_FALSE(TransferMovieState(1));
+        EXPECT_STREQ(LastCoreMessage, MOVIE_FILE_BAD_TEXT);
+        EXPECT_EQ(MovieState.FrameCounter, 3u) << "nothing taken from the block";
+    }
+}
+
+// However long a run of unchanged reads, the stop writes only counts the
+// reader takes: the runs at 2^31 - 1 and 2^31 reads.
+TEST_F(Movie, TheLongestRunsAreSavedInCountsTheReaderTakes)
+{
+    ControllerState.Type = 1;
+    SetMovieFilePath(Folder.File("long.m0t").c_str());
+    struct Case {
+        int32 Seeded;          // reads of the run so far
+        uint32 Records;        // records the stop leaves
+        uint32 FirstCount, LastCount;
+    };
+    static constexpr Case cases[] = {
+        {INT32_MAX - 1, 1, 0x7FFFFFFF, 0x7FFFFFFF},
+        {INT32_MAX, 2, 0x7FFFFFFE, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Seeded);
+        memset(MovieBuffer, 0, MOVIE_BUFFER_SIZE);
+        MovieState = MovieStateRecord{};
+        MovieState.State = MOVIE_RECORDING;
+        Read(0);    // the first read, not stored
+        Read(0);    // the run's first read
+        MovieState.RepeatCount = c.Seeded;
+        Read(0);
+        ASSERT_TRUE(StopMovie());
+        const uint32 last = (c.Records - 1) * MOVIE_RECORD_BYTES;
+        EXPECT_EQ(Le32(MovieBuffer + 12), c.FirstCount);
+        EXPECT_EQ(Le32(MovieBuffer + last + 12), c.LastCount);
+        EXPECT_EQ(MovieBuffer[MOVIE_TRAILER_END_POS], last);
+        EXPECT_TRUE(MovieImageValid(MovieBuffer));
+        EXPECT_TRUE(LoadMovieFile(MovieFilePath())) << "the saved movie reads back";
+    }
+}
+
+// A movie that cannot be saved says so: the stop's result and the reason.
+TEST_F(Movie, AStopThatCannotSaveTheMovieSaysWhy)
+{
+    ControllerState.Type = 1;
+    const std::string path = Folder.File("taken.m0t");
+    ASSERT_EQ(mkdir(path.c_str(), 0700), 0);
+    SetMovieFilePath(path.c_str());
+    MovieState.State = MOVIE_RECORDING;
+    Read(0);
+    Read(0);
+    errno = 0;
+    EXPECT_FALSE(StopMovie());
+    EXPECT_EQ(errno, EISDIR);
+    EXPECT_EQ(MovieState.State, 0) << "the movie stops all the same";
+    char text[600];
+    snprintf(text, sizeof text, MOVIE_FILE_NOT_SAVED_TEXT, path.c_str(), std::strerror(EISDIR));
+    EXPECT_STREQ(MovieNotSavedText(path.c_str(), EISDIR), text);
+    EXPECT_TRUE(StopMovie()) << "idle: nothing to save";
+
+    // The recording area full: the automatic stop says it.
+    MovieState.State = MOVIE_RECORDING;
+    Read(0);
+    Read(0);
+    MovieState.RecordPos = MOVIE_INPUT_AREA_END;
+    HeadlessOptions.QuietMessages = 1;
+    LastCoreMessage[0] = 0;
+    Read(1);
+    EXPECT_EQ(MovieState.State, 0);
+    EXPECT_STREQ(LastCoreMessage, text);
+
+    // A playback whose command-frame byte cannot be written into its file.
+    MovieState.State = MOVIE_PLAYING;
+    LastCoreMessage[0] = 0;
+    FixMovieCommandFrame(1);
+    EXPECT_EQ(MovieState.State, 0);
+    EXPECT_STREQ(LastCoreMessage, text);
+}
+
 TEST_F(Movie, AddRecordNeedsAPlaybackThatHasLoadedARecord)
 {
     MovieState.State = MOVIE_RECORDING;
@@ -240,6 +359,29 @@ TEST_F(Movie, AddRecordNeedsAPlaybackThatHasLoadedARecord)
     EXPECT_EQ(MovieBuffer[0x7FFFBF], MOVIE_RECORDING);
     EXPECT_EQ(MovieBuffer[MOVIE_EVENT_AREA + 16], 0) << "later events are cut";
     EXPECT_EQ(MovieBuffer[40], 0) << "later records are cut";
+
+    // The reads used of a record of the largest count do not fit a
+    // recording's count: refused, rather than a block the reader refuses.
+    MovieState.State = MOVIE_PLAYING;
+    MovieState.RecordPos = 32;
+    MovieState.LoadedRepeat = 0x7FFFFFFF;
+    MovieState.RepeatCount = 0;
+    EXPECT_FALSE(TransferMovieState(4));
+    MovieState.RepeatCount = 10;
+    MovieState.LoadedRepeat = 9;
+    EXPECT_FALSE(TransferMovieState(4)) << "more repeats left than the record holds";
+
+    // A playback resumed from its block knows the count of its record, so
+    // add record counts the reads used of it.
+    memset(MovieBuffer, 0, MOVIE_BUFFER_SIZE);
+    MovieBuffer[16 + 12] = 10;
+    WriteBlock(MOVIE_PLAYING, 4, 9, 32);
+    MovieState = MovieStateRecord{};
+    ASSERT_TRUE(TransferMovieState(1));
+    EXPECT_EQ(MovieState.LoadedRepeat, 10u);
+    ASSERT_TRUE(TransferMovieState(4));
+    EXPECT_EQ(MovieState.RepeatCount, 7);
+    MovieState.State = 0;
 }
 
 // A movie of two records and no events: its third read ends the playback.

@@ -5,11 +5,13 @@
 #include <sys/stat.h>
 
 #include <cctype>
+#include <cerrno>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "movie.h"
 #include "read_back.h"
 #include "test_folder.h"
 
@@ -175,10 +177,11 @@ TEST(SnapshotRunner, AFileThatCannotBeReadIsNamedWithItsReasonOnOneLine)
     }
     EXPECT_EQ(RunRunner("--frames 1 --load-state " + dir + "/good " + cart), 0) << "good.000 is read";
 
-    // A recording that cannot be saved at the end is said, and fails the run.
+    // A recording that cannot be saved at the end is said with the reason,
+    // and fails the run.
     ASSERT_EQ(mkdir((dir + "/taken.m0t").c_str(), 0700), 0);
     const std::string out = CommandOutput(RUNNER + " --frames 5 --record-movie " + dir + "/taken.m0t " + cart);
-    EXPECT_EQ(out.rfind("cannot write " + dir + "/taken.m0t\n", 0), 0u) << out;
+    EXPECT_EQ(out.rfind(std::string(MovieNotSavedText((dir + "/taken.m0t").c_str(), EISDIR)) + "\n", 0), 0u) << out;
     EXPECT_NE(out.find("(exit status not 0)"), std::string::npos) << out;
 }
 

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -88,6 +89,22 @@ protected:
         FrontEndRecords::TearDown();
         FrontEndRecords::SetUp();
         StartDirectory[0] = 0;
+    }
+
+    // The start takes file for program, the exit writes a changed setting
+    // there without a box, and the next start reads it back.
+    void ExpectSettingsKeptIn(const std::string &program, const std::string &file, int32 filter)
+    {
+        LoadConfigFileFor(program.c_str());
+        EXPECT_FALSE(ConfigState.ConfigDisabled);
+        EXPECT_EQ(std::string(ConfigState.ConfigFilePath), file);
+        GuiSettings.DoubleRenderingModes16 = filter;
+        HeadlessBoxes.clear();
+        SaveConfigFile();
+        EXPECT_TRUE(HeadlessBoxes.empty());
+        Restart();
+        LoadConfigFileFor(program.c_str());
+        EXPECT_EQ(GuiSettings.DoubleRenderingModes16, filter) << "the next start reads what the exit wrote";
     }
 
     std::string Value(const char *section, const char *key)
@@ -356,8 +373,10 @@ TEST_F(ConfigFile, WhereTheFileLives)
     LoadConfigFileFor(Dir.File("missing/tamrikov").c_str());
     EXPECT_EQ(GuiSettings.DoubleRenderingModes16, 9);
 
-    // Neither place can hold it: nothing is read or written.
+    // Neither place can hold it (a plain file stands where the user's
+    // folder would be made): nothing is read or written.
     Restart();
+    WriteText(Dir.File("none"), "a file, not a folder\n");
     setenv("XDG_CONFIG_HOME", (Dir.Path + "/none/deeper").c_str(), 1);
     LoadConfigFileFor(Dir.File("missing/tamrikov").c_str());
     EXPECT_TRUE(ConfigState.ConfigDisabled);
@@ -396,17 +415,8 @@ TEST_F(ConfigFile, TheExitWritesTheFileReadAndNeverOneThatCouldNotBeRead)
     // and not written over; the user's folder's file takes its place.
     ASSERT_EQ(mkdir((Dir.Path + "/config").c_str(), 0700), 0);
     ASSERT_EQ(mkdir(Ini.c_str(), 0700), 0);
-    LoadConfigFileFor(Program.c_str());
-    EXPECT_FALSE(ConfigState.ConfigDisabled);
-    EXPECT_EQ(std::string(ConfigState.ConfigFilePath), fallback);
-    GuiSettings.DoubleRenderingModes16 = 7;
-    HeadlessBoxes.clear();
-    SaveConfigFile();
-    EXPECT_TRUE(HeadlessBoxes.empty());
+    ExpectSettingsKeptIn(Program, fallback, 7);
     EXPECT_TRUE(IsFolder(Ini));
-    Restart();
-    LoadConfigFileFor(Program.c_str());
-    EXPECT_EQ(GuiSettings.DoubleRenderingModes16, 7) << "the next start reads what the exit wrote";
 
     // A file beside the program that can be read is the one read and
     // written, while it is the newer of the two.
@@ -448,6 +458,79 @@ TEST_F(ConfigFile, TheExitWritesTheFileReadAndNeverOneThatCouldNotBeRead)
     ASSERT_EQ(HeadlessBoxes.size(), 1u);
     EXPECT_EQ(HeadlessBoxes[0].Text, box(CONFIG_NOT_SAVED_TEXT, fallback, folderThere));
     EXPECT_TRUE(IsFolder(fallback));
+}
+
+// A home without a configuration folder: when the file beside the program
+// cannot be made, the user's folder is made with every folder above it and
+// takes the settings; when that cannot be made either, the exit says so.
+TEST_F(ConfigFile, TheUsersFolderIsMadeWholeOrTheExitSaysWhyNothingWasSaved)
+{
+    struct KeepHome {
+        std::string Old = getenv("HOME") ? getenv("HOME") : "";
+        ~KeepHome() { Old.empty() ? unsetenv("HOME") : setenv("HOME", Old.c_str(), 1); }
+    } keepHome;
+    const std::string home = Dir.File("home");
+    setenv("HOME", home.c_str(), 1);
+    unsetenv("XDG_CONFIG_HOME");
+    const std::string fallback = home + "/.config/tamrikov/tamrikov.ini";
+
+    // What stands in the way beside the program: a folder at the file's
+    // name, or a plain file where the program's folder would be.
+    struct Case {
+        const char *What;
+        std::string Program, Blocker;
+        bool Folder;
+    };
+    const Case cases[] = {
+        {"a folder at the name of the file beside the program", Program, Ini, true},
+        {"a folder beside the program that cannot be written", Dir.File("blocked/tamrikov"), Dir.File("blocked"),
+         false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.What);
+        ASSERT_EQ(mkdir(home.c_str(), 0700), 0);
+        if (c.Folder)
+            ASSERT_EQ(mkdir(c.Blocker.c_str(), 0700), 0);
+        else
+            WriteText(c.Blocker, "a file, not a folder\n");
+        Restart();
+        ExpectSettingsKeptIn(c.Program, fallback, 6);
+        std::filesystem::remove_all(home);
+        std::filesystem::remove_all(c.Blocker);
+    }
+
+    // A plain file where the user's configuration folder would be, and a
+    // folder at the name beside the program: nothing can be saved, and the
+    // exit says where and why.
+    ASSERT_EQ(mkdir(home.c_str(), 0700), 0);
+    WriteText(home + "/.config", "a file, not a folder\n");
+    ASSERT_EQ(mkdir(Ini.c_str(), 0700), 0);
+    Restart();
+    LoadConfigFileFor(Program.c_str());
+    EXPECT_TRUE(ConfigState.ConfigDisabled);
+    HeadlessBoxes.clear();
+    SaveConfigFile();
+    ASSERT_EQ(HeadlessBoxes.size(), 1u);
+    char text[1200];
+    snprintf(text, sizeof text, CONFIG_NOT_SAVED_TEXT, fallback.c_str(), std::strerror(ENOTDIR));
+    EXPECT_EQ(HeadlessBoxes[0].Text, text);
+    EXPECT_TRUE(IsFolder(Ini)) << "the folder is left as it is";
+
+    // The file beside the program was read, its write fails at exit and the
+    // user's folder cannot be made either: the box names both and why.
+    ASSERT_EQ(rmdir(Ini.c_str()), 0);
+    WriteText(Ini, FormatConfigFile());
+    Restart();
+    LoadConfigFileFor(Program.c_str());
+    ASSERT_EQ(std::string(ConfigState.ConfigFilePath), Ini);
+    std::remove(Ini.c_str());
+    ASSERT_EQ(mkdir(Ini.c_str(), 0700), 0);
+    HeadlessBoxes.clear();
+    SaveConfigFile();
+    ASSERT_EQ(HeadlessBoxes.size(), 1u);
+    snprintf(text, sizeof text, CONFIG_NOT_SAVED_EITHER_TEXT, Ini.c_str(), std::strerror(EISDIR), fallback.c_str(),
+             std::strerror(ENOTDIR));
+    EXPECT_EQ(HeadlessBoxes[0].Text, text);
 }
 
 // With FixedSaveFolder the saved folders carry the placeholder for the
