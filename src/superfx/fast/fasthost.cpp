@@ -223,7 +223,7 @@ uint8 SuperFXReadRegister(uint16 address)
     case 0x3038: return (uint8)S.Scbr;
     case 0x3039: return (uint8)S.Clsr;
     case 0x303A: return (uint8)S.Scmr;
-    case 0x303B: return 0x20;
+    case 0x303B: return FX_VERSION;
     case 0x303C: return (uint8)S.Rambr;
     case 0x303E: return Byte(S.Cbr, 0);
     case 0x303F: return Byte(S.Cbr, 1);
