@@ -1396,19 +1396,45 @@ TEST_F(FastFx, RegisterWindowReadsAndWrites)
 
 // The main CPU's SFR write gives the lazy carry, result and overflow the
 // flags it writes, as the portable core's next start takes them; the public
-// BIC program's picture depends on it.
+// BIC program's picture depends on it. Z and S written together read back
+// together, and the job's first branch sees both.
 TEST_F(FastFx, TheMainCpusSfrWriteSetsTheLazyFlags)
 {
     struct Case {
         uint8 Written, Read;
     };
-    constexpr Case CASES[] = {{0x00, 0x00}, {0x02, 0x02}, {0x04, 0x04}, {0x08, 0x08}, {0x10, 0x10}, {0x1E, 0x16}};
+    constexpr Case CASES[] = {{0x00, 0x00}, {0x02, 0x02}, {0x04, 0x04}, {0x08, 0x08},
+                              {0x10, 0x10}, {0x0A, 0x0A}, {0x1E, 0x1E}};
     for (const Case &c : CASES) {
         SuperFXFast.Carry = 1 - ((c.Written >> 2) & 1);
         SuperFXFast.Result = (c.Written & 0x02) ? 0x8000 : 0;
         SuperFXFast.Overflow = 1 - ((c.Written >> 4) & 1);
         SuperFXWriteRegister(c.Written, 0x3030);
         EXPECT_EQ(SuperFXReadRegister(0x3030), c.Read) << std::hex << (int)c.Written;
+    }
+
+    struct Branch {
+        const char *Name;
+        uint8 Written, Opcode;
+        bool Taken;
+    };
+    // Z and S written, OV clear: S differs from OV, so BLT is taken.
+    constexpr Branch BRANCHES[] = {
+        {"Z and S: BEQ", 0x0A, 0x09, true}, {"Z and S: BNE", 0x0A, 0x08, false},
+        {"Z and S: BMI", 0x0A, 0x0B, true}, {"Z and S: BPL", 0x0A, 0x0A, false},
+        {"Z and S: BLT", 0x0A, 0x07, true}, {"Z and S: BGE", 0x0A, 0x06, false},
+        {"S alone: BLT", 0x08, 0x07, true}, {"Z alone: BLT", 0x02, 0x07, false},
+    };
+    for (const Branch &b : BRANCHES) {
+        SCOPED_TRACE(b.Name);
+        // The branch skips IBT R3,#1 when taken.
+        const uint8 program[] = {b.Opcode, 0x02, 0x01, 0xA3, 0x01, 0x00, 0x01};
+        Code(std::vector<uint8>(std::begin(program), std::end(program)));
+        SuperFXFast.R[3] = 0;
+        SuperFXWriteRegister(b.Written, 0x3030);
+        FastStart(CODE_START);
+        SuperFXRunBudget(1000);
+        EXPECT_EQ(SuperFXFast.R[3], b.Taken ? 0u : 1u);
     }
 }
 

@@ -200,7 +200,7 @@ uint16 SuperFXComposedSfr()
     uint32 sfr = S.Sfr & 0x8F60;
     if (S.Carry & 1) sfr |= 0x04;
     if ((S.Result & 0xFFFF) == 0) sfr |= 0x02;
-    if (S.Result & 0x88000) sfr |= 0x08;
+    if (S.Result & SUPERFX_RESULT_ANY_SIGN) sfr |= 0x08;
     if (S.Overflow & 0xFF) sfr |= 0x10;
     if (S.BFlag & 0xFF) sfr |= 0x1000;
     S.Sfr = sfr;
@@ -267,10 +267,11 @@ void SuperFXWriteRegister(uint8 value, uint16 address)
         // as the portable core takes them at its next start. Left out, the
         // next read would recompose the flags of the last job: the public
         // BIC program clears them so before its job, and its picture shows
-        // them clear.
+        // them clear. Z and S written together need the result word's own
+        // sign bit, since no 16-bit value is zero and negative at once.
         S.Sfr = (S.Sfr & 0xFF00) | value;
         S.Carry = (value >> 2) & 1;
-        S.Result = (value & 0x02) ? 0 : (value & 0x08) ? 0x8000 : 1;
+        S.Result = (value & 0x02) ? ((value & 0x08) ? SUPERFX_RESULT_SIGN_AND_ZERO : 0) : (value & 0x08) ? 0x8000 : 1;
         S.Overflow = (value >> 4) & 1;
         if (value & 0x20)
             SuperFXRun();
