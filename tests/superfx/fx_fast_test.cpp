@@ -168,10 +168,22 @@ TEST_F(FastFx, SaveThenLoadRestoresTheBlockAndLoadClampsEveryIndex)
     EXPECT_EQ(s.RomBufferPosition, 0xFFFFu);
     EXPECT_EQ(s.RamBankCount, SUPERFX_RAM_BANKS);
     EXPECT_EQ(SuperFXLive.ScreenBase, 0xFFu * 1024);
-    // The loaded job runs inside its banks: a plot at the last tile of the
-    // OBJ layout over the top of the RAM, then the byte in the pipe.
+    // The loaded job runs inside its banks: a PLOT of colour FF at (255,
+    // 255), the last tile of the OBJ layout (POR bit 4) at 8 bits from the
+    // screen base 0x3FC00, which lies past the RAM's end, then a STOP at
+    // FFFF of bank 7F. Its rows wrap to 0xFBCE and the 16-byte steps after
+    // it; only the pixel's bit (0x01) is set there.
     SuperFXFast.Scmr = 0x18 | 0x03;
+    SuperFXSelectPlot();
+    SuperFXFast.PipeByte = 0x4C;
+    SuperFXFast.Sfr &= ~0x300u;
+    Rom[0x3F0000 + 0xFFFF] = 0x00;
+    std::fill(arena.begin() + GUARD, arena.begin() + GUARD + RAM_SIZE, 0);
     SuperFXRunBudget(200);
+    EXPECT_FALSE(SuperFXFast.Sfr & 0x20) << "the STOP after the PLOT ran";
+    EXPECT_EQ(SuperFXFast.R[1], 0u) << "the PLOT moved R1";
+    for (uint32 plane = 0; plane < 8; plane++)
+        EXPECT_EQ(arena[GUARD + 0xFBCE + 16 * (plane / 2) + plane % 2], 0x01) << "plane " << plane;
     EXPECT_TRUE(untouched(0)) << "below the RAM";
     EXPECT_TRUE(untouched(GUARD + RAM_SIZE)) << "above the RAM";
 }
