@@ -235,7 +235,7 @@ void SnapshotInstallFinish(const SnapshotInstallMemo &memo, uint32 present)
     if (Settings.SuperFXPresent && !SuperFXUsesPortableCore())
         SuperFXLoadState();
     else if (Settings.SuperFXPresent)
-        Memory.RegisterMirror[0x3000 + FX_REG_VCR] = FX_VERSION;   // older snapshots hold 0 there
+        Memory.RegisterMirror[0x3000 + FX_REG_VCR] = FX_VERSION;   // whatever the snapshot held
     SRTCPostLoad();
     if (Settings.SDD1Present)
         SDD1PostLoad();

@@ -8,9 +8,11 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "frame_harness.h"
 #include "gfx.h"
+#include "snapshot.h"
 #include "superfx.h"
 
 namespace {
@@ -49,6 +51,21 @@ TEST_F(SuperFXHost, TheRegistersAndCacheReadZeroAfterAResetButTheVersion)
         ASSERT_EQ(Memory.RegisterMirror[a], a == 0x303B ? FX_VERSION : 0) << std::hex << a;
     EXPECT_EQ(FX_VERSION, 0x20);
     EXPECT_EQ(Memory.RegisterMirror[0x2F00], 0x2F);
+}
+
+// A snapshot whose VCR byte is 0 (taken while the version read 0) loads
+// with the version.
+TEST_F(SuperFXHost, ASnapshotThatHoldsVersionZeroLoadsWithTheVersion)
+{
+    ASSERT_TRUE(OpenCartridge(CART));
+    Memory.RegisterMirror[0x303B] = 0x00;
+    SnapshotWriter w{};
+    FreezeToStream(w);
+    const std::vector<uint8> image(w.Data, w.Data + w.Size);
+    SnapshotWriterFree(w);
+    SnapshotReader r{image.data(), (uint32)image.size(), 0};
+    ASSERT_EQ(UnfreezeFromStream(r), SNAPSHOT_LOADED);
+    EXPECT_EQ(ReadRegisterPagePort(0x303B), FX_VERSION);
 }
 
 // A program finds the chip by reading its version: on both cores it reads
