@@ -4,6 +4,7 @@
 ; all eight are done. A job counts R5 up 1000 times in a LOOP, about 3000
 ; instructions: far more than one line's budget of the other classes.
 .include "header.inc"
+.include "superfx.inc"
 
 .p816
 .smart
@@ -30,16 +31,7 @@ reset:
     sta $303A
     stz $3034                   ; PBR 0
 @job:
-    rep #$20
-    .a16
-    lda #gsu_job
-    sta $301E                   ; R15: the high byte starts the GSU
-    sep #$20
-    .a8
-@busy:
-    lda $3030
-    and #$20                    ; GO
-    bne @busy
+    GSU_RUN gsu_job
     inc $10
     lda $10
     cmp #JOBS

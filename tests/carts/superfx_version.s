@@ -5,6 +5,7 @@
 ; (green, $03E0) at the start of GSU RAM, and the main CPU shows it.
 ; $7E:0180 = 1 says the program is done.
 .include "header.inc"
+.include "superfx.inc"
 
 .p816
 .smart
@@ -32,16 +33,7 @@ reset:
     lda #$18                    ; SCMR: the GSU has ROM and RAM
     sta $303A
     stz $3034                   ; PBR 0
-    rep #$20
-    .a16
-    lda #gsu_colour
-    sta $301E                   ; R15: the high byte starts the GSU
-    sep #$20
-    .a8
-@busy:
-    lda $3030
-    and #$20                    ; GO
-    bne @busy
+    GSU_RUN gsu_colour
     stz $2121
     lda $700000                 ; the colour the job stored
     sta $2122
