@@ -1,7 +1,8 @@
-// Both SuperFX cores inside the machine, through a cartridge of our own: a
+// Both SuperFX cores inside the machine, through cartridges of our own: a
 // GSU program that never stops costs one line budget per line while the main
 // CPU and the frames go on; STOP raises the IRQ through the host (portable)
-// or shows only in SFR (fast); the runner chooses the core.
+// or shows only in SFR (fast); VCR reads the version a program finds the
+// chip by; the runner chooses the core.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
