@@ -104,9 +104,9 @@ static void ResetMachine(bool keepWorkRam)
     ResetCpu();
     SoftResetPpu();
     // The picture-register reset fills the mirror with page numbers; the
-    // SuperFX's registers and cache RAM read 0 after a reset.
+    // SuperFX's registers and cache RAM read 0 after a reset, but its version.
     if (Settings.SuperFXPresent)
-        memset(Memory.RegisterMirror + 0x3000, 0, FX_REGISTER_SPACE_SIZE);
+        fx_clear_registers(Memory.RegisterMirror + 0x3000);
     SRTCReset();
     if (Settings.SDD1Present)
         SDD1Reset();

@@ -237,6 +237,8 @@ void SnapshotInstallFinish(const SnapshotInstallMemo &memo, uint32 present)
     CpuPostLoad();
     if (Settings.SuperFXPresent && !SuperFXUsesPortableCore())
         SuperFXLoadState();
+    else if (Settings.SuperFXPresent)
+        Memory.RegisterMirror[0x3000 + FX_REG_VCR] = FX_VERSION;   // whatever the snapshot held
     SRTCPostLoad();
     if (Settings.SDD1Present)
         SDD1PostLoad();

@@ -19,12 +19,12 @@ std::string Disassembly()
 
 } // namespace
 
-TEST_F(FxTest, ResetClearsTheRegisterSpaceAndLeavesANopInThePipe)
+TEST_F(FxTest, ResetClearsTheRegisterSpaceButTheVersionAndLeavesANopInThePipe)
 {
     std::fill(Registers.begin(), Registers.end(), 0xAA);
     fx_reset(&Init);
     for (size_t i = 0; i < Registers.size(); i++)
-        ASSERT_EQ(Registers[i], 0) << "register space offset " << i;
+        ASSERT_EQ(Registers[i], i == FX_REG_VCR ? 0x20 : 0) << "register space offset " << i;
     EXPECT_EQ(Fx.R[15], 0u);
     EXPECT_EQ(fx_get_pipe(), 0x01);
     // The first instruction of a start is that NOP, then the code at R15.

@@ -168,10 +168,22 @@ TEST_F(FastFx, SaveThenLoadRestoresTheBlockAndLoadClampsEveryIndex)
     EXPECT_EQ(s.RomBufferPosition, 0xFFFFu);
     EXPECT_EQ(s.RamBankCount, SUPERFX_RAM_BANKS);
     EXPECT_EQ(SuperFXLive.ScreenBase, 0xFFu * 1024);
-    // The loaded job runs inside its banks: a plot at the last tile of the
-    // OBJ layout over the top of the RAM, then the byte in the pipe.
+    // The loaded job runs inside its banks: a PLOT of colour FF at (255,
+    // 255), the last tile of the OBJ layout (POR bit 4) at 8 bits from the
+    // screen base 0x3FC00, which lies past the RAM's end, then a STOP at
+    // FFFF of bank 7F. Its rows wrap to 0xFBCE and the 16-byte steps after
+    // it; only the pixel's bit (0x01) is set there.
     SuperFXFast.Scmr = 0x18 | 0x03;
+    SuperFXSelectPlot();
+    SuperFXFast.PipeByte = 0x4C;
+    SuperFXFast.Sfr &= ~0x300u;
+    Rom[0x3F0000 + 0xFFFF] = 0x00;
+    std::fill(arena.begin() + GUARD, arena.begin() + GUARD + RAM_SIZE, 0);
     SuperFXRunBudget(200);
+    EXPECT_FALSE(SuperFXFast.Sfr & 0x20) << "the STOP after the PLOT ran";
+    EXPECT_EQ(SuperFXFast.R[1], 0u) << "the PLOT moved R1";
+    for (uint32 plane = 0; plane < 8; plane++)
+        EXPECT_EQ(arena[GUARD + 0xFBCE + 16 * (plane / 2) + plane % 2], 0x01) << "plane " << plane;
     EXPECT_TRUE(untouched(0)) << "below the RAM";
     EXPECT_TRUE(untouched(GUARD + RAM_SIZE)) << "above the RAM";
 }
@@ -292,11 +304,9 @@ struct Generator {
             b.push_back(OPS[Below(sizeof OPS)]);
             break;
         }
-        case 8: {   // DIV2, LMULT (never into R4: the cores write it by their own rules)
+        case 8: {   // DIV2, LMULT
             b.push_back((uint8)(0xB0 | Source()));
-            uint8 d = Dest();
-            if (d == 4) d = 5;
-            b.push_back((uint8)(0x10 | d));
+            b.push_back((uint8)(0x10 | Dest()));
             b.push_back(0x3D);
             b.push_back(Below(2) ? 0x96 : 0x9F);
             break;
@@ -874,10 +884,18 @@ TEST_F(FastAgainstPortable, EachCoreKeepsItsOwnFormWhereTheyDiffer)
 // ALT2 or ALT3 the prefixes that follow store it no more; the portable core
 // reads the address after the instruction. R15 named in the opcode (ADD,
 // LINK, MULT) is the address after the opcode on both, whatever prefix came
-// first. The body starts at A = 0x8001; 50 is ADD R0, ADC R0, ADD #0 or ADC
-// #0 by page (R0 = 0x77, CY clear).
+// first. R15 written through the prefixes is a jump behind one delay slot,
+// and a store of R15 through FROM R15 stores what a read would give. The
+// body starts at A = 0x8001; 50 is ADD R0, ADC R0, ADD #0 or ADC #0 by page
+// (R0 = 0x77, CY clear); 57 is ADD R7 or ADC R7 (R7 = 0x8000) on pages 0 and
+// 1, ADD #7 or ADC #7 on pages 2 and 3.
 TEST_F(FastAgainstPortable, R15AfterEveryPrefix)
 {
+    // JUMP reads 0xDS_RRRR: D counts the delay slot (its INC R3), S what a
+    // jump skips (INC R6), RRRR is R15 at the STOP the job reached, two past
+    // it (every byte around the body is a STOP). STORED is the RAM word at R1
+    // = 0x0040, 0 before the job.
+    constexpr uint32 JUMP = 16, STORED = 17;
     struct Case {
         const char *Name;
         const char *Program;
@@ -916,13 +934,54 @@ TEST_F(FastAgainstPortable, R15AfterEveryPrefix)
         {"ALT1, UMULT R15", "3d 8f", 0, 0x0165, 0x0165},
         {"TO R3, MULT R15", "13 8f", 3, 0x0165, 0x0165},
         {"FROM R15, MULT R15", "bf 8f", 0, 0x0009, 0x0009},
+        // WITH R15, FROM R4 (R4 = 0): MOVES R15, R4 jumps to 0; after ALT1,
+        // ALT2 or ALT3 B is clear, so the FROM is a plain one and INC R3
+        // writes no R15. Before a branch the FROM in its slot is the MOVES,
+        // whose own delay slot is the FROM again, now plain, at the target.
+        {"WITH R15, FROM R4: a jump to R4 behind the delay slot", "2f b4 d3 d6", JUMP, 0x100002, 0x100002},
+        {"WITH R15, ALT1, FROM R4: no jump", "2f 3d b4 d3 d6", JUMP, 0x118008, 0x118008},
+        {"WITH R15, ALT2, FROM R4: no jump", "2f 3e b4 d3 d6", JUMP, 0x118008, 0x118008},
+        {"WITH R15, ALT3, FROM R4: no jump", "2f 3f b4 d3 d6", JUMP, 0x118008, 0x118008},
+        {"WITH R15, BRA +0, FROM R4 in the slot: a jump to R4", "2f 05 00 b4 d3 d6", JUMP, 0x000002, 0x000002},
+        // WITH R15, TO R15: MOVE R15, R15 runs the byte at A+2 twice.
+        {"WITH R15, TO R15: the byte at A+2 runs twice", "2f 1f d3 d6", JUMP, 0x218007, 0x218007},
+        {"WITH R15, ALT1, TO R15: no jump", "2f 3d 1f d3 d6", JUMP, 0x118008, 0x118008},
+        {"WITH R15, ALT2, TO R15: no jump", "2f 3e 1f d3 d6", JUMP, 0x118008, 0x118008},
+        {"WITH R15, ALT3, TO R15: no jump", "2f 3f 1f d3 d6", JUMP, 0x118008, 0x118008},
+        // FROM R15, TO R15, ADD at F: the byte at F+3, then F+3 plus the
+        // operand, with R15 read as the read cases above read it.
+        {"FROM R15, TO R15, ADD R7: to F+3 + R7", "bf 1f 57 d3 d6", JUMP, 0x100006, 0x100006},
+        {"FROM R15, ALT1, TO R15, ADC R7", "bf 3d 1f 57 d3 d6", JUMP, 0x100007, 0x100007},
+        {"FROM R15, ALT2, TO R15, ADD #7: the word ALT2 stored", "bf 3e 1f 57 d3 d6", JUMP, 0x10800D, 0x10800E},
+        {"FROM R15, ALT3, TO R15, ADC #7: the word ALT3 stored", "bf 3f 1f 57 d3 d6", JUMP, 0x10800D, 0x10800E},
+        {"TO R15, FROM R15, ADD R7", "1f bf 57 d3 d6", JUMP, 0x100006, 0x100006},
+        {"TO R15, FROM R15, ALT1, ADC R7", "1f bf 3d 57 d3 d6", JUMP, 0x100007, 0x100007},
+        {"TO R15, FROM R15, ALT2, ADD #7", "1f bf 3e 57 d3 d6", JUMP, 0x10800E, 0x10800E},
+        {"TO R15, FROM R15, ALT3, ADC #7", "1f bf 3f 57 d3 d6", JUMP, 0x10800E, 0x10800E},
+        // FROM R15 then a store through R1.
+        {"FROM R15, STW (R1): the word A+2", "bf 31", STORED, 0x8003, 0x8003},
+        {"FROM R15, ALT1, STB (R1): the low byte", "bf 3d 31", STORED, 0x0004, 0x0004},
+        {"FROM R15, ALT2, STW (R1)", "bf 3e 31", STORED, 0x8004, 0x8004},
+        {"FROM R15, ALT3, STW (R1), portable STB", "bf 3f 31", STORED, 0x8004, 0x0004},
+        {"FROM R15, TO R3, STW (R1)", "bf 13 31", STORED, 0x8004, 0x8004},
+        {"FROM R15, ALT2, TO R3, STW (R1): the word ALT2 stored", "bf 3e 13 31", STORED, 0x8004, 0x8005},
+        {"FROM R15, BRA +1, STW (R1) in the slot: the word before the branch, portable the target", "bf 05 01 31",
+         STORED, 0x8003, 0x8005},
+    };
+    auto seen = [&](const Outcome &o, uint32 reg) -> uint32 {
+        if (reg == JUMP)
+            return (uint32)o.R[3] << 20 | (uint32)o.R[6] << 16 | o.R[15];
+        if (reg == STORED)
+            return o.RamBytes[0x40] | (uint32)o.RamBytes[0x41] << 8;
+        return o.R[reg];
     };
     for (const Case &c : CASES) {
         SCOPED_TRACE(c.Name);
         KnownStart();
+        std::fill(Rom.begin() + ROM_VIEW, Rom.begin() + ROM_VIEW + 0x10000, 0x00);
         const auto [fast, portable] = RunBoth(c.Program);
-        EXPECT_EQ(fast.R[c.Reg], c.Fast) << "fast";
-        EXPECT_EQ(portable.R[c.Reg], c.Portable) << "portable";
+        EXPECT_EQ(seen(fast, c.Reg), c.Fast) << "fast";
+        EXPECT_EQ(seen(portable, c.Reg), c.Portable) << "portable";
     }
 }
 
@@ -1138,28 +1197,26 @@ TEST_F(FastFx, MergeSignsInBit19AndPageThreeRunsThePageZeroForms)
 
 // R15 as an operand and as a destination through the prefixes: every
 // prefix stores R15 after taking the next opcode, and a write of R15 is a
-// jump behind the byte already fetched.
+// jump behind the byte already fetched. The jumps after WITH R15 and FROM
+// R15 are cases of FastAgainstPortable.R15AfterEveryPrefix, on both cores.
 TEST_F(FastFx, PrefixesReadAndWriteR15)
 {
     struct Case {
         const char *Name;
-        const char *At8000, *At8010;
+        const char *Program;
         uint32 Reg, Value;
     };
-    // R0 = 0x8010, R1 = 5, R4 = 0x8010, R7 = 0x1234; INC R3 marks the delay
-    // slot, INC R6 what a jump skips, INC R5 the target.
+    // R0 = 0x8010, R1 = 5, R7 = 0x1234; INC R3 marks the delay slot, INC R6
+    // what a jump skips.
     constexpr Case CASES[] = {
-        {"WITH R15, TO R3: R3 = A+2", "2f 13", "", 3, 0x8002},
-        {"TO R15, ADD R1: a jump to R0 + R1 (a STOP) behind the next byte", "1f 51 d3 d6 00 01", "", 15, 0},
-        {"WITH R15, FROM R4: a jump to R4 behind the next byte", "2f b4 d3 d6 00 01", "d5 00 01", 5, 1},
-        {"FROM R15, FROM R15, ADD R1: R0 = A+3 + R1", "bf bf 51", "", 0, 0x8008},
-        {"WITH R2, FROM R15: R2 = A+2", "22 bf", "", 2, 0x8002},
-        {"WITH R1, ALT1, TO R2: still a MOVE", "21 3d 12", "", 2, 5},
-        {"WITH R7, BRA, TO R2 in the slot: MOVE R2, R7", "27 05 01 12 d6 00 01", "", 2, 0x1234},
-        {"WITH R15, TO R15: the byte at A+2 runs twice", "2f 1f d3", "", 3, 2},
-        {"FROM R15, TO R15, ADD R1: the byte at F+3, then F+3 + R1", "bf 1f 51 d3 d6 d6 d6 d6 d5", "", 5, 1},
-        {"WITH R15, ALT2, TO R3, ADD #0: no write of R15, no jump back", "2f 3e 13 50 d6", "", 6, 1},
-        {"WITH R15, IWT R3: no write of R15, its operand bytes stay operands", "2f f3 d6 d6 d6", "", 6, 1},
+        {"WITH R15, TO R3: R3 = A+2", "2f 13", 3, 0x8002},
+        {"TO R15, ADD R1: a jump to R0 + R1 (a STOP) behind the next byte", "1f 51 d3 d6 00 01", 15, 0},
+        {"FROM R15, FROM R15, ADD R1: R0 = A+3 + R1", "bf bf 51", 0, 0x8008},
+        {"WITH R2, FROM R15: R2 = A+2", "22 bf", 2, 0x8002},
+        {"WITH R1, ALT1, TO R2: still a MOVE", "21 3d 12", 2, 5},
+        {"WITH R7, BRA, TO R2 in the slot: MOVE R2, R7", "27 05 01 12 d6 00 01", 2, 0x1234},
+        {"WITH R15, ALT2, TO R3, ADD #0: no write of R15, no jump back", "2f 3e 13 50 d6", 6, 1},
+        {"WITH R15, IWT R3: no write of R15, its operand bytes stay operands", "2f f3 d6 d6 d6", 6, 1},
     };
     for (const Case &c : CASES) {
         SCOPED_TRACE(c.Name);
@@ -1168,20 +1225,16 @@ TEST_F(FastFx, PrefixesReadAndWriteR15)
         std::fill(Rom.begin() + ROM_VIEW + 0x8000, Rom.begin() + ROM_VIEW + 0x8020, 0x00);
         SuperFXFast.R[0] = 0x8010;
         SuperFXFast.R[1] = 5;
-        SuperFXFast.R[4] = 0x8010;
         SuperFXFast.R[7] = 0x1234;
-        std::vector<uint8> first = Hex(c.At8000), target = Hex(c.At8010);
-        first.insert(first.end(), {0x00, 0x01});
-        Code(first, 0x8000);
-        target.insert(target.end(), {0x00, 0x01});
-        Code(target, 0x8010);
+        std::vector<uint8> program = Hex(c.Program);
+        program.insert(program.end(), {0x00, 0x01});
+        Code(program, 0x8000);
         FastStart(0x8000);
         SuperFXRunBudget(1000);
         EXPECT_FALSE(SuperFXFast.Sfr & 0x20);
         if (c.Reg != 15) {
             EXPECT_EQ(SuperFXFast.R[c.Reg], c.Value);
-        }
-        if (c.Reg == 15 || c.Reg == 5) {
+        } else {
             EXPECT_EQ(SuperFXFast.R[3], 1u) << "the delay slot ran";
             EXPECT_EQ(SuperFXFast.R[6], 0u) << "the jump skipped the rest";
         }
@@ -1396,19 +1449,45 @@ TEST_F(FastFx, RegisterWindowReadsAndWrites)
 
 // The main CPU's SFR write gives the lazy carry, result and overflow the
 // flags it writes, as the portable core's next start takes them; the public
-// BIC program's picture depends on it.
+// BIC program's picture depends on it. Z and S written together read back
+// together, and the job's first branch sees both.
 TEST_F(FastFx, TheMainCpusSfrWriteSetsTheLazyFlags)
 {
     struct Case {
         uint8 Written, Read;
     };
-    constexpr Case CASES[] = {{0x00, 0x00}, {0x02, 0x02}, {0x04, 0x04}, {0x08, 0x08}, {0x10, 0x10}, {0x1E, 0x16}};
+    constexpr Case CASES[] = {{0x00, 0x00}, {0x02, 0x02}, {0x04, 0x04}, {0x08, 0x08},
+                              {0x10, 0x10}, {0x0A, 0x0A}, {0x1E, 0x1E}};
     for (const Case &c : CASES) {
         SuperFXFast.Carry = 1 - ((c.Written >> 2) & 1);
         SuperFXFast.Result = (c.Written & 0x02) ? 0x8000 : 0;
         SuperFXFast.Overflow = 1 - ((c.Written >> 4) & 1);
         SuperFXWriteRegister(c.Written, 0x3030);
         EXPECT_EQ(SuperFXReadRegister(0x3030), c.Read) << std::hex << (int)c.Written;
+    }
+
+    struct Branch {
+        const char *Name;
+        uint8 Written, Opcode;
+        bool Taken;
+    };
+    // Z and S written, OV clear: S differs from OV, so BLT is taken.
+    constexpr Branch BRANCHES[] = {
+        {"Z and S: BEQ", 0x0A, 0x09, true}, {"Z and S: BNE", 0x0A, 0x08, false},
+        {"Z and S: BMI", 0x0A, 0x0B, true}, {"Z and S: BPL", 0x0A, 0x0A, false},
+        {"Z and S: BLT", 0x0A, 0x07, true}, {"Z and S: BGE", 0x0A, 0x06, false},
+        {"S alone: BLT", 0x08, 0x07, true}, {"Z alone: BLT", 0x02, 0x07, false},
+    };
+    for (const Branch &b : BRANCHES) {
+        SCOPED_TRACE(b.Name);
+        // The branch skips IBT R3,#1 when taken.
+        const uint8 program[] = {b.Opcode, 0x02, 0x01, 0xA3, 0x01, 0x00, 0x01};
+        Code(std::vector<uint8>(std::begin(program), std::end(program)));
+        SuperFXFast.R[3] = 0;
+        SuperFXWriteRegister(b.Written, 0x3030);
+        FastStart(CODE_START);
+        SuperFXRunBudget(1000);
+        EXPECT_EQ(SuperFXFast.R[3], b.Taken ? 0u : 1u);
     }
 }
 

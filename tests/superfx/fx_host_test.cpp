@@ -1,16 +1,20 @@
-// Both SuperFX cores inside the machine, through a cartridge of our own: a
+// Both SuperFX cores inside the machine, through cartridges of our own: a
 // GSU program that never stops costs one line budget per line while the main
 // CPU and the frames go on; STOP raises the IRQ through the host (portable)
-// or shows only in SFR (fast); the runner chooses the core. A second
-// cartridge reads back the acknowledge, the flags and the cache on each core.
+// or shows only in SFR (fast); VCR reads the version a program finds the
+// chip by; the runner chooses the core. A second cartridge reads back the
+// acknowledge, the flags and the cache on each core.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "frame_harness.h"
+#include "gfx.h"
+#include "snapshot.h"
 #include "superfx.h"
 
 namespace {
@@ -40,14 +44,53 @@ using SuperFXFastHost = CoreChoice<0>;
 
 } // namespace
 
-TEST_F(SuperFXHost, TheRegistersAndCacheReadZeroAfterAReset)
+TEST_F(SuperFXHost, TheRegistersAndCacheReadZeroAfterAResetButTheVersion)
 {
     // The picture-register reset fills the rest of the register page with
     // its page numbers, not the chip's window.
     ASSERT_TRUE(OpenCartridge(CART));
     for (uint32 a = 0x3000; a < 0x3300; a++)
-        ASSERT_EQ(Memory.RegisterMirror[a], 0) << std::hex << a;
+        ASSERT_EQ(Memory.RegisterMirror[a], a == 0x303B ? FX_VERSION : 0) << std::hex << a;
+    EXPECT_EQ(FX_VERSION, 0x20);
     EXPECT_EQ(Memory.RegisterMirror[0x2F00], 0x2F);
+}
+
+// A snapshot whose VCR byte is 0 (taken while the version read 0) loads
+// with the version.
+TEST_F(SuperFXHost, ASnapshotThatHoldsVersionZeroLoadsWithTheVersion)
+{
+    ASSERT_TRUE(OpenCartridge(CART));
+    Memory.RegisterMirror[0x303B] = 0x00;
+    SnapshotWriter w{};
+    FreezeToStream(w);
+    const std::vector<uint8> image(w.Data, w.Data + w.Size);
+    SnapshotWriterFree(w);
+    SnapshotReader r{image.data(), (uint32)image.size(), 0};
+    ASSERT_EQ(UnfreezeFromStream(r), SNAPSHOT_LOADED);
+    EXPECT_EQ(ReadRegisterPagePort(0x303B), FX_VERSION);
+}
+
+// A program finds the chip by reading its version: on both cores it reads
+// 0x20, so the program has the chip compute its green backdrop and shows it.
+TEST(SuperFXVersion, AProgramThatLooksForTheChipByItsVersionFindsItOnBothCores)
+{
+    StartCoreOnce();
+    const uint8 saved = Settings.SuperFXCoreOverride;
+    for (const uint8 core : {0, 2}) {
+        SCOPED_TRACE(core == 0 ? "fast" : "portable");
+        Settings.SuperFXCoreOverride = core;
+        RunCartridgeUntilDone("superfx_version");
+        ASSERT_EQ(SuperFXUsesPortableCore(), core == 2);
+        RunFrames(2);
+        EXPECT_EQ(Memory.WorkRam[0], 0x20) << "the version read";
+        const uint16 *row = (const uint16 *)((const uint8 *)Renderer.MainBuffer + (size_t)100 * Renderer.RowBytes);
+        uint32 r = 0, g = 0, b = 0;
+        DecomposePixel(row[128], r, g, b);
+        EXPECT_EQ(r, 0u);
+        EXPECT_EQ(g, 31u) << "the backdrop is green";
+        EXPECT_EQ(b, 0u);
+    }
+    Settings.SuperFXCoreOverride = saved;
 }
 
 TEST_F(SuperFXHost, AProgramThatNeverStopsCostsItsLineBudgetAndTheFramesGoOn)
@@ -90,11 +133,12 @@ TEST_F(SuperFXHost, StopRaisesTheIrqAndReadingTheHighStatusByteDropsIt)
     EXPECT_EQ(Memory.RegisterMirror[0x3031] & 0x80, 0);
     EXPECT_EQ(CpuState.IrqSources & IRQ_SOURCE_SUPERFX, 0);
 
-    // Bank registers keep seven bits; VCR is not written.
+    // Bank registers keep seven bits; VCR is not written and reads the version.
     WriteRegisterPagePort(0x85, 0x3034);
     EXPECT_EQ(Memory.RegisterMirror[0x3034], 0x05);
     WriteRegisterPagePort(0x42, 0x303B);
-    EXPECT_EQ(Memory.RegisterMirror[0x303B], 0x00);
+    EXPECT_EQ(Memory.RegisterMirror[0x303B], 0x20);
+    EXPECT_EQ(ReadRegisterPagePort(0x303B), 0x20);
 }
 
 // The default core: a job that never stops runs its class budget at every

@@ -24,7 +24,8 @@ std::vector<std::string> SuperFXPrograms()
         if (entry.is_regular_file() && entry.path().extension() == ".sfc")
             out.push_back(entry.path().string());
     std::sort(out.begin(), out.end());
-    out.push_back(OwnCartridge("superfx_host"));
+    for (const char *own : {"superfx_host", "superfx_version", "superfx_long_job"})
+        out.push_back(OwnCartridge(own));
     return out;
 }
 
@@ -69,7 +70,9 @@ TEST(GsuTestPrograms, TheSfrHighByteAfterStopIsEachCoresOwn)
 
 // Every call of the fast core is capped, so a job that never stops cannot
 // freeze the program; a class-2 job should run to STOP within one call, and
-// none of ours is ended by the cap.
+// none of ours is ended by the cap. Only class 2 can reach it: our long-job
+// cartridge is of that class, and its jobs run far longer than a line's
+// budget of the others.
 TEST(SuperFXPrograms, NoJobOfOurProgramsReachesTheFastCoresCap)
 {
     const std::vector<std::string> programs = SuperFXPrograms();
@@ -83,6 +86,13 @@ TEST(SuperFXPrograms, NoJobOfOurProgramsReachesTheFastCoresCap)
         if (SuperFXLive.CartridgeClass == 2)
             classTwo++;
         EXPECT_EQ(SuperFXLive.CappedCalls, 0u);
+        if (path == OwnCartridge("superfx_long_job")) {
+            // Its eight jobs ran their 1000 counts each, to STOP.
+            EXPECT_EQ(SuperFXLive.CartridgeClass, 2u);
+            EXPECT_EQ(Memory.WorkRam[0x180], 1);
+            EXPECT_EQ(SuperFXFast.R[5], 8000u);
+        }
     }
+    EXPECT_GE(classTwo, 1u) << "no program can reach the cap";
     std::printf("%zu SuperFX programs, %u of class 2, none capped\n", programs.size(), classTwo);
 }

@@ -40,7 +40,7 @@ struct SuperFXFastState {
     uint32 Reserved94[3];       // 0x094
     uint32 CacheFlag;           // 0x0A0: 1 once CACHE has loaded CBR
     uint32 Carry;               // 0x0A4: bit 0
-    uint32 Result;              // 0x0A8: Z from bits 0-15, S from bit 15 (or 19: MERGE)
+    uint32 Result;              // 0x0A8: Z from bits 0-15, S from bit 15 (or 19, 20: below)
     uint32 BFlag;               // 0x0AC: non-zero while a WITH is in effect
     uint32 Overflow;            // 0x0B0: low byte non-zero = OV
     uint8 Reserved[512];        // 0x0B4: carried through save and load
@@ -48,6 +48,15 @@ struct SuperFXFastState {
 static_assert(sizeof(SuperFXFastState) == 692);
 static_assert(offsetof(SuperFXFastState, Overflow) == 0xB0);
 extern SuperFXFastState SuperFXFast;
+
+// Bits of the result word that carry S besides bit 15: MERGE signs in bit
+// 19, which only BPL, BMI and the SFR read see; bit 20 is S beside a zero
+// low half, what the main CPU's SFR write of Z and S together leaves, and
+// every S test sees it. No instruction result reaches bit 20.
+constexpr uint32 SUPERFX_RESULT_MERGE_SIGN = 0x80000;
+constexpr uint32 SUPERFX_RESULT_SIGN_AND_ZERO = 0x100000;
+constexpr uint32 SUPERFX_RESULT_SIGN = 0x8000 | SUPERFX_RESULT_SIGN_AND_ZERO;
+constexpr uint32 SUPERFX_RESULT_ANY_SIGN = SUPERFX_RESULT_SIGN | SUPERFX_RESULT_MERGE_SIGN;
 
 // Where the block lives in a snapshot's register mirror.
 constexpr uint32 SUPERFX_STATE_MIRROR_OFFSET = 0x7000;

@@ -199,7 +199,7 @@ uint16 SuperFXComposedSfr()
     uint32 sfr = S.Sfr & 0x8F60;
     if (S.Carry & 1) sfr |= 0x04;
     if ((S.Result & 0xFFFF) == 0) sfr |= 0x02;
-    if (S.Result & 0x88000) sfr |= 0x08;
+    if (S.Result & SUPERFX_RESULT_ANY_SIGN) sfr |= 0x08;
     if (S.Overflow & 0xFF) sfr |= 0x10;
     if (S.BFlag & 0xFF) sfr |= 0x1000;
     S.Sfr = sfr;
@@ -222,7 +222,7 @@ uint8 SuperFXReadRegister(uint16 address)
     case 0x3038: return (uint8)S.Scbr;
     case 0x3039: return (uint8)S.Clsr;
     case 0x303A: return (uint8)S.Scmr;
-    case 0x303B: return 0x20;
+    case 0x303B: return FX_VERSION;
     case 0x303C: return (uint8)S.Rambr;
     case 0x303E: return Byte(S.Cbr, 0);
     case 0x303F: return Byte(S.Cbr, 1);
@@ -266,10 +266,11 @@ void SuperFXWriteRegister(uint8 value, uint16 address)
         // as the portable core takes them at its next start. Left out, the
         // next read would recompose the flags of the last job: the public
         // BIC program clears them so before its job, and its picture shows
-        // them clear.
+        // them clear. Z and S written together need the result word's own
+        // sign bit, since no 16-bit value is zero and negative at once.
         S.Sfr = (S.Sfr & 0xFF00) | value;
         S.Carry = (value >> 2) & 1;
-        S.Result = (value & 0x02) ? 0 : (value & 0x08) ? 0x8000 : 1;
+        S.Result = (value & 0x02) ? ((value & 0x08) ? SUPERFX_RESULT_SIGN_AND_ZERO : 0) : (value & 0x08) ? 0x8000 : 1;
         S.Overflow = (value >> 4) & 1;
         if (value & 0x20)
             SuperFXRun();

@@ -105,8 +105,8 @@ TAMRIKOV_INLINE void WriteDest(uint32 value)
 TAMRIKOV_INLINE void SetResult(uint32 value) { SuperFXFast.Result = value & 0xFFFF; }
 
 TAMRIKOV_INLINE bool FlagZ() { return (SuperFXFast.Result & 0xFFFF) == 0; }
-TAMRIKOV_INLINE bool FlagS15() { return (SuperFXFast.Result & 0x8000) != 0; }
-TAMRIKOV_INLINE bool FlagS() { return (SuperFXFast.Result & 0x88000) != 0; }
+TAMRIKOV_INLINE bool FlagS15() { return (SuperFXFast.Result & SUPERFX_RESULT_SIGN) != 0; }
+TAMRIKOV_INLINE bool FlagS() { return (SuperFXFast.Result & SUPERFX_RESULT_ANY_SIGN) != 0; }
 TAMRIKOV_INLINE bool FlagCY() { return (SuperFXFast.Carry & 1) != 0; }
 TAMRIKOV_INLINE bool FlagOV() { return (SuperFXFast.Overflow & 0xFF) != 0; }
 
@@ -463,7 +463,7 @@ TAMRIKOV_INLINE uint32 Exec()
     } else if constexpr (Op == 0x70) {
         Fetch();
         const uint32 r = (S.R[7] & 0xFF00) | (S.R[8] >> 8);
-        S.Result = ((r & 0xF0F0) == 0 ? 1 : 0) | ((r & 0x8080) ? 0x80000 : 0);
+        S.Result = ((r & 0xF0F0) == 0 ? 1 : 0) | ((r & 0x8080) ? SUPERFX_RESULT_MERGE_SIGN : 0);
         S.Overflow = (r & 0xC0C0) != 0;
         S.Carry = (r & 0xE0E0) != 0;
         WriteDest(r);

@@ -41,6 +41,8 @@ constexpr uint32 FX_REG_VCR = 0x3B;
 constexpr uint32 FX_REG_RAMBR = 0x3C;
 constexpr uint32 FX_REG_CBR = 0x3E;
 constexpr uint32 FX_REGISTER_SPACE_SIZE = 0x300;
+// What VCR reads, whatever is written to it.
+constexpr uint8 FX_VERSION = 0x20;
 
 // SCMR bits.
 constexpr uint8 FX_SCMR_RAN = 0b0000'1000;
@@ -119,6 +121,8 @@ extern std::array<FxOp, 1024> FxOpcodeTable;
 // Offered to the host.
 
 void fx_reset(const FxInitRecord *init);
+// The register space as a reset leaves it: every register 0 but VCR.
+void fx_clear_registers(uint8 *space);
 // Runs up to `budget` instructions; returns the error code when one was set,
 // 0 when the start check refused, else the run routine's count.
 int32 fx_execute(int32 budget);

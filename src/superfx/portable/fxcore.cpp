@@ -95,11 +95,18 @@ void fx_reset(const FxInitRecord *init)
     Fx.Rom = init->Rom;
     Fx.PrevPlotHeight = Fx.PrevColourMode = 0xFFFFFFFF;
 
-    // Every register reads 0, VCR too.
-    std::memset(Fx.RegisterSpace, 0, FX_REGISTER_SPACE_SIZE);
+    fx_clear_registers(Fx.RegisterSpace);
     BuildBankTables();
     Fx.Pipe = 0x01;
     fx_load_registers();
+}
+
+void fx_clear_registers(uint8 *space)
+{
+    std::memset(space, 0, FX_REGISTER_SPACE_SIZE);
+    // A chip that is present never reads version 0, and programs detect the
+    // chip by reading it: with 0 they decide there is none.
+    space[FX_REG_VCR] = FX_VERSION;
 }
 
 void fx_load_registers()
