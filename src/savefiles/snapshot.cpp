@@ -16,6 +16,7 @@
 #include "dma.h"
 #include "frontend.h"
 #include "legacy.h"
+#include "files.h"
 #include "memmap.h"
 #include "movie.h"
 #include "obc1.h"
@@ -371,7 +372,8 @@ bool FreezeGame(const char *fileName)
     const bool ok = !w.Failed && WriteGzipFileAtomically(path.c_str(), w.Data, w.Size);
     SnapshotWriterFree(w);
     if (!ok) {
-        FILE *existing = fopen(path.c_str(), "rb");
+        // A plain file only: a FIFO at the name would wait for a writer.
+        FILE *existing = OpenFileToRead(path.c_str(), nullptr);
         if (existing) {
             fclose(existing);
             snprintf(CoreMessageText, CORE_MESSAGE_TEXT_SIZE, "Freeze file \"%.400s\" exists but is read only",

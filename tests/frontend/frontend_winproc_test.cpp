@@ -324,9 +324,9 @@ TEST_F(Loading, TheRunningGamesBatteryRamIsSavedBeforeTheNextLoads)
 TEST_F(Loading, ABatteryRamFileNotSavedIsSaidInABox)
 {
     const std::string srm = Folder.File("zero_title.srm");
-    const auto boxFor = [](const char *format, const std::string &path) {
+    const auto boxFor = [](const char *format, const std::string &path, const char *reason = "") {
         char text[4400];
-        snprintf(text, sizeof text, format, path.c_str());
+        snprintf(text, sizeof text, format, path.c_str(), reason);
         return std::string(text);
     };
     ASSERT_TRUE(LoadRomFile(Cart("zero_title").c_str()));
@@ -337,7 +337,7 @@ TEST_F(Loading, ABatteryRamFileNotSavedIsSaidInABox)
         ASSERT_TRUE(LoadRomFile(Cart("demo").c_str()));
     }
     ASSERT_EQ(HeadlessBoxes.size(), 1u);
-    EXPECT_EQ(HeadlessBoxes[0].Text, boxFor(BATTERY_RAM_NOT_SAVED_TEXT, srm));
+    EXPECT_EQ(HeadlessBoxes[0].Text, boxFor(BATTERY_RAM_NOT_SAVED_TEXT, srm, strerror(EFBIG)));
     EXPECT_FALSE(std::filesystem::exists(srm));
 
     // A save that is there but cannot be read: the game starts without it,
