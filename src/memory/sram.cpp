@@ -65,11 +65,7 @@ bool UnreadableAtLoad(const char *path) {
 }
 
 // A file read again is judged by that read alone.
-void ForgetUnreadable(const char *path) {
-    for (size_t i = 0; i < UnreadableFiles.size(); i++)
-        if (UnreadableFiles[i] == path)
-            UnreadableFiles.erase(UnreadableFiles.begin() + (long)i--);
-}
+void ForgetUnreadable(const char *path) { std::erase(UnreadableFiles, std::string(path)); }
 
 const char *const UNREADABLE_TEXTS[KEPT_FILE_KINDS] = {BATTERY_RAM_UNREADABLE_TEXT, CLOCK_FILE_UNREADABLE_TEXT,
                                                        SDD1_LOG_UNREADABLE_TEXT};
