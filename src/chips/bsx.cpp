@@ -296,12 +296,7 @@ long BSXReadSaveFolderFile(const char *relative, uint8 *buffer, uint32 limit)
     std::string path = SaveFolder[0] ? SaveFolder : ".";
     path += '/';
     path += relative;
-    FILE *f = std::fopen(path.c_str(), "rb");
-    if (!f)
-        return -1;
-    const size_t got = std::fread(buffer, 1, limit, f);
-    std::fclose(f);
-    return (long)got;
+    return ReadImageFile(path.c_str(), buffer, limit, SATELLITE_FILE_UNREADABLE_TEXT);
 }
 
 void BSXSetStreamClockFromHost()

@@ -93,7 +93,7 @@ inline bool SharedSaveHeader()
 }
 
 // Reads up to limit bytes of a file under the save folder (relative uses
-// "/"); -1 when it does not open.
+// "/"); -1 when it cannot be read (ReadImageFile: a missing file silently).
 long BSXReadSaveFolderFile(const char *relative, uint8 *buffer, uint32 limit);
 
 // The stream clock at 18:00:00 on the host's local date.

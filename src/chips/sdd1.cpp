@@ -239,38 +239,32 @@ void SDD1LoadLog()
 {
     SDD1LogRecord &log = SDD1Log;
     log.CountLoaded = log.CountNow = 0;
-    log.Damaged = 0;
     const std::string path = BuildFileName(".dat");
-    FILE *f = fopen(path.c_str(), "rb");
-    if (!f)
-        return;
+    // A file that is there but cannot be used is neither used nor written
+    // over: it stays as the user has it.
     // One byte more than a full log tells a too-long file from a full one.
     static uint8 scratch[sizeof log.Entries + 1];
-    const size_t got = fread(scratch, 1, sizeof scratch, f);
-    const bool failed = ferror(f) != 0;
-    fclose(f);
-    if (failed || got % SDD1_LOG_ENTRY_BYTES != 0 || got > sizeof log.Entries) {
-        // Neither used nor written over: the file stays as the user has it.
-        log.Damaged = 1;
-        snprintf(CoreMessageText, sizeof CoreMessageText, "S-DD1 log not used (not a log of whole entries): %s",
-                 path.c_str());
-        ShowCoreMessage(4, 0, CoreMessageText);
+    const long got = ReadKeptFile(KEPT_SDD1_LOG, path.c_str(), scratch, sizeof scratch);
+    if (got < 0)
+        return;
+    if (got % SDD1_LOG_ENTRY_BYTES != 0 || got > (long)sizeof log.Entries) {
+        RefuseKeptFile(KEPT_SDD1_LOG, path.c_str(), "not a log of whole entries");
         return;
     }
-    memcpy(log.Entries, scratch, got);
+    memcpy(log.Entries, scratch, (size_t)got);
     log.CountLoaded = log.CountNow = (uint32)(got / SDD1_LOG_ENTRY_BYTES);
 }
 
 void SDD1SaveLog()
 {
     SDD1LogRecord &log = SDD1Log;
-    if (log.CountNow == log.CountLoaded || log.Damaged || log.CountNow > SDD1_LOG_ENTRIES)
+    if (log.CountNow == log.CountLoaded || log.CountNow > SDD1_LOG_ENTRIES)
         return;
     LogEntry *entries = reinterpret_cast<LogEntry *>(log.Entries);
     std::sort(entries, entries + log.CountNow,
               [](const LogEntry &a, const LogEntry &b) { return SourceKey(a.Bytes) < SourceKey(b.Bytes); });
-    // A failed write keeps the log unsaved, so the next save tries again.
-    if (WriteFileAtomically(BuildFileName(".dat"), &log.Entries[0][0], log.CountNow * SDD1_LOG_ENTRY_BYTES))
+    // A log not written stays unsaved, so the next save tries again.
+    if (SaveKeptFile(KEPT_SDD1_LOG, BuildFileName(".dat"), &log.Entries[0][0], log.CountNow * SDD1_LOG_ENTRY_BYTES))
         log.CountLoaded = log.CountNow;
 }
 

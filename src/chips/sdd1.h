@@ -25,14 +25,16 @@ constexpr uint32 SDD1_LOG_ENTRY_BYTES = 8;
 struct SDD1LogRecord {
     uint32 CountLoaded;     // entries in the file as last read or written
     uint32 CountNow;
-    uint8 Damaged;          // the file was unusable: neither used nor overwritten
     uint8 Entries[SDD1_LOG_ENTRIES][SDD1_LOG_ENTRY_BYTES];
 };
 extern SDD1LogRecord SDD1Log;
 
-// Reads the cartridge's ".dat" file; a missing file gives an empty log.
+// Reads the cartridge's ".dat" file; a missing file gives an empty log, one
+// that is there but cannot be used an empty log and a refused file (the
+// battery RAM's rule: ReadKeptFile).
 void SDD1LoadLog();
-// Writes the log, sorted by source address, when it grew since it was read.
+// Writes the log, sorted by source address, when it grew since it was read
+// and the file was not refused.
 void SDD1SaveLog();
 // Records one transfer unless the log is full or holds it already; false
 // when nothing was added.

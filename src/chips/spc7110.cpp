@@ -542,22 +542,20 @@ void SPC7110SaveRtcFile()
 {
     uint8 file[SPC7110_RTC_FILE_BYTES];
     SPC7110PackRtcFile(SPC7110RtcState, file);
-    WriteFileAtomically(BuildFileName(".rtc"), file, sizeof file);
+    SaveKeptFile(KEPT_CLOCK_FILE, BuildFileName(".rtc"), file, sizeof file);
 }
 
 void SPC7110LoadRtcFile()
 {
     const char *path = BuildFileName(".rtc");
-    FILE *f = fopen(path, "rb");
-    if (!f)
-        return;
+    // A file that cannot be used leaves the clock as it is and is never
+    // written over by the clock of this session.
     uint8 file[SPC7110_RTC_FILE_BYTES + 1];
-    const size_t got = fread(file, 1, sizeof file, f);
-    fclose(f);
-    if (got != SPC7110_RTC_FILE_BYTES) {
-        snprintf(CoreMessageText, sizeof CoreMessageText, "Clock file \"%s\" is damaged; the clock keeps its time.",
-                 path);
-        ShowCoreMessage(4, 0, CoreMessageText);
+    const long got = ReadKeptFile(KEPT_CLOCK_FILE, path, file, sizeof file);
+    if (got < 0)
+        return;
+    if (got != (long)SPC7110_RTC_FILE_BYTES) {
+        RefuseKeptFile(KEPT_CLOCK_FILE, path, "not 24 bytes long");
         return;
     }
     SPC7110UnpackRtcFile(file, &SPC7110RtcState);

@@ -85,6 +85,10 @@ void SPC7110LoadRtcFile();
 // 24-bit table address, offset and size of the entry in the table file).
 // ---------------------------------------------------------------------------
 
+// A pack's index that is there but cannot be read (%s: its path, the reason).
+inline constexpr const char GRAPHICS_PACK_INDEX_UNREADABLE_TEXT[] =
+    "Graphics pack index \"%.400s\" could not be read (%s)";
+
 constexpr uint32 GRAPHICS_PACK_SLOTS = 48;
 constexpr uint32 GRAPHICS_PACK_ENTRIES = 256;
 

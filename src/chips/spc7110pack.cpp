@@ -10,6 +10,7 @@
 #include <string>
 #include <sys/stat.h>
 
+#include "files.h"
 #include "frontend.h"
 #include "settings.h"
 
@@ -52,9 +53,17 @@ GraphicsPackSlot *SlotFor(GraphicsPackIndexRecord &index, uint32 table)
 
 void ReadIndexFile(GraphicsPackIndexRecord &index, const std::string &path)
 {
-    FILE *f = fopen(path.c_str(), "rb");
-    if (!f)
+    // A plain file only: anything else at the name is refused at once.
+    FileOpenResult opened = FILE_MISSING;
+    FILE *f = OpenFileToRead(path.c_str(), &opened);
+    if (!f) {
+        if (opened == FILE_UNREADABLE) {
+            snprintf(CoreMessageText, sizeof CoreMessageText, GRAPHICS_PACK_INDEX_UNREADABLE_TEXT, path.c_str(),
+                     OpenFailureReason());
+            ShowCoreMessage(4, 0, CoreMessageText);
+        }
         return;
+    }
     uint8 record[INDEX_RECORD_BYTES];
     for (uint32 read = 0; read + INDEX_RECORD_BYTES <= MAX_INDEX_BYTES; read += INDEX_RECORD_BYTES) {
         if (fread(record, 1, sizeof record, f) != sizeof record)
@@ -75,13 +84,17 @@ void ReadIndexFile(GraphicsPackIndexRecord &index, const std::string &path)
 // Reads a whole table file; false (no data) when it cannot be read whole.
 bool ReadTableFile(GraphicsPackSlot &slot, const std::string &path, uint64 *packBytes)
 {
-    struct stat st;
-    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0 ||
-        (uint64)st.st_size > MAX_TABLE_FILE_BYTES || *packBytes + (uint64)st.st_size > MAX_PACK_BYTES)
-        return false;
-    FILE *f = fopen(path.c_str(), "rb");
+    // The size of the file opened, so nothing put in its place after a look
+    // at the name is read (nor waited for).
+    FILE *f = OpenFileToRead(path.c_str(), nullptr);
     if (!f)
         return false;
+    struct stat st;
+    if (fstat(fileno(f), &st) != 0 || st.st_size <= 0 || (uint64)st.st_size > MAX_TABLE_FILE_BYTES ||
+        *packBytes + (uint64)st.st_size > MAX_PACK_BYTES) {
+        fclose(f);
+        return false;
+    }
     const uint32 size = (uint32)st.st_size;
     uint8 *data = (uint8 *)malloc(size);
     const bool ok = data && fread(data, 1, size, f) == size;

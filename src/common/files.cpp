@@ -366,6 +366,11 @@ bool OpenFailedAsMissing()
     return errno == ENOENT || errno == ENOTDIR;
 }
 
+const char *OpenFailureReason()
+{
+    return errno == EISDIR ? "not a file" : std::strerror(errno);
+}
+
 std::FILE *OpenFileToRead(const char *path, FileOpenResult *result)
 {
     const int fd = OpenRegularFile(path);
@@ -377,6 +382,23 @@ std::FILE *OpenFileToRead(const char *path, FileOpenResult *result)
     return f;
 }
 
+long ReadFileToLimit(const char *path, uint8 *buffer, uint32 limit, const char **reason)
+{
+    *reason = nullptr;
+    FileOpenResult opened = FILE_MISSING;
+    std::FILE *f = OpenFileToRead(path, &opened);
+    if (!f) {
+        if (opened == FILE_UNREADABLE)
+            *reason = OpenFailureReason();
+        return -1;
+    }
+    const size_t got = std::fread(buffer, 1, limit, f);
+    if (std::ferror(f))
+        *reason = std::strerror(errno);
+    std::fclose(f);
+    return *reason ? -1 : (long)got;
+}
+
 gzFile OpenGzFileToRead(const char *path)
 {
     const int fd = OpenRegularFile(path);
@@ -384,4 +406,36 @@ gzFile OpenGzFileToRead(const char *path)
     if (fd >= 0 && !stream)
         close(fd);
     return stream;
+}
+
+gzFile OpenGzFileToWrite(const char *path)
+{
+    if (!path || !*path) {
+        errno = ENOENT;
+        return nullptr;
+    }
+#ifdef _WIN32
+    return gzopen(path, "wb");
+#else
+    // Without waiting: a FIFO with no reader fails at once, one with a
+    // reader is refused below, as is anything but a plain file.
+    const int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return nullptr;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        errno = EISDIR;
+        return nullptr;
+    }
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        close(fd);
+        return nullptr;
+    }
+    gzFile stream = gzdopen(fd, "wb");
+    if (!stream)
+        close(fd);
+    return stream;
+#endif
 }

@@ -53,6 +53,9 @@ int OpenRegularFile(const char *path);
 // After OpenRegularFile failed: true when nothing stands at the name (errno
 // ENOENT or ENOTDIR), false when something does but cannot be read.
 bool OpenFailedAsMissing();
+// Why the last open or read of a player's file failed, from errno: "not a
+// file" for what OpenRegularFile refuses, else the system's own text.
+const char *OpenFailureReason();
 
 enum FileOpenResult : uint8 {
     FILE_OPENED,
@@ -61,5 +64,12 @@ enum FileOpenResult : uint8 {
 };
 // OpenRegularFile as a binary stream; result (when given) says which case.
 std::FILE *OpenFileToRead(const char *path, FileOpenResult *result);
+// Reads up to limit bytes of path (OpenFileToRead) into buffer: the count
+// read; -1 with *reason null when nothing is at the name, -1 with *reason
+// saying why when something is there but cannot be opened or read.
+long ReadFileToLimit(const char *path, uint8 *buffer, uint32 limit, const char **reason);
 // OpenRegularFile as a gzip (or plain) stream; null when it cannot be opened.
 gzFile OpenGzFileToRead(const char *path);
+// A gzip stream written straight to path (made or emptied), which must be a
+// plain file: a FIFO or a device is refused at once, without waiting.
+gzFile OpenGzFileToWrite(const char *path);

@@ -34,10 +34,19 @@ void RunExitSequence();
 // left as it is because it could not be read at load, is named in one
 // message box. trace, when given, hears each step's name first.
 void SaveRunningGameFiles(void (*trace)(const char *step) = nullptr);
+// A file not written (%s: its path, then for a failed write the reason).
 inline constexpr const char BATTERY_RAM_NOT_SAVED_TEXT[] = "Battery RAM could not be saved to \"%s\": %s";
 inline constexpr const char BATTERY_RAM_KEPT_TEXT[] =
     "Battery RAM file \"%s\" could not be read when the game was loaded: it is left as it is, and this "
     "session's save RAM was not saved.";
+inline constexpr const char CLOCK_FILE_NOT_SAVED_TEXT[] = "Clock file could not be saved to \"%s\": %s";
+inline constexpr const char CLOCK_FILE_KEPT_TEXT[] =
+    "Clock file \"%s\" could not be read when the game was loaded: it is left as it is, and this session's "
+    "clock was not saved.";
+inline constexpr const char SDD1_LOG_NOT_SAVED_TEXT[] = "S-DD1 log could not be saved to \"%s\": %s";
+inline constexpr const char SDD1_LOG_KEPT_TEXT[] =
+    "S-DD1 log \"%s\" could not be read when the game was loaded: it is left as it is, and this session's new "
+    "entries were not saved.";
 inline constexpr const char CHEAT_FILE_NOT_SAVED_TEXT[] = "Cheat file \"%s\" could not be saved: %s";
 inline constexpr const char CHEAT_FILE_KEPT_TEXT[] =
     "Cheat file \"%s\" could not be read when the game was loaded: it is left as it is, and this session's "

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 #include <cstdio>
+#include <cstring>
 #include <zlib.h>
 
 char CoreMessageText[CORE_MESSAGE_TEXT_SIZE];
@@ -50,9 +51,11 @@ void SplitRomName(const char **base, size_t *baseLength, size_t *folderLength)
     *folderLength = (size_t)(b - rom);
 }
 
+// A plain file that opens for reading; anything else at the name is
+// refused at once (a FIFO would wait for a writer).
 bool FileExists(const char *path)
 {
-    FILE *f = fopen(path, "rb");
+    std::FILE *f = OpenFileToRead(path, nullptr);
     if (!f)
         return false;
     fclose(f);
@@ -246,7 +249,7 @@ bool OpenSnapshotFile(const char *path, bool reading, gzFile *out)
         *out = OpenGzFileToRead(name);
         return *out != nullptr;
     }
-    *out = gzopen(name, "wb");
+    *out = OpenGzFileToWrite(name);
     if (*out)
         return true;
     if (FileExists(name))
@@ -304,12 +307,20 @@ void SaveRunningGameFiles(void (*trace)(const char *step))
     // A file not saved is said, never passed over.
     std::string text;
     char line[FILE_NAME_BUFFER_SIZE + 160];
-    if (LastBatteryRamSave.Outcome == BATTERY_RAM_SAVE_FAILED) {
-        snprintf(line, sizeof line, BATTERY_RAM_NOT_SAVED_TEXT, LastBatteryRamSave.Path,
-                 FileErrorText(LastBatteryRamSave.Error));
-        text += line;
-    } else if (LastBatteryRamSave.Outcome == BATTERY_RAM_KEPT) {
-        snprintf(line, sizeof line, BATTERY_RAM_KEPT_TEXT, LastBatteryRamSave.Path);
+    // Per kind of file: what is said when it was left as it is, and when
+    // its write failed.
+    static constexpr const char *NOT_SAVED_TEXTS[KEPT_FILE_KINDS][2] = {
+        {BATTERY_RAM_KEPT_TEXT, BATTERY_RAM_NOT_SAVED_TEXT},
+        {CLOCK_FILE_KEPT_TEXT, CLOCK_FILE_NOT_SAVED_TEXT},
+        {SDD1_LOG_KEPT_TEXT, SDD1_LOG_NOT_SAVED_TEXT},
+    };
+    for (uint32 i = 0; i < LastBatteryRamSave.NoteCount && i < KEPT_FILE_NOTES; i++) {
+        const KeptFileNote &note = LastBatteryRamSave.Notes[i];
+        const bool failed = note.Outcome == BATTERY_RAM_SAVE_FAILED;
+        snprintf(line, sizeof line, NOT_SAVED_TEXTS[note.Kind < KEPT_FILE_KINDS ? note.Kind : 0][failed ? 1 : 0],
+                 note.Path, failed ? FileErrorText(note.Error) : "");
+        if (!text.empty())
+            text += '\n';
         text += line;
     }
     if (!cheatsSaved) {

@@ -4,6 +4,7 @@
 // A load reads and patches the new image in a scratch buffer; only when that
 // succeeds does it touch the running game, so a failed load changes nothing.
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -305,6 +306,13 @@ void SetHiRom()
     Memory.IsHiRom = 1;
 }
 
+// The image file is there but cannot be read: the load says why.
+LoadError RefuseUnreadable(const char *reason)
+{
+    std::snprintf(LastLoadErrorReason, sizeof LastLoadErrorReason, "%s", reason);
+    return LOAD_UNREADABLE;
+}
+
 void ZeroAfter(uint32 size)
 {
     if (size < MAX_ROM_SIZE)
@@ -363,17 +371,20 @@ uint32 CMemory::ReadRomFile(uint8 *buffer, const char *path, uint32 maxSize)
         LastLoadError = LOAD_NOT_FOUND;
         return 0;
     }
-    FILE *probe = std::fopen(path, "rb");
+    // A plain file only: a FIFO or a device is refused at once, a folder or
+    // a file that cannot be opened with the system's reason.
+    FileOpenResult opened = FILE_MISSING;
+    FILE *probe = OpenFileToRead(path, &opened);
     if (!probe) {
-        LastLoadError = LOAD_NOT_FOUND;
+        LastLoadError = opened == FILE_MISSING ? LOAD_NOT_FOUND : RefuseUnreadable(OpenFailureReason());
         return 0;
     }
     const bool empty = std::fgetc(probe) == EOF;
-    // A folder opens on this system but cannot be read: not a cartridge file.
     const bool unreadable = empty && std::ferror(probe);
+    const char *reason = unreadable ? std::strerror(errno) : nullptr;
     std::fclose(probe);
     if (empty) {
-        LastLoadError = unreadable ? LOAD_NOT_FOUND : LOAD_EMPTY;
+        LastLoadError = unreadable ? RefuseUnreadable(reason) : LOAD_EMPTY;
         return 0;
     }
 
@@ -405,7 +416,7 @@ uint32 CMemory::ReadRomFile(uint8 *buffer, const char *path, uint32 maxSize)
 
     char part[ROM_PATH_SIZE];
     std::snprintf(part, sizeof part, "%s", path);
-    gzFile f = gzopen(part, "rb");
+    gzFile f = OpenGzFileToRead(part);
     if (!f) {
         LastLoadError = LOAD_NOT_FOUND;
         return 0;
@@ -444,7 +455,8 @@ uint32 CMemory::ReadRomFile(uint8 *buffer, const char *path, uint32 maxSize)
             break;
         if (!NextPartName(part))
             break;
-        f = gzopen(part, "rb");
+        // A part that is not a plain file ends the set, as a missing one.
+        f = OpenGzFileToRead(part);
         if (!f)
             break;
     }

@@ -25,6 +25,7 @@ CMemory Memory;
 uint8 OpenBus;
 uint8 ExpansionWindowRam[EXPANSION_WINDOW_RAM_SIZE + FETCH_SLACK];
 LoadError LastLoadError;
+char LastLoadErrorReason[128];
 
 const char *LoadErrorText(LoadError error)
 {
@@ -37,6 +38,7 @@ const char *LoadErrorText(LoadError error)
     case LOAD_CORRUPT_ARCHIVE: return "corrupt archive";
     case LOAD_BAD_PATCH: return "bad IPS patch";
     case LOAD_OUT_OF_MEMORY: return "out of memory";
+    case LOAD_UNREADABLE: return LastLoadErrorReason[0] ? LastLoadErrorReason : "cannot be read";
     }
     return "unknown load error";
 }

@@ -91,8 +91,11 @@ enum LoadError : uint8 {
     LOAD_CORRUPT_ARCHIVE,  // a ZIP or LZH archive could not be read
     LOAD_BAD_PATCH,        // the IPS patch beside the image is damaged
     LOAD_OUT_OF_MEMORY,    // no scratch buffer for the new image
+    LOAD_UNREADABLE,       // something is at the name but cannot be read (not a file, ...)
 };
 extern LoadError LastLoadError;
+// Why, for LOAD_UNREADABLE: "not a file" or the system's reason.
+extern char LastLoadErrorReason[128];
 const char *LoadErrorText(LoadError error);  // one short line, never null
 
 // Last byte on the main processor's data bus.
@@ -244,15 +247,58 @@ enum BatteryRamSaveOutcome : uint8 {
     BATTERY_RAM_KEPT,         // the file could not be read at load and is left as it is
     BATTERY_RAM_SAVE_FAILED,  // the write failed; the file before is untouched
 };
+
+// The files a battery-RAM save writes: the battery RAM itself and the chips'
+// own files beside it. Each follows one rule: a file that is there but could
+// not be read at load is never written over, and a file not written is said.
+enum KeptFileKind : uint8 {
+    KEPT_BATTERY_RAM,  // ".srm" (also a slot game's, or the shared satellite file)
+    KEPT_CLOCK_FILE,   // the SPC7110 clock's ".rtc"
+    KEPT_SDD1_LOG,     // the S-DD1 transfer log ".dat"
+    KEPT_FILE_KINDS,
+};
+// A file the last save did not write.
+struct KeptFileNote {
+    uint8 Kind;     // KeptFileKind
+    uint8 Outcome;  // BATTERY_RAM_KEPT or BATTERY_RAM_SAVE_FAILED
+    int Error;      // errno of the failed write
+    char Path[4200];
+};
+// At most two files of one save: two slot games' or a battery file and a chip's.
+constexpr uint32 KEPT_FILE_NOTES = 4;
 struct BatteryRamSaveRecord {
-    uint8 Outcome;
-    char Path[4200];  // the file not saved, for KEPT and SAVE_FAILED
-    int Error;        // why the write failed (an errno value), for SAVE_FAILED
+    uint8 Outcome;    // the worst of the save
+    char Path[4200];  // the file it concerns, for KEPT and SAVE_FAILED
+    uint32 NoteCount;
+    KeptFileNote Notes[KEPT_FILE_NOTES];  // every file not written, in the save's order
 };
 extern BatteryRamSaveRecord LastBatteryRamSave;
-// The load's message for such a file (%s: its path).
+
+// Reads up to limit bytes of a kept file; the count read, or -1 when nothing
+// is at the name (a new game's file) or when it cannot be opened as a plain
+// file or read, which refuses it as RefuseKeptFile does, with the reason.
+long ReadKeptFile(KeptFileKind kind, const char *path, uint8 *data, uint32 limit);
+// A kept file that is there but cannot be used (not opened, not read, not
+// of its form): the load names it and why, and no later save writes it.
+void RefuseKeptFile(KeptFileKind kind, const char *path, const char *reason);
+// Writes a kept file in place (WriteFileAtomically) unless it was refused at
+// load; the outcome goes to LastBatteryRamSave. True when written.
+bool SaveKeptFile(KeptFileKind kind, const char *path, const uint8 *data, uint32 length);
+
+// The load's message for a refused file of each kind (%s: its path, the reason).
 inline constexpr const char BATTERY_RAM_UNREADABLE_TEXT[] =
-    "Battery RAM file \"%.400s\" could not be read: the game starts without it and the file is left as it is";
+    "Battery RAM file \"%.400s\" could not be read (%s): the game starts without it and the file is left as it is";
+inline constexpr const char CLOCK_FILE_UNREADABLE_TEXT[] =
+    "Clock file \"%.400s\" could not be read (%s): the clock starts without it and the file is left as it is";
+inline constexpr const char SDD1_LOG_UNREADABLE_TEXT[] =
+    "S-DD1 log \"%.400s\" could not be read (%s): the game starts without it and the file is left as it is";
+// Reads up to limit bytes of a BIOS or add-on image into buffer; the count
+// read, -1 when it cannot be. A missing file is not reported; anything else
+// at the name that cannot be opened as a plain file or read is refused at
+// once with unreadableText (%s: the path, the reason) (twoslot.cpp).
+long ReadImageFile(const char *path, uint8 *buffer, uint32 limit, const char *unreadableText);
+inline constexpr const char BIOS_FILE_UNREADABLE_TEXT[] = "BIOS file \"%.400s\" could not be read (%s)";
+inline constexpr const char SATELLITE_FILE_UNREADABLE_TEXT[] = "Satellite file \"%.400s\" could not be read (%s)";
 
 // Main-processor bus (a is a 24-bit address).
 uint8 BusReadByte(uint32 a);

@@ -53,7 +53,8 @@ std::string SharedSatellitePath() {
 }
 
 // The files of the last load that exist but could not be read: a save
-// must not put a blank save RAM in place of the player's own.
+// must not put a blank save RAM (or a fresh clock, or a log without the
+// file's entries) in place of the player's own.
 std::vector<std::string> UnreadableFiles;
 
 bool UnreadableAtLoad(const char *path) {
@@ -63,46 +64,11 @@ bool UnreadableAtLoad(const char *path) {
     return false;
 }
 
-// Reads up to limit bytes; -1 when the file does not open or cannot be read.
-// A file that is there but could not be read is remembered and named in a
-// message; a file that is not there yet is a new game's.
-long ReadFileInto(const char *path, uint8 *data, uint32 limit) {
-    FileOpenResult opened = FILE_MISSING;
-    FILE *f = path ? OpenFileToRead(path, &opened) : nullptr;
-    long got = -1;
-    if (f) {
-        const size_t n = fread(data, 1, limit, f);
-        if (!ferror(f))
-            got = (long)n;
-        fclose(f);
-    }
-    if (got < 0 && path && (f || opened == FILE_UNREADABLE)) {
-        UnreadableFiles.push_back(path);
-        snprintf(CoreMessageText, sizeof CoreMessageText, BATTERY_RAM_UNREADABLE_TEXT, path);
-        ShowCoreMessage(4, 0, CoreMessageText);
-    }
-    return got;
-}
+// A file read again is judged by that read alone.
+void ForgetUnreadable(const char *path) { std::erase(UnreadableFiles, std::string(path)); }
 
-// One file of a save: written unless it could not be read at load. The
-// record keeps the worst result of the save and the file it concerns.
-bool SaveOneFile(const char *path, const uint8 *data, uint32 length) {
-    uint8 outcome = BATTERY_RAM_SAVED;
-    int error = 0;
-    if (UnreadableAtLoad(path))
-        outcome = BATTERY_RAM_KEPT;
-    else if (!WriteFileAtomically(path, data, length)) {
-        outcome = BATTERY_RAM_SAVE_FAILED;
-        error = errno;
-    }
-    if (outcome > LastBatteryRamSave.Outcome) {
-        LastBatteryRamSave.Outcome = outcome;
-        LastBatteryRamSave.Error = error;
-        if (outcome != BATTERY_RAM_SAVED)
-            snprintf(LastBatteryRamSave.Path, sizeof LastBatteryRamSave.Path, "%s", path);
-    }
-    return outcome == BATTERY_RAM_SAVED;
-}
+const char *const UNREADABLE_TEXTS[KEPT_FILE_KINDS] = {BATTERY_RAM_UNREADABLE_TEXT, CLOCK_FILE_UNREADABLE_TEXT,
+                                                       SDD1_LOG_UNREADABLE_TEXT};
 
 // Runs body with RomFileName naming the slot's game, so BuildFileName
 // gives that game's file.
@@ -138,16 +104,65 @@ bool SlotSramBytes(uint32 code, uint32 *bytes) {
 
 BatteryRamSaveRecord LastBatteryRamSave;
 
+long ReadKeptFile(KeptFileKind kind, const char *path, uint8 *data, uint32 limit) {
+    if (!path)
+        return -1;
+    ForgetUnreadable(path);
+    const char *reason;
+    const long got = ReadFileToLimit(path, data, limit, &reason);
+    if (reason)
+        RefuseKeptFile(kind, path, reason);
+    return got;
+}
+
+void RefuseKeptFile(KeptFileKind kind, const char *path, const char *reason) {
+    if (!UnreadableAtLoad(path))
+        UnreadableFiles.push_back(path);
+    snprintf(CoreMessageText, sizeof CoreMessageText, UNREADABLE_TEXTS[kind], path, reason);
+    ShowCoreMessage(4, 0, CoreMessageText);
+}
+
+// The record keeps the worst result of the save and its file, and a note of
+// every file not written.
+bool SaveKeptFile(KeptFileKind kind, const char *path, const uint8 *data, uint32 length) {
+    uint8 outcome = BATTERY_RAM_SAVED;
+    int error = 0;
+    if (UnreadableAtLoad(path))
+        outcome = BATTERY_RAM_KEPT;
+    else if (!WriteFileAtomically(path, data, length)) {
+        outcome = BATTERY_RAM_SAVE_FAILED;
+        error = errno;
+    }
+    BatteryRamSaveRecord &record = LastBatteryRamSave;
+    if (outcome > record.Outcome) {
+        record.Outcome = outcome;
+        if (outcome != BATTERY_RAM_SAVED)
+            snprintf(record.Path, sizeof record.Path, "%s", path);
+    }
+    if (outcome != BATTERY_RAM_SAVED && record.NoteCount < KEPT_FILE_NOTES) {
+        KeptFileNote &note = record.Notes[record.NoteCount++];
+        note.Kind = kind;
+        note.Outcome = outcome;
+        note.Error = error;
+        snprintf(note.Path, sizeof note.Path, "%s", path);
+    }
+    return outcome == BATTERY_RAM_SAVED;
+}
+
 // Writes a new file beside the old one and renames it over it, so a crash
 // or a full disk never leaves a cut-off save in place of a good one.
 bool WriteFileAtomically(const char *path, const uint8 *data, uint32 length) {
     return WriteWholeFile(path, data, length);
 }
 
-int CMemory::SaveBatteryRam(const char *path) {
+// path is often BuildFileName's buffer, which the chips' own file names
+// reuse: a copy keeps it naming the battery file.
+int CMemory::SaveBatteryRam(const char *given) {
+    const std::string name = given ? given : "";
+    const char *path = given ? name.c_str() : nullptr;
     LastBatteryRamSave.Outcome = BATTERY_RAM_NOT_SAVED;
     LastBatteryRamSave.Path[0] = 0;
-    LastBatteryRamSave.Error = 0;
+    LastBatteryRamSave.NoteCount = 0;
     if (ExtraSettings.DisableOutputSram)
         return 0;
     if (!LoadedForThisGame())
@@ -156,17 +171,17 @@ int CMemory::SaveBatteryRam(const char *path) {
         uint32 bytes;
         if (SlotSramBytes(TwoSlotState.SlotASramCode, &bytes) && TwoSlotState.SlotASram)
             WithSlotName(TwoSlotState.SlotAPath, [&](const char *name) {
-                SaveOneFile(name, TwoSlotState.SlotASram, bytes);
+                SaveKeptFile(KEPT_BATTERY_RAM, name, TwoSlotState.SlotASram, bytes);
             });
         if (SlotSramBytes(TwoSlotState.SlotBSramCode, &bytes) && TwoSlotState.SlotBSram)
             WithSlotName(TwoSlotState.SlotBPath, [&](const char *name) {
-                SaveOneFile(name, TwoSlotState.SlotBSram, bytes);
+                SaveKeptFile(KEPT_BATTERY_RAM, name, TwoSlotState.SlotBSram, bytes);
             });
         return 0;
     }
     uint32 length = SaveRamLength();
     if (SharedSatelliteSave())
-        return SaveOneFile(SharedSatellitePath().c_str(), SaveRam, length) ? 1 : 0;
+        return SaveKeptFile(KEPT_BATTERY_RAM, SharedSatellitePath().c_str(), SaveRam, length) ? 1 : 0;
     if (Settings.SRTCPresent) {
         // The clock block goes right behind the save RAM, when that still
         // lies inside the file; a larger save RAM carries no clock block.
@@ -181,14 +196,16 @@ int CMemory::SaveBatteryRam(const char *path) {
         length = kMaxFileBytes;
     if (length == 0 || RomFileName[0] == 0)
         return 0;
-    if (!SaveOneFile(path, SaveRam, length))
+    if (!SaveKeptFile(KEPT_BATTERY_RAM, path, SaveRam, length))
         return 0;
     if (Settings.SPC7110RtcPresent)
         SPC7110SaveRtcFile();
     return 1;
 }
 
-int CMemory::LoadBatteryRam(const char *path) {
+int CMemory::LoadBatteryRam(const char *given) {
+    const std::string name = given ? given : "";
+    const char *path = given ? name.c_str() : nullptr;
     UnreadableFiles.clear();
     if (ExtraSettings.SkipSramLoad) {
         // Start from the fill byte rather than with the previous game's data,
@@ -207,7 +224,7 @@ int CMemory::LoadBatteryRam(const char *path) {
             if (!SlotSramBytes(slot.code, &bytes) || !slot.area)
                 continue;
             WithSlotName(slot.path, [&](const char *name) {
-                long got = ReadFileInto(name, slot.area, TWO_SLOT_SRAM_AREA);
+                long got = ReadKeptFile(KEPT_BATTERY_RAM, name, slot.area, TWO_SLOT_SRAM_AREA);
                 if (got < 0)
                     memset(slot.area, 0, TWO_SLOT_SRAM_AREA);  // nothing of a half-read file
                 if (got == (long)(bytes + kCopierHeader))
@@ -222,7 +239,7 @@ int CMemory::LoadBatteryRam(const char *path) {
     memset(SaveRam, fill, kSaveRamBytes);
     MarkLoaded();
     if (SharedSatelliteSave()) {
-        long got = ReadFileInto(SharedSatellitePath().c_str(), SaveRam, kMaxFileBytes);
+        long got = ReadKeptFile(KEPT_BATTERY_RAM, SharedSatellitePath().c_str(), SaveRam, kMaxFileBytes);
         if (got < 0)
             memset(SaveRam, fill, kMaxFileBytes);
         SRTCPowerOn();
@@ -230,12 +247,16 @@ int CMemory::LoadBatteryRam(const char *path) {
     }
     if (length > kMaxFileBytes)
         length = kMaxFileBytes;
-    if (length == 0) {
-        if (Settings.SDD1Present)
-            SDD1LoadLog();
+    // The chips' own files are read whatever the battery file holds: every
+    // save writes them, and must never write one that was not read (nor
+    // another game's log, left from before).
+    if (Settings.SDD1Present)
+        SDD1LoadLog();
+    if (Settings.SPC7110RtcPresent)
+        SPC7110LoadRtcFile();
+    if (length == 0)
         return 1;
-    }
-    long got = ReadFileInto(path, SaveRam, kMaxFileBytes);
+    long got = ReadKeptFile(KEPT_BATTERY_RAM, path, SaveRam, kMaxFileBytes);
     if (got < 0) {
         memset(SaveRam, fill, kMaxFileBytes);
         SRTCPowerOn();
@@ -249,7 +270,5 @@ int CMemory::LoadBatteryRam(const char *path) {
     } else {
         SRTCPowerOn();
     }
-    if (Settings.SPC7110RtcPresent)
-        SPC7110LoadRtcFile();
     return 1;
 }

@@ -10,6 +10,7 @@
 #include "gamefix.h"
 #include "memmap.h"
 #include "settings.h"
+#include "files.h"
 #include "frontend.h"
 
 TwoSlotStateRecord TwoSlotState;
@@ -35,14 +36,11 @@ std::string BiosPath(const char *name) {
 }
 
 // Reads up to limit bytes of a BIOS file to the image start; the count read,
-// -1 when the file does not open.
+// -1 when the file does not open. A missing file is not reported; anything
+// else at its name is refused at once and named with the reason.
 long ReadBios(const char *name, uint32 limit) {
-    FILE *f = fopen(BiosPath(name).c_str(), "rb");
-    if (!f)
-        return -1;
-    size_t got = fread(Memory.Rom, 1, limit, f);
-    fclose(f);
-    return (long)got;
+    const std::string path = BiosPath(name);
+    return ReadImageFile(path.c_str(), Memory.Rom, limit, BIOS_FILE_UNREADABLE_TEXT);
 }
 
 // A slot game read to the image start moves behind the BIOS; its size is cut
@@ -56,6 +54,16 @@ uint32 PlaceSlotGame(uint32 size, uint32 offset) {
 
 
 }  // namespace
+
+long ReadImageFile(const char *path, uint8 *buffer, uint32 limit, const char *unreadableText) {
+    const char *reason;
+    const long got = ReadFileToLimit(path, buffer, limit, &reason);
+    if (reason) {
+        snprintf(CoreMessageText, sizeof CoreMessageText, unreadableText, path, reason);
+        ShowCoreMessage(4, 0, CoreMessageText);
+    }
+    return got;
+}
 
 void ClearTwoSlotState() { memset(&TwoSlotState, 0, sizeof TwoSlotState); }
 

@@ -19,6 +19,7 @@
 #include "files.h"
 #include "frontend.h"
 #include "legacy.h"
+#include "files.h"
 #include "memmap.h"
 #include "movie.h"
 #include "obc1.h"

@@ -237,11 +237,14 @@ TEST_F(Sdd1Log, DamagedFilesAreNeitherUsedNorOverwritten)
         SDD1SaveLog();
         EXPECT_EQ(ReadFile(), damaged) << c.Name;
     }
-    // A file of whole entries, however few, is read.
+    // A file of whole entries, however few, is read, and written again
+    // when the log grows.
     WriteFile(std::vector<uint8>(16, 0xC5));
     SDD1LoadLog();
     EXPECT_EQ(SDD1Log.CountNow, 2u);
-    EXPECT_EQ(SDD1Log.Damaged, 0);
+    SDD1AddLogEntry(0xC0, 0, 1, 0);
+    SDD1SaveLog();
+    EXPECT_EQ(ReadFile().size(), 24u);
 }
 
 TEST_F(Sdd1Log, FailedWriteIsTriedAgain)

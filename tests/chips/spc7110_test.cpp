@@ -461,7 +461,9 @@ TEST_F(Spc7110RtcFile, AFileOfTheWrongLengthChangesNothing)
         LastCoreMessage[0] = 0;
         SPC7110LoadRtcFile();
         EXPECT_EQ(0, memcmp(&before, &SPC7110RtcState, sizeof before)) << length;
-        EXPECT_NE(std::string(LastCoreMessage).find("damaged"), std::string::npos) << length;
+        char expected[CORE_MESSAGE_TEXT_SIZE];
+        snprintf(expected, sizeof expected, CLOCK_FILE_UNREADABLE_TEXT, RtcPath().c_str(), "not 24 bytes long");
+        EXPECT_STREQ(LastCoreMessage, expected) << length;
     }
     std::filesystem::remove(RtcPath());
     SPC7110LoadRtcFile();  // a missing file is no error: the clock stays

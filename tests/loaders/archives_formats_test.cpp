@@ -523,8 +523,8 @@ std::vector<Hostile> HostileFiles(const Cart &game, bool haveZip)
     std::vector<Hostile> cases = {
         {"missing file", file("missing.sfc"), LOAD_NOT_FOUND, false, true},
         {"missing archive", file("missing.zip"), LOAD_NOT_FOUND, false, false},
-        {"a folder", Folder("hostile/folder.sfc"), LOAD_NOT_FOUND, false, false},
-        {"a folder named as an archive", Folder("hostile/folder.zip"), LOAD_NOT_FOUND, false, false},
+        {"a folder", Folder("hostile/folder.sfc"), LOAD_UNREADABLE, false, false},
+        {"a folder named as an archive", Folder("hostile/folder.zip"), LOAD_UNREADABLE, false, false},
         {"empty file", write("empty.sfc", {}), LOAD_EMPTY, false, true},
         {"empty archive file", write("empty.zip", {}), LOAD_EMPTY, false, false},
         {"empty gzip stream", WriteGzip(file("nothing.gz"), {}), LOAD_EMPTY, false, false},

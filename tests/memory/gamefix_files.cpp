@@ -6,17 +6,22 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <future>
 #include <string>
 #include <vector>
 
 #include "cheats.h"
+#include "desktop.h"
 #include "gamefix.h"
 #include "memmap.h"
+#include "sdd1.h"
 #include "settings.h"
+#include "spc7110.h"
 #include "frontend.h"
 #include "headless.h"
 #include "keep_globals.h"
@@ -220,25 +225,29 @@ TEST_F(CartFiles, AnUnreadableSaveIsNeverWrittenOver) {
         const char *what;
         void (*make)(const std::string &path);
         bool (*unchanged)(const std::string &path);
+        const char *reason;
     };
     const Case cases[] = {
         {"a folder in its place", [](const std::string &p) { ASSERT_EQ(mkdir(p.c_str(), 0700), 0); },
          [](const std::string &p) {
              struct stat st;
              return lstat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-         }},
+         },
+         "not a file"},
         {"a link that cannot be opened (a loop)",
          [](const std::string &p) { ASSERT_EQ(symlink(p.c_str(), p.c_str()), 0); },
          [](const std::string &p) {
              char target[4200] = "";
              const ssize_t n = readlink(p.c_str(), target, sizeof target - 1);
              return n > 0 && p == std::string(target, (size_t)n);
-         }},
+         },
+         strerror(ELOOP)},
         {"a FIFO", [](const std::string &p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); },
          [](const std::string &p) {
              struct stat st;
              return lstat(p.c_str(), &st) == 0 && S_ISFIFO(st.st_mode);
-         }},
+         },
+         "not a file"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -260,7 +269,7 @@ TEST_F(CartFiles, AnUnreadableSaveIsNeverWrittenOver) {
         EXPECT_EQ(Memory.SaveRam[0], 0xAA) << "the game starts with the fill byte";
         EXPECT_EQ(Memory.SaveRam[8191], 0xAA);
         char expected[CORE_MESSAGE_TEXT_SIZE];
-        snprintf(expected, sizeof expected, BATTERY_RAM_UNREADABLE_TEXT, srm.c_str());
+        snprintf(expected, sizeof expected, BATTERY_RAM_UNREADABLE_TEXT, srm.c_str(), c.reason);
         EXPECT_STREQ(LastCoreMessage, expected);
         Pattern(8192, 5);
         EXPECT_EQ(Memory.SaveBatteryRam(srm.c_str()), 0);
@@ -274,6 +283,140 @@ TEST_F(CartFiles, AnUnreadableSaveIsNeverWrittenOver) {
     EXPECT_EQ(Memory.LoadBatteryRam(srm.c_str()), 0);
     EXPECT_EQ(Memory.SaveBatteryRam(srm.c_str()), 1);
     EXPECT_EQ(FileSize(srm), 8192);
+}
+
+// The chips' own files beside the battery file follow its rule: a clock
+// file or a transfer log that is there but cannot be read is named at load,
+// left as it is by every save after, and named again at the exit.
+class ChipFiles : public CartFiles {
+protected:
+    KeepGlobals KeptChips{Keep(SDD1Log), Keep(SPC7110RtcState), Keep(CheatData), Keep(HeadlessOptions)};
+    void SetUp() override {
+        CartFiles::SetUp();
+        CheatData.Count = 0;
+        HeadlessOptions.QuietMessages = 1;
+        HeadlessBoxes.clear();
+    }
+    // The exit's one box, or "" when none was shown.
+    static std::string ExitBox() {
+        HeadlessBoxes.clear();
+        SaveRunningGameFiles();
+        EXPECT_LE(HeadlessBoxes.size(), 1u);
+        return HeadlessBoxes.empty() ? std::string() : HeadlessBoxes[0].Text;
+    }
+    static std::string Text(const char *format, const std::string &path, const char *reason = "") {
+        char text[CORE_MESSAGE_TEXT_SIZE + 200];
+        snprintf(text, sizeof text, format, path.c_str(), reason);
+        return text;
+    }
+};
+
+// What the thing at a name is: its kind, and a plain file's bytes.
+std::string Snapshot(const std::string &path) {
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0)
+        return "nothing";
+    if (S_ISDIR(st.st_mode))
+        return "a folder";
+    if (S_ISLNK(st.st_mode)) {
+        char target[4200] = "";
+        const ssize_t n = readlink(path.c_str(), target, sizeof target - 1);
+        return "a link to " + std::string(target, n > 0 ? (size_t)n : 0);
+    }
+    const std::vector<uint8> bytes = ReadAll(path);
+    return "a file of " + std::string(bytes.begin(), bytes.end());
+}
+
+TEST_F(ChipFiles, AChipFileThatCannotBeReadIsNeverWrittenOverAndTheExitSaysSo) {
+    struct Case {
+        const char *what;
+        bool clock;  // the SPC7110 clock's file, else the S-DD1 log
+        const char *extension;
+        void (*make)(const std::string &path);
+        const char *reason;
+    };
+    const Case cases[] = {
+        {"a clock file of 23 bytes", true, ".rtc", [](const std::string &p) { WriteAll(p, std::vector<uint8>(23, 7)); },
+         "not 24 bytes long"},
+        {"a folder at the clock file's name", true, ".rtc",
+         [](const std::string &p) { ASSERT_EQ(mkdir(p.c_str(), 0700), 0); }, "not a file"},
+        {"a link loop at the log's name", false, ".dat",
+         [](const std::string &p) { ASSERT_EQ(symlink(p.c_str(), p.c_str()), 0); }, strerror(ELOOP)},
+        {"a log not of whole entries", false, ".dat", [](const std::string &p) { WriteAll(p, std::vector<uint8>(12, 5)); },
+         "not a log of whole entries"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string srm = Game("chip", 3), file = Temp(std::string("chip") + c.extension);
+        std::filesystem::remove_all(file);
+        Settings.SPC7110RtcPresent = c.clock;
+        Settings.SDD1Present = !c.clock;
+        c.make(file);
+        const std::string before = Snapshot(file);
+        LastCoreMessage[0] = 0;
+        // Named as the program names it, in the buffer the chips' names reuse.
+        EXPECT_EQ(Memory.LoadBatteryRam(BuildFileName(".srm")), 0) << "no battery file yet";
+        EXPECT_EQ(std::string(LastCoreMessage),
+                  Text(c.clock ? CLOCK_FILE_UNREADABLE_TEXT : SDD1_LOG_UNREADABLE_TEXT, file, c.reason));
+        // The game runs: the clock is set, the log finds new transfers,
+        // the battery RAM is saved now and then.
+        SPC7110RtcState.Initialised = 1;
+        SDD1AddLogEntry(0xC0, 0x8000, 0x100, 0);
+        EXPECT_EQ(Memory.SaveBatteryRam(BuildFileName(".srm")), 1);
+        EXPECT_EQ(FileSize(srm), 8192) << "the battery file itself is saved";
+        EXPECT_EQ(Snapshot(file), before);
+        EXPECT_EQ(ExitBox(), Text(c.clock ? CLOCK_FILE_KEPT_TEXT : SDD1_LOG_KEPT_TEXT, file));
+        EXPECT_EQ(Snapshot(file), before) << "the exit left it as it is";
+        std::filesystem::remove_all(file);
+        std::filesystem::remove_all(srm);
+    }
+
+    // The log and the battery file both refused: the exit names each.
+    const std::string srm = Game("both", 3), dat = Temp("both.dat");
+    Settings.SPC7110RtcPresent = 0;
+    Settings.SDD1Present = 1;
+    ASSERT_EQ(mkdir(srm.c_str(), 0700), 0);
+    ASSERT_EQ(symlink(dat.c_str(), dat.c_str()), 0);
+    Memory.LoadBatteryRam(BuildFileName(".srm"));
+    SDD1AddLogEntry(0xC0, 0x8000, 0x100, 0);
+    EXPECT_EQ(ExitBox(), Text(SDD1_LOG_KEPT_TEXT, dat) + "\n" + Text(BATTERY_RAM_KEPT_TEXT, srm));
+    Settings.SDD1Present = 0;
+}
+
+// A chip's file whose write fails is said with the reason, as the battery
+// file's is, and the file before is left whole.
+TEST_F(ChipFiles, AFailedWriteOfAChipFileIsSaidWithItsReason) {
+    // The log of a cartridge without save RAM: only its own file is written.
+    const std::string srm = Game("log", 0), dat = Temp("log.dat");
+    Settings.SDD1Present = 1;
+    const std::vector<uint8> old = {0xC0, 0x10, 0x00, 0x00, 0x10, 0, 0, 0xF0};
+    WriteAll(dat, old);
+    Memory.LoadBatteryRam(srm.c_str());
+    ASSERT_EQ(SDD1Log.CountLoaded, 1u);
+    SDD1AddLogEntry(0xC1, 0x2000, 0x200, 1);
+    SDD1AddLogEntry(0xC2, 0x3000, 0x300, 2);
+    std::string box;
+    {
+        FileSizeLimit full(12);  // the disk takes no more than 12 bytes of a file
+        box = ExitBox();
+    }
+    EXPECT_EQ(box, Text(SDD1_LOG_NOT_SAVED_TEXT, dat, strerror(EFBIG)));
+    EXPECT_EQ(ReadAll(dat), old);
+    EXPECT_EQ(ExitBox(), "") << "written at the next save";
+    EXPECT_EQ(FileSize(dat), 24);
+
+    // The clock's file: a folder put in its place while the game ran.
+    const std::string game = Game("clock", 3), rtc = Temp("clock.rtc");
+    Settings.SDD1Present = 0;
+    Settings.SPC7110RtcPresent = 1;
+    Memory.LoadBatteryRam(game.c_str());
+    ASSERT_EQ(mkdir(rtc.c_str(), 0700), 0);
+    const std::string text = ExitBox();
+    EXPECT_EQ(text.rfind("Clock file could not be saved to \"" + rtc + "\": ", 0), 0u) << text;
+    EXPECT_EQ(text, Text(CLOCK_FILE_NOT_SAVED_TEXT, rtc, strerror(EISDIR)));
+    EXPECT_EQ(FileSize(game), 8192) << "the battery file is saved all the same";
+    EXPECT_TRUE(std::filesystem::is_directory(rtc));
+    Settings.SPC7110RtcPresent = 0;
 }
 
 // ---------------------------------------------------------------------------

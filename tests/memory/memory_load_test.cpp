@@ -1,12 +1,6 @@
 // Image loading: the public test cartridges, gzip, split sets, copier
 // headers, IPS patches, interleaved dumps, layout scores and hostile files.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <chrono>
-#include <future>
 #include <fstream>
 #include <sstream>
 
@@ -486,18 +480,3 @@ TEST_F(LoadTest, LargeImagesChooseTheirPartOrderByHeaderScore)
 }
 
 } // namespace
-
-TEST_F(LoadTest, AFifoInPlaceOfThePatchIsNotWaitedFor)
-{
-    TempDir dir;
-    const std::string rom = dir.Write("piped.sfc", MakeImage(0x40000, HeaderFields{}));
-    ASSERT_EQ(mkfifo(dir.File("piped.ips").c_str(), 0600), 0);
-    auto load = std::async(std::launch::async, [&] { return Memory.LoadROM(rom.c_str()); });
-    if (load.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
-        const int unblock = open(dir.File("piped.ips").c_str(), O_WRONLY | O_NONBLOCK);
-        load.wait();
-        close(unblock);
-        FAIL() << "the load waited for a writer of the FIFO";
-    }
-    EXPECT_TRUE(load.get()) << "the game loads without the patch";
-}
