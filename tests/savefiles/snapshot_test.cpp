@@ -432,6 +432,9 @@ TEST_F(SnapshotCart, DamagedFilesAreRefusedWithTheirMessageAndChangeNothing)
     std::vector<uint8> line = good;
     line[blockStart("CPU") + 17] = 0x7F;
     cases.push_back({"vertical counter past the frame", SNAPSHOT_BAD_FIELDS_TEXT, line});
+    std::vector<uint8> farBack = good;
+    farBack[blockStart("CPU") + 9] = 0xAB;  // the line position a billion and a half cycles below 0
+    cases.push_back({"a line position far below the line", SNAPSHOT_BAD_FIELDS_TEXT, farBack});
     std::vector<uint8> renamed = good;
     renamed[blockStart("SOU") - 11] = 'X';
     cases.push_back({"the DSP block missing after the sound RAM", SNAPSHOT_NOT_FORMAT_TEXT, renamed});
