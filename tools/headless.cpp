@@ -553,16 +553,27 @@ bool ParseArguments(int argc, char **argv)
     return true;
 }
 
+// A file the runner could not write, with the system's reason when the
+// failed call left one (errno is cleared before each write).
+void SayCannotWrite(const std::string &path)
+{
+    if (errno)
+        fprintf(stderr, "cannot write %s: %s\n", path.c_str(), std::strerror(errno));
+    else
+        fprintf(stderr, "cannot write %s\n", path.c_str());
+}
+
 bool DumpBytes(const std::string &path, const uint8 *data, size_t size)
 {
+    errno = 0;
     FILE *f = fopen(path.c_str(), "wb");
     if (!f) {
-        fprintf(stderr, "cannot write %s\n", path.c_str());
+        SayCannotWrite(path);
         return false;
     }
     const bool ok = fwrite(data, 1, size, f) == size;
     if (fclose(f) != 0 || !ok) {
-        fprintf(stderr, "cannot write %s\n", path.c_str());
+        SayCannotWrite(path);
         return false;
     }
     return true;
@@ -608,8 +619,9 @@ int main(int argc, char **argv)
     }
 
     WavCapture capture;
+    errno = 0;
     if (!Config.Wav.empty() && !WavOpen(capture.Writer, Config.Wav.c_str(), Config.SoundRate, 2, 16)) {
-        fprintf(stderr, "cannot write %s\n", Config.Wav.c_str());
+        SayCannotWrite(Config.Wav);
         ShutdownCore();
         return 1;
     }
@@ -617,8 +629,9 @@ int main(int argc, char **argv)
     // The recording starts as the program's command does, choosing
     // uncompressed frames without asking.
     AviSaveOptionsChoice = AviCompressionChoice::Uncompressed;
+    errno = 0;
     if (!Config.Avi.empty() && !StartAviRecording(Config.Avi.c_str())) {
-        fprintf(stderr, "cannot write %s\n", Config.Avi.c_str());
+        SayCannotWrite(Config.Avi);
         ShutdownCore();
         return 1;
     }
@@ -678,13 +691,15 @@ int main(int argc, char **argv)
     if (!Config.Avi.empty()) {
         const bool recorded = GuiState.AviRecorder && ((const AviRecorder *)GuiState.AviRecorder)->Recording;
         StopAviRecording();
+        errno = 0;  // the recording stopped during the run; its reason is gone by now
         if (!recorded) {
-            fprintf(stderr, "cannot write %s\n", Config.Avi.c_str());
+            SayCannotWrite(Config.Avi);
             status = 1;
         }
     }
+    errno = 0;
     if (capture.Writer.File && !WavClose(capture.Writer)) {
-        fprintf(stderr, "cannot write %s\n", Config.Wav.c_str());
+        SayCannotWrite(Config.Wav);
         status = 1;
     }
     if (!Config.SaveState.empty() && !Quietly([] { return FreezeGame(Config.SaveState.c_str()); })) {
@@ -693,9 +708,10 @@ int main(int argc, char **argv)
     }
     if (!Config.DumpVram.empty() && !DumpBytes(Config.DumpVram, Memory.VideoRam, 0x10000))
         status = 1;
+    errno = 0;
     if (!Config.Png.empty() && Config.Filter >= 0) {
         if (!WriteFilteredPng(filterRun)) {
-            fprintf(stderr, "cannot write %s\n", Config.Png.c_str());
+            SayCannotWrite(Config.Png);
             status = 1;
         }
     } else if (!Config.Png.empty()) {
@@ -703,16 +719,18 @@ int main(int argc, char **argv)
         const uint32 height = PPU.RenderedHeight > 0 && PPU.RenderedHeight <= (int32)FRAME_VISIBLE_ROWS
                                   ? (uint32)PPU.RenderedHeight : 224;
         if (!WritePng(Config.Png.c_str(), Renderer.MainBuffer, width, height, Renderer.RowBytes / 2)) {
-            fprintf(stderr, "cannot write %s\n", Config.Png.c_str());
+            SayCannotWrite(Config.Png);
             status = 1;
         }
     }
+    errno = 0;
     if (!Config.SpcDump.empty() && !SaveSpcDump(Config.SpcDump.c_str(), false)) {
-        fprintf(stderr, "cannot write %s\n", Config.SpcDump.c_str());
+        SayCannotWrite(Config.SpcDump);
         status = 1;
     }
+    errno = 0;
     if (!Config.Screenshot.empty() && !SaveScreenshot(Config.Screenshot.c_str())) {
-        fprintf(stderr, "cannot write %s\n", Config.Screenshot.c_str());
+        SayCannotWrite(Config.Screenshot);
         status = 1;
     }
     if (!Config.DumpWram.empty() && !DumpBytes(Config.DumpWram, Memory.WorkRam, 0x20000))

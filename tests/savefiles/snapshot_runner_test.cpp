@@ -6,6 +6,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -145,7 +146,7 @@ TEST(SnapshotRunner, GzipToolsReadOurFilesAndRecompressedOrPlainCopiesLoadTheSam
 // A snapshot or a movie that cannot be read fails the run with one line:
 // the file and the real reason, never a message left from the cartridge's
 // load nor the same message twice.
-TEST(SnapshotRunner, AFileThatCannotBeReadIsNamedWithItsReasonOnOneLine)
+TEST(SnapshotRunner, AFileThatCannotBeReadOrWrittenIsNamedWithItsReasonOnOneLine)
 {
     testfolder::Folder folder;
     const std::string dir = folder.Path;
@@ -183,6 +184,16 @@ TEST(SnapshotRunner, AFileThatCannotBeReadIsNamedWithItsReasonOnOneLine)
     const std::string out = CommandOutput(RUNNER + " --frames 5 --record-movie " + dir + "/taken.m0t " + cart);
     EXPECT_EQ(out.rfind(std::string(MovieNotSavedText((dir + "/taken.m0t").c_str(), EISDIR)) + "\n", 0), 0u) << out;
     EXPECT_NE(out.find("(exit status not 0)"), std::string::npos) << out;
+
+    // The runner's other files, each with a folder at its name: the line
+    // names the file and the system's reason.
+    for (const char *option : {"--spc-dump", "--png", "--dump-vram", "--wav", "--avi"}) {
+        const std::string taken = dir + "/taken" + (option + 1);
+        ASSERT_EQ(mkdir(taken.c_str(), 0700), 0);
+        const std::string said = CommandOutput(RUNNER + " --frames 2 " + option + " " + taken + " " + cart);
+        EXPECT_NE(said.find("cannot write " + taken + ": " + std::strerror(EISDIR) + "\n"), std::string::npos)
+            << option << ": " << said;
+    }
 }
 
 }  // namespace
