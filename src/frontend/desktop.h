@@ -9,6 +9,7 @@
 #include "frontend.h"
 #include "trackaudio.h"
 
+#include <string>
 #include <zlib.h>
 
 // Start-up, main loop and shutdown.
@@ -34,6 +35,9 @@ void RunExitSequence();
 // left as it is because it could not be read at load, is named in one
 // message box. trace, when given, hears each step's name first.
 void SaveRunningGameFiles(void (*trace)(const char *step) = nullptr);
+// Adds a line for each file the last battery-RAM save did not write (the
+// battery file and the chips' own), with its reason.
+void AddKeptFileNotes(std::string &text);
 // A file not written (%s: its path, then for a failed write the reason).
 inline constexpr const char BATTERY_RAM_NOT_SAVED_TEXT[] = "Battery RAM could not be saved to \"%s\": %s";
 inline constexpr const char BATTERY_RAM_KEPT_TEXT[] =

@@ -286,6 +286,27 @@ bool IsJapaneseUi() { return GuiState.UiLanguage != 0; }
 
 void AutoSaveBatteryRam() { Memory.SaveBatteryRam(BuildFileName(".srm")); }
 
+void AddKeptFileNotes(std::string &text)
+{
+    // Per kind of file: what is said when it was left as it is, and when
+    // its write failed.
+    static constexpr const char *NOT_SAVED_TEXTS[KEPT_FILE_KINDS][2] = {
+        {BATTERY_RAM_KEPT_TEXT, BATTERY_RAM_NOT_SAVED_TEXT},
+        {CLOCK_FILE_KEPT_TEXT, CLOCK_FILE_NOT_SAVED_TEXT},
+        {SDD1_LOG_KEPT_TEXT, SDD1_LOG_NOT_SAVED_TEXT},
+    };
+    char line[FILE_NAME_BUFFER_SIZE + 160];
+    for (uint32 i = 0; i < LastBatteryRamSave.NoteCount && i < KEPT_FILE_NOTES; i++) {
+        const KeptFileNote &note = LastBatteryRamSave.Notes[i];
+        const bool failed = note.Outcome == BATTERY_RAM_SAVE_FAILED;
+        snprintf(line, sizeof line, NOT_SAVED_TEXTS[note.Kind < KEPT_FILE_KINDS ? note.Kind : 0][failed ? 1 : 0],
+                 note.Path, failed ? FileErrorText(note.Error) : "");
+        if (!text.empty())
+            text += '\n';
+        text += line;
+    }
+}
+
 void SaveRunningGameFiles(void (*trace)(const char *step))
 {
     if (trace)
@@ -307,22 +328,7 @@ void SaveRunningGameFiles(void (*trace)(const char *step))
     // A file not saved is said, never passed over.
     std::string text;
     char line[FILE_NAME_BUFFER_SIZE + 160];
-    // Per kind of file: what is said when it was left as it is, and when
-    // its write failed.
-    static constexpr const char *NOT_SAVED_TEXTS[KEPT_FILE_KINDS][2] = {
-        {BATTERY_RAM_KEPT_TEXT, BATTERY_RAM_NOT_SAVED_TEXT},
-        {CLOCK_FILE_KEPT_TEXT, CLOCK_FILE_NOT_SAVED_TEXT},
-        {SDD1_LOG_KEPT_TEXT, SDD1_LOG_NOT_SAVED_TEXT},
-    };
-    for (uint32 i = 0; i < LastBatteryRamSave.NoteCount && i < KEPT_FILE_NOTES; i++) {
-        const KeptFileNote &note = LastBatteryRamSave.Notes[i];
-        const bool failed = note.Outcome == BATTERY_RAM_SAVE_FAILED;
-        snprintf(line, sizeof line, NOT_SAVED_TEXTS[note.Kind < KEPT_FILE_KINDS ? note.Kind : 0][failed ? 1 : 0],
-                 note.Path, failed ? FileErrorText(note.Error) : "");
-        if (!text.empty())
-            text += '\n';
-        text += line;
-    }
+    AddKeptFileNotes(text);
     if (!cheatsSaved) {
         if (cheatsError)
             snprintf(line, sizeof line, CHEAT_FILE_NOT_SAVED_TEXT, cheats, FileErrorText(cheatsError));

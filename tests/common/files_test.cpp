@@ -356,7 +356,7 @@ TEST(SaveFiles, AFailedWriteLeavesItsReasonInErrno)
 class PlayersFiles : public DemoCartTest {
 protected:
     KeepGlobals Kept{Keep(SaveFolder), Keep(CheatData), Keep(ConfigState), Keep(Memory.SaveRamSizeCode),
-                     Keep(SDD1Log), Keep(GuiState.Idle)};
+                     Keep(SDD1Log), Keep(GuiState.Idle), Keep(MovieState)};
     testfolder::Folder Folder;
     std::string Saves = Folder.File("tamrikov"), Elsewhere = Folder.File("elsewhere");
     std::string OldXdg;
@@ -406,7 +406,6 @@ TEST_F(PlayersFiles, EveryWriterKeepsALinkAndSaysWhyAWriteFailed)
         std::function<std::string(uint8 seed)> save;
         // Whether bytes are what that save wrote.
         std::function<bool(const std::vector<uint8> &bytes, uint8 seed)> wrote;
-        bool messages;  // the writer says a failed save itself
     };
     const auto path = [&](const char *name) { return Saves + "/" + name; };
     const auto gzip = [](const std::vector<uint8> &b, uint8) { return b.size() > 2 && b[0] == 0x1F && b[1] == 0x8B; };
@@ -420,7 +419,7 @@ TEST_F(PlayersFiles, EveryWriterKeepsALinkAndSaysWhyAWriteFailed)
              SaveRunningGameFiles();
              return LastBoxText();
          },
-         [](const std::vector<uint8> &b, uint8 seed) { return b == std::vector<uint8>(8192, seed); }, true},
+         [](const std::vector<uint8> &b, uint8 seed) { return b == std::vector<uint8>(8192, seed); }},
         {"cheats", "demo.cht",
          [&](uint8 seed) {
              Memory.SaveRamSizeCode = 0;
@@ -430,22 +429,27 @@ TEST_F(PlayersFiles, EveryWriterKeepsALinkAndSaysWhyAWriteFailed)
              SaveRunningGameFiles();
              return LastBoxText();
          },
-         [](const std::vector<uint8> &b, uint8 seed) { return b.size() == CHEAT_RECORD_SIZE && b[1] == seed; }, true},
+         [](const std::vector<uint8> &b, uint8 seed) { return b.size() == CHEAT_RECORD_SIZE && b[1] == seed; }},
         {"snapshot", "demo.000",
          [&](uint8 seed) {
              Memory.WorkRam[0] = seed;
              LastCoreMessage[0] = 0;
              return FreezeGame(path("demo.000").c_str()) ? std::string() : std::string(LastCoreMessage);
          },
-         gzip, true},
-        // Its messages come with the commands that stop a recording.
+         gzip},
+        // A recording the exit stops and saves.
         {"movie", "demo.m0t",
          [&](uint8 seed) {
+             Memory.SaveRamSizeCode = 0;
+             CheatData.Count = 0;
+             SetMovieFilePath(path("demo.m0t").c_str());
+             MovieState.State = MOVIE_RECORDING;
              MovieBuffer[0] = seed;
-             SaveMovieFile(path("demo.m0t").c_str());
-             return std::string();
+             HeadlessBoxes.clear();
+             SaveRunningGameFiles();
+             return LastBoxText();
          },
-         gzip, false},
+         gzip},
         {"configuration", "tamrikov.ini",
          [&](uint8 seed) {
              ConfigState = ConfigStateRecord{};
@@ -455,27 +459,30 @@ TEST_F(PlayersFiles, EveryWriterKeepsALinkAndSaysWhyAWriteFailed)
              SaveConfigFile();
              return LastBoxText();
          },
-         [](const std::vector<uint8> &b, uint8) { return std::string(b.begin(), b.end()).rfind(";Config File", 0) == 0; },
-         true},
-        // The chips' files say their failures elsewhere.
+         [](const std::vector<uint8> &b, uint8) { return std::string(b.begin(), b.end()).rfind(";Config File", 0) == 0; }},
+        // The chips' files, said with the battery RAM's at exit.
         {"SPC7110 clock", "demo.rtc",
          [&](uint8 seed) {
              SPC7110RtcState.Registers[0] = seed & 0x0F;
+             LastBatteryRamSave.NoteCount = 0;
              SPC7110SaveRtcFile();
-             return std::string();
+             std::string said;
+             AddKeptFileNotes(said);
+             return said;
          },
-         [](const std::vector<uint8> &b, uint8 seed) { return b.size() == SPC7110_RTC_FILE_BYTES && b[0] == (seed & 0x0F); },
-         false},
+         [](const std::vector<uint8> &b, uint8 seed) { return b.size() == SPC7110_RTC_FILE_BYTES && b[0] == (seed & 0x0F); }},
         {"S-DD1 log", "demo.dat",
          [&](uint8 seed) {
              SDD1Log = SDD1LogRecord{};
              SDD1Log.CountNow = 1;
              SDD1Log.Entries[0][0] = seed;
+             LastBatteryRamSave.NoteCount = 0;
              SDD1SaveLog();
-             return std::string();
+             std::string said;
+             AddKeptFileNotes(said);
+             return said;
          },
-         [](const std::vector<uint8> &b, uint8 seed) { return b.size() == SDD1_LOG_ENTRY_BYTES && b[0] == seed; },
-         false},
+         [](const std::vector<uint8> &b, uint8 seed) { return b.size() == SDD1_LOG_ENTRY_BYTES && b[0] == seed; }},
     };
     const std::string reason = std::strerror(EFBIG);
     for (const Writer &w : writers) {
@@ -499,9 +506,7 @@ TEST_F(PlayersFiles, EveryWriterKeepsALinkAndSaysWhyAWriteFailed)
         EXPECT_EQ(ReadFileBytes(target), before);
         EXPECT_TRUE(IsLink(link));
         EXPECT_EQ(Entries(Elsewhere), std::vector<std::string>{w.name}) << "no temporary beside the file";
-        if (w.messages) {
-            EXPECT_TRUE(EndsWith(message, reason)) << "\"" << message << "\" ends with \"" << reason << "\"";
-        }
+        EXPECT_TRUE(EndsWith(message, reason)) << "\"" << message << "\" ends with \"" << reason << "\"";
         printf("  %-14s a link stays a link; on a full disk: %s\n", w.what,
                message.empty() ? "(no message of its own)" : message.c_str());
         std::remove(link.c_str());
