@@ -4,6 +4,7 @@
 // stay the same, because the database readers ask for thousands of keys of
 // one file in a row.
 #include "profile.h"
+#include "files.h"
 
 #include <sys/stat.h>
 
@@ -56,7 +57,8 @@ bool LoadProfile(const char *path) {
     Cache.Valid = false;
     if (st.st_size > kMaxProfileBytes)
         return false;
-    FILE *f = fopen(path, "rb");
+    // A plain file only, even if a FIFO took its place since the check.
+    FILE *f = OpenFileToRead(path, nullptr);
     if (!f)
         return false;
     std::string text;

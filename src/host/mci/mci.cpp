@@ -4,6 +4,7 @@
 // up and are never given twice, so a stale id names no device. Commands come
 // from the main thread.
 #include "mci.h"
+#include "files.h"
 
 #include "trackstream.h"
 #include "wavefile.h"
@@ -163,7 +164,7 @@ MCIERROR OpenWave(MciDevice &d, const char *element)
     struct stat st;
     if (path.empty() || stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
         return MCIERR_FILE_NOT_FOUND;
-    d.File = fopen(path.c_str(), "rb");
+    d.File = OpenFileToRead(path.c_str(), nullptr);  // never waits on a FIFO put there since
     if (!d.File)
         return MCIERR_FILE_NOT_FOUND;
     if (!ParseWaveHeader(ReadAt, d.File, (uint64)st.st_size, &d.Format))
