@@ -213,10 +213,10 @@ void CpuSkipToNextEvent();
 // fast-ROM cost is one the memory map can charge (0: not yet set).
 inline bool CpuStateValid(const CpuStateRecord &s, uint32 lines)
 {
-    // The line position never goes below 0 (a new line takes off one line's
-    // length, and only once it is past it); a long DMA carries it past the
-    // line, never by a million cycles. A position far below 0 would keep the
-    // frame running for billions of cycles.
-    return s.NextEventKind <= EVENT_HTIMER_AFTER && s.VCounter < lines && s.Cycles >= 0 &&
+    // The line position stays near the line: a long DMA carries it past
+    // the line's end, and older snapshots hold a little below 0, but never
+    // a million cycles either way. A position billions of cycles below
+    // would keep the frame running for billions of cycles.
+    return s.NextEventKind <= EVENT_HTIMER_AFTER && s.VCounter < lines && s.Cycles > -(1 << 20) &&
            s.Cycles < (1 << 20) && (s.FastRomCycles == 0 || s.FastRomCycles == 6 || s.FastRomCycles == 8);
 }
