@@ -17,8 +17,10 @@ void Check()
     const bool fetchInside = (uintptr_t)s.PcPtr >= (uintptr_t)s.FetchStart &&
                              (uintptr_t)s.PcPtr <= (uintptr_t)s.FetchLimit &&
                              (uintptr_t)s.FetchLimit - (uintptr_t)s.FetchStart == 0x1000;
+    // A console reset leaves the bitmap format as it was: 0 is the power-on
+    // value, read as 4 bits.
     if ((s.SA1OpTable && !fetchInside) || s.BitPosition > 15 || s.CharDmaState > 7 ||
-        (s.BitmapFormat != 2 && s.BitmapFormat != 4))
+        (s.BitmapFormat != 0 && s.BitmapFormat != 2 && s.BitmapFormat != 4))
         __builtin_trap();
 }
 
