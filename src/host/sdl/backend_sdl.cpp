@@ -3,6 +3,7 @@
 // window, the desktop-sized full screen in place of a display-mode change,
 // and the real clock.
 #include "hostcore.h"
+#include "diagnostics.h"
 #include "dsound.h"
 #include "gui.h"
 
@@ -248,7 +249,21 @@ void HandleEvent(const SDL_Event &event)
         e.key.windowID = SDL_GetWindowID(GuiWindow());
     if (e.type == SDL_TEXTINPUT && e.text.windowID == 0 && GuiWindow())
         e.text.windowID = SDL_GetWindowID(GuiWindow());
-    if (GuiHandleEvent(e))
+    const bool taken = GuiHandleEvent(e);
+    if (e.type == SDL_KEYDOWN || e.type == SDL_KEYUP)
+        Diagnostic("sdl: key %s scancode %d mod %04x repeat %d window %u (came with %u)%s",
+                   e.type == SDL_KEYDOWN ? "down" : "up", (int)e.key.keysym.scancode, (unsigned)e.key.keysym.mod,
+                   (int)e.key.repeat, (unsigned)e.key.windowID, (unsigned)event.key.windowID,
+                   taken ? ", taken by the interface" : "");
+    else if (e.type == SDL_WINDOWEVENT && (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
+                                           e.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+                                           e.window.event == SDL_WINDOWEVENT_SHOWN))
+        Diagnostic("sdl: window %u %s%s", (unsigned)e.window.windowID,
+                   e.window.event == SDL_WINDOWEVENT_SHOWN        ? "shown"
+                   : e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ? "has the keyboard"
+                                                                    : "lost the keyboard",
+                   taken ? ", taken by the interface" : "");
+    if (taken)
         return;
     switch (e.type) {
     case SDL_QUIT:
