@@ -276,6 +276,39 @@ TEST_F(WindowRows, KeysTakenLateAreReadWithTheModifiersOfTheirTime)
     GuiState.Idle = 1;
 }
 
+// A Ctrl the interface over the window took reaches no window, yet the
+// keyboard follows it in its turn: the letter after it is read with Ctrl
+// held, and the Ctrl let go after the letter is let go.
+TEST_F(WindowRows, AModifierTheInterfaceTookStillHoldsForTheNextKey)
+{
+    static std::vector<int> ran;
+    ran.clear();
+    KeyboardCommandHook = [](int command, int) { ran.push_back(command); };
+    GuiState.Idle = 0;
+    const HWND w = GuiState.MainWindow;
+    HostQueueKeyState(VK_CONTROL, true);
+    HostQueueInput(w, WM_KEYDOWN, 'M', 1);
+    HostQueueInput(w, WM_KEYUP, 'M', (LPARAM)0xC0000001u);
+    HostQueueKeyState(VK_CONTROL, false);
+    EXPECT_GE(GetKeyState(VK_CONTROL), 0) << "held before its turn";
+    std::vector<WPARAM> keys;
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_PAINT)
+            ValidateRect(msg.hwnd, nullptr);
+        else {
+            if (msg.message == WM_KEYDOWN || msg.message == WM_KEYUP)
+                keys.push_back(msg.wParam);
+            DispatchMessageA(&msg);
+        }
+    }
+    EXPECT_EQ(keys, (std::vector<WPARAM>{'M', 'M'})) << "no message carries the Ctrl";
+    EXPECT_EQ(ran, (std::vector<int>{10})) << "Ctrl+M mutes";
+    EXPECT_GE(GetKeyState(VK_CONTROL), 0);
+    KeyboardCommandHook = nullptr;
+    GuiState.Idle = 1;
+}
+
 // Cartridges copied into the test's own folder, where their battery files go.
 class Loading : public WindowRows {
 protected:

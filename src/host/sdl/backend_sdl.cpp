@@ -6,6 +6,7 @@
 #include "diagnostics.h"
 #include "dsound.h"
 #include "gui.h"
+#include "xerrors.h"
 
 #include <SDL.h>
 
@@ -55,6 +56,7 @@ bool EnsureVideo()
         return false;
     }
     WakeEvent = SDL_RegisterEvents(1);
+    SdlKeepXErrorsFromEnding();
     VideoReady = true;
     return true;
 }
@@ -255,6 +257,10 @@ void HandleEvent(const SDL_Event &event)
                    e.type == SDL_KEYDOWN ? "down" : "up", (int)e.key.keysym.scancode, (unsigned)e.key.keysym.mod,
                    (int)e.key.repeat, (unsigned)e.key.windowID, (unsigned)event.key.windowID,
                    taken ? ", taken by the interface" : "");
+    else if (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP)
+        Diagnostic("sdl: button %d %s at %d,%d window %u%s", (int)e.button.button,
+                   e.type == SDL_MOUSEBUTTONDOWN ? "down" : "up", (int)e.button.x, (int)e.button.y,
+                   (unsigned)e.button.windowID, taken ? ", taken by the interface" : "");
     else if (e.type == SDL_WINDOWEVENT && (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
                                            e.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
                                            e.window.event == SDL_WINDOWEVENT_SHOWN))
@@ -263,8 +269,17 @@ void HandleEvent(const SDL_Event &event)
                    : e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ? "has the keyboard"
                                                                     : "lost the keyboard",
                    taken ? ", taken by the interface" : "");
-    if (taken)
+    if (taken) {
+        // A key the interface over a window of the program took is still a
+        // key of the program's keyboard, as a key a menu of the system takes
+        // is: what GetKeyState reads follows it in its turn, so a Ctrl taken
+        // while the interface had the keyboard (a busy machine showed it
+        // just after the start) still holds for the letter after it.
+        if ((e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) && !GuiEventComesBack() && FromSdlId(e.key.windowID))
+            if (const int vk = VirtualKeyOf(e.key.keysym.scancode))
+                HostQueueKeyState(vk, e.type == SDL_KEYDOWN);
         return;
+    }
     switch (e.type) {
     case SDL_QUIT:
         // A termination request (SIGTERM, SIGINT) closes every window the
