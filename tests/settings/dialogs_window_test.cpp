@@ -133,10 +133,7 @@ protected:
     // its window shows the menu bar over the game.
     void Start(int language) {
         std::ofstream(Folder + "/tamrikov.ini") << "[gui]\nLanguage=" << language << "\n";
-        // The keys the program hears and the messages its window takes go
-        // to the log, which a failure shows.
-        xsession::Environment env = {
-            {"ASAN_OPTIONS", "detect_leaks=0"}, {"TAMRIKOV_DIALOG_LAYOUT", "1"}, {"TAMRIKOV_DIAGNOSTICS", "1"}};
+        xsession::Environment env = {{"ASAN_OPTIONS", "detect_leaks=0"}, {"TAMRIKOV_DIALOG_LAYOUT", "1"}};
         if (language)
             env.push_back({"LANG", "ja_JP.UTF-8"});
         ASSERT_TRUE(X->StartProgram(std::string(TAMRIKOV_BINARY_DIR) + "/tamrikov", Folder + "/HelloWorld.sfc", env))
