@@ -339,6 +339,10 @@ bool Alive(const GuiPopup *p) { return std::find(Gui.Popups.begin(), Gui.Popups.
 // An event the popup's context reads now (its context is current).
 void Take(GuiPopup *p, const SDL_Event &e)
 {
+    if (e.type == SDL_KEYDOWN || e.type == SDL_MOUSEBUTTONDOWN)
+        Diagnostic("interface: window %u takes a %s after %d frames (its frame %d)",
+                   (unsigned)SDL_GetWindowID(p->Window), e.type == SDL_KEYDOWN ? "key" : "click", p->Frames,
+                   ImGui::GetFrameCount());
     if (e.type == SDL_KEYDOWN)
         p->Keys.push_back(e.key.keysym);
     Feed(p->Taps, e);
