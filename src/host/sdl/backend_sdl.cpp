@@ -51,12 +51,12 @@ bool EnsureVideo()
         return true;
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    SdlKeepXErrorsFromEnding();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         fprintf(stderr, "SDL: %s\n", SDL_GetError());
         return false;
     }
     WakeEvent = SDL_RegisterEvents(1);
-    SdlKeepXErrorsFromEnding();
     VideoReady = true;
     return true;
 }

@@ -144,6 +144,7 @@ struct GuiPopup {
     // queue of messages would.
     int Frames;
     std::vector<SDL_Event> Waiting;
+    bool ButtonSinceFrame;  // a button went down or up since the last frame
 };
 
 namespace {
@@ -345,6 +346,8 @@ void Take(GuiPopup *p, const SDL_Event &e)
                    ImGui::GetFrameCount());
     if (e.type == SDL_KEYDOWN)
         p->Keys.push_back(e.key.keysym);
+    if (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP)
+        p->ButtonSinceFrame = true;
     Feed(p->Taps, e);
 }
 
@@ -364,13 +367,27 @@ bool IsPress(const SDL_Event &e)
     return (e.type == SDL_KEYDOWN && !modifier) || e.type == SDL_TEXTINPUT || e.type == SDL_MOUSEBUTTONDOWN;
 }
 
-// After a frame: the waiting keys up to the next press.
+// Whether an event waits: the window has drawn fewer than two frames,
+// events wait before it, or it moves the pointer after a button went down or
+// up since the last frame. The interface reads one pointer a frame, so the
+// release of a click and the move to the next one read together would let go
+// of the first click where the second is made, which misses what it was for.
+bool Waits(const GuiPopup *p, const SDL_Event &e)
+{
+    return p->Frames < 2 || !p->Waiting.empty() || (p->ButtonSinceFrame && IsPointerEvent(e.type));
+}
+
+// After a frame: the waiting keys up to the next press, and the pointer up
+// to its next button.
 void TakeWaiting(GuiPopup *p)
 {
     if (++p->Frames < 2)
         return;
+    p->ButtonSinceFrame = false;
     while (!p->Waiting.empty()) {
         const SDL_Event e = p->Waiting.front();
+        if (p->ButtonSinceFrame && IsPointerEvent(e.type))
+            break;
         p->Waiting.erase(p->Waiting.begin());
         Take(p, e);
         if (IsPress(e))
@@ -391,7 +408,7 @@ bool PopupEvent(GuiPopup *p, const SDL_Event &e)
     // window has drawn them.
     const bool input =
         e.type == SDL_KEYDOWN || e.type == SDL_KEYUP || e.type == SDL_TEXTINPUT || IsPointerEvent(e.type);
-    if (input && (p->Frames < 2 || !p->Waiting.empty())) {
+    if (input && Waits(p, e)) {
         p->Waiting.push_back(e);
         return true;
     }
@@ -682,7 +699,7 @@ GuiPopup *GuiOpenPopup(const char *caption, int points, bool japanese, void (*dr
                                          SDL_WINDOW_HIDDEN, &renderer);
     if (!window)
         return nullptr;
-    GuiPopup *p = new GuiPopup{window, renderer, nullptr, draw, user, std::string(), 0, false, false, {}, {}, 0, {}};
+    GuiPopup *p = new GuiPopup{window, renderer, nullptr, draw, user, std::string(), 0, false, false, {}, {}, 0, {}, false};
     p->EmPixels = EmPixels(points);
     {
         InContext in(ImGui::GetCurrentContext());

@@ -1,5 +1,6 @@
 // The X errors the program lives through (SDL on an X server).
 #pragma once
 
-// Called once SDL's video runs; nothing without an X server.
+// Called before SDL's video starts: SDL's own handler, which it puts back
+// when it stops, then hands the errors on to this one.
 void SdlKeepXErrorsFromEnding();
