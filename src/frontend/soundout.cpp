@@ -246,7 +246,8 @@ bool InitSoundBuffer(int32 rate)
         r.SoundBlockBytes += 8 * (r.SoundBlockBytes / 10);
     r.RingBytes = r.BlockCount * r.SoundBlockBytes;
     // About a fifth of a second of refills on time per block of lead given
-    // back: the longest lead is back at the setting within two seconds.
+    // back: with the default four blocks the longest lead (twelve) is back
+    // at the setting within two seconds; a longer setting takes longer.
     const uint32 bytesPerSecond = (uint32)rate * (stereo ? 2u : 1u) * (sixteen ? 2u : 1u);
     r.LeadDropRefills = std::max<int32>(1, (int32)(bytesPerSecond / 5 / (uint32)r.SoundBlockBytes));
     r.OnTimeRefills = 0;
