@@ -144,7 +144,7 @@ struct GuiPopup {
     // queue of messages would.
     int Frames;
     std::vector<SDL_Event> Waiting;
-    bool ButtonSinceFrame;  // a button went down or up since the last frame
+    bool PressSinceFrame, ButtonSinceFrame;  // since the last frame: a press; a button down or up
 };
 
 namespace {
@@ -337,6 +337,16 @@ GuiPopup *PopupOf(Uint32 id)
 
 bool Alive(const GuiPopup *p) { return std::find(Gui.Popups.begin(), Gui.Popups.end(), p) != Gui.Popups.end(); }
 
+// Whether a waiting event is a press a frame may take (a key other than a
+// modifier, text, a mouse button); releases, modifiers and moves go along
+// with it.
+bool IsPress(const SDL_Event &e)
+{
+    const bool modifier = e.type == SDL_KEYDOWN && e.key.keysym.scancode >= SDL_SCANCODE_LCTRL &&
+                          e.key.keysym.scancode <= SDL_SCANCODE_RGUI;
+    return (e.type == SDL_KEYDOWN && !modifier) || e.type == SDL_TEXTINPUT || e.type == SDL_MOUSEBUTTONDOWN;
+}
+
 // An event the popup's context reads now (its context is current).
 void Take(GuiPopup *p, const SDL_Event &e)
 {
@@ -346,6 +356,7 @@ void Take(GuiPopup *p, const SDL_Event &e)
                    ImGui::GetFrameCount());
     if (e.type == SDL_KEYDOWN)
         p->Keys.push_back(e.key.keysym);
+    p->PressSinceFrame |= IsPress(e);
     if (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP)
         p->ButtonSinceFrame = true;
     Feed(p->Taps, e);
@@ -357,41 +368,36 @@ bool IsPointerEvent(Uint32 type)
            type == SDL_MOUSEWHEEL;
 }
 
-// Whether a waiting event is a press a frame may take (a key other than a
-// modifier, text, a mouse button); releases, modifiers and moves go along
-// with it.
-bool IsPress(const SDL_Event &e)
+// Whether an input event must wait for the next frame although the window
+// reads events: a press came since the last frame, or a button went up and
+// the event is the pointer's. The interface reads one moment a frame: a
+// typed letter and the Backspace before it read together are the letter
+// typed and rubbed out at once, and the release of a click read with the
+// move to the next one lets go of it where the next is made.
+bool WaitsForAFrame(const GuiPopup *p, const SDL_Event &e)
 {
-    const bool modifier = e.type == SDL_KEYDOWN && e.key.keysym.scancode >= SDL_SCANCODE_LCTRL &&
-                          e.key.keysym.scancode <= SDL_SCANCODE_RGUI;
-    return (e.type == SDL_KEYDOWN && !modifier) || e.type == SDL_TEXTINPUT || e.type == SDL_MOUSEBUTTONDOWN;
+    return p->PressSinceFrame || (p->ButtonSinceFrame && IsPointerEvent(e.type));
 }
 
-// Whether an event waits: the window has drawn fewer than two frames,
-// events wait before it, or it moves the pointer after a button went down or
-// up since the last frame. The interface reads one pointer a frame, so the
-// release of a click and the move to the next one read together would let go
-// of the first click where the second is made, which misses what it was for.
+// Whether an event waits: the window has drawn fewer than two frames (its
+// field has the keyboard from its second), events wait before it, or it
+// waits for a frame.
 bool Waits(const GuiPopup *p, const SDL_Event &e)
 {
-    return p->Frames < 2 || !p->Waiting.empty() || (p->ButtonSinceFrame && IsPointerEvent(e.type));
+    return p->Frames < 2 || !p->Waiting.empty() || WaitsForAFrame(p, e);
 }
 
-// After a frame: the waiting keys up to the next press, and the pointer up
-// to its next button.
+// After a frame: the waiting events up to the next press, and the pointer
+// up to its next button.
 void TakeWaiting(GuiPopup *p)
 {
     if (++p->Frames < 2)
         return;
-    p->ButtonSinceFrame = false;
-    while (!p->Waiting.empty()) {
+    p->PressSinceFrame = p->ButtonSinceFrame = false;
+    while (!p->Waiting.empty() && !WaitsForAFrame(p, p->Waiting.front())) {
         const SDL_Event e = p->Waiting.front();
-        if (p->ButtonSinceFrame && IsPointerEvent(e.type))
-            break;
         p->Waiting.erase(p->Waiting.begin());
         Take(p, e);
-        if (IsPress(e))
-            break;
     }
 }
 
@@ -699,7 +705,8 @@ GuiPopup *GuiOpenPopup(const char *caption, int points, bool japanese, void (*dr
                                          SDL_WINDOW_HIDDEN, &renderer);
     if (!window)
         return nullptr;
-    GuiPopup *p = new GuiPopup{window, renderer, nullptr, draw, user, std::string(), 0, false, false, {}, {}, 0, {}, false};
+    GuiPopup *p =
+        new GuiPopup{window, renderer, nullptr, draw, user, std::string(), 0, false, false, {}, {}, 0, {}, false, false};
     p->EmPixels = EmPixels(points);
     {
         InContext in(ImGui::GetCurrentContext());
