@@ -337,9 +337,8 @@ GuiPopup *PopupOf(Uint32 id)
 
 bool Alive(const GuiPopup *p) { return std::find(Gui.Popups.begin(), Gui.Popups.end(), p) != Gui.Popups.end(); }
 
-// Whether a waiting event is a press a frame may take (a key other than a
-// modifier, text, a mouse button); releases, modifiers and moves go along
-// with it.
+// Whether an event is a press (a key other than a modifier, text, a mouse
+// button): a window of the interface reads one a frame.
 bool IsPress(const SDL_Event &e)
 {
     const bool modifier = e.type == SDL_KEYDOWN && e.key.keysym.scancode >= SDL_SCANCODE_LCTRL &&
