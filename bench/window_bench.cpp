@@ -27,7 +27,9 @@ int main(int argc, char **argv)
         xsession::Session x;
         const std::string copy = folder + "/" + fs::path(argv[2]).filename().string();
         fs::copy_file(argv[2], copy);
-        if (!x.StartDisplay(folder) || !x.StartProgram(fs::absolute(argv[1]).string(), copy)) {
+        // Measured without the developer's trace the window tests turn on.
+        if (!x.StartDisplay(folder) ||
+            !x.StartProgram(fs::absolute(argv[1]).string(), copy, {{"TAMRIKOV_DIAGNOSTICS", ""}})) {
             fprintf(stderr, "%s\n", x.Error.c_str());
         } else {
             // The cartridge loads and the first frames settle before measuring.

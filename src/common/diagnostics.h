@@ -1,5 +1,6 @@
-// Traces of unusual things a game does (a write to an unused register and
-// the like), for a developer's eyes only: off unless a host sets
+// Traces for a developer's eyes only: unusual things a game does (a write to
+// an unused register and the like), and the keys and clicks the desktop
+// program hears with the messages its window takes. Off unless a host sets
 // DiagnosticSink, so a player's run never prints them.
 #pragma once
 

@@ -124,9 +124,10 @@ void RefillLocked()
             // A refill as late as the blocks written ahead writes further
             // ahead from then on.
             int32 blocks = (target - r.LastBlock + r.BlockCount) % r.BlockCount;
-            if (started)
+            if (started) {
                 blocks = lead;
-            else {
+                r.OnTimeRefills = 0;
+            } else {
                 r.LateRefills += blocks > 1;
                 r.LongestStep = std::max(r.LongestStep, (uint32)blocks);
                 if (blocks >= lead)
@@ -134,6 +135,18 @@ void RefillLocked()
                 if (blocks > lead) {
                     r.BlocksMissed += (uint32)(blocks - lead);
                     blocks = lead;
+                }
+                r.OnTimeRefills = blocks == 1 ? r.OnTimeRefills + 1 : 0;
+                // A grown lead is a lag the player hears: after a while of
+                // refills on time it shrinks back a block at a time. This
+                // refill then writes nothing, since the block one nearer
+                // the cursor than its target is the one written last, so
+                // no block is left unwritten.
+                if (blocks == 1 && r.OnTimeRefills >= r.LeadDropRefills &&
+                    r.AheadBlocks > FrontSettings.SoundBufferLength) {
+                    r.AheadBlocks--;
+                    r.OnTimeRefills = 0;
+                    blocks = 0;
                 }
             }
             for (int32 k = blocks - 1; k >= 0; k--) {
@@ -171,6 +184,7 @@ void ResetSoundRing()
     r.RefillDeferred = 0;
     r.BlocksWritten = r.LateRefills = r.LongestStep = r.BlocksMissed = 0;
     r.AheadBlocks = 0;
+    r.OnTimeRefills = r.LeadDropRefills = 0;
 }
 
 void DescribeSoundOutput(char *out, size_t size)
@@ -231,6 +245,12 @@ bool InitSoundBuffer(int32 rate)
     if (timeCritical || (FrontSettings.InactivateWork && !GuiState.WindowActive))
         r.SoundBlockBytes += 8 * (r.SoundBlockBytes / 10);
     r.RingBytes = r.BlockCount * r.SoundBlockBytes;
+    // About a fifth of a second of refills on time per block of lead given
+    // back: with the default four blocks the longest lead (twelve) is back
+    // at the setting within two seconds; a longer setting takes longer.
+    const uint32 bytesPerSecond = (uint32)rate * (stereo ? 2u : 1u) * (sixteen ? 2u : 1u);
+    r.LeadDropRefills = std::max<int32>(1, (int32)(bytesPerSecond / 5 / (uint32)r.SoundBlockBytes));
+    r.OnTimeRefills = 0;
     r.LastBlock = 0;
     r.SoundStopped = 0;
     o.OutputRate = (uint32)rate;

@@ -36,8 +36,11 @@ struct SoundRingRecord {
     // SoundBufferLength at a rebuild; a refill later than that makes it one
     // block more than the blocks that refill found the cursor on, up to
     // three quarters of the ring, so a machine that keeps the refill waiting
-    // that long once is given that long again.
+    // that long once is given that long again. LeadDropRefills refills in a
+    // row that find the cursor one block on (OnTimeRefills counts them)
+    // take one block of it back, down to SoundBufferLength.
     int32 AheadBlocks;
+    int32 OnTimeRefills, LeadDropRefills;
 };
 extern SoundRingRecord SoundRing;
 

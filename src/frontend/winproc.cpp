@@ -5,6 +5,7 @@
 #include "apu.h"
 #include "codes.h"
 #include "controls.h"
+#include "diagnostics.h"
 #include "frontend.h"
 #include "gfx.h"
 #include "memmap.h"
@@ -530,6 +531,8 @@ void (*HotKeyCommandHook)(uint32 function);
 
 LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    Diagnostic("window: message %04x %08lx %08lx, Ctrl %s", message, (unsigned long)wParam, (unsigned long)lParam,
+               GetKeyState(VK_CONTROL) < 0 ? "held" : "up");
     for (const MessageRow &row : MESSAGE_ROWS)
         if (row.Message == message) {
             const RowResult r = row.Handler(window, wParam, lParam);

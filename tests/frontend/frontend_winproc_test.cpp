@@ -342,32 +342,76 @@ TEST_F(WindowRows, KeyboardTableRowsAndTheirConditions)
     GuiState.Idle = 1;
 }
 
+// Keys queued for the main window, taken and dispatched as the program's
+// loop does, with the commands the keyboard table ran.
+class QueuedKeys : public WindowRows {
+protected:
+    void SetUp() override
+    {
+        WindowRows::SetUp();
+        Ran().clear();
+        KeyboardCommandHook = [](int command, int) { Ran().push_back(command); };
+        GuiState.Idle = 0;
+    }
+    void TearDown() override
+    {
+        KeyboardCommandHook = nullptr;
+        GuiState.Idle = 1;
+        WindowRows::TearDown();
+    }
+    static std::vector<int> &Ran()
+    {
+        static std::vector<int> ran;
+        return ran;
+    }
+    // Takes every queued message; the keys of the key messages taken.
+    static std::vector<WPARAM> TakeQueued()
+    {
+        std::vector<WPARAM> keys;
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_PAINT) {
+                ValidateRect(msg.hwnd, nullptr);
+                continue;
+            }
+            if (msg.message == WM_KEYDOWN || msg.message == WM_KEYUP)
+                keys.push_back(msg.wParam);
+            DispatchMessageA(&msg);
+        }
+        return keys;
+    }
+};
+
 // Keys a busy program takes late, all queued before it takes the first: each
 // is read with the modifiers held when it was pressed, and none stays held.
-TEST_F(WindowRows, KeysTakenLateAreReadWithTheModifiersOfTheirTime)
+TEST_F(QueuedKeys, KeysTakenLateAreReadWithTheModifiersOfTheirTime)
 {
-    static std::vector<int> ran;
-    ran.clear();
-    KeyboardCommandHook = [](int command, int) { ran.push_back(command); };
-    GuiState.Idle = 0;
     const HWND w = GuiState.MainWindow;
     const std::pair<int, bool> keys[] = {{VK_CONTROL, true}, {'M', true}, {'M', false}, {VK_CONTROL, false},
                                          {VK_SHIFT, true},   {'H', true}, {'H', false}, {VK_SHIFT, false}};
     for (const auto &[key, down] : keys)
         HostQueueInput(w, down ? WM_KEYDOWN : WM_KEYUP, (WPARAM)key, down ? 1 : (LPARAM)0xC0000001u);
     EXPECT_GE(GetKeyState(VK_CONTROL), 0) << "held before its message is taken";
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        if (msg.message == WM_PAINT)
-            ValidateRect(msg.hwnd, nullptr);
-        else
-            DispatchMessageA(&msg);
-    }
-    EXPECT_EQ(ran, (std::vector<int>{10, 8})) << "Ctrl+M mutes, Shift+H opens the cheats";
+    TakeQueued();
+    EXPECT_EQ(Ran(), (std::vector<int>{10, 8})) << "Ctrl+M mutes, Shift+H opens the cheats";
     EXPECT_GE(GetKeyState(VK_CONTROL), 0);
     EXPECT_GE(GetKeyState(VK_SHIFT), 0);
-    KeyboardCommandHook = nullptr;
-    GuiState.Idle = 1;
+}
+
+// A Ctrl the interface over the window took reaches no window, yet the
+// keyboard follows it in its turn: the letter after it is read with Ctrl
+// held, and the Ctrl let go after the letter is let go.
+TEST_F(QueuedKeys, AModifierTheInterfaceTookStillHoldsForTheNextKey)
+{
+    const HWND w = GuiState.MainWindow;
+    HostQueueKeyState(VK_CONTROL, true);
+    HostQueueInput(w, WM_KEYDOWN, 'M', 1);
+    HostQueueInput(w, WM_KEYUP, 'M', (LPARAM)0xC0000001u);
+    HostQueueKeyState(VK_CONTROL, false);
+    EXPECT_GE(GetKeyState(VK_CONTROL), 0) << "held before its turn";
+    EXPECT_EQ(TakeQueued(), (std::vector<WPARAM>{'M', 'M'})) << "no message carries the Ctrl";
+    EXPECT_EQ(Ran(), (std::vector<int>{10})) << "Ctrl+M mutes";
+    EXPECT_GE(GetKeyState(VK_CONTROL), 0);
 }
 
 // Cartridges copied into the test's own folder, where their battery files go.

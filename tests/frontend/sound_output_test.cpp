@@ -184,6 +184,59 @@ TEST_F(SoundOutput, ARefillAsLateAsTheLeadWritesFurtherAhead)
     EXPECT_EQ(SoundRing.AheadBlocks, 4);
 }
 
+// After a late refill grew the lead, refills on time give it back a block at
+// a time, so the sound does not lag from then on: within two seconds of play
+// the refill writes the setting's four blocks ahead again, and every block
+// the device plays meanwhile holds what a refill wrote in its own lap.
+TEST_F(SoundOutput, RefillsOnTimeGiveTheGrownLeadBack)
+{
+    for (int32 priority : {(int32)THREAD_PRIORITY_NORMAL, 128}) {
+        GuiState.ThreadPriority = priority;
+        Settings.SoundSync = 2;
+        Build(32000, true, true);
+        const uint32 block = (uint32)SoundRing.SoundBlockBytes;
+        const uint32 second = 32000 * 4;
+        const auto tag = [&](int16 refill) {
+            std::fill((int16 *)SoundRing.MixBuffer, (int16 *)(SoundRing.MixBuffer + block), refill);
+        };
+        tag(1);
+        Pull(13 * block);
+        ServiceSoundBuffer();
+        ASSERT_EQ(SoundRing.AheadBlocks, 12) << "priority " << priority;
+        const uint32 missed = SoundRing.BlocksMissed;
+        // The device plays on from the first block the late refill wrote; a
+        // refill runs after each quarter block (4 ms or 7 ms of sound), as
+        // the 5 ms timer does, and writes its own number into the blocks it
+        // writes.
+        std::vector<int16> played;
+        uint32 pulled = 0, backAt = 0;
+        for (int16 refill = 2; pulled < 4 * second; refill++) {
+            tag(refill);
+            ServiceSoundBuffer();
+            if (!backAt && SoundRing.AheadBlocks == 4)
+                backAt = pulled;
+            const std::vector<uint8> bytes = Pull(block / 4);
+            for (uint32 i = 0; i < bytes.size(); i += 2)
+                played.push_back((int16)(bytes[i] | bytes[i + 1] << 8));
+            pulled += block / 4;
+        }
+        EXPECT_GT(backAt, 0u) << "priority " << priority << ": the lead stayed at " << SoundRing.AheadBlocks;
+        EXPECT_LE(backAt, 2 * second) << "priority " << priority;
+        EXPECT_EQ(SoundRing.AheadBlocks, 4) << "priority " << priority;
+        EXPECT_EQ(SoundRing.BlocksMissed, missed) << "priority " << priority;
+        // Block by block after the one the late refill found the cursor in
+        // (lost, and counted): a later refill's number or the same one; a
+        // block left over from the lap before would hold an older one.
+        int16 last = 0;
+        for (size_t i = block / 2; i < played.size(); i += block / 2) {
+            EXPECT_GE(played[i], last) << "priority " << priority << ": block " << i / (block / 2)
+                                       << " was not written in its lap";
+            EXPECT_NE(played[i], 0) << "priority " << priority << ": block " << i / (block / 2);
+            last = std::max(last, played[i]);
+        }
+    }
+}
+
 TEST_F(SoundOutput, SilenceIsZeroFor16BitAnd128For8Bit)
 {
     struct Case {

@@ -389,8 +389,8 @@ TEST_F(DialogsOnXvfb, AnOptionChosenWithTheMouseIsTakenByOk) {
     EXPECT_TRUE(xsession::WaitForNoWindowTitled(X->XDisplay, kEnglish.Sheet)) << "OK left the sheet";
     Close();
     const std::string config = ReadFile(Folder + "/tamrikov.ini");
-    EXPECT_NE(config.find("DoubleRenderingModes16=9"), std::string::npos) << config;
-    EXPECT_NE(config.find("DoubleBuffering=1"), std::string::npos) << config;
+    EXPECT_NE(config.find("DoubleRenderingModes16=9"), std::string::npos) << config << ReadFile(X->LogPath());
+    EXPECT_NE(config.find("DoubleBuffering=1"), std::string::npos) << config << ReadFile(X->LogPath());
 }
 
 }  // namespace

@@ -344,6 +344,10 @@ struct Session {
                                  // The configuration file beside "the program" is then the folder's own.
                                  {"TAMRIKOV_MODULE_PATH", Folder + "/tamrikov"},
                                  {"TAMRIKOV_DEBUG_OUTPUT", "1"},
+                                 // The keys and clicks the program hears and the
+                                 // messages its window takes go to the log, which
+                                 // a test's failure shows.
+                                 {"TAMRIKOV_DIAGNOSTICS", "1"},
                                  {"TAMRIKOV_NO_MESSAGE_BOXES", "1"},
                                  {"SDL_AUDIODRIVER", "dummy"}});
         mkdir((Folder + "/home").c_str(), 0700);

@@ -33,6 +33,9 @@ void HostSetFocus(HWND window);
 // A key with no message to carry it; a key message queued by HostQueueInput
 // changes the keyboard's state when the program takes it.
 void HostSetKey(int virtualKey, bool down);
+// A key that no window receives (the interface drawn over one took it) but
+// that still changes the keyboard's state, in its turn among the messages.
+void HostQueueKeyState(int virtualKey, bool down);
 // The backend moved or resized a window (client size in screen pixels).
 void HostWindowResized(HostWindow *window, int32_t clientWidth, int32_t clientHeight);
 void HostWindowMoved(HostWindow *window, int32_t clientX, int32_t clientY);

@@ -141,6 +141,11 @@ bool TakeMessage(MSG *out, bool remove)
             Queue.QuitPending = false;
         return true;
     }
+    // Keys for no window: only the keyboard follows them.
+    while (!Queue.Input.empty() && !Queue.Input.front().hwnd && IsKeyMessage(Queue.Input.front().message)) {
+        KeyMessageTaken(Queue.Input.front());
+        Queue.Input.pop_front();
+    }
     if (!Queue.Input.empty()) {
         *out = Queue.Input.front();
         if (remove) {
@@ -272,6 +277,11 @@ void HostSetFocus(HWND window)
     Foreground = window;
     if (window)
         HostQueueInput(window, WM_ACTIVATE, WA_ACTIVE, (LPARAM)(uintptr_t)previous);
+}
+
+void HostQueueKeyState(int virtualKey, bool down)
+{
+    HostQueueInput(nullptr, down ? WM_KEYDOWN : WM_KEYUP, (WPARAM)virtualKey, 0);
 }
 
 void HostSetKey(int virtualKey, bool down)

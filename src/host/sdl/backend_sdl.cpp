@@ -3,8 +3,10 @@
 // window, the desktop-sized full screen in place of a display-mode change,
 // and the real clock.
 #include "hostcore.h"
+#include "diagnostics.h"
 #include "dsound.h"
 #include "gui.h"
+#include "xerrors.h"
 
 #include <SDL.h>
 
@@ -49,6 +51,7 @@ bool EnsureVideo()
         return true;
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    SdlKeepXErrorsFromEnding();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         fprintf(stderr, "SDL: %s\n", SDL_GetError());
         return false;
@@ -248,8 +251,35 @@ void HandleEvent(const SDL_Event &event)
         e.key.windowID = SDL_GetWindowID(GuiWindow());
     if (e.type == SDL_TEXTINPUT && e.text.windowID == 0 && GuiWindow())
         e.text.windowID = SDL_GetWindowID(GuiWindow());
-    if (GuiHandleEvent(e))
+    const bool taken = GuiHandleEvent(e);
+    if (e.type == SDL_KEYDOWN || e.type == SDL_KEYUP)
+        Diagnostic("sdl: key %s scancode %d mod %04x repeat %d window %u (came with %u)%s",
+                   e.type == SDL_KEYDOWN ? "down" : "up", (int)e.key.keysym.scancode, (unsigned)e.key.keysym.mod,
+                   (int)e.key.repeat, (unsigned)e.key.windowID, (unsigned)event.key.windowID,
+                   taken ? ", taken by the interface" : "");
+    else if (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP)
+        Diagnostic("sdl: button %d %s at %d,%d window %u%s", (int)e.button.button,
+                   e.type == SDL_MOUSEBUTTONDOWN ? "down" : "up", (int)e.button.x, (int)e.button.y,
+                   (unsigned)e.button.windowID, taken ? ", taken by the interface" : "");
+    else if (e.type == SDL_WINDOWEVENT && (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
+                                           e.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+                                           e.window.event == SDL_WINDOWEVENT_SHOWN))
+        Diagnostic("sdl: window %u %s%s", (unsigned)e.window.windowID,
+                   e.window.event == SDL_WINDOWEVENT_SHOWN        ? "shown"
+                   : e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ? "has the keyboard"
+                                                                    : "lost the keyboard",
+                   taken ? ", taken by the interface" : "");
+    if (taken) {
+        // A key the interface over a window of the program took is still a
+        // key of the program's keyboard, as a key a menu of the system takes
+        // is: what GetKeyState reads follows it in its turn, so a Ctrl taken
+        // while the interface had the keyboard (a busy machine showed it
+        // just after the start) still holds for the letter after it.
+        if ((e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) && !GuiEventComesBack() && FromSdlId(e.key.windowID))
+            if (const int vk = VirtualKeyOf(e.key.keysym.scancode))
+                HostQueueKeyState(vk, e.type == SDL_KEYDOWN);
         return;
+    }
     switch (e.type) {
     case SDL_QUIT:
         // A termination request (SIGTERM, SIGINT) closes every window the

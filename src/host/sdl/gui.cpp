@@ -2,6 +2,7 @@
 // renderer the backend presents.
 #include "gui.h"
 #include "backend.h"
+#include "diagnostics.h"
 
 #include <imgui.h>
 #include <imgui_impl_sdl.h>
@@ -38,9 +39,18 @@ struct Drawer {
 // A of a Ctrl+A must not be read before the A), and each key event is read
 // with the modifiers it came with, not the ones SDL holds once it has
 // queued later events.
+//
+// The pointer likewise: the interface's backend reads where the pointer is
+// and which buttons are held at the frame, which on a busy machine is where
+// a later move has taken it, or a press still waiting to be read; each
+// frame reads them as the events read so far left them, and a press and
+// its release between two frames as held for one.
 struct KeyTaps {
     std::vector<SDL_Scancode> Pressed;
     std::vector<SDL_Event> Releases;
+    bool PointerKnown = false;
+    ImVec2 Pointer;
+    Uint32 Held = 0, PressedSinceFrame = 0;  // SDL_BUTTON() bits
 };
 
 void ProcessWithItsModifiers(const SDL_Event &e)
@@ -55,8 +65,42 @@ void ProcessWithItsModifiers(const SDL_Event &e)
     SDL_SetModState(now);
 }
 
+void FeedPointer(KeyTaps &taps, const SDL_Event &e)
+{
+    if (e.type == SDL_MOUSEMOTION) {
+        taps.Pointer = ImVec2((float)e.motion.x, (float)e.motion.y);
+        taps.PointerKnown = true;
+    } else if (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP) {
+        taps.Pointer = ImVec2((float)e.button.x, (float)e.button.y);
+        taps.PointerKnown = true;
+        const Uint32 bit = SDL_BUTTON(e.button.button);
+        if (e.type == SDL_MOUSEBUTTONDOWN) {
+            taps.Held |= bit;
+            taps.PressedSinceFrame |= bit;
+        } else
+            taps.Held &= ~bit;
+    } else if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_LEAVE)
+        taps.PointerKnown = false;  // the backend's own reading: outside
+}
+
+// After the backend's new frame, before the interface's.
+void PointerForFrame(const KeyTaps &taps)
+{
+    if (!taps.PointerKnown)
+        return;
+    ImGuiIO &io = ImGui::GetIO();
+    io.MousePos = taps.Pointer;
+    // A release the events have not brought (let go over another window)
+    // still lets go.
+    const Uint32 down = (taps.Held & SDL_GetMouseState(nullptr, nullptr)) | taps.PressedSinceFrame;
+    io.MouseDown[0] = (down & SDL_BUTTON(SDL_BUTTON_LEFT)) != 0;
+    io.MouseDown[1] = (down & SDL_BUTTON(SDL_BUTTON_RIGHT)) != 0;
+    io.MouseDown[2] = (down & SDL_BUTTON(SDL_BUTTON_MIDDLE)) != 0;
+}
+
 void Feed(KeyTaps &taps, const SDL_Event &e)
 {
+    FeedPointer(taps, e);
     if (e.type == SDL_KEYDOWN) {
         taps.Pressed.push_back(e.key.keysym.scancode);
     } else if (e.type == SDL_KEYUP &&
@@ -72,6 +116,7 @@ void Feed(KeyTaps &taps, const SDL_Event &e)
 void FrameDone(KeyTaps &taps)
 {
     taps.Pressed.clear();
+    taps.PressedSinceFrame = 0;
     std::vector<SDL_Event> releases;
     releases.swap(taps.Releases);
     for (const SDL_Event &e : releases)
@@ -99,6 +144,7 @@ struct GuiPopup {
     // queue of messages would.
     int Frames;
     std::vector<SDL_Event> Waiting;
+    bool PressSinceFrame, ButtonSinceFrame;  // since the last frame: a press; a button down or up
 };
 
 namespace {
@@ -124,6 +170,7 @@ struct GuiState {
     // would go to the wrong place, and two presses in one frame would be
     // read as one moment.
     std::vector<SDL_Event> BarWaiting;
+    bool EventComesBack = false;  // the event taken last went to BarWaiting
     bool Replaying = false;
 };
 
@@ -290,11 +337,27 @@ GuiPopup *PopupOf(Uint32 id)
 
 bool Alive(const GuiPopup *p) { return std::find(Gui.Popups.begin(), Gui.Popups.end(), p) != Gui.Popups.end(); }
 
+// Whether an event is a press (a key other than a modifier, text, a mouse
+// button): a window of the interface reads one a frame.
+bool IsPress(const SDL_Event &e)
+{
+    const bool modifier = e.type == SDL_KEYDOWN && e.key.keysym.scancode >= SDL_SCANCODE_LCTRL &&
+                          e.key.keysym.scancode <= SDL_SCANCODE_RGUI;
+    return (e.type == SDL_KEYDOWN && !modifier) || e.type == SDL_TEXTINPUT || e.type == SDL_MOUSEBUTTONDOWN;
+}
+
 // An event the popup's context reads now (its context is current).
 void Take(GuiPopup *p, const SDL_Event &e)
 {
+    if (e.type == SDL_KEYDOWN || e.type == SDL_MOUSEBUTTONDOWN)
+        Diagnostic("interface: window %u takes a %s after %d frames (its frame %d)",
+                   (unsigned)SDL_GetWindowID(p->Window), e.type == SDL_KEYDOWN ? "key" : "click", p->Frames,
+                   ImGui::GetFrameCount());
     if (e.type == SDL_KEYDOWN)
         p->Keys.push_back(e.key.keysym);
+    p->PressSinceFrame |= IsPress(e);
+    if (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP)
+        p->ButtonSinceFrame = true;
     Feed(p->Taps, e);
 }
 
@@ -304,27 +367,36 @@ bool IsPointerEvent(Uint32 type)
            type == SDL_MOUSEWHEEL;
 }
 
-// Whether a waiting event is a press a frame may take (a key other than a
-// modifier, text, a mouse button); releases, modifiers and moves go along
-// with it.
-bool IsPress(const SDL_Event &e)
+// Whether an input event must wait for the next frame although the window
+// reads events: a press came since the last frame, or a button went up and
+// the event is the pointer's. The interface reads one moment a frame: a
+// typed letter and the Backspace before it read together are the letter
+// typed and rubbed out at once, and the release of a click read with the
+// move to the next one lets go of it where the next is made.
+bool WaitsForAFrame(const GuiPopup *p, const SDL_Event &e)
 {
-    const bool modifier = e.type == SDL_KEYDOWN && e.key.keysym.scancode >= SDL_SCANCODE_LCTRL &&
-                          e.key.keysym.scancode <= SDL_SCANCODE_RGUI;
-    return (e.type == SDL_KEYDOWN && !modifier) || e.type == SDL_TEXTINPUT || e.type == SDL_MOUSEBUTTONDOWN;
+    return p->PressSinceFrame || (p->ButtonSinceFrame && IsPointerEvent(e.type));
 }
 
-// After a frame: the waiting keys up to the next press.
+// Whether an event waits: the window has drawn fewer than two frames (its
+// field has the keyboard from its second), events wait before it, or it
+// waits for a frame.
+bool Waits(const GuiPopup *p, const SDL_Event &e)
+{
+    return p->Frames < 2 || !p->Waiting.empty() || WaitsForAFrame(p, e);
+}
+
+// After a frame: the waiting events up to the next press, and the pointer
+// up to its next button.
 void TakeWaiting(GuiPopup *p)
 {
     if (++p->Frames < 2)
         return;
-    while (!p->Waiting.empty()) {
+    p->PressSinceFrame = p->ButtonSinceFrame = false;
+    while (!p->Waiting.empty() && !WaitsForAFrame(p, p->Waiting.front())) {
         const SDL_Event e = p->Waiting.front();
         p->Waiting.erase(p->Waiting.begin());
         Take(p, e);
-        if (IsPress(e))
-            break;
     }
 }
 
@@ -341,7 +413,7 @@ bool PopupEvent(GuiPopup *p, const SDL_Event &e)
     // window has drawn them.
     const bool input =
         e.type == SDL_KEYDOWN || e.type == SDL_KEYUP || e.type == SDL_TEXTINPUT || IsPointerEvent(e.type);
-    if (input && (p->Frames < 2 || !p->Waiting.empty())) {
+    if (input && Waits(p, e)) {
         p->Waiting.push_back(e);
         return true;
     }
@@ -365,6 +437,7 @@ void RenderPopup(GuiPopup *p)
             SDL_GetMouseState(&x, &y);
             ImGui::GetIO().MousePos = ImVec2((float)x, (float)y);
         }
+        PointerForFrame(p->Taps);
         ImGui::NewFrame();
         p->Draw(p->User);
         ImGui::Render();
@@ -447,6 +520,7 @@ void GuiFeedEvent(const SDL_Event &e) { Feed(Gui.Taps, e); }
 
 bool GuiHandleEvent(const SDL_Event &e)
 {
+    Gui.EventComesBack = false;
     if (!Gui.Window)
         return false;
     bool addressed = false;
@@ -473,6 +547,7 @@ bool GuiHandleEvent(const SDL_Event &e)
         GuiReplayHook && (!Gui.BarWaiting.empty() || GuiMenuBarInUse())) {
         Gui.BarWaiting.push_back(e);
         Gui.FramesOwed = 3;
+        Gui.EventComesBack = true;
         return true;
     }
     if ((e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) && GuiMenuBarKey(e.key)) {
@@ -511,6 +586,10 @@ bool GuiHandleEvent(const SDL_Event &e)
     case SDL_KEYDOWN:
     case SDL_TEXTINPUT:
         Gui.FramesOwed = 3;
+        if (io.WantCaptureKeyboard || io.WantTextInput)
+            Diagnostic("interface: wants the keyboard (text %d, navigation %d, an item active %d, a window focused %d)",
+                       (int)io.WantTextInput, (int)io.NavActive, (int)ImGui::IsAnyItemActive(),
+                       (int)ImGui::IsWindowFocused(ImGuiFocusedFlags_AnyWindow));
         return io.WantCaptureKeyboard || io.WantTextInput;
     case SDL_KEYUP:
         // The game always hears a release, so no key of its stays held.
@@ -523,6 +602,8 @@ bool GuiHandleEvent(const SDL_Event &e)
         return false;
     }
 }
+
+bool GuiEventComesBack() { return Gui.EventComesBack; }
 
 void GuiAddDrawer(void (*draw)(void *), void *user)
 {
@@ -585,6 +666,7 @@ void GuiRender()
     Gui.InFrame = true;
     ImGui_ImplSDLRenderer_NewFrame();
     ImGui_ImplSDL2_NewFrame();
+    PointerForFrame(Gui.Taps);
     ImGui::NewFrame();
     GuiDrawMenuBar();
     const std::vector<Drawer> drawers = Gui.Drawers;
@@ -622,7 +704,8 @@ GuiPopup *GuiOpenPopup(const char *caption, int points, bool japanese, void (*dr
                                          SDL_WINDOW_HIDDEN, &renderer);
     if (!window)
         return nullptr;
-    GuiPopup *p = new GuiPopup{window, renderer, nullptr, draw, user, std::string(), 0, false, false, {}, {}, 0, {}};
+    GuiPopup *p =
+        new GuiPopup{window, renderer, nullptr, draw, user, std::string(), 0, false, false, {}, {}, 0, {}, false, false};
     p->EmPixels = EmPixels(points);
     {
         InContext in(ImGui::GetCurrentContext());

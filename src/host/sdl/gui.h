@@ -29,6 +29,9 @@ SDL_Window *GuiWindow();
 // the menu bar or one of its windows, keys while one of its windows has the
 // focus, everything while a modal box is up): the game then does not see it.
 bool GuiHandleEvent(const SDL_Event &event);
+// Whether the event GuiHandleEvent took last only waits (for the menu bar)
+// and comes back through GuiReplayHook.
+bool GuiEventComesBack();
 // An event for the main window's interface (a release of a key it saw
 // pressed in this frame reaches it in the next).
 void GuiFeedEvent(const SDL_Event &event);
