@@ -325,6 +325,34 @@ bool WriteWholeFile(const char *path, const void *data, size_t size)
     return FinishFile(pending, std::fwrite(data, 1, size, pending.File) == size);
 }
 
+#ifndef _WIN32
+namespace {
+
+// A descriptor of path opened with flags, without waiting (a FIFO never
+// blocks), kept only when it is a plain file: -1 with errno EISDIR for
+// anything else, or the open's own errno. Blocking again once kept.
+int OpenPlainFile(const char *path, int flags)
+{
+    const int fd = open(path, flags | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return -1;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        errno = EISDIR;
+        return -1;
+    }
+    const int status = fcntl(fd, F_GETFL);
+    if (status < 0 || fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+}  // namespace
+#endif
+
 int OpenRegularFile(const char *path)
 {
     if (!path || !*path) {
@@ -341,23 +369,8 @@ int OpenRegularFile(const char *path)
     }
     return open(path, O_RDONLY | O_BINARY);
 #else
-    // Opened without waiting, so a FIFO never blocks; refused unless it is
-    // a plain file.
-    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return -1;
-    struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        close(fd);
-        errno = EISDIR;
-        return -1;
-    }
-    const int flags = fcntl(fd, F_GETFL);
-    if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-        close(fd);
-        return -1;
-    }
-    return fd;
+    // Opened without waiting, so a FIFO never blocks.
+    return OpenPlainFile(path, O_RDONLY);
 #endif
 }
 
@@ -418,21 +431,10 @@ gzFile OpenGzFileToWrite(const char *path)
     return gzopen(path, "wb");
 #else
     // Without waiting: a FIFO with no reader fails at once, one with a
-    // reader is refused below, as is anything but a plain file.
-    const int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0666);
+    // reader is refused, as is anything but a plain file.
+    const int fd = OpenPlainFile(path, O_WRONLY | O_CREAT | O_TRUNC);
     if (fd < 0)
         return nullptr;
-    struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        close(fd);
-        errno = EISDIR;
-        return nullptr;
-    }
-    const int flags = fcntl(fd, F_GETFL);
-    if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-        close(fd);
-        return nullptr;
-    }
     gzFile stream = gzdopen(fd, "wb");
     if (!stream)
         close(fd);

@@ -13,6 +13,7 @@
 #include "romname.h"
 #include "files.h"
 #include "settings.h"
+#include "snapshot.h"
 
 #include <cctype>
 #include <cerrno>
@@ -252,11 +253,8 @@ bool OpenSnapshotFile(const char *path, bool reading, gzFile *out)
     *out = OpenGzFileToWrite(name);
     if (*out)
         return true;
-    if (FileExists(name))
-        snprintf(CoreMessageText, sizeof CoreMessageText, "Freeze file \"%.400s\" exists but is read only", name);
-    else
-        snprintf(CoreMessageText, sizeof CoreMessageText,
-                 "Cannot create freeze file \"%.400s\". Directory is read-only or does not exist.", name);
+    snprintf(CoreMessageText, sizeof CoreMessageText, FileExists(name) ? SNAPSHOT_READ_ONLY_TEXT : SNAPSHOT_NO_FOLDER_TEXT,
+             name);
     ShowCoreMessage(4, 16, CoreMessageText);
     return false;
 }
