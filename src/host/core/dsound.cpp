@@ -24,10 +24,10 @@ struct IDirectSoundBuffer {
     DWORD Play;                     // under DeviceLock
     bool Playing;                   // under DeviceLock
     bool Locked;
-    // Under DeviceLock: the device would not open for this buffer. Its owner retries Play
-    // every refill while it is stopped; the device is asked again only by a
-    // new buffer (a new format or sound settings), so the backend's failure
-    // is said once and not a few hundred times a second.
+    // The device would not open for this buffer (under DeviceLock). Its
+    // owner calls Play at every refill while it is stopped; the device is
+    // asked again only for a new buffer (new sound settings or format), so
+    // the backend says its failure once, not a few hundred times a second.
     bool OpenFailed;
     ULONG References;
 };
