@@ -352,6 +352,8 @@ void SA1Reset()
     s.ShiftedPB = s.ShiftedDB = 0;
     r.P = CPU_FLAG_EMULATION | CPU_FLAG_MEMORY | CPU_FLAG_INDEX | CPU_FLAG_IRQ;
     s.WaitingForInterrupt = 0;
+    // The window first: a reset vector in 6000-7FFF runs from the window the
+    // reset leaves (the start of BW-RAM), not from the one it replaces.
     s.BwRamWindow = Memory.SaveRam;
     SA1LocatePC(r.PC);
     SA1UnpackFlags();

@@ -86,7 +86,7 @@ uint32 ReadJoypad(int pad);
 
 // Pointer input.
 struct PointerInputRecord {
-    int32 X, Y;             // window-relative mouse position (Super Scope: 0-256, 0-ScreenHeight)
+    int32 X, Y;             // the mouse's summed motion; for the light guns the screen position
     uint32 Buttons;         // bit 0 left, bit 1 right, bit 2 middle
 };
 

@@ -95,7 +95,7 @@ void ResetOutputRoutines()
 
 void SetFilterPixelLayout(uint32 pixelFormat)
 {
-    // RGB565 1, RGB555 1, BGR565 2, BGR555 3 (the renderer's numbering).
+    // RGB565 0, RGB555 1, BGR565 2, BGR555 3 (the renderer's numbering).
     static const uint16 LOW_BITS[4] = {0x0821, 0x0421, 0x0841, 0x0421};
     const uint32 f = pixelFormat < 4 ? pixelFormat : 0;
     LowBitMask = LOW_BITS[f];

@@ -298,20 +298,6 @@ KeyCode ScanPressedJoystick(void (*poll)(), int joysticks)
 
 }  // namespace
 
-void AimLightGun(int32 screenX, int32 screenY)
-{
-    const int32 width = OutputRect.right - OutputRect.left, height = OutputRect.bottom - OutputRect.top;
-    const int32 lines = PPU.ScreenHeight ? PPU.ScreenHeight : 224;
-    // No picture yet, or a minimised window: the gun points at the centre.
-    if (width <= 0 || height <= 0) {
-        PointerInput.X = 128;
-        PointerInput.Y = lines / 2;
-        return;
-    }
-    PointerInput.X = (int32)((int64)(screenX - OutputRect.left) * 256 / width);
-    PointerInput.Y = (int32)((int64)(screenY - OutputRect.top) * lines / height);
-}
-
 KeyCode ScanPressedJoystickWinmm() { return ScanPressedJoystick(PollJoypadsWinmm, WINMM_JOYSTICKS); }
 
 KeyCode ScanPressedJoystickDirectInput()

@@ -56,6 +56,3 @@ void InitDirectInputJoysticks(HWND window);
 void SelectInputBackend();
 void UpdateTurboMasks();
 void ToggleTurboButton(int pad);
-// The light guns' aim from a screen position: the picture's own coordinates
-// over the output rectangle (its centre while there is no picture).
-void AimLightGun(int32 screenX, int32 screenY);

@@ -35,11 +35,21 @@ bool GetMousePosition(int port, int32 *x, int32 *y, uint32 *buttons)
     return true;
 }
 
+// The pointer's screen position over the picture as it stands now, so a
+// window resized or gone full screen since the last move aims right.
 bool GetSuperScopePosition(int32 *x, int32 *y, uint32 *buttons)
 {
-    const int32 height = PPU.ScreenHeight;
-    *x = std::clamp<int32>(PointerInput.X, 0, 256);
-    *y = std::clamp<int32>(PointerInput.Y, 0, height);
+    const RECT output = OutputRect;
+    const int32 width = output.right - output.left, height = output.bottom - output.top;
+    const int32 lines = PPU.ScreenHeight ? PPU.ScreenHeight : 224;
+    if (width <= 0 || height <= 0) {
+        // No picture yet, or a minimised window: the gun points at the centre.
+        *x = 128;
+        *y = lines / 2;
+    } else {
+        *x = std::clamp<int32>((int32)((int64)(PointerInput.X - output.left) * 256 / width), 0, 256);
+        *y = std::clamp<int32>((int32)((int64)(PointerInput.Y - output.top) * lines / height), 0, lines);
+    }
     // The switches live apart from the pointer's buttons, so the pointer
     // leaving the window or a middle button let go keeps the turbo on.
     *buttons = (PointerInput.Buttons & 7) | (uint32)(ScopeSwitches.Turbo ? 4 : 0) | (uint32)(ScopeSwitches.Pause ? 8 : 0);

@@ -382,6 +382,9 @@ void CreateDirectSound(HWND window)
         d.DirectSound = nullptr;
         return;
     }
+    // The priority level sets the primary buffer's format, all the program
+    // needs; the exclusive level is taken as priority by every current
+    // system, and where it is not it would silence the other programs.
     if (FAILED(IDirectSound8_SetCooperativeLevel(d.DirectSound, window, DSSCL_PRIORITY))) {
         IDirectSound8_Release(d.DirectSound);
         d.DirectSound = nullptr;

@@ -421,8 +421,12 @@ RowResult OnMouseMove(HWND window, WPARAM, LPARAM lParam)
         PointerInput.Y += p.y - centre.y;
         SetCursorPos(centre.x, centre.y);
         SuspendState.MouseRecentred = 1;
-    } else
-        AimLightGun(p.x, p.y);
+    } else {
+        // The screen position: the light guns aim with it over the picture
+        // where it stands when the game reads them.
+        PointerInput.X = p.x;
+        PointerInput.Y = p.y;
+    }
     return DEFAULT;
 }
 

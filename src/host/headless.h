@@ -71,12 +71,15 @@ bool LoadCartridgeFile(const char *path, char *reason, uint32 reasonSize);
 void FormatCartridgeInfo(char *out, uint32 size);
 
 // The sound device: absent unless a test makes it available; a test plays
-// the device by pulling bytes from it.
+// the device by pulling bytes from it. With Refuses set the device is there
+// but will not open (a card that is missing or taken), counted in Refusals.
 struct HeadlessAudioRecord {
     uint8 Available;
     uint8 Open;
     uint32 Rate, Channels, Bits;
     uint32 Opens;
+    uint8 Refuses;
+    uint32 Refusals;
 };
 extern HeadlessAudioRecord HeadlessAudio;
 // What the device plays next: bytes from the playing buffer's play cursor on.

@@ -379,9 +379,15 @@ template <bool Sixteen, bool Stereo, int EchoMode> void OutputSamples(uint8 *out
                 int32 sum = 0;
                 for (uint32 k = 0; k < 8; k++)
                     sum += e.FirHistory[(e.FirPosition - k * stride) & mask] * e.FirTaps[k];
+                // Kept to 16 bits, the width of the chip's own filter output:
+                // taps adding up to more than 128 would otherwise make the
+                // echo louder than any sample can be and feed that back.
                 y = Clamp16(sum / 128);
                 e.FirPosition++;
             }
+            // The ring keeps 16-bit samples, as the chip's echo memory does:
+            // with full feedback the unfiltered echo would otherwise grow by
+            // the input every lap until its products overflow.
             e.EchoRing[pos] = Clamp16((y * d.EchoFeedback) / 128 + EchoInputBuffer[j]);
             if (++pos >= length)
                 pos = 0;

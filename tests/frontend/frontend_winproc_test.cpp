@@ -123,6 +123,7 @@ TEST_F(WindowRows, EveryMessageEndsInTheDefaultHandlingButTheFewThatReturnAtOnce
         WPARAM WParam;
         void (*Before)();
         uint32 Defaults;  // calls of the default handling with this message
+        bool (*Left)() = nullptr;  // what else the message must leave as it was
     };
     const auto game = [] { GuiState.Idle = 0; };
     const auto none = [] {};
@@ -144,6 +145,14 @@ TEST_F(WindowRows, EveryMessageEndsInTheDefaultHandlingButTheFewThatReturnAtOnce
         {"the monitor power-off while a game runs", WM_SYSCOMMAND, SC_MONITORPOWER, game, 0},
         {"the screen saver with no game", WM_SYSCOMMAND, SC_SCREENSAVE, none, 1},
         {"the maximise button", WM_SYSCOMMAND, SC_MAXIMIZE, game, 0},
+        // Only the restore it sends reaches the default handling, and the
+        // full-screen switch is left to that restore.
+        {"the maximise button while minimised", WM_SYSCOMMAND, SC_MAXIMIZE,
+         [] {
+             GuiState.Idle = 0;
+             SuspendState.MinimizeState = 1;
+         },
+         1, [] { return SuspendState.MinimizeState == 2 && !GuiState.Fullscreen && DisplayState.Windowed; }},
         {"minimise", WM_SYSCOMMAND, SC_MINIMIZE, game, 1},
         {"restore", WM_SYSCOMMAND, SC_RESTORE, [] { SuspendState.MinimizeState = 1; }, 1},
         {"the status timer", WM_TIMER, STATUS_TIMER_ID, [] { ShowStatusMessage("Reset", 2000); }, 1},
@@ -178,6 +187,9 @@ TEST_F(WindowRows, EveryMessageEndsInTheDefaultHandlingButTheFewThatReturnAtOnce
         const uint32 before = HostDefaultWindowCalls[row.Message];
         const LRESULT result = Send(row.Message, wParam);
         EXPECT_EQ(HostDefaultWindowCalls[row.Message] - before, row.Defaults);
+        if (row.Left) {
+            EXPECT_TRUE(row.Left());
+        }
         if (row.Message == WM_CREATE) {
             EXPECT_NE(result, -1) << "the creation goes on";
         }
@@ -261,6 +273,15 @@ TEST_F(WindowRows, MouseButtonsAndTheRecentredMove)
     EXPECT_EQ(PointerInput.X, 6);
 }
 
+// The light guns' aim as the game reads it.
+POINT ScopeAim()
+{
+    int32 x = -1, y = -1;
+    uint32 buttons = 0;
+    GetSuperScopePosition(&x, &y, &buttons);
+    return POINT{x, y};
+}
+
 TEST_F(WindowRows, LightGunsAimOverThePictureAndAtTheCentreWithoutOne)
 {
     KeepGlobals kept{Keep(OutputRect), Keep(PPU.ScreenHeight)};
@@ -277,15 +298,54 @@ TEST_F(WindowRows, LightGunsAimOverThePictureAndAtTheCentreWithoutOne)
         {"a minimised window", {40, 60, 40, 60}, 10, 10, 128, 112},
         {"the picture's top left", {100, 50, 612, 498}, 100, 50, 0, 0},
         {"its middle", {100, 50, 612, 498}, 356, 274, 128, 112},
+        {"its bottom right", {100, 50, 612, 498}, 611, 497, 255, 223},
+        {"left of it and below it", {100, 50, 612, 498}, 90, 600, 0, 224},
     };
     for (const Case &c : CASES) {
         OutputRect = c.Output;
         POINT p{c.X, c.Y};
         ScreenToClient(GuiState.MainWindow, &p);
         Send(WM_MOUSEMOVE, 0, MAKELPARAM(p.x, p.y));
-        EXPECT_EQ(PointerInput.X, c.AimX) << c.Name;
-        EXPECT_EQ(PointerInput.Y, c.AimY) << c.Name;
+        const POINT aim = ScopeAim();
+        EXPECT_EQ(aim.x, c.AimX) << c.Name;
+        EXPECT_EQ(aim.y, c.AimY) << c.Name;
     }
+}
+
+// The window changes size under a pointer that stays put: the next frame
+// places the picture anew, and the gun aims where the pointer now is over
+// it without the mouse moving.
+TEST_F(WindowRows, LightGunsAimOverThePictureTheWindowNowShows)
+{
+    KeepGlobals kept{Keep(OutputRect), Keep(PPU.ScreenHeight)};
+    ControllerState.Type = CONTROLLER_SUPERSCOPE;
+    PPU.ScreenHeight = 224;
+    GuiState.Stretch = 1;  // the picture fills the client area
+    InitFrameBuffer();
+    ASSERT_TRUE(PresentFrame(256, 224, 1));
+    RECT client;
+    GetClientRect(GuiState.MainWindow, &client);
+    ASSERT_EQ(client.right, 512);
+    ASSERT_EQ(client.bottom, 478);
+    // The middle of the client area.
+    Send(WM_MOUSEMOVE, 0, MAKELPARAM(256, 239));
+    POINT aim = ScopeAim();
+    EXPECT_EQ(aim.x, 128);
+    EXPECT_EQ(aim.y, 112);
+
+    // Twice the size, the top left corner kept.
+    RECT outer;
+    GetWindowRect(GuiState.MainWindow, &outer);
+    ASSERT_TRUE(SetWindowPos(GuiState.MainWindow, nullptr, 0, 0, outer.right - outer.left + 512,
+                             outer.bottom - outer.top + 478, SWP_NOMOVE | SWP_NOZORDER));
+    DrainMessages();
+    GetClientRect(GuiState.MainWindow, &client);
+    ASSERT_EQ(client.right, 1024);
+    ASSERT_EQ(client.bottom, 956);
+    ASSERT_TRUE(PresentFrame(256, 224, 1));
+    aim = ScopeAim();
+    EXPECT_EQ(aim.x, 64) << "a quarter of the way across";
+    EXPECT_EQ(aim.y, 56) << "a quarter of the way down";
 }
 
 TEST_F(WindowRows, KeyboardTableRowsAndTheirConditions)

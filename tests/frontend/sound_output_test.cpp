@@ -99,6 +99,46 @@ TEST_F(SoundOutput, NoRateOrNoDeviceRunsSilent)
     ServiceSoundBuffer();  // every refill returns at once
 }
 
+// A device that is there but will not open: the stopped ring is started
+// again at every refill, and the device is asked once for its format, not
+// at every refill; new sound settings ask once more. The emulation goes on
+// silently.
+TEST_F(SoundOutput, ADeviceThatWillNotOpenIsAskedOncePerFormat)
+{
+    HeadlessAudio.Refuses = 1;
+    Build(32000, true, true);
+    ASSERT_NE(SoundRing.MixBuffer, nullptr);
+    for (int i = 0; i < 200; i++)
+        ServiceSoundBuffer();
+    EXPECT_EQ(HeadlessAudio.Refusals, 1u);
+    EXPECT_EQ(HeadlessAudio.Opens, 0u);
+    EXPECT_EQ(SoundRing.SoundStopped, 1) << "the ring stays stopped";
+    EXPECT_EQ(SoundRing.BlocksWritten, 0u);
+
+    struct Case {
+        const char *Name;
+        int32 Rate;
+        bool Stereo, Sixteen;
+        uint8 Refuses;
+        uint32 Refusals, Opens;
+    };
+    constexpr Case CASES[] = {
+        {"another format", 22050, false, true, 1, 2, 0},
+        {"the same settings again", 22050, false, true, 1, 3, 0},
+        {"the device back, with new settings", 32000, true, true, 0, 3, 1},
+    };
+    for (const Case &c : CASES) {
+        HeadlessAudio.Refuses = c.Refuses;
+        Build(c.Rate, c.Stereo, c.Sixteen);
+        for (int i = 0; i < 50; i++)
+            ServiceSoundBuffer();
+        EXPECT_EQ(HeadlessAudio.Refusals, c.Refusals) << c.Name;
+        EXPECT_EQ(HeadlessAudio.Opens, c.Opens) << c.Name;
+    }
+    EXPECT_EQ(SoundRing.SoundStopped, 0) << "the ring plays";
+    EXPECT_GT(SoundRing.BlocksWritten, 0u);
+}
+
 // With SoundSync 2 the refill copies what MixBuffer holds without mixing, so
 // a pattern there shows which block of the ring each refill wrote.
 TEST_F(SoundOutput, TheRefillWritesTheBlockAQuarterOfTheRingAhead)

@@ -158,22 +158,26 @@ uint32 CentreColour(const std::vector<uint8> &shot, int width, int height)
     return (uint32)p[0] << 16 | (uint32)p[1] << 8 | p[2];
 }
 
+// Waits for the centre of the window to become black or bright (every
+// channel above 0xC0); true when it did. The start-key cartridge shows black
+// and turns bright while Start is held.
+bool WaitForCentre(xsession::Session &x, bool bright)
+{
+    return x
+        .CaptureWhen([&](const std::vector<uint8> &shot, int width, int height) {
+            const uint32 c = CentreColour(shot, width, height);
+            const bool isBright = (c >> 16 & 0xFF) > 0xC0 && (c >> 8 & 0xFF) > 0xC0 && (c & 0xFF) > 0xC0;
+            return (bright ? isBright : c == 0) ? std::string() : std::string("not yet");
+        })
+        .Why.empty();
+}
+
 TEST_F(WindowOnXvfb, TheStartKeyReachesTheGame)
 {
     StartProgram(std::string(TAMRIKOV_CART_DIR) + "/pad_start.sfc");
     if (HasFatalFailure())
         return;
-    // Waits for the centre to become black (0) or bright (1: every channel
-    // above 0xC0); true when it did.
-    auto waitFor = [&](int bright) {
-        return X
-            ->CaptureWhen([&](const std::vector<uint8> &shot, int width, int height) {
-                const uint32 c = CentreColour(shot, width, height);
-                const bool isBright = (c >> 16 & 0xFF) > 0xC0 && (c >> 8 & 0xFF) > 0xC0 && (c & 0xFF) > 0xC0;
-                return (bright ? isBright : c == 0) ? std::string() : std::string("not yet");
-            })
-            .Why.empty();
-    };
+    auto waitFor = [&](bool bright) { return WaitForCentre(*X, bright); };
     ASSERT_TRUE(waitFor(0)) << ReadFile(X->LogPath());
     // A key as the keyboard gives it: through the server's test extension,
     // loaded at run time (its development files need not be installed).
@@ -428,5 +432,55 @@ void OpenThroughTheDialog(WindowOnXvfbAccess &t, bool japanese)
 
 TEST_F(WindowOnXvfbAccess, OpensACartridgeThroughTheOpenDialog) { OpenThroughTheDialog(*this, false); }
 TEST_F(WindowOnXvfbAccess, OpensACartridgeThroughTheJapaneseOpenDialog) { OpenThroughTheDialog(*this, true); }
+
+// Lines in the log.
+size_t Lines(const std::string &text) { return (size_t)std::count(text.begin(), text.end(), '\n'); }
+
+// A sound device that will not open (no card, or one named that does not
+// exist): the failure is said once on standard error, which then stays as
+// it is, and the game runs silently. The log is measured at two moments
+// three seconds apart, once the failure was said and the game is seen
+// running; in between a key shows the game still running frame by frame.
+TEST_F(WindowOnXvfb, AMissingSoundDeviceIsSaidOnceAndTheGameRuns)
+{
+    StartProgram(std::string(TAMRIKOV_CART_DIR) + "/pad_start.sfc",
+                 {{"SDL_AUDIODRIVER", "alsa"},
+                  {"AUDIODEV", "tamrikov-no-such-device"},
+                  // No trace of the keys: the log holds only what the
+                  // program says by itself.
+                  {"TAMRIKOV_DIAGNOSTICS", ""}});
+    if (HasFatalFailure())
+        return;
+    xsession::Session &x = *X;
+    TestKeyboard keys(x.XDisplay);
+    ASSERT_TRUE(keys.Available()) << "the X test extension library is missing";
+    ASSERT_NE(x.WaitForLog("SDL audio: "), std::string::npos) << "the device was not tried\n" << ReadFile(x.LogPath());
+    ASSERT_TRUE(WaitForCentre(x, false)) << "the game did not start\n" << ReadFile(x.LogPath());
+
+    const std::string first = ReadFile(x.LogPath());
+    const auto measured = Clock::now();
+    keys.Key(XK_Return, true);
+    EXPECT_TRUE(WaitForCentre(x, true)) << "Start did not reach the game";
+    keys.Key(XK_Return, false);
+    EXPECT_TRUE(WaitForCentre(x, false)) << "the release did not reach the game";
+    // Three seconds held about 600 refills, each of which opened the device
+    // and said so again.
+    std::this_thread::sleep_until(measured + std::chrono::seconds(3));
+    const std::string second = ReadFile(x.LogPath());
+    // Still running at the end of the measure.
+    keys.Key(XK_Return, true);
+    EXPECT_TRUE(WaitForCentre(x, true)) << "the game stopped";
+    keys.Key(XK_Return, false);
+
+    EXPECT_EQ(Lines(second), Lines(first)) << second;
+    size_t said = 0;
+    for (size_t at = second.find("SDL audio: "); at != std::string::npos; at = second.find("SDL audio: ", at + 1))
+        said++;
+    EXPECT_EQ(said, 1u) << second;
+    x.CloseWindow();
+    int status = 0;
+    ASSERT_TRUE(x.WaitForExit(20000, &status)) << "the program did not end";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadFile(x.LogPath());
+}
 
 }  // namespace

@@ -24,6 +24,11 @@ struct IDirectSoundBuffer {
     DWORD Play;                     // under DeviceLock
     bool Playing;                   // under DeviceLock
     bool Locked;
+    // The device would not open for this buffer (under DeviceLock). Its
+    // owner calls Play at every refill while it is stopped; the device is
+    // asked again only for a new buffer (new sound settings or format), so
+    // the backend says its failure once, not a few hundred times a second.
+    bool OpenFailed;
     ULONG References;
 };
 
@@ -154,6 +159,8 @@ HRESULT IDirectSoundBuffer_Play(IDirectSoundBuffer *b, DWORD, DWORD, DWORD)
     if (b->Primary)
         return DS_OK;
     std::unique_lock<std::mutex> lock(DeviceLock);
+    if (b->OpenFailed)
+        return DSERR_NODRIVER;
     if (!DeviceOpen || !SameFormat(DeviceFormat, b->Format)) {
         const bool close = DeviceOpen;
         DeviceOpen = false;
@@ -164,8 +171,10 @@ HRESULT IDirectSoundBuffer_Play(IDirectSoundBuffer *b, DWORD, DWORD, DWORD)
             BackendCloseAudio();
         const bool opened = BackendOpenAudio(b->Format);
         lock.lock();
-        if (!opened)
+        if (!opened) {
+            b->OpenFailed = true;
             return DSERR_NODRIVER;
+        }
         DeviceOpen = true;
         DeviceFormat = b->Format;
     }

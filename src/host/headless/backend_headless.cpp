@@ -188,6 +188,10 @@ bool BackendOpenAudio(const WAVEFORMATEX &format)
 {
     if (!HeadlessAudio.Available)
         return false;
+    if (HeadlessAudio.Refuses) {
+        HeadlessAudio.Refusals++;
+        return false;
+    }
     HeadlessAudio.Open = 1;
     HeadlessAudio.Rate = format.nSamplesPerSec;
     HeadlessAudio.Channels = format.nChannels;
