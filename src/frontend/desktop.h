@@ -188,13 +188,17 @@ bool LoadRomFile(const char *path);
 // text on the picture and in the title: cut to fit it would name another
 // file, or none.
 inline constexpr const char PATH_TOO_LONG_TEXT[] = "File path too long (260 bytes or more): not loaded";
+// A cartridge the loader refused, on the picture (%s: the file's name, the
+// reason).
+inline constexpr const char ROM_NOT_LOADED_TEXT[] = "\"%.200s\" not loaded: %s";
 // The same for the name the AVI recording command is given.
 inline constexpr const char AVI_PATH_TOO_LONG_TEXT[] = "AVI file path too long (260 bytes or more): not recorded";
 void ShowLongPathRefusal(const char *text = PATH_TOO_LONG_TEXT);
 // True (and the refusal shown) when path does not fit PATH_TEXT_SIZE.
 bool RefuseLongPath(const char *path);
 // What loading does after the path is noted: the running game put away, the
-// image (or, with slotB, the two-slot pair with path as slot A) loaded.
+// image (or, with slotB, the two-slot pair with path as slot A) loaded; a
+// single image loaded becomes LastROMFileName.
 bool LoadGameImages(const char *path, const char *slotB);
 // The nine one-shot load options (ForceHiROM ... ForceNTSC) cleared.
 void ClearLoadOptions();
@@ -218,6 +222,9 @@ struct SuspendStateRecord {
     uint8 RepresentRequest;
     uint8 CommandLinePathTooLong;  // the first paint says so
     char RomFileTitle[PATH_TEXT_SIZE];
+    // The command line's cartridge until the first paint loads it: only a
+    // loaded one becomes LastROMFileName, and so a recent game.
+    char CommandLineRom[PATH_TEXT_SIZE];
 };
 extern SuspendStateRecord SuspendState;
 void ResumeIfActiveMode();

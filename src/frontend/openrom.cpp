@@ -182,14 +182,19 @@ void OpenRomCommand(HWND owner, int mode)
     switch (mode) {
     case OPEN_ROM_MENU:
     case OPEN_ROM_KEY:
-    case OPEN_ROM_DATABASE:
-        chosen = ChooseRomFile(owner, GuiSettings.LastROMFileName, SuspendState.RomFileTitle, GuiSettings.LastRomFolder);
+    case OPEN_ROM_DATABASE: {
+        // The dialog starts on the last game's name; the name chosen becomes
+        // LastROMFileName only once it loads.
+        char file[PATH_TEXT_SIZE];
+        snprintf(file, sizeof file, "%s", GuiSettings.LastROMFileName);
+        chosen = ChooseRomFile(owner, file, SuspendState.RomFileTitle, GuiSettings.LastRomFolder);
         if (chosen) {
             if (mode != OPEN_ROM_DATABASE)
                 RedrawOutput();
-            LoadRomFile(GuiSettings.LastROMFileName);
+            LoadRomFile(file);
         }
         break;
+    }
     case OPEN_ROM_SLOT_A:
     case OPEN_ROM_SLOT_B: {
         char *slot = mode == OPEN_ROM_SLOT_A ? GuiSettings.SlotAPath : GuiSettings.SlotBPath;

@@ -258,11 +258,32 @@ bool LoadRomFile(const char *path)
     // A path cut to fit the buffers would name another file, or none.
     if (RefuseLongPath(path))
         return false;
-    CopyPath(GuiSettings.LastRomFolder, path);
+    // The path may be LastROMFileName itself, which only a loaded game
+    // takes: a refused file must not reach the recent list.
+    char chosen[PATH_TEXT_SIZE];
+    CopyPath(chosen, path);
+    CopyPath(GuiSettings.LastRomFolder, chosen);
     CutToDirectory(GuiSettings.LastRomFolder);
-    snprintf(SuspendState.RomFileTitle, sizeof SuspendState.RomFileTitle, "%s", BaseName(path));
-    CopyPath(GuiSettings.LastROMFileName, path);
-    return LoadGameImages(GuiSettings.LastROMFileName, nullptr);
+    snprintf(SuspendState.RomFileTitle, sizeof SuspendState.RomFileTitle, "%s", BaseName(chosen));
+    return LoadGameImages(chosen, nullptr);
+}
+
+// A failed load's message: the loader's own words when it said any, else
+// the reason with the file's name. With no game left running no frame
+// carries it to the picture, so a box says it and the title loses the game.
+static void SayLoadFailure(const char *path)
+{
+    if (!CoreMessageText[0]) {
+        snprintf(CoreMessageText, sizeof CoreMessageText, ROM_NOT_LOADED_TEXT, BaseName(path),
+                 LoadErrorText(LastLoadError));
+        ShowCoreMessage(4, 0, CoreMessageText);
+    }
+    if (!GuiState.Idle || !GuiState.MainWindow)
+        return;
+    UpdateWindowTitle();
+    char text[sizeof CoreMessageText];
+    snprintf(text, sizeof text, "%s", CoreMessageText);
+    MessageBoxA(GuiState.MainWindow, text, "TamrikW", MB_OK | MB_ICONERROR);
 }
 
 bool LoadGameImages(const char *path, const char *slotB)
@@ -273,6 +294,7 @@ bool LoadGameImages(const char *path, const char *slotB)
         RestartBroadcastClock(nullptr);
     }
     GetFileExtension(path);
+    CoreMessageText[0] = 0;  // what the loader says of its own is kept below
     const bool loaded = slotB ? Memory.LoadTwoSlotGame(path, slotB) : Memory.LoadROM(path);
     GameInfoLoaded = 0;  // the database window reads the new game's entry
     // A file that is not a cartridge changes nothing: the running game
@@ -282,11 +304,12 @@ bool LoadGameImages(const char *path, const char *slotB)
         GuiState.Idle = loaded ? 0 : 1;
     ClearLoadOptions();
     if (!loaded) {
-        snprintf(CoreMessageText, sizeof CoreMessageText, "%s", LoadErrorText(LastLoadError));
-        ShowCoreMessage(4, 0, CoreMessageText);
+        SayLoadFailure(path);
         UpdateMainMenuState();
         return false;
     }
+    if (!slotB && path != GuiSettings.LastROMFileName)
+        CopyPath(GuiSettings.LastROMFileName, path);
     Memory.LoadBatteryRam(BuildFileName(".srm"));
     UpdateFramePeriod();
     ControlTrackAudio(2);
@@ -331,10 +354,9 @@ void HandleDropFiles(HWND window, HDROP drop)
         ShowLongPathRefusal();
         return;
     }
-    snprintf(GuiSettings.LastROMFileName, sizeof GuiSettings.LastROMFileName, "%s", path);
     SuspendEmulation(1);
     RedrawOutput();
-    LoadRomFile(GuiSettings.LastROMFileName);
+    LoadRomFile(path);
     ApplyPriorityRule();
     SuspendEmulation(0);
     EraseCursorRule();

@@ -48,7 +48,7 @@ void TakeCommandLineRom()
     std::vector<char> argument(strlen(line) + 1);
     if (!FirstCommandLineArgument(line, argument.data(), (uint32)argument.size()))
         return;
-    char *rom = GuiSettings.LastROMFileName;
+    char *rom = SuspendState.CommandLineRom;
     if (ExpandLongPathName(argument.data(), rom, PATH_TEXT_SIZE) ||
         snprintf(rom, PATH_TEXT_SIZE, "%s", argument.data()) < (int)PATH_TEXT_SIZE)
         GuiState.LoadCommandLineRom = 1;
@@ -192,7 +192,7 @@ RowResult OnPaint(HWND window, WPARAM, LPARAM)
         // only skipped; the posted close ends the program.
         if (!GuiState.StartCoreFailed) {
             SuspendEmulation(1);
-            LoadRomFile(GuiSettings.LastROMFileName);
+            LoadRomFile(SuspendState.CommandLineRom);
             ApplyPriorityRule();
             SuspendEmulation(0);
             EraseCursorRule();

@@ -295,9 +295,14 @@ inline constexpr const char SDD1_LOG_UNREADABLE_TEXT[] =
 // Reads up to limit bytes of a BIOS or add-on image into buffer; the count
 // read, -1 when it cannot be. A missing file is not reported; anything else
 // at the name that cannot be opened as a plain file or read is refused at
-// once with unreadableText (%s: the path, the reason) (twoslot.cpp).
-long ReadImageFile(const char *path, uint8 *buffer, uint32 limit, const char *unreadableText);
+// once with unreadableText (%s: the path, the reason), and *refused (when
+// given) says so (twoslot.cpp).
+long ReadImageFile(const char *path, uint8 *buffer, uint32 limit, const char *unreadableText,
+                   bool *refused = nullptr);
 inline constexpr const char BIOS_FILE_UNREADABLE_TEXT[] = "BIOS file \"%.400s\" could not be read (%s)";
+// A two-slot start without the adapter's BIOS (%s: where it is looked for).
+inline constexpr const char TWO_SLOT_NO_BIOS_TEXT[] =
+    "Two-slot adapter BIOS \"%.400s\" is missing or is not the adapter's BIOS: the game is not started";
 inline constexpr const char SATELLITE_FILE_UNREADABLE_TEXT[] = "Satellite file \"%.400s\" could not be read (%s)";
 
 // Main-processor bus (a is a 24-bit address).

@@ -38,9 +38,9 @@ std::string BiosPath(const char *name) {
 // Reads up to limit bytes of a BIOS file to the image start; the count read,
 // -1 when the file does not open. A missing file is not reported; anything
 // else at its name is refused at once and named with the reason.
-long ReadBios(const char *name, uint32 limit) {
+long ReadBios(const char *name, uint32 limit, bool *refused = nullptr) {
     const std::string path = BiosPath(name);
-    return ReadImageFile(path.c_str(), Memory.Rom, limit, BIOS_FILE_UNREADABLE_TEXT);
+    return ReadImageFile(path.c_str(), Memory.Rom, limit, BIOS_FILE_UNREADABLE_TEXT, refused);
 }
 
 // A slot game read to the image start moves behind the BIOS; its size is cut
@@ -55,9 +55,11 @@ uint32 PlaceSlotGame(uint32 size, uint32 offset) {
 
 }  // namespace
 
-long ReadImageFile(const char *path, uint8 *buffer, uint32 limit, const char *unreadableText) {
+long ReadImageFile(const char *path, uint8 *buffer, uint32 limit, const char *unreadableText, bool *refused) {
     const char *reason;
     const long got = ReadFileToLimit(path, buffer, limit, &reason);
+    if (refused)
+        *refused = reason != nullptr;
     if (reason) {
         snprintf(CoreMessageText, sizeof CoreMessageText, unreadableText, path, reason);
         ShowCoreMessage(4, 0, CoreMessageText);
@@ -93,8 +95,15 @@ bool CMemory::ReadTwoSlotImages(const char *pathA, const char *pathB) {
         CopyPathField(ts.SlotBPath, pathB);
         ts.SlotBSize = PlaceSlotGame(ts.SlotBSize, ts.SlotBOffset);
     }
-    if (ReadBios("SFMTBIOS.BIN", TWO_SLOT_BIOS_SIZE) < 30 || !IsAdapterBios(Rom))
+    bool refused = false;
+    if (ReadBios("SFMTBIOS.BIN", TWO_SLOT_BIOS_SIZE, &refused) < 30 || !IsAdapterBios(Rom)) {
+        // One that could not be read was named with its reason already.
+        if (!refused) {
+            snprintf(CoreMessageText, sizeof CoreMessageText, TWO_SLOT_NO_BIOS_TEXT, BiosPath("SFMTBIOS.BIN").c_str());
+            ShowCoreMessage(4, 0, CoreMessageText);
+        }
         return false;
+    }
     if (ts.SlotASize)
         CopyPathField(RomFileName, ts.SlotAPath);
     else if (ts.SlotBSize)

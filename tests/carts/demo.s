@@ -253,4 +253,4 @@ spc_program:
     .word $0300, $0300
 spc_program_end:
 
-CART_HEADER "TAMRIKOV DEMO", reset, nmi, irq
+CART_HEADER "TAMRIKOV DEMO", reset, nmi, irq, , , , $07   ; 1 Mbit

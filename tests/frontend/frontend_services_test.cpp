@@ -266,9 +266,10 @@ TEST_F(DesktopWindow, FatalErrorIsShownBetweenFramesAndExitsNormally)
 // When the core could not start (after the window was made), the first
 // paint only skips the command-line cartridge.
 // The command line's cartridge at the window's creation: in its long form
-// when it exists (and then at once in the recent list), as given when it
-// does not (the loader says so at the first paint), refused with the
-// message at the first paint when it is too long for the path buffers.
+// when it exists, as given when it does not (the loader says so at the
+// first paint), refused with the message at the first paint when it is too
+// long for the path buffers. It is neither the last game nor a recent one
+// before it has loaded.
 TEST_F(FrontEndRecords, TheWindowTakesTheCommandLineCartridge)
 {
     testfolder::Folder folder;
@@ -288,15 +289,16 @@ TEST_F(FrontEndRecords, TheWindowTakesTheCommandLineCartridge)
     for (const Case &c : CASES) {
         SCOPED_TRACE(c.Argument.substr(0, 60));
         GuiSettings.LastROMFileName[0] = 0;
+        SuspendState.CommandLineRom[0] = 0;
         for (auto &entry : GuiSettings.RecentRoms)
             entry[0] = 0;
         char *argv[] = {(char *)"tamrikov", (char *)c.Argument.c_str()};
         HostSetCommandLine(2, argv);
         ASSERT_TRUE(CreateMainWindow(GetModuleHandleA(nullptr)));
         EXPECT_EQ(GuiState.LoadCommandLineRom, c.Load);
-        EXPECT_EQ(std::string(GuiSettings.LastROMFileName), c.Taken);
-        EXPECT_EQ(std::string(GuiSettings.RecentRoms[0]), c.Taken == game ? game : "")
-            << "the menu is brought up to date as the window is made";
+        EXPECT_EQ(std::string(SuspendState.CommandLineRom), c.Taken);
+        EXPECT_STREQ(GuiSettings.LastROMFileName, "");
+        EXPECT_STREQ(GuiSettings.RecentRoms[0], "") << "not loaded yet";
         GuiState.StartCoreFailed = 1;  // the paint loads nothing here
         LastCoreMessage[0] = 0;
         SendMessageA(GuiState.MainWindow, WM_PAINT, 0, 0);
@@ -382,7 +384,7 @@ TEST_F(FrontEndRecords, FirstPaintSkipsTheCartridgeWithoutACore)
     HostSetCommandLine(2, argv);
     ASSERT_TRUE(CreateMainWindow(GetModuleHandleA(nullptr)));
     EXPECT_EQ(GuiState.LoadCommandLineRom, 1);
-    EXPECT_STREQ(GuiSettings.LastROMFileName, "/nowhere/game.sfc");
+    EXPECT_STREQ(SuspendState.CommandLineRom, "/nowhere/game.sfc");
     GuiState.StartCoreFailed = 1;
     SendMessageA(GuiState.MainWindow, WM_PAINT, 0, 0);
     EXPECT_EQ(GuiState.LoadCommandLineRom, 0);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cheats.h"
+#include "dbtexts.h"
 #include "controls.h"
 #include "desktop_fixture.h"
 #include "frame_harness.h"
@@ -600,6 +601,110 @@ TEST_F(Loading, AFailedLoadLeavesTheRunningGameAsItWas)
     GetWindowTextA(GuiState.MainWindow, after, sizeof after);
     EXPECT_STREQ(after, title);
     RunFrames(5);  // and it still runs
+}
+
+// A file the loader refuses, by each way a file is opened: the running game
+// goes on, it stays the last game (so the recent list never takes the
+// refused name, however often the menu is brought up to date), and the
+// message names the file; an archive's own text stands as it is.
+TEST_F(Loading, ARefusedFileIsNotARecentGameAndItsMessageNamesIt)
+{
+    std::ofstream(Folder.File("empty.sfc")).flush();
+    std::ofstream(Folder.File("broken.zip")) << "PK not an archive";
+    struct Case {
+        const char *Name;
+        std::string File;
+        void (*Open)(const std::string &path);
+        std::string Said;
+    };
+    const auto load = [](const std::string &path) { LoadRomFile(path.c_str()); };
+    const auto drop = [](const std::string &path) {
+        HeadlessDropFiles(GuiState.MainWindow, {path});
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageA(&msg);
+    };
+    const auto dialog = [](const std::string &path) {
+        HeadlessFileAnswers = {{false, path, {}, 0}};
+        OpenRomCommand(GuiState.MainWindow, OPEN_ROM_MENU);
+    };
+    const Case CASES[] = {
+        {"not a cartridge", Folder.File("notes.txt"), load, "\"notes.txt\" not loaded: not a cartridge image"},
+        {"an empty file", Folder.File("empty.sfc"), load, "\"empty.sfc\" not loaded: empty file"},
+        {"no file", Folder.File("missing.sfc"), load, "\"missing.sfc\" not loaded: file not found"},
+        {"a damaged archive", Folder.File("broken.zip"), load, "Invalid Zip archive."},
+        {"dropped", Folder.File("notes.txt"), drop, "\"notes.txt\" not loaded: not a cartridge image"},
+        {"from the open dialog", Folder.File("notes.txt"), dialog,
+         "\"notes.txt\" not loaded: not a cartridge image"},
+    };
+    for (const Case &c : CASES) {
+        SCOPED_TRACE(c.Name);
+        for (auto &entry : GuiSettings.RecentRoms)
+            entry[0] = 0;
+        ASSERT_TRUE(LoadRomFile(Cart("demo").c_str()));
+        const uint32 crc = Memory.ImageCrc32;
+        LastCoreMessage[0] = 0;
+        HeadlessBoxes.clear();
+        c.Open(c.File);
+        EXPECT_EQ(GuiState.Idle, 0);
+        EXPECT_EQ(Memory.ImageCrc32, crc);
+        EXPECT_EQ(std::string(LastCoreMessage), c.Said);
+        EXPECT_TRUE(HeadlessBoxes.empty()) << "the running game's picture carries the message";
+        EXPECT_STREQ(GuiSettings.LastROMFileName, Cart("demo").c_str());
+        UpdateMainMenuState();
+        UpdateMainMenuState();
+        for (const auto &entry : GuiSettings.RecentRoms)
+            EXPECT_STRNE(entry, c.File.c_str());
+        EXPECT_STREQ(GuiSettings.RecentRoms[0], Cart("demo").c_str());
+        ASSERT_NE(GuiState.PopupMenus[0], nullptr);
+        EXPECT_EQ(GetMenuItemCount(GuiState.PopupMenus[0]), 1);
+    }
+    HeadlessFileAnswers.clear();
+}
+
+// With no game running after a failed load no frame shows the message: a
+// box says it, and the title names no game. A two-slot start without the
+// adapter's BIOS has put the running game away.
+TEST_F(Loading, AFailedLoadWithNoGameLeftIsSaidInABox)
+{
+    char title[512];
+    HeadlessBoxes.clear();
+    GuiState.Idle = 1;
+    EXPECT_FALSE(LoadRomFile(Folder.File("notes.txt").c_str()));
+    ASSERT_EQ(HeadlessBoxes.size(), 1u);
+    EXPECT_EQ(HeadlessBoxes[0].Text, "\"notes.txt\" not loaded: not a cartridge image");
+
+    KeepGlobals kept{Keep(GuiSettings.SlotAPath), Keep(GuiSettings.SlotBPath)};
+    SaveFolder[0] = 0;
+    ASSERT_TRUE(LoadRomFile(Cart("demo").c_str()));
+    RunFrames(2);
+    snprintf(GuiSettings.SlotAPath, sizeof GuiSettings.SlotAPath, "%s", Cart("pad_start").c_str());
+    GuiSettings.SlotBPath[0] = 0;
+    HeadlessBoxes.clear();
+    OpenRomCommand(GuiState.MainWindow, OPEN_ROM_TWO_SLOTS);
+    EXPECT_EQ(GuiState.Idle, 1) << "the running game is gone";
+    ASSERT_EQ(HeadlessBoxes.size(), 1u);
+    char said[600];
+    snprintf(said, sizeof said, TWO_SLOT_NO_BIOS_TEXT, "./BIOS/SFMTBIOS.BIN");
+    EXPECT_EQ(HeadlessBoxes[0].Text, said);
+    GetWindowTextA(GuiState.MainWindow, title, sizeof title);
+    EXPECT_STREQ(title, BASE_TITLE);
+    EXPECT_STREQ(GuiSettings.LastROMFileName, Cart("demo").c_str()) << "a two-slot start is no single game";
+}
+
+// Our own demo cartridge carries a sound header: the load line says its sum
+// is right, and the database window's sizes are the header's.
+TEST_F(Loading, TheDemoCartridgesHeaderIsSound)
+{
+    LastCoreMessage[0] = 0;
+    ASSERT_TRUE(LoadRomFile(Cart("demo").c_str()));
+    const std::string line = LastCoreMessage;
+    EXPECT_NE(line.find("[sum ok]"), std::string::npos) << line;
+    EXPECT_EQ(line.find("Check Sum NG"), std::string::npos) << line;
+    char info[CART_INFO_TEXT_SIZE];
+    CartridgeInfoText(info, sizeof info, false);
+    EXPECT_NE(std::string(info).find("[HeaderROM] 1Mbits [CalculatedROM] 1Mbits"), std::string::npos) << info;
+    EXPECT_NE(std::string(info).find("[Sum] OK"), std::string::npos) << info;
 }
 
 TEST_F(Loading, ADroppedFileLoadsTheCartridge)

@@ -10,6 +10,9 @@
 #include <X11/keysym.h>
 #include <dlfcn.h>
 
+#include <cctype>
+#include <fstream>
+
 #include <algorithm>
 #include <filesystem>
 #include <optional>
@@ -181,6 +184,82 @@ protected:
             FakeKey(X->XDisplay, shiftCode, False, 0);
         XSync(X->XDisplay, False);
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+
+    // A key pressed with a modifier held (Control, Alt).
+    void KeyWith(KeySym modifier, KeySym key)
+    {
+        const unsigned code = XKeysymToKeycode(X->XDisplay, modifier);
+        FakeKey(X->XDisplay, code, True, 0);
+        XSync(X->XDisplay, False);
+        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+        Key(key);
+        FakeKey(X->XDisplay, code, False, 0);
+        XSync(X->XDisplay, False);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+
+    // A file name typed: letters, digits, '.' and '_'.
+    void Type(const std::string &text)
+    {
+        for (const char c : text) {
+            if (c == '.')
+                Key(XK_period);
+            else if (c == '_')
+                Key(XK_minus, true);
+            else
+                Key((KeySym)(unsigned char)tolower(c), isupper((unsigned char)c) != 0);
+        }
+    }
+
+    // The keyboard back to the main window once a dialog of its own closed.
+    void Focus()
+    {
+        XSetInputFocus(X->XDisplay, X->Current(), RevertToParent, CurrentTime);
+        XSync(X->XDisplay, False);
+    }
+
+    // A click at a point of a window of its own (a dialog's), in its pixels.
+    void ClickIn(Window window, int x, int y)
+    {
+        int ox = 0, oy = 0;
+        Window child;
+        XTranslateCoordinates(X->XDisplay, window, DefaultRootWindow(X->XDisplay), 0, 0, &ox, &oy, &child);
+        FakeMotion(X->XDisplay, -1, ox + x, oy + y, 0);
+        XSync(X->XDisplay, False);
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        FakeButton(X->XDisplay, 1, True, 0);
+        XSync(X->XDisplay, False);
+        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+        FakeButton(X->XDisplay, 1, False, 0);
+        XSync(X->XDisplay, False);
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    }
+
+    // The report of a modal window the program drew (its first line is
+    // heading, "dialog ID CAPTION" or "box CAPTION"), after offset from of
+    // the log, once it is complete and its window is up; where it starts.
+    size_t WaitForReport(const std::string &heading, const std::string &caption, dialogreport::Report *said,
+                         Window *window, size_t from = 0)
+    {
+        size_t at = std::string::npos;
+        xsession::WaitUntil([&] {
+            const std::string log = ReadFile(X->LogPath());
+            at = log.find(heading + "\n", from);
+            if (at == std::string::npos)
+                return false;
+            *said = dialogreport::Read(log, at);
+            return said->Complete && (*window = xsession::FindWindowTitled(X->XDisplay, caption)) != 0;
+        });
+        return at;
+    }
+
+    // A control of a reported dialog clicked at its middle.
+    void ClickControl(Window window, const dialogreport::Report &said, int id)
+    {
+        const auto c = said.Controls.find(id);
+        ASSERT_NE(c, said.Controls.end()) << "no control " << id;
+        ClickIn(window, c->second.X + c->second.Width / 2, c->second.Y + c->second.Height / 2);
     }
 
     bool WaitForSize(int width, int height)
@@ -430,6 +509,147 @@ TEST_F(GuiOnXvfb, MessageBoxAnsweredFromTheKeyboard)
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
+
+// A file the loader refuses, opened through the open dialog: the game goes
+// on, the message names the file, and Recent Games lists only the game.
+// Then a two-slot start without the adapter's BIOS: the running game is
+// gone, the title names none, and a box says why.
+TEST_F(GuiOnXvfb, ARefusedFileAndAFailedTwoSlotStartAreSaid)
+{
+    std::ofstream(Folder + "/notes.txt") << "not a cartridge\n";
+    StartProgram({{"TAMRIKOV_DIALOG_LAYOUT", "1"}}, std::string(TAMRIKOV_CART_DIR) + "/demo.sfc");
+    if (HasFatalFailure())
+        return;
+    Choose({"File", "Open ROM"});
+    if (HasFatalFailure())
+        return;
+    ASSERT_NE(xsession::WaitForWindowTitled(X->XDisplay, "Open ROM"), 0u) << ReadFile(X->LogPath());
+    KeyWith(XK_Control_L, XK_a);
+    Key(XK_BackSpace);
+    Type("notes.txt");
+    Key(XK_Return);
+    EXPECT_NE(X->WaitForLog("\"notes.txt\" not loaded: not a cartridge image"), std::string::npos)
+        << ReadFile(X->LogPath());
+    ASSERT_TRUE(xsession::WaitForNoWindowTitled(X->XDisplay, "Open ROM"));
+    Focus();
+    Choose({"File", "Recent Games"});
+    if (HasFatalFailure())
+        return;
+    EXPECT_TRUE(WaitForItem("1. demo.sfc")) << ReadFile(LayoutPath());
+    for (const DrawnItem &d : ReadLayout(LayoutPath()))
+        EXPECT_EQ(d.Label.find("notes.txt"), std::string::npos) << "a refused file is a recent game: " << d.Label;
+    ClickIn(X->Current(), 480, 400);  // outside the menus: they close
+    ASSERT_TRUE(WaitForBarAlone()) << ReadFile(LayoutPath());
+
+    Choose({"File", "Sufami Turbo Open Multi ROM"});
+    if (HasFatalFailure())
+        return;
+    dialogreport::Report said;
+    Window multi = 0;
+    const size_t at = WaitForReport("dialog 130 MultiCart Window", "MultiCart Window", &said,
+                                    &multi);
+    ASSERT_NE(multi, 0u) << ReadFile(X->LogPath());
+    ClickControl(multi, said, 1206);  // slot A's choice
+    ASSERT_NE(xsession::WaitForWindowTitled(X->XDisplay, "Open ROM (Slot A)"), 0u) << ReadFile(X->LogPath());
+    KeyWith(XK_Control_L, XK_a);
+    Key(XK_BackSpace);
+    Type("demo.sfc");
+    Key(XK_Return);
+    ASSERT_TRUE(xsession::WaitForNoWindowTitled(X->XDisplay, "Open ROM (Slot A)"));
+    ClickControl(multi, said, 1204);  // Game Start, slot B empty
+    EXPECT_NE(X->WaitForLog("TamrikW: Two-slot adapter BIOS", at), std::string::npos) << ReadFile(X->LogPath());
+    EXPECT_TRUE(xsession::WaitUntil([&] { return xsession::WindowTitle(X->XDisplay, X->Current()) == "Tamrikov VL' for Windows"; }))
+        << xsession::WindowTitle(X->XDisplay, X->Current());
+    Quit();
+}
+
+// With message boxes on, the uncompressed-AVI question after the Save As
+// dialog is the program's own box, in a window of its own, and the main
+// window under it shows the game, not the dialog just closed (kept as
+// avi_question.png); OK starts the recording.
+TEST_F(GuiOnXvfb, TheAviQuestionIsTheProgramsOwnBoxOverTheGame)
+{
+    StartProgram({{"TAMRIKOV_NO_MESSAGE_BOXES", ""}, {"TAMRIKOV_DIALOG_LAYOUT", "1"}},
+                 std::string(TAMRIKOV_CART_DIR) + "/demo.sfc");
+    if (HasFatalFailure())
+        return;
+    // The game's colours, once its picture is up.
+    std::set<uint32_t> game;
+    xsession::WaitUntil([&] {
+        int width = 0, height = 0;
+        const std::vector<uint8_t> rgb = X->Capture(&width, &height);
+        game.clear();
+        for (size_t i = 3 * (size_t)width * MENU_BAR; i + 2 < rgb.size(); i += 3)
+            game.insert((uint32_t)rgb[i] << 16 | rgb[i + 1] << 8 | rgb[i + 2]);
+        return game.size() >= 3;
+    });
+    ASSERT_GE(game.size(), 3u) << "the demo's picture is not up";
+    Choose({"File"});
+    if (HasFatalFailure())
+        return;
+    const std::optional<DrawnItem> avi = WaitForItem("AVI Record");
+    ASSERT_TRUE(avi) << ReadFile(LayoutPath());
+    PointAt(*avi);
+    // The child popup has an item of the same caption: the last one drawn.
+    ASSERT_TRUE(WaitForItem("Replay Movie and AVI Record")) << ReadFile(LayoutPath());
+    PointAt(*WaitForItem("AVI Record"));
+    const std::optional<DrawnItem> start = WaitForItem("AVI Record Start");
+    ASSERT_TRUE(start) << ReadFile(LayoutPath());
+    Click(*start);
+    ASSERT_NE(xsession::WaitForWindowTitled(X->XDisplay, "Save As"), 0u) << ReadFile(X->LogPath());
+    Type("clip");
+    Key(XK_Return);
+    dialogreport::Report said;
+    Window box = 0;
+    WaitForReport("box Video Compression", "Video Compression", &said, &box);
+    ASSERT_NE(box, 0u) << "the question is not the program's own box\n" << ReadFile(X->LogPath());
+    EXPECT_NE(box, X->Current());
+    // The main window's picture, but where the box stands over it, is the
+    // game's.
+    int bx = 0, by = 0;
+    Window child;
+    XTranslateCoordinates(X->XDisplay, box, X->Current(), 0, 0, &bx, &by, &child);
+    XWindowAttributes boxSize{};
+    XGetWindowAttributes(X->XDisplay, box, &boxSize);
+    std::string why;
+    const xsession::Shot shot = X->CaptureWhen([&](const std::vector<uint8_t> &rgb, int width, int height) {
+        size_t other = 0, seen = 0;
+        for (int y = MENU_BAR; y < height; y++)
+            for (int x = 0; x < width; x++) {
+                if (x >= bx && x < bx + boxSize.width && y >= by && y < by + boxSize.height)
+                    continue;
+                const uint8_t *p = &rgb[3 * ((size_t)y * width + x)];
+                seen++;
+                other += game.count((uint32_t)p[0] << 16 | p[1] << 8 | p[2]) == 0;
+            }
+        return seen && other * 100 <= seen ? std::string()
+                                           : std::to_string(other) + " of " + std::to_string(seen) +
+                                                 " pixels are not the game's";
+    });
+    Keep("avi_question.png", shot.Rgb, shot.Width, shot.Height);
+    EXPECT_EQ(shot.Why, "");
+    Key(XK_Return);
+    EXPECT_TRUE(xsession::WaitUntil([&] {
+        for (const auto &entry : fs::recursive_directory_iterator(Folder))
+            if (entry.path().filename() == "clip.avi" && fs::file_size(entry.path()) > 0)
+                return true;
+        return false;
+    })) << "OK did not start the recording\n" << ReadFile(X->LogPath());
+    Quit();
+}
+
+// Our own demo cartridge: its load line over the picture says the sum is
+// right and the size is the header's, with no "Check Sum NG" (the database
+// window's text is checked by the front end's tests).
+TEST_F(GuiOnXvfb, TheDemoCartridgeLoadsAsSound)
+{
+    StartProgram({}, std::string(TAMRIKOV_CART_DIR) + "/demo.sfc");
+    if (HasFatalFailure())
+        return;
+    EXPECT_NE(X->WaitForLog("[sum ok] LoROM, 1Mbits"), std::string::npos) << ReadFile(X->LogPath());
+    EXPECT_EQ(ReadFile(X->LogPath()).find("Check Sum NG"), std::string::npos) << ReadFile(X->LogPath());
+    Quit();
+}
 
 // The keyboard's ways into the bar: Alt with a popup's letter opens it, F10
 // highlights the bar where the arrows move and Down opens, Escape closes,

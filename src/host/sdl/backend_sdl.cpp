@@ -554,13 +554,14 @@ int BackendMessageBox(HostWindow *owner, const char *text, const char *caption, 
     // Unattended runs (tests, scripts) get the text without a modal box.
     if (getenv("TAMRIKOV_NO_MESSAGE_BOXES"))
         return IDOK;
-    // Over the main window the interface draws the box; before there is
-    // one, or from inside one of its frames, SDL's own box says it.
-    if (GuiActive() && !GuiInFrame())
-        return GuiMessageBox(text, caption, type);
+    // Over the main window the interface draws the box, in a window of its
+    // own that keeps the windows under it drawn. Only before there is one
+    // (no window of ours for it to stand over) does SDL's own box say it.
+    (void)owner;
+    if (GuiActive())
+        return GuiInFrame() ? GuiMessageBoxAfterFrame(text, caption, type) : GuiMessageBox(text, caption, type);
     const Uint32 flags = (type & MB_ICONERROR) ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION;
-    SdlWindow *w = FromHost(owner);
-    SDL_ShowSimpleMessageBox(flags, caption, text, w ? w->Window : nullptr);
+    SDL_ShowSimpleMessageBox(flags, caption, text, nullptr);
     return IDOK;
 }
 

@@ -133,3 +133,8 @@ GuiPopup *GuiTopPopup();
 // Escape with Cancel (or OK when that is the only button). Returns IDOK etc.
 // Not from inside a drawer: a frame cannot be drawn within another.
 int GuiMessageBox(const char *text, const char *caption, UINT type);
+// The same asked from inside a frame: a box with only OK comes up once the
+// frame is done (its answer, IDOK, is known now); a question cannot wait for
+// its answer, so it is answered as Escape answers it (No when Escape gives
+// none) without being shown.
+int GuiMessageBoxAfterFrame(const char *text, const char *caption, UINT type);

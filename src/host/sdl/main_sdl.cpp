@@ -14,19 +14,13 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, in
 namespace {
 
 // The compression choice of an AVI recording: uncompressed frames, the one
-// form written here, or cancel. Unattended runs take uncompressed.
+// form written here, or cancel, asked in the program's own box, modal over
+// the main window. Unattended runs (no message boxes) take uncompressed,
+// the box's OK.
 bool AskAviUncompressed()
 {
-    if (getenv("TAMRIKOV_NO_MESSAGE_BOXES"))
-        return true;
-    const SDL_MessageBoxButtonData buttons[] = {
-        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Uncompressed"},
-        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "Cancel"},
-    };
-    const SDL_MessageBoxData box{SDL_MESSAGEBOX_INFORMATION, nullptr, "Video Compression",
-                                 "Record the video uncompressed (24-bit frames and PCM sound)?", 2, buttons, nullptr};
-    int chosen = 0;
-    return SDL_ShowMessageBox(&box, &chosen) == 0 && chosen == 1;
+    return MessageBoxA(nullptr, "Record the video uncompressed (24-bit frames and PCM sound)?",
+                       "Video Compression", MB_OKCANCEL | MB_ICONQUESTION) == IDOK;
 }
 
 // A developer's trace of what the program hears, on standard error with the

@@ -128,13 +128,45 @@ void DrawBox(void *user)
 
 }  // namespace
 
-int GuiMessageBox(const char *text, const char *caption, UINT type)
+namespace {
+
+const BoxKind &KindOf(UINT type)
 {
     const UINT kind = type & MB_TYPEMASK;
+    return KINDS[kind < std::size(KINDS) ? kind : 0];
+}
+
+// A box put off until the frame it was asked in is done.
+struct LaterBox {
+    std::string Text, Caption;
+    UINT Type;
+};
+
+void ShowLater(void *user)
+{
+    LaterBox *later = (LaterBox *)user;
+    GuiMessageBox(later->Text.c_str(), later->Caption.c_str(), later->Type);
+    delete later;
+}
+
+}  // namespace
+
+int GuiMessageBoxAfterFrame(const char *text, const char *caption, UINT type)
+{
+    const BoxKind &kind = KindOf(type);
+    if (kind.Count == 1) {
+        GuiAfterFrame(ShowLater, new LaterBox{text ? text : "", caption ? caption : "", type});
+        return kind.Buttons[0].Result;
+    }
+    return kind.Escape ? kind.Escape : kind.Buttons[kind.Count - 1].Result;
+}
+
+int GuiMessageBox(const char *text, const char *caption, UINT type)
+{
     Box box;
     box.Text = text ? text : "";
     box.Caption = caption ? caption : "";
-    box.Kind = &KINDS[kind < std::size(KINDS) ? kind : 0];
+    box.Kind = &KindOf(type);
     // The default button (MB_DEFBUTTON2, 3) starts with the focus; one past
     // the buttons falls back to the first, as the system does.
     const int defaultButton = (int)((type & MB_DEFMASK) >> 8);
