@@ -2,6 +2,8 @@
 // console reset, on the real core with cartridges of our own.
 #include "headless.h"
 #include "frame_harness.h"
+#include "gui.h"
+#include "keep_globals.h"
 
 #include <fstream>
 #include <random>
@@ -485,6 +487,9 @@ TEST_F(FrameCore, SuperScopeLatchesItsPosition)
     Settings.SuperScopeAllowed = 1;
     ControllerState.Type = CONTROLLER_SUPERSCOPE;
     Mirror(0x4201) = 0x80;
+    // The pointer is read over a picture drawn at its own size in the corner.
+    KeepGlobals kept{Keep(OutputRect)};
+    OutputRect = RECT{0, 0, 256, PPU.ScreenHeight};
     HeadlessPointer = {100, 50, 1};
     UpdateJoypads();
     EXPECT_EQ(PPU.LatchedHCounter, 140);
@@ -501,6 +506,8 @@ TEST_F(FrameCore, JustifierReportAndPosition)
 {
     Settings.JustifierAllowed = 1;
     ControllerState.Type = CONTROLLER_JUSTIFIER;
+    KeepGlobals kept{Keep(OutputRect)};
+    OutputRect = RECT{0, 0, 256, PPU.ScreenHeight};
     HeadlessPointer = {60, 70, 0};
     UpdateJoypads();
     EXPECT_EQ(PPU.LatchedHCounter, 60);

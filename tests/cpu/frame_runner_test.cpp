@@ -96,7 +96,7 @@ TEST(Runner, InfoDescribesTheCartridge)
     ASSERT_EQ(lines.size(), 8u) << r.Out;
     EXPECT_EQ(lines[0], "title: TAMRIKOV DEMO");
     EXPECT_EQ(lines[1], "layout: LoROM");
-    EXPECT_EQ(lines[2], "ROM size: 32768");
+    EXPECT_EQ(lines[2], "ROM size: 131072");
     EXPECT_EQ(lines[3], "save RAM size: 0");
     EXPECT_EQ(lines[4], "chips: none");
     EXPECT_EQ(lines[5], "video: NTSC");
