@@ -352,7 +352,8 @@ TEST(SaveFiles, AFailedWriteLeavesItsReasonInErrno)
 }
 
 // Every writer of a player's file, run the way the program runs it, with its
-// file a link into another folder and with a disk that takes no more bytes.
+// file a link into another folder, with a disk that takes no more bytes, and
+// with the file made read-only or private.
 class PlayersFiles : public DemoCartTest {
 protected:
     KeepGlobals Kept{Keep(SaveFolder), Keep(CheatData), Keep(ConfigState), Keep(Memory.SaveRamSizeCode),
@@ -390,6 +391,29 @@ protected:
 };
 
 std::string LastBoxText() { return HeadlessBoxes.empty() ? std::string() : HeadlessBoxes.back().Text; }
+
+std::string Formatted(const char *format, const std::string &path, const char *reason)
+{
+    char text[CORE_MESSAGE_TEXT_SIZE];
+    snprintf(text, sizeof text, format, path.c_str(), reason);
+    return text;
+}
+
+struct stat StatOf(const std::string &path)
+{
+    struct stat st {};
+    EXPECT_EQ(stat(path.c_str(), &st), 0) << path;
+    return st;
+}
+
+unsigned ModeOf(const std::string &path) { return StatOf(path).st_mode & 07777; }
+
+// A folder's times change with every name made or removed in it.
+bool SameTimes(const struct stat &a, const struct stat &b)
+{
+    return a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
+           a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
 
 bool EndsWith(const std::string &text, const std::string &end)
 {
@@ -509,6 +533,26 @@ TEST_F(PlayersFiles, EveryWriterKeepsALinkAndSaysWhyAWriteFailed)
         EXPECT_TRUE(EndsWith(message, reason)) << "\"" << message << "\" ends with \"" << reason << "\"";
         printf("  %-14s a link stays a link; on a full disk: %s\n", w.what,
                message.empty() ? "(no message of its own)" : message.c_str());
+        // (c) A file the player made read-only (by its mode, which holds for
+        // root too): refused before anything is written (the folder is not
+        // touched), left as it is, and said.
+        ASSERT_EQ(chmod(target.c_str(), 0444), 0);
+        const struct stat folderBefore = StatOf(Elsewhere);
+        message = w.save(0x63);
+        EXPECT_EQ(ReadFileBytes(target), before);
+        EXPECT_EQ(ModeOf(target), 0444u);
+        EXPECT_TRUE(IsLink(link));
+        EXPECT_TRUE(SameTimes(StatOf(Elsewhere), folderBefore)) << "nothing was made beside the file";
+        if (std::string(w.what) == "snapshot")
+            EXPECT_EQ(message, Formatted(SNAPSHOT_READ_ONLY_TEXT, link, ""));
+        else
+            EXPECT_TRUE(EndsWith(message, std::strerror(EACCES))) << "\"" << message << "\"";
+        printf("  %-14s read-only: %s\n", w.what, message.c_str());
+        // (d) A private file stays private when it is replaced.
+        ASSERT_EQ(chmod(target.c_str(), 0600), 0);
+        EXPECT_EQ(w.save(0x84), "");
+        EXPECT_TRUE(w.wrote(ReadFileBytes(target), 0x84));
+        EXPECT_EQ(ModeOf(target), 0600u);
         std::remove(link.c_str());
         std::remove(target.c_str());
     }
@@ -556,13 +600,6 @@ void ReturnsWithoutWaiting(const std::string &path, Read read)
     done.wait();
     if (reader >= 0)
         close(reader);
-}
-
-std::string Formatted(const char *format, const std::string &path, const char *reason)
-{
-    char text[CORE_MESSAGE_TEXT_SIZE];
-    snprintf(text, sizeof text, format, path.c_str(), reason);
-    return text;
 }
 
 // Every reader of a player's or the program's files, each with a FIFO, a
