@@ -41,14 +41,7 @@ void WriteText(const std::string &path, const std::string &text)
     std::ofstream(path, std::ios::binary) << text;
 }
 
-std::vector<std::string> Entries(const std::string &folder)
-{
-    std::vector<std::string> names;
-    for (const auto &entry : std::filesystem::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
+using testfolder::Entries;
 
 bool IsFolder(const std::string &path)
 {
@@ -116,6 +109,22 @@ protected:
         Restart();
         LoadConfigFileFor(program.c_str());
         EXPECT_EQ(GuiSettings.DoubleRenderingModes16, filter) << "the next start reads what the exit wrote";
+    }
+
+    // The exit's one box about the settings ("" for none).
+    static std::string ExitBox()
+    {
+        HeadlessBoxes.clear();
+        SaveConfigFile();
+        EXPECT_LE(HeadlessBoxes.size(), 1u);
+        return HeadlessBoxes.empty() ? std::string() : HeadlessBoxes[0].Text;
+    }
+
+    static std::string Said(const char *format, const std::string &path, int error)
+    {
+        char text[1200];
+        snprintf(text, sizeof text, format, path.c_str(), std::strerror(error));
+        return text;
     }
 
     std::string Value(const char *section, const char *key)
@@ -437,12 +446,9 @@ TEST_F(ConfigFile, AProgramOfALongPathKeepsItsSettingsInTheUsersFolder)
     Restart();
     LoadConfigFileFor(name.c_str());
     EXPECT_TRUE(ConfigState.ConfigDisabled);
-    HeadlessBoxes.clear();
-    SaveConfigFile();
-    ASSERT_EQ(HeadlessBoxes.size(), 1u);
     char text[400];
     snprintf(text, sizeof text, CONFIG_NOT_SAVED_BESIDE_PROGRAM_TEXT, std::strerror(ENAMETOOLONG));
-    EXPECT_EQ(HeadlessBoxes[0].Text, text);
+    EXPECT_EQ(ExitBox(), text);
 }
 
 // A file the player made read-only is read, kept as it is at exit and never
@@ -460,12 +466,7 @@ TEST_F(ConfigFile, AReadOnlyFileIsReadAndKeptWithNoCopyElsewhere)
     EXPECT_EQ(std::string(ConfigState.ConfigFilePath), Ini);
     EXPECT_EQ(GuiSettings.DoubleRenderingModes16, 5);
     GuiSettings.DoubleRenderingModes16 = 9;
-    HeadlessBoxes.clear();
-    SaveConfigFile();
-    ASSERT_EQ(HeadlessBoxes.size(), 1u);
-    char text[1200];
-    snprintf(text, sizeof text, CONFIG_NOT_SAVED_TEXT, Ini.c_str(), std::strerror(EACCES));
-    EXPECT_EQ(HeadlessBoxes[0].Text, text);
+    EXPECT_EQ(ExitBox(), Said(CONFIG_NOT_SAVED_TEXT, Ini, EACCES));
     EXPECT_EQ(ReadText(Ini), before);
     struct stat st;
     ASSERT_EQ(stat(Ini.c_str(), &st), 0);
@@ -587,12 +588,7 @@ TEST_F(ConfigFile, TheUsersFolderIsMadeWholeOrTheExitSaysWhyNothingWasSaved)
     Restart();
     LoadConfigFileFor(Program.c_str());
     EXPECT_TRUE(ConfigState.ConfigDisabled);
-    HeadlessBoxes.clear();
-    SaveConfigFile();
-    ASSERT_EQ(HeadlessBoxes.size(), 1u);
-    char text[1200];
-    snprintf(text, sizeof text, CONFIG_NOT_SAVED_TEXT, fallback.c_str(), std::strerror(ENOTDIR));
-    EXPECT_EQ(HeadlessBoxes[0].Text, text);
+    EXPECT_EQ(ExitBox(), Said(CONFIG_NOT_SAVED_TEXT, fallback, ENOTDIR));
     EXPECT_TRUE(IsFolder(Ini)) << "the folder is left as it is";
 
     // The file beside the program was read, its write fails at exit and the
@@ -604,12 +600,10 @@ TEST_F(ConfigFile, TheUsersFolderIsMadeWholeOrTheExitSaysWhyNothingWasSaved)
     ASSERT_EQ(std::string(ConfigState.ConfigFilePath), Ini);
     std::remove(Ini.c_str());
     ASSERT_EQ(mkdir(Ini.c_str(), 0700), 0);
-    HeadlessBoxes.clear();
-    SaveConfigFile();
-    ASSERT_EQ(HeadlessBoxes.size(), 1u);
+    char text[1200];
     snprintf(text, sizeof text, CONFIG_NOT_SAVED_EITHER_TEXT, Ini.c_str(), std::strerror(EISDIR), fallback.c_str(),
              std::strerror(ENOTDIR));
-    EXPECT_EQ(HeadlessBoxes[0].Text, text);
+    EXPECT_EQ(ExitBox(), text);
 }
 
 // With FixedSaveFolder the saved folders carry the placeholder for the
