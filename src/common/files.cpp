@@ -23,9 +23,12 @@ namespace {
 
 // Temporary files are named "<target's name>.tamrikov-tmp.XXXXXX": a form
 // no other program makes, so the clean-up below never takes a file that is
-// not ours.
+// not ours. Where that would pass the folder's longest name, the target's
+// name is cut and a hash of it whole keeps the temporary its own:
+// "<start of the name>.tamrikov-tmp.<8 hex digits>.XXXXXX".
 constexpr char kTempMarker[] = ".tamrikov-tmp.";
 constexpr size_t kTempRandomChars = 6;
+constexpr size_t kTempHashChars = 8;
 // A temporary untouched for this long belongs to a write that was killed;
 // a younger one may be another running copy's write in progress.
 constexpr time_t kStaleTempSeconds = 60;
@@ -127,14 +130,62 @@ void SplitPath(const char *path, std::string &folder, std::string &name)
     name = slash == std::string::npos ? whole : whole.substr(slash + 1);
 }
 
-// Whether entry is a temporary of the file called name.
-bool IsTemporaryOf(const char *entry, const std::string &name)
+// The longest name the folder takes.
+size_t LongestNameIn(const std::string &folder)
 {
-    const size_t prefix = name.size() + sizeof kTempMarker - 1;
-    if (strlen(entry) != prefix + kTempRandomChars || name.compare(0, std::string::npos, entry, name.size()) != 0 ||
-        memcmp(entry + name.size(), kTempMarker, sizeof kTempMarker - 1) != 0)
+#ifdef _WIN32
+    (void)folder;
+    return MAX_PATH - 5;  // 255, counted in characters: never fewer bytes
+#else
+    const long longest = pathconf(folder.c_str(), _PC_NAME_MAX);
+    return longest > 0 ? (size_t)longest : 255;
+#endif
+}
+
+// Where a name may be cut without splitting a character: never inside a
+// UTF-8 sequence, nor (Windows) between a double-byte character's halves.
+size_t CharacterBoundary(const std::string &name, size_t at)
+{
+#ifdef _WIN32
+    size_t i = 0;
+    while (i < at) {
+        const size_t next = i + (IsDBCSLeadByte((BYTE)name[i]) && i + 1 < name.size() ? 2 : 1);
+        if (next > at)
+            break;
+        i = next;
+    }
+    return i;
+#else
+    while (at > 0 && ((unsigned char)name[at] & 0xC0) == 0x80)
+        at--;
+    return at;
+#endif
+}
+
+// The temporaries of the file called name in a folder taking names of up to
+// longest bytes: their names are this stem and kTempRandomChars letters.
+std::string TemporaryStem(const std::string &name, size_t longest)
+{
+    const size_t marker = sizeof kTempMarker - 1;
+    if (name.size() + marker + kTempRandomChars <= longest)
+        return name + kTempMarker;
+    const size_t room = longest > marker + kTempHashChars + 1 + kTempRandomChars
+                            ? longest - (marker + kTempHashChars + 1 + kTempRandomChars)
+                            : 0;
+    uint32 hash = 2166136261u;  // FNV-1a
+    for (const char c : name)
+        hash = (hash ^ (unsigned char)c) * 16777619u;
+    char digits[kTempHashChars + 2];
+    snprintf(digits, sizeof digits, "%08x.", (unsigned)hash);
+    return name.substr(0, CharacterBoundary(name, room < name.size() ? room : name.size())) + kTempMarker + digits;
+}
+
+// Whether entry is a temporary of the file whose temporaries have stem.
+bool IsTemporaryOf(const char *entry, const std::string &stem)
+{
+    if (strlen(entry) != stem.size() + kTempRandomChars || stem.compare(0, std::string::npos, entry, stem.size()) != 0)
         return false;
-    for (size_t i = prefix; entry[i]; i++)
+    for (size_t i = stem.size(); entry[i]; i++)
         if (!isalnum((unsigned char)entry[i]))
             return false;
     return true;
@@ -146,14 +197,15 @@ void RemoveStaleTemporaries(const char *path)
 {
     std::string folder, name;
     SplitPath(path, folder, name);
+    const std::string stem = TemporaryStem(name, LongestNameIn(folder));
     const time_t before = time(nullptr) - kStaleTempSeconds;
 #ifdef _WIN32
     WIN32_FIND_DATAA found;
-    const HANDLE search = FindFirstFileA((folder + "\\" + name + kTempMarker + "*").c_str(), &found);
+    const HANDLE search = FindFirstFileA((folder + "\\" + stem + "*").c_str(), &found);
     if (search == INVALID_HANDLE_VALUE)
         return;
     do {
-        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || !IsTemporaryOf(found.cFileName, name))
+        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || !IsTemporaryOf(found.cFileName, stem))
             continue;
         // FILETIME counts 100 ns steps from 1601.
         const uint64 ticks = (uint64)found.ftLastWriteTime.dwHighDateTime << 32 | found.ftLastWriteTime.dwLowDateTime;
@@ -173,7 +225,7 @@ void RemoveStaleTemporaries(const char *path)
     }
     while (const dirent *entry = readdir(dir)) {
         struct stat st;
-        if (IsTemporaryOf(entry->d_name, name) && fstatat(dirFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+        if (IsTemporaryOf(entry->d_name, stem) && fstatat(dirFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
             (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)) && st.st_mtime <= before)
             unlinkat(dirFd, entry->d_name, 0);
     }
@@ -182,6 +234,18 @@ void RemoveStaleTemporaries(const char *path)
 }
 
 }  // namespace
+
+bool FileIsReadOnly(const char *path)
+{
+    struct stat st;
+    if (!path || stat(path, &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+#ifdef _WIN32
+    return !(st.st_mode & _S_IWRITE);
+#else
+    return !(st.st_mode & S_IWUSR);
+#endif
+}
 
 const char *FileErrorText(int error)
 {
@@ -201,8 +265,17 @@ bool BeginFile(PendingFile &pending, const char *path)
         error.Note(errno);
         return error.Fail();
     }
-    if (snprintf(pending.TempPath, sizeof pending.TempPath, "%s%sXXXXXX", pending.Path, kTempMarker) >=
-        (int)sizeof pending.TempPath) {
+    // A file its owner may not write is the player's lock: it stays as it
+    // is, even for root, whom the system would let write it.
+    if (FileIsReadOnly(pending.Path)) {
+        error.Note(EACCES);
+        return error.Fail();
+    }
+    std::string folder, name;
+    SplitPath(pending.Path, folder, name);
+    const std::string stem = TemporaryStem(name, LongestNameIn(folder));
+    if (snprintf(pending.TempPath, sizeof pending.TempPath, "%.*s%sXXXXXX", (int)(strlen(pending.Path) - name.size()),
+                 pending.Path, stem.c_str()) >= (int)sizeof pending.TempPath) {
         error.Note(ENAMETOOLONG);
         return error.Fail();
     }
@@ -291,11 +364,25 @@ bool FinishFile(PendingFile &pending, bool ok)
         ok = false;
     }
     pending.File = nullptr;
-    // The new file gets the usual permissions rather than mkstemp's 0600.
+    // A file made read-only while it was being written stays as well.
+    if (ok && FileIsReadOnly(pending.Path)) {
+        error.Note(EACCES);
+        ok = false;
+    }
+    // The new file keeps the permissions of the file it replaces (a private
+    // save stays private); a new one gets the usual ones rather than
+    // mkstemp's 0600.
     if (ok) {
-        const mode_t mask = umask(0);
-        umask(mask);
-        if (chmod(pending.TempPath, 0666 & ~mask) != 0 || !MoveOver(pending.TempPath, pending.Path)) {
+        struct stat st;
+        int mode;
+        if (stat(pending.Path, &st) == 0 && S_ISREG(st.st_mode)) {
+            mode = (int)(st.st_mode & 0777);
+        } else {
+            const mode_t mask = umask(0);
+            umask(mask);
+            mode = (int)(0666 & ~mask);
+        }
+        if (chmod(pending.TempPath, mode) != 0 || !MoveOver(pending.TempPath, pending.Path)) {
             error.Note(errno);
             ok = false;
         }
@@ -312,8 +399,16 @@ bool FinishFile(PendingFile &pending, bool ok)
 bool RemoveSavedFile(const char *path)
 {
     char target[4200];
-    if (!path || !*path || !ResolveTarget(path, target, sizeof target))
+    if (!path || !*path) {
+        errno = ENOENT;
         return false;
+    }
+    if (!ResolveTarget(path, target, sizeof target))
+        return false;
+    if (FileIsReadOnly(target)) {
+        errno = EACCES;  // the player's lock holds against removal too
+        return false;
+    }
     return std::remove(target) == 0 || errno == ENOENT;
 }
 
@@ -425,6 +520,10 @@ gzFile OpenGzFileToWrite(const char *path)
 {
     if (!path || !*path) {
         errno = ENOENT;
+        return nullptr;
+    }
+    if (FileIsReadOnly(path)) {
+        errno = EACCES;  // the player's lock, even for root
         return nullptr;
     }
 #ifdef _WIN32

@@ -3,8 +3,11 @@
 // disk, which takes the target's name only once everything was written.
 // What stood at the name before stays untouched when the write fails. A
 // target that is a symbolic link stays one: the file it leads to is the one
-// replaced. A write that succeeds removes the temporaries of its target
-// that killed writes left behind.
+// replaced, and the new file keeps its permissions. A file its owner may not
+// write (the player made it read-only) is never written over nor removed:
+// the write fails with EACCES before anything is written. A write that
+// succeeds removes the temporaries of its target that killed writes left
+// behind.
 // Reading the files a player keeps: only plain files are opened.
 #pragma once
 #include "port.h"
@@ -32,6 +35,10 @@ bool FinishFile(PendingFile &pending, bool ok);
 
 // Writes size bytes in place of path; false (and no file) on any failure.
 bool WriteWholeFile(const char *path, const void *data, size_t size);
+
+// Whether path (through its links) is a plain file its owner may not write:
+// read from the mode bits, so it holds for root as for anyone.
+bool FileIsReadOnly(const char *path);
 
 // Removes the file a save names; through a link, the file the link leads
 // to, so the save stays a link and a later write through it makes the file
@@ -71,5 +78,6 @@ long ReadFileToLimit(const char *path, uint8 *buffer, uint32 limit, const char *
 // OpenRegularFile as a gzip (or plain) stream; null when it cannot be opened.
 gzFile OpenGzFileToRead(const char *path);
 // A gzip stream written straight to path (made or emptied), which must be a
-// plain file: a FIFO or a device is refused at once, without waiting.
+// plain file: a FIFO or a device is refused at once, without waiting, and a
+// read-only file (FileIsReadOnly) with EACCES.
 gzFile OpenGzFileToWrite(const char *path);

@@ -52,6 +52,8 @@ inline constexpr const char SDD1_LOG_KEPT_TEXT[] =
     "S-DD1 log \"%s\" could not be read when the game was loaded: it is left as it is, and this session's new "
     "entries were not saved.";
 inline constexpr const char CHEAT_FILE_NOT_SAVED_TEXT[] = "Cheat file \"%s\" could not be saved: %s";
+inline constexpr const char CHEAT_FILE_NOT_REMOVED_TEXT[] =
+    "Cheat file \"%s\" still holds the cheats deleted this session: it could not be removed: %s";
 inline constexpr const char CHEAT_FILE_KEPT_TEXT[] =
     "Cheat file \"%s\" could not be read when the game was loaded: it is left as it is, and this session's "
     "cheats were not saved.";

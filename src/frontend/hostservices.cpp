@@ -52,17 +52,6 @@ void SplitRomName(const char **base, size_t *baseLength, size_t *folderLength)
     *folderLength = (size_t)(b - rom);
 }
 
-// A plain file that opens for reading; anything else at the name is
-// refused at once (a FIFO would wait for a writer).
-bool FileExists(const char *path)
-{
-    std::FILE *f = OpenFileToRead(path, nullptr);
-    if (!f)
-        return false;
-    fclose(f);
-    return true;
-}
-
 }  // namespace
 
 // Names are compared without regard to case, so "game_000.PNG" takes
@@ -253,9 +242,7 @@ bool OpenSnapshotFile(const char *path, bool reading, gzFile *out)
     *out = OpenGzFileToWrite(name);
     if (*out)
         return true;
-    snprintf(CoreMessageText, sizeof CoreMessageText, FileExists(name) ? SNAPSHOT_READ_ONLY_TEXT : SNAPSHOT_NO_FOLDER_TEXT,
-             name);
-    ShowCoreMessage(4, 16, CoreMessageText);
+    ShowSnapshotWriteFailure(name, errno);
     return false;
 }
 
@@ -316,6 +303,7 @@ void SaveRunningGameFiles(void (*trace)(const char *step))
     snprintf(cheats, sizeof cheats, "%s", BuildFileName(".cht"));
     const bool cheatsSaved = SaveCheatFile(cheats) == 1;
     const int cheatsError = CheatFileSaveError;
+    const bool cheatsNotRemoved = CheatFileRemoveFailed;
     if (trace)
         trace("close audio tracks");
     ControlTrackAudio(0);
@@ -328,7 +316,9 @@ void SaveRunningGameFiles(void (*trace)(const char *step))
     char line[FILE_NAME_BUFFER_SIZE + 160];
     AddKeptFileNotes(text);
     if (!cheatsSaved) {
-        if (cheatsError)
+        if (cheatsNotRemoved)
+            snprintf(line, sizeof line, CHEAT_FILE_NOT_REMOVED_TEXT, cheats, FileErrorText(cheatsError));
+        else if (cheatsError)
             snprintf(line, sizeof line, CHEAT_FILE_NOT_SAVED_TEXT, cheats, FileErrorText(cheatsError));
         else
             snprintf(line, sizeof line, CHEAT_FILE_KEPT_TEXT, cheats);

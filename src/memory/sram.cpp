@@ -194,13 +194,15 @@ int CMemory::SaveBatteryRam(const char *given) {
         SDD1SaveLog();
     if (length > kMaxFileBytes)
         length = kMaxFileBytes;
-    if (length == 0 || RomFileName[0] == 0)
+    if (RomFileName[0] == 0)
         return 0;
-    if (!SaveKeptFile(KEPT_BATTERY_RAM, path, SaveRam, length))
-        return 0;
+    const bool saved = length != 0 && SaveKeptFile(KEPT_BATTERY_RAM, path, SaveRam, length);
+    // The clock's file is its own: saved whatever became of the battery
+    // file (left as it was at load, or a write that failed), so the clock is
+    // not lost with it. Its own failure is noted for the exit.
     if (Settings.SPC7110RtcPresent)
         SPC7110SaveRtcFile();
-    return 1;
+    return saved ? 1 : 0;
 }
 
 int CMemory::LoadBatteryRam(const char *given) {

@@ -195,6 +195,7 @@ CheatFileRecord LoadedCheatFile;
 }  // namespace
 
 int CheatFileSaveError;
+bool CheatFileRemoveFailed;
 
 namespace {
 
@@ -251,15 +252,22 @@ int SaveCheatFile(const char *path) {
     if (!path)
         return 0;
     const bool loadedHere = LoadedCheatFile.Path == path;
+    CheatFileSaveError = 0;
+    CheatFileRemoveFailed = false;
     if (CheatData.Count == 0) {
-        // Only a list read from the file and since emptied deletes it.
+        // Only a list read from the file and since emptied deletes it; a
+        // file that stays (read-only, or in a folder that may not be
+        // written) keeps its cheats, which the caller says.
         if (loadedHere && LoadedCheatFile.ReadRecords) {
-            RemoveSavedFile(LoadedCheatFile.Opened.c_str());
+            if (!RemoveSavedFile(LoadedCheatFile.Opened.c_str())) {
+                CheatFileSaveError = errno ? errno : EIO;
+                CheatFileRemoveFailed = true;
+                return 0;
+            }
             LoadedCheatFile.ReadRecords = false;
         }
         return 1;
     }
-    CheatFileSaveError = 0;
     if (loadedHere && LoadedCheatFile.Unreadable)
         return 0;  // never a list in place of a file that was not read
     uint8 image[MAX_CHEATS * CHEAT_RECORD_SIZE];

@@ -58,9 +58,12 @@ inline constexpr const char CHEAT_FILE_UNREADABLE_TEXT[] = "Cheat file could not
 // written over a file the last load could not read: 0 then, as for a failed
 // write. 1 on success.
 int SaveCheatFile(const char *path);
-// Why the last SaveCheatFile returned 0: its failed write's errno, or 0 when
-// it left a file that could not be read at load as it is.
+// Why the last SaveCheatFile returned 0: its failed write's (or removal's)
+// errno, or 0 when it left a file that could not be read at load as it is.
 extern int CheatFileSaveError;
+// Set when that 0 came from a file whose cheats were all deleted but which
+// could not be removed, and so still holds them.
+extern bool CheatFileRemoveFailed;
 void ApplyCheats();
 void ApplyCheat(uint32 index);
 void RemoveCheatEffect(uint32 index);

@@ -381,19 +381,26 @@ bool FreezeGame(const char *fileName)
     // read-only file.
     const int error = errno;
     SnapshotWriterFree(w);
-    if (!ok) {
-        struct stat st;
-        const bool exists = stat(path.c_str(), &st) == 0;
-        if (error == ENOENT || error == ENOTDIR || ((error == EACCES || error == EPERM || error == EROFS) && !exists))
-            snprintf(CoreMessageText, CORE_MESSAGE_TEXT_SIZE, SNAPSHOT_NO_FOLDER_TEXT, path.c_str());
-        else if (error == EACCES || error == EPERM || error == EROFS)
-            snprintf(CoreMessageText, CORE_MESSAGE_TEXT_SIZE, SNAPSHOT_READ_ONLY_TEXT, path.c_str());
-        else
-            snprintf(CoreMessageText, CORE_MESSAGE_TEXT_SIZE, SNAPSHOT_NOT_SAVED_TEXT, path.c_str(),
-                     FileErrorText(error));
-        ShowCoreMessage(4, 16, CoreMessageText);
-    }
+    if (!ok)
+        ShowSnapshotWriteFailure(path.c_str(), error);
     return ok;
+}
+
+void ShowSnapshotWriteFailure(const char *path, int error)
+{
+    // Refused permission is the file's own only when the file is read-only
+    // (or the whole disk is); a writable file in a folder that may not be
+    // written is the folder's.
+    const bool denied = error == EACCES || error == EPERM || error == EROFS;
+    struct stat st;
+    const bool exists = stat(path, &st) == 0;
+    if (denied && (FileIsReadOnly(path) || (error == EROFS && exists)))
+        snprintf(CoreMessageText, CORE_MESSAGE_TEXT_SIZE, SNAPSHOT_READ_ONLY_TEXT, path);
+    else if (denied || error == ENOENT || error == ENOTDIR)
+        snprintf(CoreMessageText, CORE_MESSAGE_TEXT_SIZE, SNAPSHOT_NO_FOLDER_TEXT, path);
+    else
+        snprintf(CoreMessageText, CORE_MESSAGE_TEXT_SIZE, SNAPSHOT_NOT_SAVED_TEXT, path, FileErrorText(error));
+    ShowCoreMessage(4, 16, CoreMessageText);
 }
 
 bool UnfreezeGame(const char *fileName)

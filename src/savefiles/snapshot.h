@@ -143,6 +143,9 @@ int UnfreezeFromStream(SnapshotReader &r);
 // Writes the snapshot in place of the file; a failed write is said with its
 // reason and leaves the file before untouched.
 bool FreezeGame(const char *fileName);
+// Says why a snapshot could not be written to path (error: the write's
+// errno) in a core message.
+void ShowSnapshotWriteFailure(const char *path, int error);
 // Tries the legacy and foreign formats, then ours; a refused file is named
 // in a message and the running game is left as it was.
 bool UnfreezeGame(const char *fileName);

@@ -771,11 +771,13 @@ void SaveConfigFile()
     char text[2 * CONFIG_PATH_SIZE + 128];
     if (ConfigState.ConfigDisabled) {
         // No place could take the file at start-up: the exit says so.
-        if (ConfigState.UnsavedError) {
+        if (ConfigState.UnsavedError && ConfigState.UnsavedPath[0])
             snprintf(text, sizeof text, CONFIG_NOT_SAVED_TEXT, ConfigState.UnsavedPath,
                      FileErrorText(ConfigState.UnsavedError));
+        else if (ConfigState.UnsavedError)
+            snprintf(text, sizeof text, CONFIG_NOT_SAVED_BESIDE_PROGRAM_TEXT, FileErrorText(ConfigState.UnsavedError));
+        if (ConfigState.UnsavedError)
             MessageBoxA(nullptr, text, "TamrikW", MB_OK | MB_ICONWARNING);
-        }
         return;
     }
     if (!ConfigState.ConfigFilePath[0])
@@ -784,9 +786,12 @@ void SaveConfigFile()
         return;
     const int error = errno;  // the reason the box gives
     // The user's configuration folder takes the settings instead, unless a
-    // file there could not be read; either way the player is told.
+    // file there could not be read, or the file read is one the player made
+    // read-only: a copy elsewhere would be read at the next start and undo
+    // the lock. Either way the player is told.
     char fallback[CONFIG_PATH_SIZE] = "";
-    const bool other = FallbackConfigPath(fallback) && strcmp(fallback, ConfigState.ConfigFilePath) != 0 &&
+    const bool other = !FileIsReadOnly(ConfigState.ConfigFilePath) && FallbackConfigPath(fallback) &&
+                       strcmp(fallback, ConfigState.ConfigFilePath) != 0 &&
                        (!FileExists(fallback) || FileReadable(fallback));
     if (other && MakeFolderOf(fallback) && WriteConfigTo(fallback)) {
         snprintf(text, sizeof text, CONFIG_SAVED_ELSEWHERE_TEXT, ConfigState.ConfigFilePath, FileErrorText(error),
@@ -802,17 +807,17 @@ void SaveConfigFile()
     MessageBoxA(nullptr, text, "TamrikW", MB_OK | MB_ICONWARNING);
 }
 
-void LoadConfigFileFor(const char *executablePath)
+namespace {
+
+// The start with the file beside the program at primary, or (null) with no
+// such file, its path being too long for one: the user's configuration
+// folder alone then, as when the file beside the program cannot be made.
+void LoadConfigFileBeside(const char *primary)
 {
     ConfigState = ConfigStateRecord{};
     if (!StartDirectory[0] && GetCurrentDirectoryA(sizeof StartDirectory, StartDirectory) == 0)
         StartDirectory[0] = 0;
     SetPathDefaults();
-    char primary[CONFIG_PATH_SIZE];
-    if (!executablePath || !executablePath[0] || !ConfigPathOf(executablePath, primary)) {
-        ConfigState.ConfigDisabled = 1;
-        return;
-    }
     ConfigState.StartDriveType = (uint8)DriveTypeOf(StartDirectory);
     if (ConfigState.StartDriveType != DRIVE_FIXED)
         GuiState.FixedSaveFolder = 1;
@@ -823,7 +828,13 @@ void LoadConfigFileFor(const char *executablePath)
     // of an exit that could not write that file, so it is the one read.
     char fallback[CONFIG_PATH_SIZE] = "";
     const bool haveFallback = FallbackConfigPath(fallback);
-    const bool primaryThere = FileExists(primary), fallbackThere = haveFallback && FileExists(fallback);
+    if (!primary && !haveFallback) {
+        // Nowhere to keep the settings: the exit says so.
+        ConfigState.ConfigDisabled = 1;
+        ConfigState.UnsavedError = ENAMETOOLONG;
+        return;
+    }
+    const bool primaryThere = primary && FileExists(primary), fallbackThere = haveFallback && FileExists(fallback);
     const bool primaryReadable = primaryThere && FileReadable(primary);
     const int primaryError = errno;
     const bool fallbackReadable = fallbackThere && FileReadable(fallback);
@@ -845,10 +856,11 @@ void LoadConfigFileFor(const char *executablePath)
             ConfigState.UnsavedError = error ? error : EIO;
         };
         const char *made = nullptr;
-        if (!primaryThere && WriteConfigTo(primary)) {
+        if (primary && !primaryThere && WriteConfigTo(primary)) {
             made = primary;
         } else {
-            unsaved(primary, primaryThere ? primaryError : errno);
+            if (primary)
+                unsaved(primary, primaryThere ? primaryError : errno);
             if (haveFallback && fallbackThere)
                 unsaved(fallback, fallbackError);
             else if (haveFallback && MakeFolderOf(fallback) && WriteConfigTo(fallback))
@@ -872,16 +884,32 @@ void LoadConfigFileFor(const char *executablePath)
     ConfigState.ConfigFirstRun = 0;
 }
 
-void LoadConfigFile()
+}  // namespace
+
+void LoadConfigFileFor(const char *executablePath)
 {
-    char executable[CONFIG_PATH_SIZE + 1];
-    const DWORD length = GetModuleFileNameA(nullptr, executable, sizeof executable);
-    if (length == 0 || length >= CONFIG_PATH_SIZE) {
+    char primary[CONFIG_PATH_SIZE];
+    if (!executablePath || !executablePath[0]) {
         ConfigState = ConfigStateRecord{};
         ConfigState.ConfigDisabled = 1;
         return;
     }
-    LoadConfigFileFor(executable);
+    LoadConfigFileBeside(ConfigPathOf(executablePath, primary) ? primary : nullptr);
+}
+
+void LoadConfigFile()
+{
+    char executable[CONFIG_PATH_SIZE + 1];
+    const DWORD length = GetModuleFileNameA(nullptr, executable, sizeof executable);
+    if (length == 0) {
+        ConfigState = ConfigStateRecord{};
+        ConfigState.ConfigDisabled = 1;
+        return;
+    }
+    if (length >= CONFIG_PATH_SIZE)
+        LoadConfigFileBeside(nullptr);  // no room for the file beside the program
+    else
+        LoadConfigFileFor(executable);
 }
 
 // ---------------------------------------------------------------------------

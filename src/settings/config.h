@@ -33,18 +33,24 @@ extern char StartDirectory[CONFIG_PATH_SIZE];
 // the user's configuration folder (the newer of the two when both can be
 // read); on the first run it creates one with every default, beside the
 // executable when that folder can be written, else in the user's folder. A
-// file that is there but cannot be read is never written over.
+// file that is there but cannot be read is never written over. A program
+// whose path is too long for a file beside it uses the user's folder alone.
 void LoadConfigFile();
 // The same for a given executable path; the tests use it.
 void LoadConfigFileFor(const char *executablePath);
 // Writes every setting back to the file read. When that write fails, the
 // user's folder's file is written instead and a message box says so (or
-// says that nothing was saved, and why). When no file could be made at
-// start-up, nothing is written and the box says so.
+// says that nothing was saved, and why); a file read that is read-only is
+// kept, with no copy elsewhere, and the box says so. When no file could be
+// made at start-up, nothing is written and the box says so.
 void SaveConfigFile();
 inline constexpr const char CONFIG_SAVED_ELSEWHERE_TEXT[] =
     "Settings could not be saved to \"%s\" (%s); they were saved to \"%s\".";
 inline constexpr const char CONFIG_NOT_SAVED_TEXT[] = "Settings could not be saved to \"%s\": %s";
+// A program whose path leaves no room for the file beside it, where there is
+// no user's folder to take it (%s: the reason).
+inline constexpr const char CONFIG_NOT_SAVED_BESIDE_PROGRAM_TEXT[] =
+    "Settings could not be saved beside the program: %s";
 inline constexpr const char CONFIG_NOT_SAVED_EITHER_TEXT[] =
     "Settings could not be saved to \"%s\" (%s) nor to \"%s\": %s";
 // The whole file as SaveConfigFile writes it, CR LF line ends (the saved

@@ -3,6 +3,7 @@
 // every reader opens plain files only, without waiting on a FIFO.
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -44,14 +45,7 @@
 
 namespace {
 
-std::vector<std::string> Entries(const std::string &folder)
-{
-    std::vector<std::string> names;
-    for (const auto &entry : std::filesystem::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
+using testfolder::Entries;
 
 TEST(SaveFiles, TwoWritersOfOneFileNeverMeetInATemporaryFile)
 {
@@ -352,7 +346,8 @@ TEST(SaveFiles, AFailedWriteLeavesItsReasonInErrno)
 }
 
 // Every writer of a player's file, run the way the program runs it, with its
-// file a link into another folder and with a disk that takes no more bytes.
+// file a link into another folder, with a disk that takes no more bytes, and
+// with the file made read-only or private.
 class PlayersFiles : public DemoCartTest {
 protected:
     KeepGlobals Kept{Keep(SaveFolder), Keep(CheatData), Keep(ConfigState), Keep(Memory.SaveRamSizeCode),
@@ -390,6 +385,29 @@ protected:
 };
 
 std::string LastBoxText() { return HeadlessBoxes.empty() ? std::string() : HeadlessBoxes.back().Text; }
+
+std::string Formatted(const char *format, const std::string &path, const char *reason)
+{
+    char text[CORE_MESSAGE_TEXT_SIZE];
+    snprintf(text, sizeof text, format, path.c_str(), reason);
+    return text;
+}
+
+struct stat StatOf(const std::string &path)
+{
+    struct stat st {};
+    EXPECT_EQ(stat(path.c_str(), &st), 0) << path;
+    return st;
+}
+
+unsigned ModeOf(const std::string &path) { return StatOf(path).st_mode & 07777; }
+
+// A folder's times change with every name made or removed in it.
+bool SameTimes(const struct stat &a, const struct stat &b)
+{
+    return a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
+           a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
 
 bool EndsWith(const std::string &text, const std::string &end)
 {
@@ -509,6 +527,26 @@ TEST_F(PlayersFiles, EveryWriterKeepsALinkAndSaysWhyAWriteFailed)
         EXPECT_TRUE(EndsWith(message, reason)) << "\"" << message << "\" ends with \"" << reason << "\"";
         printf("  %-14s a link stays a link; on a full disk: %s\n", w.what,
                message.empty() ? "(no message of its own)" : message.c_str());
+        // (c) A file the player made read-only (by its mode, which holds for
+        // root too): refused before anything is written (the folder is not
+        // touched), left as it is, and said.
+        ASSERT_EQ(chmod(target.c_str(), 0444), 0);
+        const struct stat folderBefore = StatOf(Elsewhere);
+        message = w.save(0x63);
+        EXPECT_EQ(ReadFileBytes(target), before);
+        EXPECT_EQ(ModeOf(target), 0444u);
+        EXPECT_TRUE(IsLink(link));
+        EXPECT_TRUE(SameTimes(StatOf(Elsewhere), folderBefore)) << "nothing was made beside the file";
+        if (std::string(w.what) == "snapshot")
+            EXPECT_EQ(message, Formatted(SNAPSHOT_READ_ONLY_TEXT, link, ""));
+        else
+            EXPECT_TRUE(EndsWith(message, std::strerror(EACCES))) << "\"" << message << "\"";
+        printf("  %-14s read-only: %s\n", w.what, message.c_str());
+        // (d) A private file stays private when it is replaced.
+        ASSERT_EQ(chmod(target.c_str(), 0600), 0);
+        EXPECT_EQ(w.save(0x84), "");
+        EXPECT_TRUE(w.wrote(ReadFileBytes(target), 0x84));
+        EXPECT_EQ(ModeOf(target), 0600u);
         std::remove(link.c_str());
         std::remove(target.c_str());
     }
@@ -556,13 +594,6 @@ void ReturnsWithoutWaiting(const std::string &path, Read read)
     done.wait();
     if (reader >= 0)
         close(reader);
-}
-
-std::string Formatted(const char *format, const std::string &path, const char *reason)
-{
-    char text[CORE_MESSAGE_TEXT_SIZE];
-    snprintf(text, sizeof text, format, path.c_str(), reason);
-    return text;
 }
 
 // Every reader of a player's or the program's files, each with a FIFO, a
@@ -784,6 +815,111 @@ TEST(RunnerReaders, AFifoAtAFileTheRunnerReadsOrProbesIsNeverWaitedFor)
         ASSERT_EQ(lstat(c.Fifo.c_str(), &st), 0);
         EXPECT_TRUE(S_ISFIFO(st.st_mode));
     }
+}
+
+// A snapshot whose name leaves no room for the usual temporary's (about 80
+// Japanese characters): written through the runner all the same, and the
+// write removes its own stale temporaries of the short form, nothing else.
+TEST(RunnerWriters, ASnapshotOfALongNameIsWrittenAndOnlyItsOwnStaleTemporariesGo)
+{
+    const std::string runner = std::string(TAMRIKOV_BINARY_DIR) + "/tamrikov-headless";
+    testfolder::Folder folder;
+    std::string name;
+    while (name.size() < 246)
+        name += "\xe3\x82\xbb";  // a katakana letter, three bytes
+    const std::string path = folder.File(name + ".000");
+    ASSERT_EQ((name + ".000").size(), 250u);
+    // Killed writes of this name and of another long name that starts the
+    // same: the short forms, aged past the minute.
+    const auto killed = [](const std::string &target) {
+        PendingFile pending;
+        EXPECT_TRUE(BeginFile(pending, target.c_str())) << std::strerror(errno);
+        if (pending.File)
+            std::fclose(pending.File);
+        Age(pending.TempPath, 3600);
+        return std::filesystem::path(pending.TempPath).filename().string();
+    };
+    const std::string own = killed(path), other = killed(folder.File(name + ".001"));
+    EXPECT_LE(own.size(), 255u);
+    const std::string start = own.substr(0, own.find(".tamrikov-tmp."));
+    EXPECT_TRUE(start.size() % 3 == 0 && name.rfind(start, 0) == 0 && start.size() > 200)
+        << own << ": the name's start, in whole letters";
+    // Look-alikes of the short form.
+    const std::string stem = own.substr(0, own.size() - 6);
+    for (const std::string &look : {stem + "ABCDEFG", stem + "ABCDE", stem + "AB-DEF",
+                                    stem.substr(0, stem.size() - 10) + ".ABCDEF"}) {
+        WriteText(folder.File(look), "not ours to remove");
+        Age(folder.File(look), 3600);
+    }
+    std::vector<std::string> expected = Entries(folder.Path);
+    expected.erase(std::find(expected.begin(), expected.end(), own));
+    expected.push_back(name + ".000");
+    std::sort(expected.begin(), expected.end());
+
+    // What it says on its error output, and whether it failed.
+    const std::string out =
+        CommandOutput("(" + runner + " --frames 5 --save-state '" + path + "' " + OwnCartridge("demo") + " 2>&1 >/dev/null)");
+    EXPECT_EQ(out, "");
+    const std::vector<uint8> bytes = ReadFileBytes(path);
+    ASSERT_GT(bytes.size(), 2u) << "the snapshot was written";
+    EXPECT_EQ(bytes[0], 0x1F);
+    EXPECT_EQ(Entries(folder.Path), expected) << "only the stale temporary of this snapshot went";
+    EXPECT_NE(std::find(expected.begin(), expected.end(), other), expected.end());
+}
+
+// Where the system refuses a write as it does an ordinary user (as root it
+// refuses nothing): the runner, run as such a user, keeps a read-only
+// snapshot and a snapshot in a read-only folder, and says which is read-only;
+// a private snapshot it replaces stays private.
+TEST(RunnerWriters, AsAnOrdinaryUserAReadOnlySnapshotOrFolderIsKeptAndNamed)
+{
+    std::string as;  // what runs the runner as an ordinary user
+    if (geteuid() == 0) {
+        const passwd *nobody = getpwnam("nobody");
+        if (!nobody || system("setpriv --version >/dev/null 2>&1") != 0)
+            GTEST_SKIP() << "no user \"nobody\" or no setpriv to run as it";
+        as = "setpriv --reuid=" + std::to_string(nobody->pw_uid) + " --regid=" + std::to_string(nobody->pw_gid) +
+             " --clear-groups ";
+    }
+    testfolder::Folder folder;
+    // The user works in the folder: it goes there as root, so the folders
+    // above (the test's own, which the user may not enter) are not on its way.
+    const std::string runner = folder.File("tamrikov-headless"), cart = folder.File("demo.sfc");
+    std::filesystem::copy_file(std::string(TAMRIKOV_BINARY_DIR) + "/tamrikov-headless", runner);
+    std::filesystem::copy_file(OwnCartridge("demo"), cart);
+    ASSERT_EQ(mkdir(folder.File("locked").c_str(), 0755), 0);
+    WriteText(folder.File("read-only.000"), "kept");
+    WriteText(folder.File("private.000"), "old");
+    WriteText(folder.File("locked/state.000"), "kept");
+    struct Mode {
+        const char *name;
+        mode_t mode;
+    };
+    const Mode modes[] = {{"read-only.000", 0444}, {"private.000", 0600}, {"locked/state.000", 0644},
+                          {"locked", 0555}, {"tamrikov-headless", 0755}, {"demo.sfc", 0644}, {".", 0755}};
+    for (const Mode &m : modes) {
+        if (geteuid() == 0) {
+            ASSERT_EQ(chown(folder.File(m.name).c_str(), getpwnam("nobody")->pw_uid, getpwnam("nobody")->pw_gid), 0);
+        }
+        ASSERT_EQ(chmod(folder.File(m.name).c_str(), m.mode), 0);
+    }
+    const auto run = [&](const char *snapshot) {
+        // What it says on its error output, and whether it failed.
+        return CommandOutput("(cd '" + folder.Path + "' && " + as + "./tamrikov-headless --frames 5 --save-state " +
+                             snapshot + " demo.sfc 2>&1 >/dev/null)");
+    };
+    EXPECT_EQ(run("read-only.000"), Formatted(SNAPSHOT_READ_ONLY_TEXT, "read-only.000", "") + "\n(exit status not 0)");
+    EXPECT_EQ(ReadFileBytes(folder.File("read-only.000")), (std::vector<uint8>{'k', 'e', 'p', 't'}));
+    EXPECT_EQ(ModeOf(folder.File("read-only.000")), 0444u);
+    // The file could be written; the folder is the read-only part.
+    EXPECT_EQ(run("locked/state.000"),
+              Formatted(SNAPSHOT_NO_FOLDER_TEXT, "locked/state.000", "") + "\n(exit status not 0)");
+    EXPECT_EQ(ReadFileBytes(folder.File("locked/state.000")), (std::vector<uint8>{'k', 'e', 'p', 't'}));
+    EXPECT_EQ(Entries(folder.File("locked")), std::vector<std::string>{"state.000"});
+    EXPECT_EQ(run("private.000"), "");
+    EXPECT_EQ(ReadFileBytes(folder.File("private.000"))[0], 0x1F) << "the snapshot was written";
+    EXPECT_EQ(ModeOf(folder.File("private.000")), 0600u);
+    chmod(folder.File("locked").c_str(), 0755);  // so the folder can be removed
 }
 
 }  // namespace

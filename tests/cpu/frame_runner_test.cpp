@@ -3,7 +3,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -66,11 +68,16 @@ TEST(Runner, FilesItCannotLoadGiveOneLine)
         std::ofstream f(TempPath("broken.zip"), std::ios::binary);
         f << "PK\x03\x04 this is not really an archive";
     }
+    // Something that is there but cannot be reached: the system's reason,
+    // as the program's own loader gives it, not "not found".
+    ASSERT_EQ(symlink("loop.sfc", TempPath("loop.sfc").c_str()), 0);
+    const std::string loop = TempPath("loop.sfc") + ": " + std::strerror(ELOOP);
     const struct {
         std::string File;
         const char *Says;
     } cases[] = {
         {TempPath("missing.sfc"), "not found"},
+        {TempPath("loop.sfc"), loop.c_str()},
         {TempPath("empty.sfc"), "empty"},
         {TempPath("junk.sfc"), ""},
         {TempPath("broken.zip"), ""},
@@ -84,7 +91,7 @@ TEST(Runner, FilesItCannotLoadGiveOneLine)
         EXPECT_NE(lines[0].find(c.Says), std::string::npos) << lines[0];
         EXPECT_GT(lines[0].size(), c.File.size() + 2) << "the line says why: " << lines[0];
     }
-    for (const char *name : {"empty.sfc", "junk.sfc", "broken.zip"})
+    for (const char *name : {"empty.sfc", "junk.sfc", "broken.zip", "loop.sfc"})
         std::remove(TempPath(name).c_str());
 }
 

@@ -1,6 +1,7 @@
 // The window procedure's rows (message, state before, state after), the
 // keyboard table, dropped files and the order of a cartridge load.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstring>
@@ -582,6 +583,22 @@ TEST_F(Loading, ACheatFileNotSavedIsSaidWithItsCause)
     ASSERT_EQ(HeadlessBoxes.size(), 1u);
     EXPECT_EQ(HeadlessBoxes[0].Text, BoxText(CHEAT_FILE_NOT_SAVED_TEXT, cht, strerror(EFBIG)));
     EXPECT_FALSE(std::filesystem::exists(cht));
+
+    // A read-only file whose cheats the player all deleted is kept, and
+    // the box says it still holds them.
+    ASSERT_TRUE(LoadRomFile(Cart("demo").c_str()));
+    DeleteAllCheats();
+    AddCheat(false, 0x7E0010, 5);
+    SaveRunningGameFiles();
+    ASSERT_EQ(chmod(cht.c_str(), 0444), 0);
+    ASSERT_TRUE(LoadRomFile(Cart("demo").c_str()));
+    ASSERT_EQ(CheatData.Count, 1u);
+    DeleteAllCheats();
+    HeadlessBoxes.clear();
+    SaveRunningGameFiles();
+    ASSERT_EQ(HeadlessBoxes.size(), 1u);
+    EXPECT_EQ(HeadlessBoxes[0].Text, BoxText(CHEAT_FILE_NOT_REMOVED_TEXT, cht, strerror(EACCES)));
+    EXPECT_EQ(std::filesystem::file_size(cht), CHEAT_RECORD_SIZE) << "the file still holds the cheat";
     GuiState.Idle = 1;
 }
 

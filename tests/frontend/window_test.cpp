@@ -130,6 +130,64 @@ TEST_F(WindowOnXvfb, ShowsTheCartridgeAndClosesInOrder)
 
 namespace {
 
+// A program whose path is too long for a settings file beside it (300
+// bytes): the first start makes the file in the user's configuration folder,
+// the exit saves the settings there, and the next start reads them.
+TEST_F(WindowOnXvfb, AProgramOfALongPathKeepsItsSettingsInTheUsersFolder)
+{
+    std::string program = Folder + "/";
+    while (program.size() < 300)
+        program += 'p';
+    const std::string settings = Folder + "/home/.config/tamrikov/tamrikov.ini";
+    const auto quit = [&] {
+        X->CloseWindow();
+        int status = 0;
+        ASSERT_TRUE(X->WaitForExit(20000, &status)) << "the program did not end";
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadFile(X->LogPath());
+    };
+    const auto size = [&](int *width, int *height) {
+        XWindowAttributes a{};
+        XGetWindowAttributes(X->XDisplay, X->Current(), &a);
+        *width = a.width;
+        *height = a.height;
+    };
+    StartProgram(std::string(TAMRIKOV_CART_DIR) + "/demo.sfc", {{"TAMRIKOV_MODULE_PATH", program}});
+    if (HasFatalFailure())
+        return;
+    int width = 0, height = 0, width2 = 0, height2 = 0;
+    size(&width, &height);
+    quit();
+    std::string config = ReadFile(settings);
+    EXPECT_NE(config.find("demo.sfc"), std::string::npos) << "the exit saved the game played\n" << config;
+    for (const auto &entry : fs::directory_iterator(Folder))
+        EXPECT_NE(entry.path().extension(), ".ini") << "no settings file beside the program: " << entry.path();
+    // A larger window in the file, as a player's drag leaves it.
+    const auto set = [&](const std::string &key, long value) {
+        const size_t at = config.find("\n" + key + "=");
+        ASSERT_NE(at, std::string::npos) << key << "\n" << config;
+        config.replace(at, config.find('\r', at + 1) - at, "\n" + key + "=" + std::to_string(value));
+    };
+    set("WindowRectLeft", 10);
+    set("WindowRectTop", 10);
+    set("WindowRectRight", 10 + width + 200);
+    set("WindowRectBottom", 10 + height + 100);
+    std::ofstream(settings, std::ios::binary) << config;
+    fs::remove(Folder + "/demo.sfc");
+    StartProgram(std::string(TAMRIKOV_CART_DIR) + "/demo.sfc", {{"TAMRIKOV_MODULE_PATH", program}});
+    if (HasFatalFailure())
+        return;
+    EXPECT_TRUE(xsession::WaitUntil([&] {
+        size(&width2, &height2);
+        return width2 > width && height2 > height;
+    })) << "the next start read the settings: " << width << "x" << height << " then " << width2 << "x" << height2;
+    quit();
+    config = ReadFile(settings);
+    const size_t right = config.find("\nWindowRectRight=");
+    ASSERT_NE(right, std::string::npos) << config;
+    EXPECT_GE(std::stol(config.substr(right + 17)), 10 + width + 200) << "the exit saved the larger window there\n"
+                                                                     << config;
+}
+
 // A termination request (as a session's end or a script sends it) closes the
 // window the way its close button does: the exit sequence runs, status 0.
 TEST_F(WindowOnXvfb, TerminationRequestClosesLikeTheCloseButton)

@@ -419,6 +419,74 @@ TEST_F(ChipFiles, AFailedWriteOfAChipFileIsSaidWithItsReason) {
     Settings.SPC7110RtcPresent = 0;
 }
 
+// The clock's file is its own: saved whatever became of the battery file,
+// so the clock is not lost with a battery file left as it was or one whose
+// write failed; each file not written is named at exit.
+TEST_F(ChipFiles, TheClockFileIsSavedWhateverBecameOfTheBatteryFile) {
+    Settings.SPC7110RtcPresent = 1;
+    const auto clockFile = [](uint8 seconds) {
+        SPC7110RtcStateRecord clock = SPC7110RtcState;
+        clock.Registers[0] = seconds;
+        uint8 file[SPC7110_RTC_FILE_BYTES];
+        SPC7110PackRtcFile(clock, file);
+        return std::vector<uint8>(file, file + sizeof file);
+    };
+    struct Case {
+        const char *what;
+        rlim_t limit;                // the most a file may grow to; 0 for no limit
+        bool srmThere;               // a folder stands at the battery file's name from the load on
+        bool rtcWritten;
+        std::vector<std::string> said;  // the exit's lines ({srm}, {rtc}: the paths)
+    };
+    const Case cases[] = {
+        {"a disk that takes the clock's 24 bytes but not the battery file's 8192", 100, false, true,
+         {"srm failed"}},
+        {"a battery file refused at load", 0, true, true, {"srm kept"}},
+        {"a disk that takes neither", 16, false, false, {"srm failed", "rtc failed"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string srm = Game("timed", 3), rtc = Temp("timed.rtc");
+        std::filesystem::remove_all(srm);
+        std::filesystem::remove_all(rtc);
+        if (c.srmThere) {
+            ASSERT_EQ(mkdir(srm.c_str(), 0700), 0);
+        }
+        Memory.LoadBatteryRam(BuildFileName(".srm"));
+        SPC7110RtcState.Initialised = 1;
+        SPC7110RtcState.Registers[0] = 7;  // the clock the game set
+        std::string box;
+        if (c.limit) {
+            FileSizeLimit full(c.limit);
+            box = ExitBox();
+        } else {
+            box = ExitBox();
+        }
+        std::string expected;
+        for (const std::string &line : c.said) {
+            if (!expected.empty())
+                expected += '\n';
+            expected += line == "srm failed" ? Text(BATTERY_RAM_NOT_SAVED_TEXT, srm, strerror(EFBIG))
+                        : line == "srm kept" ? Text(BATTERY_RAM_KEPT_TEXT, srm)
+                                             : Text(CLOCK_FILE_NOT_SAVED_TEXT, rtc, strerror(EFBIG));
+        }
+        EXPECT_EQ(box, expected);
+        if (c.rtcWritten) {
+            EXPECT_EQ(ReadAll(rtc), clockFile(7)) << "the clock is saved";
+        } else {
+            EXPECT_FALSE(std::filesystem::exists(rtc));
+        }
+        if (c.srmThere) {
+            EXPECT_TRUE(std::filesystem::is_directory(srm)) << "the battery file's name is left as it is";
+        } else {
+            EXPECT_FALSE(std::filesystem::exists(srm));
+        }
+        std::filesystem::remove_all(srm);
+        std::filesystem::remove_all(rtc);
+    }
+    Settings.SPC7110RtcPresent = 0;
+}
+
 // ---------------------------------------------------------------------------
 
 class TwoSlot : public CartFiles {

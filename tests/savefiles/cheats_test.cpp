@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -248,6 +249,20 @@ TEST_F(CheatFile, OnlyAListReadFromTheFileAndThenEmptiedDeletesIt)
     EXPECT_EQ(SaveCheatFile(linked.c_str()), 1);
     EXPECT_TRUE(std::filesystem::is_symlink(linked));
     EXPECT_EQ(ReadFileBytes(target).size(), CHEAT_RECORD_SIZE);
+
+    // A file the player made read-only keeps its cheats though all were
+    // deleted (by its mode, so for root too): 0, with the reason.
+    const std::string locked = Folder.File("locked.cht");
+    FillList();
+    CheatData.Count = 2;
+    ASSERT_EQ(SaveCheatFile(locked.c_str()), 1);
+    ASSERT_EQ(chmod(locked.c_str(), 0444), 0);
+    ASSERT_EQ(LoadCheatFile(locked.c_str()), 1);
+    CheatData.Count = 0;
+    EXPECT_EQ(SaveCheatFile(locked.c_str()), 0);
+    EXPECT_EQ(CheatFileSaveError, EACCES);
+    EXPECT_TRUE(CheatFileRemoveFailed);
+    EXPECT_EQ(ReadFileBytes(locked).size(), 2 * CHEAT_RECORD_SIZE) << "the file and its cheats stay";
 
     // A game whose file was not there: its first cheats make the file.
     ASSERT_EQ(LoadCheatFile(path.c_str()), 0);

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +16,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "config.h"
 #include "headless.h"
@@ -38,6 +40,8 @@ void WriteText(const std::string &path, const std::string &text)
 {
     std::ofstream(path, std::ios::binary) << text;
 }
+
+using testfolder::Entries;
 
 bool IsFolder(const std::string &path)
 {
@@ -105,6 +109,22 @@ protected:
         Restart();
         LoadConfigFileFor(program.c_str());
         EXPECT_EQ(GuiSettings.DoubleRenderingModes16, filter) << "the next start reads what the exit wrote";
+    }
+
+    // The exit's one box about the settings ("" for none).
+    static std::string ExitBox()
+    {
+        HeadlessBoxes.clear();
+        SaveConfigFile();
+        EXPECT_LE(HeadlessBoxes.size(), 1u);
+        return HeadlessBoxes.empty() ? std::string() : HeadlessBoxes[0].Text;
+    }
+
+    static std::string Said(const char *format, const std::string &path, int error)
+    {
+        char text[1200];
+        snprintf(text, sizeof text, format, path.c_str(), std::strerror(error));
+        return text;
     }
 
     std::string Value(const char *section, const char *key)
@@ -382,19 +402,79 @@ TEST_F(ConfigFile, WhereTheFileLives)
     EXPECT_TRUE(ConfigState.ConfigDisabled);
     EXPECT_EQ(GuiSettings.DoubleRenderingModes16, 2);
 
-    // An executable path of 260 characters disables the file; 259 works.
+    // An executable path of 259 characters has its file beside it.
     Restart();
+    setenv("XDG_CONFIG_HOME", (Dir.Path + "/config").c_str(), 1);
+    ASSERT_EQ(std::remove(fallback.c_str()), 0);
     std::string name = Dir.Path + "/";
     while (name.size() < 255)
         name += 'x';
     name.resize(255);
-    const std::string ok = name + ".exe", tooLong = name + "x.exe";
+    const std::string ok = name + ".exe";
     ASSERT_EQ(ok.size(), 259u);
-    LoadConfigFileFor(ok.c_str());
-    EXPECT_FALSE(ConfigState.ConfigDisabled);
+    ExpectSettingsKeptIn(ok, name + ".ini", 4);
+    std::remove((name + ".ini").c_str());
+}
+
+// A program whose path leaves no room for the file beside it (260 bytes
+// with ".exe"; 256 without, ".ini" being added) keeps its settings in the
+// user's configuration folder, as when the file beside it cannot be made;
+// with no such folder the exit says nothing was saved.
+TEST_F(ConfigFile, AProgramOfALongPathKeepsItsSettingsInTheUsersFolder)
+{
+    const std::string fallback = Dir.Path + "/config/tamrikov/tamrikov.ini";
+    std::string name = Dir.Path + "/";
+    while (name.size() < 256)
+        name += 'y';
+    name.resize(256);
+    for (const std::string &program : {name, name.substr(0, 255) + "y.exe", name + std::string(44, 'z')}) {
+        SCOPED_TRACE(std::to_string(program.size()) + " bytes");
+        Restart();
+        ExpectSettingsKeptIn(program, fallback, 8);
+        ASSERT_EQ(std::remove(fallback.c_str()), 0);
+    }
+    for (const std::string &entry : Entries(Dir.Path))
+        EXPECT_EQ(entry.find(".ini"), std::string::npos) << "nothing beside the program: " << entry;
+
+    // No user's folder at all: nothing is read or written, and the exit says so.
+    struct KeepHome {
+        std::string Old = getenv("HOME") ? getenv("HOME") : "";
+        ~KeepHome() { Old.empty() ? unsetenv("HOME") : setenv("HOME", Old.c_str(), 1); }
+    } keepHome;
+    unsetenv("HOME");
+    unsetenv("XDG_CONFIG_HOME");
     Restart();
-    LoadConfigFileFor(tooLong.c_str());
+    LoadConfigFileFor(name.c_str());
     EXPECT_TRUE(ConfigState.ConfigDisabled);
+    char text[400];
+    snprintf(text, sizeof text, CONFIG_NOT_SAVED_BESIDE_PROGRAM_TEXT, std::strerror(ENAMETOOLONG));
+    EXPECT_EQ(ExitBox(), text);
+}
+
+// A file the player made read-only is read, kept as it is at exit and never
+// copied elsewhere (a copy would be read at the next start and undo the
+// lock): the exit says the settings were not saved, and why.
+TEST_F(ConfigFile, AReadOnlyFileIsReadAndKeptWithNoCopyElsewhere)
+{
+    ASSERT_EQ(mkdir((Dir.Path + "/config").c_str(), 0700), 0);
+    GuiSettings.DoubleRenderingModes16 = 5;
+    WriteText(Ini, FormatConfigFile());
+    ASSERT_EQ(chmod(Ini.c_str(), 0444), 0);
+    const std::string before = ReadText(Ini);
+    Restart();
+    LoadConfigFileFor(Program.c_str());
+    EXPECT_EQ(std::string(ConfigState.ConfigFilePath), Ini);
+    EXPECT_EQ(GuiSettings.DoubleRenderingModes16, 5);
+    GuiSettings.DoubleRenderingModes16 = 9;
+    EXPECT_EQ(ExitBox(), Said(CONFIG_NOT_SAVED_TEXT, Ini, EACCES));
+    EXPECT_EQ(ReadText(Ini), before);
+    struct stat st;
+    ASSERT_EQ(stat(Ini.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0444u);
+    EXPECT_TRUE(Entries(Dir.Path + "/config").empty()) << "no copy in the user's folder";
+    Restart();
+    LoadConfigFileFor(Program.c_str());
+    EXPECT_EQ(GuiSettings.DoubleRenderingModes16, 5) << "the next start reads the kept file";
 }
 
 // Start-up reads the file it can read; the exit writes the file it read,
@@ -508,12 +588,7 @@ TEST_F(ConfigFile, TheUsersFolderIsMadeWholeOrTheExitSaysWhyNothingWasSaved)
     Restart();
     LoadConfigFileFor(Program.c_str());
     EXPECT_TRUE(ConfigState.ConfigDisabled);
-    HeadlessBoxes.clear();
-    SaveConfigFile();
-    ASSERT_EQ(HeadlessBoxes.size(), 1u);
-    char text[1200];
-    snprintf(text, sizeof text, CONFIG_NOT_SAVED_TEXT, fallback.c_str(), std::strerror(ENOTDIR));
-    EXPECT_EQ(HeadlessBoxes[0].Text, text);
+    EXPECT_EQ(ExitBox(), Said(CONFIG_NOT_SAVED_TEXT, fallback, ENOTDIR));
     EXPECT_TRUE(IsFolder(Ini)) << "the folder is left as it is";
 
     // The file beside the program was read, its write fails at exit and the
@@ -525,12 +600,10 @@ TEST_F(ConfigFile, TheUsersFolderIsMadeWholeOrTheExitSaysWhyNothingWasSaved)
     ASSERT_EQ(std::string(ConfigState.ConfigFilePath), Ini);
     std::remove(Ini.c_str());
     ASSERT_EQ(mkdir(Ini.c_str(), 0700), 0);
-    HeadlessBoxes.clear();
-    SaveConfigFile();
-    ASSERT_EQ(HeadlessBoxes.size(), 1u);
+    char text[1200];
     snprintf(text, sizeof text, CONFIG_NOT_SAVED_EITHER_TEXT, Ini.c_str(), std::strerror(EISDIR), fallback.c_str(),
              std::strerror(ENOTDIR));
-    EXPECT_EQ(HeadlessBoxes[0].Text, text);
+    EXPECT_EQ(ExitBox(), text);
 }
 
 // With FixedSaveFolder the saved folders carry the placeholder for the

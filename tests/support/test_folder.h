@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <vector>
 
 namespace testfolder {
 
@@ -47,6 +49,16 @@ struct Folder {
     ~Folder() { Remove(Path); }
     std::string File(const std::string &name) const { return Path + "/" + name; }
 };
+
+// The names in a folder, sorted.
+inline std::vector<std::string> Entries(const std::string &folder)
+{
+    std::vector<std::string> names;
+    for (const auto &entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
 
 inline std::string &CurrentPath()
 {

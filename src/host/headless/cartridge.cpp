@@ -3,9 +3,11 @@
 #include "headless.h"
 
 #include "desktop.h"
+#include "files.h"
 #include "memmap.h"
 #include "settings.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <sys/stat.h>
@@ -31,7 +33,10 @@ bool LoadCartridgeFile(const char *path, char *reason, uint32 reasonSize)
         return false;
     }
     if (!path || !*path || stat(path, &st) != 0) {
-        CopyReason(reason, reasonSize, "file not found");
+        // Something there that cannot be reached (a link loop, a folder on
+        // the way that may not be entered) is said with the system's reason,
+        // as the program's own loader says it.
+        CopyReason(reason, reasonSize, !path || !*path || OpenFailedAsMissing() ? "file not found" : strerror(errno));
         return false;
     }
     if (!S_ISREG(st.st_mode)) {
