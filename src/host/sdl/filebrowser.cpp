@@ -129,8 +129,8 @@ void FocusRing(ImVec2 min, ImVec2 max)
                                         ImGui::GetColorU32(ImGuiCol_NavHighlight));
 }
 
-// The next frame-high item, as a Tab stop: its outline while it has the
-// focus, and the focus once the pointer opens it.
+// The next item, a drop-down list, as a Tab stop: its outline while it has
+// the focus.
 void ComboStop(Browser &b, int stop)
 {
     b.Stops.push_back(stop);
@@ -203,7 +203,7 @@ void DrawOptions(Browser &b)
         } else
             ImGui::BeginDisabled();
         if (ImGui::BeginCombo("##list", shown)) {
-            if (ImGui::IsWindowAppearing())
+            if (ImGui::IsWindowAppearing())  // opened by the pointer: it has the focus
                 b.Focus = stop;
             for (size_t i = 0; i < control.Items.size(); i++)
                 if (ImGui::Selectable(control.Items[i].c_str(), (int)i == control.Selection))
@@ -368,6 +368,9 @@ void Draw(void *user)
         for (const std::string &file : b.Listing.Files)
             if (entry(file, file))
                 open2 = file;
+        // A click anywhere in the list gives it the focus.
+        if (ImGui::IsWindowHovered() && ImGui::IsMouseClicked(0))
+            b.Focus = STOP_LIST;
         if (b.Focus == STOP_LIST && !row)
             FocusRing(ImGui::GetWindowPos(), ImVec2(ImGui::GetWindowPos().x + ImGui::GetWindowWidth(),
                                                     ImGui::GetWindowPos().y + ImGui::GetWindowHeight()));
@@ -405,7 +408,7 @@ void Draw(void *user)
         ComboStop(b, STOP_TYPE);
         const char *shown = c.Filters.empty() ? "" : c.Filters[(size_t)c.Filter].Name.c_str();
         if (ImGui::BeginCombo("##filter", shown)) {
-            if (ImGui::IsWindowAppearing())
+            if (ImGui::IsWindowAppearing())  // opened by the pointer: it has the focus
                 b.Focus = STOP_TYPE;
             for (size_t i = 0; i < c.Filters.size(); i++)
                 if (ImGui::Selectable(c.Filters[i].Name.c_str(), (int)i == c.Filter))
