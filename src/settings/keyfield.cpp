@@ -119,6 +119,20 @@ bool SwapWithHolder(HWND field, uint16 code, uint16 previous) {
     return false;
 }
 
+// The field's own procedure, from before the page subclassed it.
+LRESULT PreviousFieldProc(HWND field, UINT message, WPARAM wParam, LPARAM lParam) {
+    const ControllerPageStateRecord &s = ControllerPageState;
+    WNDPROC previous = nullptr;
+    for (int i = 0; i < PAD_FIELDS; i++)
+        if (s.PadFields[i] == field)
+            previous = s.PadFieldProcs[i];
+    for (int i = 0; i < HOTKEY_SLOTS; i++)
+        if (s.SlotFields[i] == field)
+            previous = s.SlotFieldProcs[i];
+    return previous ? CallWindowProcA(previous, field, message, wParam, lParam)
+                    : DefWindowProcA(field, message, wParam, lParam);
+}
+
 }  // namespace
 
 void KeyCodeName(uint16 code, char out[16]) {
@@ -191,16 +205,13 @@ bool KeyFieldInput(HWND focused, uint16 code) {
 LRESULT CALLBACK KeyFieldProc(HWND field, UINT message, WPARAM wParam, LPARAM lParam) {
     if ((message == WM_KEYDOWN || message == WM_SYSKEYDOWN) && KeyFieldInput(GetFocus(), (uint16)wParam))
         return 0;
-    const ControllerPageStateRecord &s = ControllerPageState;
-    WNDPROC previous = nullptr;
-    for (int i = 0; i < PAD_FIELDS; i++)
-        if (s.PadFields[i] == field)
-            previous = s.PadFieldProcs[i];
-    for (int i = 0; i < HOTKEY_SLOTS; i++)
-        if (s.SlotFields[i] == field)
-            previous = s.SlotFieldProcs[i];
-    return previous ? CallWindowProcA(previous, field, message, wParam, lParam)
-                    : DefWindowProcA(field, message, wParam, lParam);
+    const LRESULT result = PreviousFieldProc(field, message, wParam, lParam);
+    // Escape is a key the field refuses, not the sheet's Cancel: the dialog
+    // manager hands it to the field, which keeps the focus and the keys set.
+    const MSG *key = (const MSG *)lParam;
+    if (message == WM_GETDLGCODE && key && key->message == WM_KEYDOWN && key->wParam == VK_ESCAPE)
+        return result | DLGC_WANTMESSAGE;
+    return result;
 }
 
 // Enter is the sheet's OK; while a key field has the focus it is a key.

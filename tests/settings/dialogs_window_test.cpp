@@ -5,7 +5,9 @@
 // set), their known labels drawn with every letter FreeType draws for them;
 // an option of the Settings page chosen with the mouse is in the
 // configuration file after OK, and keys pressed in the Controller page are
-// the pad's. Every wait is for what it checks, to a generous deadline.
+// the pad's (Escape there ends nothing); the open dialog's list and its
+// Tab stops answer the keys. Every wait is for what it checks, to a
+// generous deadline.
 #include <gtest/gtest.h>
 
 #include <X11/keysym.h>
@@ -13,6 +15,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <optional>
 #include <set>
@@ -55,6 +58,15 @@ public:
         Key(sym, false);
         if (modifier != NoSymbol)
             Key(modifier, false);
+    }
+    // Presses and releases sent at once, as a fast typist's reach the
+    // program between two of its frames.
+    void Together(const std::vector<KeySym> &keys) {
+        for (KeySym sym : keys) {
+            FakeKey(XDisplay, XKeysymToKeycode(XDisplay, sym), True, 0);
+            FakeKey(XDisplay, XKeysymToKeycode(XDisplay, sym), False, 0);
+        }
+        Settle();
     }
     // A left click at a point of window.
     void Click(Window window, int x, int y) {
@@ -129,14 +141,17 @@ protected:
     }
     void TearDown() override { X.reset(); }
 
-    // The program on the cartridge in the given interface language, once
-    // its window shows the menu bar over the game.
-    void Start(int language) {
+    // The program on the cartridge (the test's copy of the greeting one) in
+    // the given interface language, once its window shows the menu bar over
+    // the game.
+    void Start(int language, std::string cartridge = "") {
+        if (cartridge.empty())
+            cartridge = Folder + "/HelloWorld.sfc";
         std::ofstream(Folder + "/tamrikov.ini") << "[gui]\nLanguage=" << language << "\n";
         xsession::Environment env = {{"ASAN_OPTIONS", "detect_leaks=0"}, {"TAMRIKOV_DIALOG_LAYOUT", "1"}};
         if (language)
             env.push_back({"LANG", "ja_JP.UTF-8"});
-        ASSERT_TRUE(X->StartProgram(std::string(TAMRIKOV_BINARY_DIR) + "/tamrikov", Folder + "/HelloWorld.sfc", env))
+        ASSERT_TRUE(X->StartProgram(std::string(TAMRIKOV_BINARY_DIR) + "/tamrikov", cartridge, env))
             << X->Error;
         Input.emplace(X->XDisplay);
         ASSERT_TRUE(Input->Available()) << "the X test extension library is missing";
@@ -396,7 +411,8 @@ TEST_F(DialogsOnXvfb, AnOptionChosenWithTheMouseIsTakenByOk) {
 }  // namespace
 
 // Keys pressed in the Controller page's fields, F10 among them, are the
-// pad's keys after OK; the focused field is photographed in its colour.
+// pad's keys after OK, Escape between them ending nothing; the focused field
+// is photographed in its colour.
 TEST_F(DialogsOnXvfb, KeysPressedInTheControllerPageAreKept) {
     Start(0);
     if (HasFatalFailure())
@@ -408,7 +424,11 @@ TEST_F(DialogsOnXvfb, KeysPressedInTheControllerPageAreKept) {
     ASSERT_TRUE(page.Said.Controls.count(1002)) << ReadFile(X->LogPath());
     Click(sheet, page.Said.Controls.at(1002));  // Up
     Input->Tap(XK_m);
+    // Escape in a field is no key of the pad and not the sheet's Cancel:
+    // the sheet stays, and the focus with it.
+    Input->Tap(XK_Escape);
     Input->Tap(XK_F10);  // in Down, where the focus went
+    EXPECT_EQ(xsession::FindWindowTitled(X->XDisplay, kEnglish.Sheet), sheet.Win) << "Escape ended the sheet";
     Photograph("controller-page-keys", sheet, page.Said, {});
     Click(sheet, sheet.Said.Controls.at(IDOK_ID));
     EXPECT_TRUE(xsession::WaitForNoWindowTitled(X->XDisplay, kEnglish.Sheet)) << "OK left the sheet";
@@ -418,4 +438,100 @@ TEST_F(DialogsOnXvfb, KeysPressedInTheControllerPageAreKept) {
     ASSERT_NE(pad, std::string::npos) << config;
     EXPECT_EQ(config.find("\nUp=", pad), config.find("\nUp=77\r", pad)) << config.substr(pad, 400);
     EXPECT_EQ(config.find("\nDown=", pad), config.find("\nDown=121\r", pad)) << config.substr(pad, 400);
+}
+
+namespace {
+
+uint32_t Crc32(const std::string &bytes) {
+    uint32_t crc = 0xFFFFFFFFu;
+    for (unsigned char byte : bytes) {
+        crc ^= byte;
+        for (int bit = 0; bit < 8; bit++)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
+    }
+    return ~crc;
+}
+
+}  // namespace
+
+// The open dialog's list and Tab stops from the keyboard, in a folder of
+// five cartridges that differ in one byte (so the program's line on the one
+// it loaded names it by its CRC): a click and the arrows choose the file
+// Enter opens, keys sent at once each count, Tab and Shift+Tab go through
+// the dialog's controls to the list and the name field.
+TEST_F(DialogsOnXvfb, TheOpenDialogsListAnswersTheKeys) {
+    const std::string roms = Folder + "/roms";
+    fs::create_directory(roms);
+    std::string image = ReadFile(Folder + "/HelloWorld.sfc");
+    ASSERT_EQ(image.size(), 0x8000u);
+    std::map<std::string, uint32_t> crcs;
+    for (char name = 'a'; name <= 'e'; name++) {
+        image[0x4000] = (char)(name - 'a' + 1);  // a padding byte
+        const std::string file = std::string(1, name) + ".sfc";
+        std::ofstream(roms + "/" + file, std::ios::binary) << image;
+        crcs[file] = Crc32(image);
+    }
+    Start(0, roms + "/a.sfc");
+    if (HasFatalFailure())
+        return;
+    struct Step {
+        enum Kind { CLICK_A, TAP, TOGETHER } What;
+        std::vector<KeySym> Keys;
+        KeySym Modifier = NoSymbol;
+    };
+    struct Case {
+        const char *Name;
+        std::vector<Step> Steps;
+        const char *Opens;
+    };
+    using S = Step;
+    const std::vector<KeySym> tabs(9, XK_Tab);  // past Files of type, the five options, OK and Cancel
+    const Case cases[] = {
+        {"a click, Down, Down", {{S::CLICK_A, {}}, {S::TAP, {XK_Down}}, {S::TAP, {XK_Down}}}, "c.sfc"},
+        {"three Downs sent together", {{S::CLICK_A, {}}, {S::TOGETHER, {XK_Down, XK_Down, XK_Down}}}, "d.sfc"},
+        {"Tab from the name field round to the list, Down", {{S::TAP, tabs}, {S::TAP, {XK_Down}}}, "b.sfc"},
+        {"Shift+Tab from the name field to the list, End", {{S::TAP, {XK_Tab}, XK_Shift_L}, {S::TAP, {XK_End}}},
+         "e.sfc"},
+        // The field's keys: three Backspaces sent together rub out three
+        // letters of the name the list put there.
+        {"three Backspaces sent together in the name field",
+         {{S::CLICK_A, {}},
+          {S::TAP, {XK_Tab, XK_End}},
+          {S::TOGETHER, {XK_BackSpace, XK_BackSpace, XK_BackSpace}},
+          {S::TAP, {XK_s, XK_f, XK_c}}},
+         "a.sfc"},
+    };
+    size_t skip = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        Input->Tap(XK_o, XK_Control_L);
+        const Shown open = WaitForReport("chooser Open ROM\n", "Open ROM", &skip);
+        ASSERT_NE(open.Win, 0u) << ReadFile(X->LogPath());
+        const auto row = open.Said.Texts.find("a.sfc");
+        ASSERT_NE(row, open.Said.Texts.end()) << "the list does not show a.sfc\n" << ReadFile(X->LogPath());
+        for (const Step &step : c.Steps) {
+            if (step.What == S::CLICK_A)
+                Input->Click(open.Win, row->second.first + 6, row->second.second + open.Said.Em / 2);
+            else if (step.What == S::TOGETHER)
+                Input->Together(step.Keys);
+            else
+                for (KeySym key : step.Keys)
+                    Input->Tap(key, step.Modifier);
+        }
+        const size_t before = ReadFile(X->LogPath()).size();
+        Input->Tap(XK_Return);
+        EXPECT_TRUE(xsession::WaitForNoWindowTitled(X->XDisplay, "Open ROM")) << "Enter left the dialog";
+        char line[32];
+        snprintf(line, sizeof line, "CRC32: %08X", (unsigned)crcs.at(c.Opens));
+        std::string loaded;
+        const bool opened = xsession::WaitUntil([&] {
+            const std::string log = ReadFile(X->LogPath());
+            const size_t at = log.find("CRC32: ", before);
+            loaded = at == std::string::npos ? "" : log.substr(at, 15);
+            return !loaded.empty();
+        });
+        ASSERT_TRUE(opened) << "nothing was opened\n" << ReadFile(X->LogPath());
+        EXPECT_EQ(loaded, line) << "not " << c.Opens;
+    }
+    Close();
 }

@@ -604,6 +604,35 @@ TEST_F(ControllerPageTest, F10AndEnterThroughTheDialogManager) {
     EXPECT_EQ(FrontOptions.JoypadConfig[0].Keys[KEY_START], 'K');
 }
 
+// Escape in a field is a key the field refuses: the sheet stays, with the
+// key just set and the focus where it was; elsewhere Escape is Cancel.
+TEST_F(ControllerPageTest, EscapeInAFieldEndsNothing) {
+    bool ended = false;
+    RunSheet(2, [&](HWND sheet) {
+        SetFocus(Item(sheet, 1002));
+        HostDialogKey(sheet, 'M', true);
+        HostDialogKey(sheet, 'M', false);
+        ASSERT_EQ(GetDlgCtrlID(GetFocus()), 1003);
+        HostDialogKey(sheet, VK_ESCAPE, true);
+        HostDialogKey(sheet, VK_ESCAPE, false);
+        EXPECT_EQ(ControllerPageState.Subclassed, 1);  // the sheet is still up
+        EXPECT_EQ(GetDlgCtrlID(GetFocus()), 1003);
+        EXPECT_EQ(Text(sheet, 1002), "M");
+        EXPECT_EQ(Text(sheet, 1003), "K");
+        // In Down, where the focus stayed, the next key is Down's.
+        HostDialogKey(sheet, 'N', true);
+        EXPECT_EQ(Text(sheet, 1003), "N");
+        SetFocus(Item(sheet, IDC_PAD_ENABLE));
+        HostDialogKey(sheet, VK_ESCAPE, true);
+        ended = ControllerPageState.Subclassed == 0;
+        if (!ended)
+            Press(sheet, IDCANCEL);
+    });
+    EXPECT_TRUE(ended) << "Escape outside the fields did not cancel the sheet";
+    // Cancelled: the pad keeps its keys.
+    EXPECT_EQ(FrontOptions.JoypadConfig[0].Keys[KEY_UP], 'I');
+}
+
 TEST_F(ControllerPageTest, ACodeAlreadyHeldIsSwapped) {
     RunSheet(2, [](HWND sheet) {
         // B of the same pad: both texts change at once.

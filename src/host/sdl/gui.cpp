@@ -34,11 +34,14 @@ struct Drawer {
 
 // The interface reads a key as held or not once a frame: a press and its
 // release between two frames (a quick tap on a busy machine) would be no
-// press at all. The release of a key pressed since the last frame waits
-// for the next one, and so do the releases after it (Ctrl let go after the
-// A of a Ctrl+A must not be read before the A), and each key event is read
-// with the modifiers it came with, not the ones SDL holds once it has
-// queued later events.
+// press at all, and a release and the next press of the same key in one
+// frame would be the key held (three quick presses of Down one step). So
+// the release of a key pressed since the last frame waits for the next
+// one, and so does a press of a key let go since the last frame; the key
+// events and text after one that waits wait behind it, in their order (Ctrl
+// let go after the A of a Ctrl+A must not be read before the A). Each key
+// event is read with the modifiers it came with, not the ones SDL holds
+// once it has queued later events.
 //
 // The pointer likewise: the interface's backend reads where the pointer is
 // and which buttons are held at the frame, which on a busy machine is where
@@ -46,12 +49,29 @@ struct Drawer {
 // frame reads them as the events read so far left them, and a press and
 // its release between two frames as held for one.
 struct KeyTaps {
-    std::vector<SDL_Scancode> Pressed;
-    std::vector<SDL_Event> Releases;
+    std::vector<SDL_Scancode> Pressed, Released;  // since the last frame
+    std::vector<SDL_Event> Later;                 // keys and text for a later frame, in order
     bool PointerKnown = false;
     ImVec2 Pointer;
     Uint32 Held = 0, PressedSinceFrame = 0;  // SDL_BUTTON() bits
 };
+
+bool IsKeyOrText(const SDL_Event &e)
+{
+    return e.type == SDL_KEYDOWN || e.type == SDL_KEYUP || e.type == SDL_TEXTINPUT;
+}
+
+bool Holds(const std::vector<SDL_Scancode> &keys, SDL_Scancode key)
+{
+    return std::find(keys.begin(), keys.end(), key) != keys.end();
+}
+
+// Whether a key event would share a frame with the key's last change.
+bool KeyWaitsForAFrame(const KeyTaps &taps, const SDL_Event &e)
+{
+    return (e.type == SDL_KEYUP && Holds(taps.Pressed, e.key.keysym.scancode)) ||
+           (e.type == SDL_KEYDOWN && Holds(taps.Released, e.key.keysym.scancode));
+}
 
 void ProcessWithItsModifiers(const SDL_Event &e)
 {
@@ -98,29 +118,51 @@ void PointerForFrame(const KeyTaps &taps)
     io.MouseDown[2] = (down & SDL_BUTTON(SDL_BUTTON_MIDDLE)) != 0;
 }
 
-void Feed(KeyTaps &taps, const SDL_Event &e)
+// A key event or text read now, or after the frame when it must wait.
+void FeedKey(KeyTaps &taps, const SDL_Event &e)
 {
-    FeedPointer(taps, e);
-    if (e.type == SDL_KEYDOWN) {
-        taps.Pressed.push_back(e.key.keysym.scancode);
-    } else if (e.type == SDL_KEYUP &&
-               (!taps.Releases.empty() ||
-                std::find(taps.Pressed.begin(), taps.Pressed.end(), e.key.keysym.scancode) != taps.Pressed.end())) {
-        taps.Releases.push_back(e);
+    if (!taps.Later.empty() || KeyWaitsForAFrame(taps, e)) {
+        taps.Later.push_back(e);
         return;
     }
+    if (e.type == SDL_KEYDOWN)
+        taps.Pressed.push_back(e.key.keysym.scancode);
+    else if (e.type == SDL_KEYUP)
+        taps.Released.push_back(e.key.keysym.scancode);
     ProcessWithItsModifiers(e);
 }
 
-// After a frame: the releases held back reach the next one.
+void Feed(KeyTaps &taps, const SDL_Event &e)
+{
+    FeedPointer(taps, e);
+    if (!IsKeyOrText(e)) {
+        ProcessWithItsModifiers(e);
+        return;
+    }
+    // A repeat is a release and a press, as the keyboard sends it (SDL
+    // makes one event of the two): quick presses of a key come so, and each
+    // is a press of its own.
+    if (e.type == SDL_KEYDOWN && e.key.repeat) {
+        SDL_Event up = e;
+        up.type = SDL_KEYUP;
+        up.key.state = SDL_RELEASED;
+        up.key.repeat = 0;
+        FeedKey(taps, up);
+    }
+    FeedKey(taps, e);
+}
+
+// After a frame: the keys held back reach the next one, up to the next that
+// must wait again.
 void FrameDone(KeyTaps &taps)
 {
     taps.Pressed.clear();
+    taps.Released.clear();
     taps.PressedSinceFrame = 0;
-    std::vector<SDL_Event> releases;
-    releases.swap(taps.Releases);
-    for (const SDL_Event &e : releases)
-        ProcessWithItsModifiers(e);
+    std::vector<SDL_Event> later;
+    later.swap(taps.Later);
+    for (const SDL_Event &e : later)
+        FeedKey(taps, e);
 }
 
 }  // namespace
@@ -140,9 +182,11 @@ struct GuiPopup {
     KeyTaps Taps;
     // Keys, text and the pointer's moves and clicks that come before the
     // window has drawn its first frames (its field has no keyboard focus
-    // before its second) wait, and reach it a press a frame, in order, as a
-    // queue of messages would.
+    // before its second), or before the frame a field given the keyboard
+    // takes it in, wait, and reach it a press a frame, in order, as a queue
+    // of messages would.
     int Frames;
+    int ReadyAt;  // the frames drawn before input is read
     std::vector<SDL_Event> Waiting;
     bool PressSinceFrame, ButtonSinceFrame;  // since the last frame: a press; a button down or up
 };
@@ -368,29 +412,30 @@ bool IsPointerEvent(Uint32 type)
 }
 
 // Whether an input event must wait for the next frame although the window
-// reads events: a press came since the last frame, or a button went up and
-// the event is the pointer's. The interface reads one moment a frame: a
-// typed letter and the Backspace before it read together are the letter
-// typed and rubbed out at once, and the release of a click read with the
-// move to the next one lets go of it where the next is made.
+// reads events: a press came since the last frame, a button went up and
+// the event is the pointer's, or the key was let go since the last frame.
+// The interface reads one moment a frame: a typed letter and the Backspace
+// before it read together are the letter typed and rubbed out at once, the
+// release of a click read with the move to the next one lets go of it where
+// the next is made, and a key let go and pressed again is a key held.
 bool WaitsForAFrame(const GuiPopup *p, const SDL_Event &e)
 {
-    return p->PressSinceFrame || (p->ButtonSinceFrame && IsPointerEvent(e.type));
+    return p->PressSinceFrame || (p->ButtonSinceFrame && IsPointerEvent(e.type)) || KeyWaitsForAFrame(p->Taps, e);
 }
 
-// Whether an event waits: the window has drawn fewer than two frames (its
-// field has the keyboard from its second), events wait before it, or it
-// waits for a frame.
+// Whether an event waits: the window has drawn too few frames (its field
+// has the keyboard from its second, or from the one after it was given
+// it), events wait before it, or it waits for a frame.
 bool Waits(const GuiPopup *p, const SDL_Event &e)
 {
-    return p->Frames < 2 || !p->Waiting.empty() || WaitsForAFrame(p, e);
+    return p->Frames < p->ReadyAt || !p->Waiting.empty() || WaitsForAFrame(p, e);
 }
 
 // After a frame: the waiting events up to the next press, and the pointer
 // up to its next button.
 void TakeWaiting(GuiPopup *p)
 {
-    if (++p->Frames < 2)
+    if (++p->Frames < p->ReadyAt)
         return;
     p->PressSinceFrame = p->ButtonSinceFrame = false;
     while (!p->Waiting.empty() && !WaitsForAFrame(p, p->Waiting.front())) {
@@ -705,7 +750,7 @@ GuiPopup *GuiOpenPopup(const char *caption, int points, bool japanese, void (*dr
     if (!window)
         return nullptr;
     GuiPopup *p =
-        new GuiPopup{window, renderer, nullptr, draw, user, std::string(), 0, false, false, {}, {}, 0, {}, false, false};
+        new GuiPopup{window, renderer, nullptr, draw, user, std::string(), 0, false, false, {}, {}, 0, 2, {}, false, false};
     p->EmPixels = EmPixels(points);
     {
         InContext in(ImGui::GetCurrentContext());
@@ -822,6 +867,12 @@ void GuiPopupTextSize(GuiPopup *p, const char *text, float wrap, float *width, f
 
 const char *GuiPopupFontFile(const GuiPopup *p) { return p->FontFile.c_str(); }
 int GuiPopupEmPixels(const GuiPopup *p) { return p->EmPixels; }
+
+void GuiPopupHoldInput(GuiPopup *p)
+{
+    if (p)
+        p->ReadyAt = std::max(p->ReadyAt, p->Frames + 2);
+}
 
 std::vector<SDL_Keysym> GuiPopupTakeKeys(GuiPopup *p)
 {

@@ -117,6 +117,10 @@ int GuiPopupEmPixels(const GuiPopup *popup);
 // call, each press and repeat in order: a press and release between two
 // frames still counts.
 std::vector<SDL_Keysym> GuiPopupTakeKeys(GuiPopup *popup);
+// From the drawer: the window's input waits until the next frame is drawn.
+// A field of the interface given the keyboard in this frame takes it in the
+// next, and reads no key in that one.
+void GuiPopupHoldInput(GuiPopup *popup);
 // With TAMRIKOV_DIALOG_LAYOUT set, the modal windows say where they draw
 // (the window tests read it from the debug output): the window's first
 // line, then "font EM FILE" of this popup, from GuiReportFont.
