@@ -638,6 +638,43 @@ TEST_F(GuiOnXvfb, TheAviQuestionIsTheProgramsOwnBoxOverTheGame)
     Quit();
 }
 
+// A save that fails at exit, after the main window has gone, is said in the
+// program's own box, standing alone (kept as exit_box.png); Enter answers
+// it and the program ends, the read-only battery file as it was.
+TEST_F(GuiOnXvfb, ASaveThatFailsAtExitIsSaidInABox)
+{
+    const std::string saves = Folder + "/vududure", srm = saves + "/zero_title.srm";
+    fs::create_directory(saves);
+    const std::string kept(2048, '\x5A');
+    {
+        std::ofstream out(srm, std::ios::binary);
+        out << kept;
+    }
+    fs::permissions(srm, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    StartProgram({{"TAMRIKOV_NO_MESSAGE_BOXES", ""}, {"TAMRIKOV_DIALOG_LAYOUT", "1"}},
+                 std::string(TAMRIKOV_CART_DIR) + "/zero_title.sfc");
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(WaitForItem("File")) << ReadFile(X->LogPath());
+    X->CloseWindow();
+    dialogreport::Report said;
+    Window box = 0;
+    WaitForReport("box TamrikW", "TamrikW", &said, &box);
+    ASSERT_NE(box, 0u) << "no box says the save failed\n" << ReadFile(X->LogPath());
+    bool named = false;
+    for (const auto &text : said.Texts)
+        named |= text.first.find(srm) != std::string::npos && text.first.find("Permission denied") != std::string::npos;
+    EXPECT_TRUE(named) << ReadFile(X->LogPath());
+    int width = 0, height = 0;
+    const std::vector<uint8_t> rgb = xsession::CaptureWindow(X->XDisplay, box, &width, &height);
+    Keep("exit_box.png", rgb, width, height);
+    Key(XK_Return);
+    int status = 0;
+    ASSERT_TRUE(X->WaitForExit(20000, &status)) << "Enter did not answer the box";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadFile(X->LogPath());
+    EXPECT_EQ(ReadFile(srm), kept);
+}
+
 // Our own demo cartridge: its load line over the picture says the sum is
 // right and the size is the header's, with no "Check Sum NG" (the database
 // window's text is checked by the front end's tests).

@@ -555,11 +555,28 @@ int BackendMessageBox(HostWindow *owner, const char *text, const char *caption, 
     if (getenv("TAMRIKOV_NO_MESSAGE_BOXES"))
         return IDOK;
     // Over the main window the interface draws the box, in a window of its
-    // own that keeps the windows under it drawn. Only before there is one
-    // (no window of ours for it to stand over) does SDL's own box say it.
+    // own that keeps the windows under it drawn.
     (void)owner;
     if (GuiActive())
         return GuiInFrame() ? GuiMessageBoxAfterFrame(text, caption, type) : GuiMessageBox(text, caption, type);
+    // Before the main window or after it (a save that failed at exit): the
+    // same box, on an interface of its own over a hidden window, so it is
+    // seen even where SDL's own box cannot show (no X core fonts).
+    if (SDL_WasInit(SDL_INIT_VIDEO) || SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+        SDL_Renderer *renderer = nullptr;
+        if (SDL_Window *hidden = SdlCreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1, 1,
+                                                 SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS, &renderer)) {
+            int answer = 0;
+            if (GuiInit(hidden, renderer)) {
+                answer = GuiMessageBox(text, caption, type);
+                GuiShutdown();
+            }
+            SDL_DestroyRenderer(renderer);
+            SDL_DestroyWindow(hidden);
+            if (answer)
+                return answer;
+        }
+    }
     const Uint32 flags = (type & MB_ICONERROR) ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION;
     SDL_ShowSimpleMessageBox(flags, caption, text, nullptr);
     return IDOK;
