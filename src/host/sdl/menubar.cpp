@@ -12,7 +12,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -270,6 +269,16 @@ void EnterAsSpace(const SDL_KeyboardEvent &key)
     GuiFeedEvent(e);
 }
 
+// The interface gives the keyboard to every window on its first frame: to
+// its own implicit window in the very first one, and to the bar's when a
+// popup closed with Escape or a click elsewhere hands the focus back to it.
+// With no popup open and the bar not entered, the keyboard is the game's.
+void ReleaseKeyboard()
+{
+    if (GImGui->NavWindow)
+        ImGui::FocusWindow(nullptr);
+}
+
 }  // namespace
 
 void GuiSetMenuWindow(HostWindow *window)
@@ -292,6 +301,7 @@ void GuiDrawMenuBar()
     HostMenu *menu = AttachedMenu();
     Bar.FramePath.clear();
     if (!menu || !ImGui::BeginMainMenuBar()) {
+        ReleaseKeyboard();
         Bar.Focused = false;
         Bar.PopupOpen = false;
         FollowLoop(false);
@@ -340,11 +350,8 @@ void GuiDrawMenuBar()
     if (Bar.Modal)
         ImGui::EndDisabled();
     ImGui::EndMainMenuBar();
-    // A popup closed with Escape or a click elsewhere gives the focus back
-    // to the bar's window, which would keep the keyboard from the game.
     if (!popupOpen && !Bar.Focused)
-        if (const ImGuiWindow *focused = GImGui->NavWindow; focused && strcmp(focused->Name, "##MainMenuBar") == 0)
-            ImGui::FocusWindow(nullptr);
+        ReleaseKeyboard();
     Bar.PopupOpen = popupOpen;
     if (Bar.OpenPath != Bar.FramePath)
         Bar.Settle = 2;
