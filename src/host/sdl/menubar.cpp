@@ -42,6 +42,8 @@ struct MenuBarState {
     // Letters typed while a popup asked for has not opened yet: they are
     // that popup's, once it is drawn (a quick typist, a busy machine).
     std::vector<char> TypedAhead;
+    // The popup last drawn at each depth.
+    std::vector<ImGuiID> LevelShown;
     // Frames still to draw after a popup opened or closed before the next
     // key press is the bar's: the interface moves its focus over them.
     int Settle = 0;
@@ -51,8 +53,10 @@ MenuBarState Bar;
 
 // The window tests find the items by their captions: with
 // TAMRIKOV_GUI_LAYOUT naming a file, each frame's drawn items go there as
-// "x y width height checked enabled caption" lines (window pixels), written
-// whole whenever they change.
+// "x y width height checked enabled opens caption" lines (window pixels;
+// opens is 1 for an item that opens a popup), written whole whenever they
+// change. Each popup's items stand between a "##popup CAPTION" line (its
+// place, and the caption of the item that opened it) and a "##end" line.
 struct LayoutTrace {
     const char *Path = getenv("TAMRIKOV_GUI_LAYOUT");
     std::string Frame, Written;
@@ -203,12 +207,17 @@ void PlacePopup(ImGuiSizeCallbackData *data)
             at.x = right + size.x <= screen.Max.x ? right : left - size.x;
             size.y = ImMin(size.y, screen.GetHeight());
             at.y = data->Pos.y;
-        } else if (size.y <= below || below >= above) {
-            size.y = ImMin(size.y, below);
-            at = ImVec2(place.Row.Min.x, place.Row.Max.y);
         } else {
-            size.y = ImMin(size.y, above);
-            at = ImVec2(place.Row.Min.x, place.Row.Min.y - size.y);
+            // Below or above, pushed to the side with more room, so that
+            // as much as can be of the parent's other rows stays free.
+            at.x = screen.Max.x - right >= left - screen.Min.x ? screen.Max.x - size.x : screen.Min.x;
+            if (size.y <= below || below >= above) {
+                size.y = ImMin(size.y, below);
+                at.y = place.Row.Max.y;
+            } else {
+                size.y = ImMin(size.y, above);
+                at.y = place.Row.Min.y - size.y;
+            }
         }
     }
     at.x = ImClamp(at.x, screen.Min.x, screen.Max.x - size.x);
@@ -230,8 +239,28 @@ bool BeginPlacedMenu(const char *label, bool enabled, const ImRect &row, bool fr
     place.FromBar = fromBar;
     place.ScreenPos = viewport->Pos;
     place.ScreenSize = viewport->Size;
+    // The interface draws the popups of one depth in one window. When the
+    // pointer goes from one item to another, the new item's popup can take
+    // the window in the frame after the last one was drawn in it, and then
+    // shows at once in the last one's size and place (over its own item,
+    // maybe): it is hidden for that frame, as a popup that opens is, while
+    // it is measured.
+    ImGuiContext &g = *GImGui;
+    const ImGuiID id = ImGui::GetID(label);
+    const size_t level = (size_t)g.BeginMenuCount;
+    char name[20];
+    snprintf(name, sizeof name, "##Menu_%02d", g.BeginMenuCount);
+    const ImGuiWindow *before = ImGui::FindWindowByName(name);
+    const bool drawnLastFrame = before && before->LastFrameActive == g.FrameCount - 1;
+    if (Bar.LevelShown.size() <= level)
+        Bar.LevelShown.resize(level + 1, 0);
     ImGui::SetNextWindowSizeConstraints(ImVec2(0, 0), ImVec2(FLT_MAX, FLT_MAX), PlacePopup, &place);
     const bool open = ImGui::BeginMenu(label, enabled);
+    if (open) {
+        if (Bar.LevelShown[level] != id && drawnLastFrame)
+            ImGui::GetCurrentWindow()->Hidden = true;
+        Bar.LevelShown[level] = id;
+    }
     // Not every way out of BeginMenu takes the constraint: none is left
     // for the next window.
     if (!open)
@@ -279,11 +308,11 @@ float PopupWidth(const HostMenu *menu, bool shortcuts)
     return width + style.WindowPadding.x * 2;
 }
 
-void NoteRect(const ImVec2 &a, const ImVec2 &b, bool checked, bool enabled, const std::string &label)
+void NoteRect(const ImVec2 &a, const ImVec2 &b, bool checked, bool enabled, bool opens, const std::string &label)
 {
     char line[64];
-    snprintf(line, sizeof line, "%d %d %d %d %d %d ", (int)a.x, (int)a.y, (int)(b.x - a.x), (int)(b.y - a.y),
-             checked ? 1 : 0, enabled ? 1 : 0);
+    snprintf(line, sizeof line, "%d %d %d %d %d %d %d ", (int)a.x, (int)a.y, (int)(b.x - a.x), (int)(b.y - a.y),
+             checked ? 1 : 0, enabled ? 1 : 0, opens ? 1 : 0);
     Layout.Frame += line + label + "\n";
 }
 
@@ -293,17 +322,20 @@ void NoteItem(const HostMenuItem &item, const std::string &label)
     // from its second.
     if (!Layout.Path || ImGui::GetCurrentWindow()->Hidden)
         return;
-    NoteRect(ImGui::GetItemRectMin(), ImGui::GetItemRectMax(), (item.Flags & MF_CHECKED) != 0, Enabled(item), label);
+    NoteRect(ImGui::GetItemRectMin(), ImGui::GetItemRectMax(), (item.Flags & MF_CHECKED) != 0, Enabled(item),
+             item.Popup != nullptr, label);
 }
 
-void DrawItems(HostMenu *menu, std::vector<int> &path)
+void DrawItems(HostMenu *menu, std::vector<int> &path, const std::string &opener)
 {
     if (path.size() > Bar.FramePath.size())
         Bar.FramePath = path;
     // The popup's own place ("##" starts no caption drawn).
     const ImGuiWindow *popup = ImGui::GetCurrentWindow();
-    if (Layout.Path && !popup->Hidden)
-        NoteRect(popup->Pos, ImVec2(popup->Pos.x + popup->Size.x, popup->Pos.y + popup->Size.y), false, false, "##popup");
+    const bool noted = Layout.Path && !popup->Hidden;
+    const ImVec2 end(popup->Pos.x + popup->Size.x, popup->Pos.y + popup->Size.y);
+    if (noted)
+        NoteRect(popup->Pos, end, false, false, false, "##popup " + opener);
     // A popup wider than the window leaves its shortcut texts out.
     const bool shortcuts = PopupWidth(menu, true) <= ImGui::GetMainViewport()->Size.x;
     for (size_t i = 0; i < menu->Items.size(); i++) {
@@ -325,7 +357,7 @@ void DrawItems(HostMenu *menu, std::vector<int> &path)
             const bool open =
                 path.size() < 16 && BeginPlacedMenu(Drawn(caption).c_str(), Enabled(item), row, false);
             if (open) {
-                DrawItems(item.Popup, path);
+                DrawItems(item.Popup, path, caption.Label);
                 ImGui::EndMenu();
             }
             path.pop_back();
@@ -334,7 +366,7 @@ void DrawItems(HostMenu *menu, std::vector<int> &path)
             if (!open)
                 NoteItem(item, caption.Label);
             else if (Layout.Path && !ImGui::GetCurrentWindow()->Hidden)
-                NoteRect(row.Min, row.Max, false, Enabled(item), caption.Label);
+                NoteRect(row.Min, row.Max, false, Enabled(item), true, caption.Label);
         } else {
             if (ImGui::MenuItemEx(Drawn(caption).c_str(), MARK_COLUMN,
                                   shortcuts && !caption.Shortcut.empty() ? caption.Shortcut.c_str() : nullptr, false,
@@ -345,6 +377,8 @@ void DrawItems(HostMenu *menu, std::vector<int> &path)
         DrawMark(at, item);
         ImGui::PopID();
     }
+    if (noted)
+        NoteRect(popup->Pos, end, false, false, false, "##end");
 }
 
 int TopLevelWithMnemonic(const HostMenu *menu, char letter)
@@ -466,7 +500,7 @@ void GuiDrawMenuBar()
                 Bar.Focused = false;
                 popupOpen = true;
                 std::vector<int> path{i};
-                DrawItems(item.Popup, path);
+                DrawItems(item.Popup, path, caption.Label);
                 ImGui::EndMenu();
             } else {
                 NoteItem(item, caption.Label);
