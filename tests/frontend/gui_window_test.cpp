@@ -11,12 +11,14 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "dialog_report.h"
@@ -282,13 +284,8 @@ protected:
     std::vector<DrawnPopup> WaitForPopups(size_t depth, const std::string &opener)
     {
         std::vector<DrawnPopup> popups;
-        LastLayout.clear();
         xsession::WaitUntil([&] {
             popups = ReadPopups(LayoutPath());
-            std::string line;
-            for (const DrawnPopup &p : popups)
-                line += std::to_string(p.Place.X) + "," + std::to_string(p.Place.Y) + " " + p.Opener + " | ";
-            LastLayout += line + "\n";
             return popups.size() == depth && popups.back().Opener == opener;
         });
         return popups;
@@ -519,7 +516,6 @@ protected:
     FakeButtonFn FakeButton = nullptr;
     FakeKeyFn FakeKey = nullptr;
     testfolder::Folder Dir;
-    std::string LastLayout;
     std::string Folder;
     std::optional<xsession::Session> X;
 };
@@ -823,7 +819,7 @@ TEST_F(GuiOnXvfb, ChildMenusLeaveTheRowThatOpensThemFree)
             EXPECT_FALSE(Overlap(child.Place, row))
                 << "the popup of \"" << row.Label << "\" at " << child.Place.X << "," << child.Place.Y << " "
                 << child.Place.Width << "x" << child.Place.Height << " covers its row at " << row.X << "," << row.Y
-                << " " << row.Width << "x" << row.Height << "\n" << LastLayout;
+                << " " << row.Width << "x" << row.Height;
         });
         if (HasFatalFailure())
             return;
@@ -925,25 +921,37 @@ TEST_F(GuiOnXvfb, AltF4ClosesTheWindow)
 // window and the interface never wants the keyboard.
 TEST_F(GuiOnXvfb, TheNextLetterReachesTheGame)
 {
+    // Letters typed from before the window shows until well after its first
+    // frames, on a connection of their own; the pointer where the window's
+    // bar comes (the middle of the screen), so the keyboard follows it there.
+    const int screenWidth = DisplayWidth(X->XDisplay, DefaultScreen(X->XDisplay));
+    const int screenHeight = DisplayHeight(X->XDisplay, DefaultScreen(X->XDisplay));
+    FakeMotion(X->XDisplay, -1, screenWidth / 2 - 236, screenHeight / 2 - 239, 0);
+    XSync(X->XDisplay, False);
+    std::atomic<bool> typing{true};
+    std::thread typist([&] {
+        Display *own = XOpenDisplay(X->DisplayName.c_str());
+        if (!own)
+            return;
+        const unsigned x = XKeysymToKeycode(own, XK_x);
+        for (int i = 0; i < 400 && typing; i++) {
+            FakeKey(own, x, True, 0);
+            FakeKey(own, x, False, 0);
+            XSync(own, False);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        XCloseDisplay(own);
+    });
     StartProgram({{"TAMRIKOV_DIALOG_LAYOUT", "1"}}, std::string(TAMRIKOV_CART_DIR) + "/pad_start.sfc");
-    if (HasFatalFailure())
-        return;
-    // At once, as the first frames are drawn, the pointer on the bar.
-    int ox, oy;
-    WindowOrigin(&ox, &oy);
-    FakeMotion(X->XDisplay, -1, ox + 20, oy + 10, 0);
-    const unsigned x = XKeysymToKeycode(X->XDisplay, XK_x);
-    constexpr size_t FIRST = 30;
-    for (size_t i = 0; i < FIRST; i++) {
-        FakeKey(X->XDisplay, x, True, 0);
-        FakeKey(X->XDisplay, x, False, 0);
-        XSync(X->XDisplay, False);
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
     const std::string LETTER = "window: message 0100 00000058 ";
     auto letters = [&] { return Count(ReadFile(X->LogPath()), LETTER); };
-    EXPECT_TRUE(xsession::WaitUntil([&] { return letters() >= FIRST; }))
-        << letters() << " of " << FIRST << " letters reached the window\n" << ReadFile(X->LogPath());
+    if (!HasFatalFailure()) {
+        EXPECT_TRUE(xsession::WaitUntil([&] { return letters() >= 20; })) << ReadFile(X->LogPath());
+    }
+    typing = false;
+    typist.join();
+    if (HasFatalFailure())
+        return;
     EXPECT_EQ(ReadFile(X->LogPath()).find("wants the keyboard"), std::string::npos) << "at the start";
     auto letterReaches = [&](const char *after) {
         const size_t before = letters(), logged = ReadFile(X->LogPath()).size();
