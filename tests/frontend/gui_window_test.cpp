@@ -14,11 +14,14 @@
 #include <fstream>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "dialog_report.h"
@@ -33,14 +36,17 @@ using xsession::Clock;
 using xsession::ReadFile;
 
 constexpr int MENU_BAR = 20;
+constexpr int IDOK_CONTROL = 1;
 
 struct DrawnItem {
     int X, Y, Width, Height;
-    bool Checked, Enabled;
+    bool Checked, Enabled, Opens;
     std::string Label;
 };
 
-std::vector<DrawnItem> ReadLayout(const std::string &path)
+// Every line of the layout: items, and the "##popup" and "##end" lines
+// around each popup's items.
+std::vector<DrawnItem> ReadLayoutLines(const std::string &path)
 {
     std::vector<DrawnItem> items;
     std::istringstream in(ReadFile(path));
@@ -48,16 +54,63 @@ std::vector<DrawnItem> ReadLayout(const std::string &path)
     while (std::getline(in, line)) {
         std::istringstream fields(line);
         DrawnItem d{};
-        int checked = 0, enabled = 0;
-        if (!(fields >> d.X >> d.Y >> d.Width >> d.Height >> checked >> enabled))
+        int checked = 0, enabled = 0, opens = 0;
+        if (!(fields >> d.X >> d.Y >> d.Width >> d.Height >> checked >> enabled >> opens))
             continue;
         fields.get();
         std::getline(fields, d.Label);
         d.Checked = checked != 0;
         d.Enabled = enabled != 0;
+        d.Opens = opens != 0;
         items.push_back(d);
     }
     return items;
+}
+
+bool IsPopupLine(const DrawnItem &d) { return d.Label.rfind("##", 0) == 0; }
+
+// The drawn items.
+std::vector<DrawnItem> ReadLayout(const std::string &path)
+{
+    std::vector<DrawnItem> items = ReadLayoutLines(path);
+    items.erase(std::remove_if(items.begin(), items.end(), IsPopupLine), items.end());
+    return items;
+}
+
+// An open popup: its place, the caption of the item that opened it, its items.
+struct DrawnPopup {
+    DrawnItem Place;
+    std::string Opener;
+    std::vector<DrawnItem> Items;
+};
+
+// The open popups from the bar's down (one chain is open at a time).
+std::vector<DrawnPopup> ReadPopups(const std::string &path)
+{
+    std::vector<DrawnPopup> popups;
+    std::vector<size_t> open;
+    for (const DrawnItem &d : ReadLayoutLines(path)) {
+        if (d.Label.rfind("##popup ", 0) == 0) {
+            open.push_back(popups.size());
+            popups.push_back(DrawnPopup{d, d.Label.substr(8), {}});
+        } else if (d.Label == "##end") {
+            if (!open.empty())
+                open.pop_back();
+        } else if (!open.empty()) {
+            popups[open.back()].Items.push_back(d);
+        }
+    }
+    return popups;
+}
+
+bool Overlap(const DrawnItem &a, const DrawnItem &b)
+{
+    return a.X < b.X + b.Width && b.X < a.X + a.Width && a.Y < b.Y + b.Height && b.Y < a.Y + a.Height;
+}
+
+bool Inside(const DrawnItem &inner, int x0, int y0, int x1, int y1)
+{
+    return inner.X >= x0 && inner.Y >= y0 && inner.X + inner.Width <= x1 && inner.Y + inner.Height <= y1;
 }
 
 
@@ -303,6 +356,222 @@ protected:
         *width = shot.Width;
         *height = shot.Height;
         return shot.Rgb;
+    }
+
+    // The open popups once depth of them are drawn, the innermost one
+    // opened by the item of that caption.
+    std::vector<DrawnPopup> WaitForPopups(size_t depth, const std::string &opener)
+    {
+        std::vector<DrawnPopup> popups;
+        xsession::WaitUntil([&] {
+            popups = ReadPopups(LayoutPath());
+            return popups.size() == depth && popups.back().Opener == opener;
+        });
+        return popups;
+    }
+
+    // Escape until no popup is drawn.
+    bool CloseMenus()
+    {
+        // Off the popups, where resting would open one again.
+        FakeMotion(X->XDisplay, -1, 0, 0, 0);
+        XSync(X->XDisplay, False);
+        for (int i = 0; i < 6 && !ReadPopups(LayoutPath()).empty(); i++)
+            Key(XK_Escape);
+        return WaitForBarAlone();
+    }
+
+    // The bar's popup of that caption, open.
+    bool OpenTop(const std::string &caption)
+    {
+        if (!CloseMenus())
+            return false;
+        const std::optional<DrawnItem> top = WaitForItem(caption);
+        if (!top)
+            return false;
+        Click(*top);
+        return WaitForPopups(1, caption).size() == 1;
+    }
+
+    // Rests the pointer on each item of the innermost popup (the depth-th)
+    // that opens a popup, waits for it to be drawn, checks it, clicks the
+    // item when asked and goes into it, through every level.
+    void Walk(size_t depth, bool click, const std::function<void(const DrawnItem &, const DrawnPopup &, size_t)> &check)
+    {
+        const std::vector<DrawnPopup> now = ReadPopups(LayoutPath());
+        ASSERT_EQ(now.size(), depth) << ReadFile(LayoutPath());
+        std::vector<std::string> openers;
+        for (const DrawnItem &row : now.back().Items)
+            if (row.Opens && row.Enabled)
+                openers.push_back(row.Label);
+        for (const std::string &label : openers) {
+            const std::optional<DrawnItem> shown = ScrollTo(depth, label);
+            if (!shown) {
+                ADD_FAILURE() << "\"" << label << "\" cannot be scrolled into its popup\n" << ReadFile(LayoutPath());
+                continue;
+            }
+            const DrawnItem row = *shown;
+            const DrawnItem free = Reach(row, depth);
+            ASSERT_NE(free.Width, 0) << "\"" << row.Label << "\" cannot be reached\n" << ReadFile(LayoutPath());
+            PointAt(free);
+            const std::vector<DrawnPopup> popups = WaitForPopups(depth + 1, row.Label);
+            if (popups.size() != depth + 1) {
+                ADD_FAILURE() << "resting on \"" << row.Label << "\" drew no popup\n" << ReadFile(LayoutPath());
+                continue;
+            }
+            check(row, popups.back(), depth + 1);
+            if (click)
+                Click(free);
+            Walk(depth + 1, click, check);
+            if (HasFatalFailure())
+                return;
+        }
+    }
+
+    // Turns the wheel over the scroll bar of the depth-th popup (button 4
+    // up, 5 down) and waits for the popup to move; false when it does not.
+    bool Wheel(size_t depth, unsigned button)
+    {
+        const std::vector<DrawnPopup> popups = ReadPopups(LayoutPath());
+        if (popups.size() < depth)
+            return false;
+        const DrawnItem place = popups[depth - 1].Place;
+        PointAt(DrawnItem{place.X + place.Width - 8, place.Y + place.Height / 2, 4, 4, false, false, false, ""});
+        const std::string before = ReadFile(LayoutPath());
+        FakeButton(X->XDisplay, button, True, 0);
+        FakeButton(X->XDisplay, button, False, 0);
+        XSync(X->XDisplay, False);
+        return xsession::WaitUntil([&] { return ReadFile(LayoutPath()) != before; }, std::chrono::milliseconds(3000));
+    }
+
+    // The row of that caption in the depth-th popup, scrolled inside it.
+    std::optional<DrawnItem> ScrollTo(size_t depth, const std::string &label)
+    {
+        for (int i = 0; i < 60; i++) {
+            const std::vector<DrawnPopup> popups = ReadPopups(LayoutPath());
+            if (popups.size() < depth)
+                return std::nullopt;
+            const DrawnItem place = popups[depth - 1].Place;
+            for (const DrawnItem &d : popups[depth - 1].Items) {
+                if (d.Label != label)
+                    continue;
+                if (Inside(d, place.X, place.Y, place.X + place.Width, place.Y + place.Height))
+                    return d;
+                if (!Wheel(depth, d.Y < place.Y ? 4 : 5))
+                    return std::nullopt;
+                break;
+            }
+        }
+        return std::nullopt;
+    }
+
+    // A part of a row that no popup deeper than depth covers (none: width
+    // 0), the farthest from them: the interface keeps a popup open while
+    // the pointer heads for it, as a pointer resting beside it seems to.
+    DrawnItem FreePart(const DrawnItem &row, size_t depth)
+    {
+        const std::vector<DrawnPopup> popups = ReadPopups(LayoutPath());
+        DrawnItem best{0, 0, 0, 0, false, false, false, ""};
+        int farthest = -1;
+        for (int x = row.X + 2; x + 4 <= row.X + row.Width - 2; x += 4) {
+            const DrawnItem spot{x, row.Y + row.Height / 2 - 2, 4, 4, false, false, false, row.Label};
+            int distance = row.Width;
+            bool covered = false;
+            for (size_t i = depth; i < popups.size(); i++) {
+                const DrawnItem &p = popups[i].Place;
+                covered |= Overlap(spot, p);
+                distance = std::min(distance, std::max(p.X - (x + 4), x - (p.X + p.Width)));
+            }
+            if (!covered && distance > farthest) {
+                farthest = distance;
+                best = spot;
+            }
+        }
+        return best;
+    }
+
+    // A part of a row of the depth-th popup to point at: a popup opened by
+    // another row may cover part of it, or all of it, when Escape closes
+    // the popups deeper than the row's, as a player would.
+    DrawnItem Reach(const DrawnItem &row, size_t depth)
+    {
+        DrawnItem free = FreePart(row, depth);
+        for (int i = 0; i < 6 && free.Width == 0 && ReadPopups(LayoutPath()).size() > depth; i++) {
+            FakeMotion(X->XDisplay, -1, 0, 0, 0);
+            XSync(X->XDisplay, False);
+            const size_t open = ReadPopups(LayoutPath()).size();
+            Key(XK_Escape);
+            xsession::WaitUntil([&] { return ReadPopups(LayoutPath()).size() < open; });
+            free = FreePart(row, depth);
+        }
+        return free;
+    }
+
+    // The window's client size and menu bar as the X server has them.
+    void WindowSize(int *width, int *height)
+    {
+        XWindowAttributes a{};
+        XGetWindowAttributes(X->XDisplay, X->Current(), &a);
+        *width = a.width;
+        *height = a.height;
+    }
+
+    // Every item of the depth-th popup lies inside it, or comes inside
+    // when the wheel over its scroll bar scrolls it; scrolled back after.
+    void CheckEveryRowSeen(size_t depth)
+    {
+        std::vector<DrawnPopup> popups = ReadPopups(LayoutPath());
+        ASSERT_GE(popups.size(), depth);
+        const DrawnItem place = popups[depth - 1].Place;
+        std::set<std::string> seen, all;
+        auto look = [&] {
+            popups = ReadPopups(LayoutPath());
+            if (popups.size() < depth)
+                return false;
+            const std::vector<DrawnItem> &items = popups[depth - 1].Items;
+            for (const DrawnItem &d : items) {
+                all.insert(d.Label);
+                if (Inside(d, place.X, place.Y, place.X + place.Width, place.Y + place.Height))
+                    seen.insert(d.Label);
+            }
+            return !items.empty() &&
+                   Inside(items.back(), place.X, place.Y, place.X + place.Width, place.Y + place.Height);
+        };
+        if (look() && seen == all)
+            return;
+        for (int i = 0; i < 60 && !look(); i++)
+            if (!Wheel(depth, 5))
+                break;
+        EXPECT_EQ(seen, all) << "rows of \"" << popups[depth - 1].Opener << "\" that cannot be scrolled to\n"
+                             << ReadFile(LayoutPath());
+        for (int i = 0; i < 60; i++) {
+            popups = ReadPopups(LayoutPath());
+            if (popups.size() < depth || popups[depth - 1].Items.empty() || popups[depth - 1].Items[0].Y >= place.Y)
+                break;
+            if (!Wheel(depth, 4))
+                break;
+        }
+    }
+
+    // The files under the test's folder but the program's log and layout.
+    std::set<std::string> Files()
+    {
+        std::set<std::string> found;
+        for (const auto &entry : fs::recursive_directory_iterator(Folder)) {
+            const std::string name = entry.path().filename().string();
+            if (entry.is_regular_file() && name.rfind("layout.txt", 0) != 0 && name != "program.log")
+                found.insert(fs::relative(entry.path(), Folder).string());
+        }
+        return found;
+    }
+
+    size_t Commands() { return Count(ReadFile(X->LogPath()), "window: message 0111 "); }
+    static size_t Count(const std::string &text, const std::string &what)
+    {
+        size_t n = 0;
+        for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+            n++;
+        return n;
     }
 
     void Quit()
@@ -779,6 +1048,223 @@ TEST_F(GuiOnXvfb, FullScreenHidesTheBar)
     XSync(X->XDisplay, False);
     EXPECT_TRUE(WaitForSize(512, 478 + MENU_BAR)) << "not back in the window";
     EXPECT_TRUE(WaitForItem("Video")) << "the bar did not come back";
+    Quit();
+}
+
+
+// Every item that opens a popup, in every menu of the default window: the
+// pointer rests on it until its popup is drawn, the popup lies in the window
+// and off the item's row, and a click on the item runs nothing (no command
+// reaches the window, no file is written); nor does a move and click in one
+// step on a first-level item. A click on an item of a child popup runs it.
+TEST_F(GuiOnXvfb, ChildMenusLeaveTheRowThatOpensThemFree)
+{
+    StartProgram();
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(WaitForSize(512, 478 + MENU_BAR)) << ReadFile(X->LogPath());
+    ASSERT_TRUE(WaitForItem("Video"));
+    const std::set<std::string> files = Files();
+    int width = 0, height = 0;
+    WindowSize(&width, &height);
+    size_t children = 0;
+    for (const char *top : {"File", "Video", "Sound", "Option"}) {
+        ASSERT_TRUE(OpenTop(top)) << top << "\n" << ReadFile(LayoutPath());
+        Walk(1, true, [&](const DrawnItem &row, const DrawnPopup &child, size_t) {
+            children++;
+            EXPECT_TRUE(Inside(child.Place, 0, 0, width, height)) << "\"" << row.Label << "\" opens past the window";
+            EXPECT_FALSE(Overlap(child.Place, row))
+                << "the popup of \"" << row.Label << "\" at " << child.Place.X << "," << child.Place.Y << " "
+                << child.Place.Width << "x" << child.Place.Height << " covers its row at " << row.X << "," << row.Y
+                << " " << row.Width << "x" << row.Height;
+        });
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(CloseMenus());
+        EXPECT_EQ(Commands(), 0u) << "a click on an item that opens a popup ran a command, in " << top;
+        EXPECT_EQ(Files(), files) << "a click on an item that opens a popup wrote a file, in " << top;
+    }
+    EXPECT_GE(children, 20u);
+
+    // Moved to and clicked in one step.
+    for (const char *top : {"File", "Video", "Sound", "Option"}) {
+        ASSERT_TRUE(OpenTop(top));
+        const std::vector<DrawnItem> items = ReadPopups(LayoutPath()).at(0).Items;
+        for (const DrawnItem &row : items) {
+            if (!row.Opens || !row.Enabled)
+                continue;
+            const DrawnItem free = Reach(row, 1);
+            ASSERT_NE(free.Width, 0) << "\"" << row.Label << "\" cannot be reached";
+            int ox, oy;
+            WindowOrigin(&ox, &oy);
+            FakeMotion(X->XDisplay, -1, ox + free.X + free.Width / 2, oy + free.Y + free.Height / 2, 0);
+            FakeButton(X->XDisplay, 1, True, 0);
+            XSync(X->XDisplay, False);
+            std::this_thread::sleep_for(std::chrono::milliseconds(60));
+            FakeButton(X->XDisplay, 1, False, 0);
+            XSync(X->XDisplay, False);
+            EXPECT_EQ(WaitForPopups(2, row.Label).size(), 2u) << "\"" << row.Label << "\" did not open";
+        }
+        ASSERT_TRUE(CloseMenus());
+        EXPECT_EQ(Commands(), 0u) << "a click in one step ran a command, in " << top;
+        EXPECT_EQ(Files(), files) << "a click in one step wrote a file, in " << top;
+    }
+
+    // A child's item does run: the first slot's snapshot is written.
+    Choose({"File", "Save Game Position", "Slot #1  Empty"});
+    if (HasFatalFailure())
+        return;
+    EXPECT_TRUE(xsession::WaitUntil([&] { return fs::exists(Folder + "/vududure/HelloWorld.000"); }))
+        << "Slot #1 saved nothing\n" << ReadFile(X->LogPath());
+    EXPECT_EQ(Commands(), 1u);
+    Quit();
+}
+
+// At the smallest window (Size x1) every row of every menu lies inside the
+// window, in its popup, or comes inside when the popup is scrolled.
+TEST_F(GuiOnXvfb, EveryRowCanBeSeenAtSizeX1)
+{
+    StartProgram();
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(WaitForSize(512, 478 + MENU_BAR)) << ReadFile(X->LogPath());
+    Choose({"Video", "Window Game Size Adjust", "Size x1 (1.000) / 256x239 (256x224)"});
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(WaitForSize(275, 278)) << "not at Size x1";
+    for (const char *top : {"File", "Video", "Sound", "Option"}) {
+        ASSERT_TRUE(OpenTop(top)) << top << "\n" << ReadFile(LayoutPath());
+        const DrawnPopup first = ReadPopups(LayoutPath()).at(0);
+        EXPECT_TRUE(Inside(first.Place, 0, MENU_BAR, 275, 278)) << top << " opens past the window";
+        CheckEveryRowSeen(1);
+        Walk(1, false, [&](const DrawnItem &row, const DrawnPopup &child, size_t depth) {
+            EXPECT_TRUE(Inside(child.Place, 0, 0, 275, 278)) << "\"" << row.Label << "\" opens past the window";
+            EXPECT_FALSE(Overlap(child.Place, row)) << "the popup of \"" << row.Label << "\" covers its row";
+            CheckEveryRowSeen(depth);
+        });
+        if (HasFatalFailure())
+            return;
+    }
+    ASSERT_TRUE(CloseMenus());
+    Quit();
+}
+
+// Alt+F4 ends the program as the close button does: the exit runs in full
+// and the battery save of a cartridge with save RAM is written.
+TEST_F(GuiOnXvfb, AltF4ClosesTheWindow)
+{
+    StartProgram({}, std::string(TAMRIKOV_CART_DIR) + "/zero_title.sfc");
+    if (HasFatalFailure())
+        return;
+    ASSERT_NE(X->WaitForLog("CRC32:"), std::string::npos) << ReadFile(X->LogPath());
+    const unsigned alt = XKeysymToKeycode(X->XDisplay, XK_Alt_L);
+    FakeKey(X->XDisplay, alt, True, 0);
+    XSync(X->XDisplay, False);
+    Key(XK_F4);
+    FakeKey(X->XDisplay, alt, False, 0);
+    XSync(X->XDisplay, False);
+    int status = 0;
+    ASSERT_TRUE(X->WaitForExit(20000, &status)) << "Alt+F4 did not end the program\n" << ReadFile(X->LogPath());
+    const std::string log = ReadFile(X->LogPath());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << log;
+    EXPECT_NE(log.find("exit: save battery RAM"), std::string::npos) << log;
+    EXPECT_NE(log.find("exit: shut down the core"), std::string::npos) << log;
+    EXPECT_TRUE(fs::exists(Folder + "/vududure/zero_title.srm")) << log;
+}
+
+// With no popup or window of the interface open it takes no letter: from the
+// start (the pointer on the bar), and after each way the menus and a dialog
+// close (Escape, a click outside, a command, OK) the next letter reaches the
+// window and the interface never wants the keyboard.
+TEST_F(GuiOnXvfb, TheNextLetterReachesTheGame)
+{
+    // Letters typed from before the window shows until well after its first
+    // frames, on a connection of their own; the pointer where the window's
+    // bar comes (the middle of the screen), so the keyboard follows it there.
+    const int screenWidth = DisplayWidth(X->XDisplay, DefaultScreen(X->XDisplay));
+    const int screenHeight = DisplayHeight(X->XDisplay, DefaultScreen(X->XDisplay));
+    FakeMotion(X->XDisplay, -1, screenWidth / 2 - 236, screenHeight / 2 - 239, 0);
+    XSync(X->XDisplay, False);
+    std::atomic<bool> typing{true};
+    std::thread typist([&] {
+        Display *own = XOpenDisplay(X->DisplayName.c_str());
+        if (!own)
+            return;
+        const unsigned x = XKeysymToKeycode(own, XK_x);
+        for (int i = 0; i < 400 && typing; i++) {
+            FakeKey(own, x, True, 0);
+            FakeKey(own, x, False, 0);
+            XSync(own, False);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        XCloseDisplay(own);
+    });
+    StartProgram({{"TAMRIKOV_DIALOG_LAYOUT", "1"}}, std::string(TAMRIKOV_CART_DIR) + "/pad_start.sfc");
+    const std::string LETTER = "window: message 0100 00000058 ";
+    auto letters = [&] { return Count(ReadFile(X->LogPath()), LETTER); };
+    if (!HasFatalFailure()) {
+        EXPECT_TRUE(xsession::WaitUntil([&] { return letters() >= 20; })) << ReadFile(X->LogPath());
+    }
+    typing = false;
+    typist.join();
+    if (HasFatalFailure())
+        return;
+    EXPECT_EQ(ReadFile(X->LogPath()).find("wants the keyboard"), std::string::npos) << "at the start";
+    auto letterReaches = [&](const char *after) {
+        const size_t before = letters(), logged = ReadFile(X->LogPath()).size();
+        Key(XK_x);
+        EXPECT_TRUE(xsession::WaitUntil([&] { return letters() > before; })) << "no letter after " << after;
+        EXPECT_EQ(ReadFile(X->LogPath()).find("wants the keyboard", logged), std::string::npos) << after;
+    };
+    ASSERT_TRUE(WaitForItem("Video"));
+
+    // Escape.
+    ASSERT_TRUE(OpenTop("Video"));
+    Key(XK_Escape);
+    ASSERT_TRUE(WaitForBarAlone());
+    letterReaches("Escape");
+    // A click outside.
+    ASSERT_TRUE(OpenTop("File"));
+    int width = 0, height = 0;
+    WindowSize(&width, &height);
+    Click(DrawnItem{width / 2, height - 40, 4, 4, false, false, false, ""});
+    ASSERT_TRUE(WaitForBarAlone());
+    letterReaches("a click outside");
+    // A command.
+    Choose({"Video", "Show FPS"});
+    ASSERT_TRUE(WaitForBarAlone());
+    ASSERT_TRUE(xsession::WaitUntil([&] { return Commands() == 1; }));
+    letterReaches("a command");
+    // A dialog's OK.
+    const std::string log = ReadFile(X->LogPath());
+    Choose({"Option", "Configuration Settings"});
+    dialogreport::Report said;
+    Window sheet = 0;
+    ASSERT_TRUE(xsession::WaitUntil([&] {
+        const std::string now = ReadFile(X->LogPath());
+        const size_t at = now.find("dialog ", log.size());
+        if (at == std::string::npos)
+            return false;
+        said = dialogreport::Read(now, at);
+        return said.Complete && said.Controls.count(IDOK_CONTROL) &&
+               (sheet = xsession::FindWindowTitled(X->XDisplay, "Configuration Settings")) != 0;
+    })) << ReadFile(X->LogPath());
+    const dialogreport::Place ok = said.Controls.at(IDOK_CONTROL);
+    int sx, sy;
+    Window child;
+    XTranslateCoordinates(X->XDisplay, sheet, DefaultRootWindow(X->XDisplay), 0, 0, &sx, &sy, &child);
+    FakeMotion(X->XDisplay, -1, sx + ok.X + ok.Width / 2, sy + ok.Y + ok.Height / 2, 0);
+    XSync(X->XDisplay, False);
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    FakeButton(X->XDisplay, 1, True, 0);
+    XSync(X->XDisplay, False);
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    FakeButton(X->XDisplay, 1, False, 0);
+    XSync(X->XDisplay, False);
+    ASSERT_TRUE(xsession::WaitForNoWindowTitled(X->XDisplay, "Configuration Settings")) << "OK left the sheet";
+    FakeMotion(X->XDisplay, -1, 0, 0, 0);
+    XSync(X->XDisplay, False);
+    letterReaches("OK");
     Quit();
 }
 

@@ -430,7 +430,7 @@ BOOL IsWindow(HWND window) { return ProcOf(window) != nullptr; }
 
 uint32_t HostDefaultWindowCalls[WM_USER];
 
-LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM)
+LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message < WM_USER)
         HostDefaultWindowCalls[message]++;
@@ -444,6 +444,11 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM)
     case WM_SYSCOMMAND:
         if ((wParam & 0xFFF0) == SC_CLOSE)
             SendMessageA(window, WM_CLOSE, 0, 0);
+        return 0;
+    case WM_SYSKEYDOWN:
+        // Alt+F4 closes the window as its close button does.
+        if (wParam == VK_F4 && (HIWORD(lParam) & KF_ALTDOWN))
+            PostMessageA(window, WM_SYSCOMMAND, SC_CLOSE, 0);
         return 0;
     default:
         return 0;

@@ -211,6 +211,8 @@ void HandleKey(const SDL_KeyboardEvent &e)
     const bool alt = (e.keysym.mod & KMOD_ALT) != 0;
     UINT message = down ? (alt ? WM_SYSKEYDOWN : WM_KEYDOWN) : (alt ? WM_SYSKEYUP : WM_KEYUP);
     LPARAM lParam = 1 | ((LPARAM)(e.keysym.scancode & 0xFF) << 16);
+    if (alt)
+        lParam |= (LPARAM)KF_ALTDOWN << 16;
     if (e.repeat)
         lParam |= (LPARAM)1 << 30;
     if (!down)

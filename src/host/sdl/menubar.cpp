@@ -10,9 +10,9 @@
 #include <imgui_impl_sdl.h>
 #include <imgui_internal.h>
 
+#include <cfloat>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -42,6 +42,8 @@ struct MenuBarState {
     // Letters typed while a popup asked for has not opened yet: they are
     // that popup's, once it is drawn (a quick typist, a busy machine).
     std::vector<char> TypedAhead;
+    // The popup last drawn at each depth.
+    std::vector<ImGuiID> LevelShown;
     // Frames still to draw after a popup opened or closed before the next
     // key press is the bar's: the interface moves its focus over them.
     int Settle = 0;
@@ -51,26 +53,16 @@ MenuBarState Bar;
 
 // The window tests find the items by their captions: with
 // TAMRIKOV_GUI_LAYOUT naming a file, each frame's drawn items go there as
-// "x y width height checked enabled caption" lines (window pixels), written
-// whole whenever they change.
+// "x y width height checked enabled opens caption" lines (window pixels;
+// opens is 1 for an item that opens a popup), written whole whenever they
+// change. Each popup's items stand between a "##popup CAPTION" line (its
+// place, and the caption of the item that opened it) and a "##end" line.
 struct LayoutTrace {
     const char *Path = getenv("TAMRIKOV_GUI_LAYOUT");
     std::string Frame, Written;
 };
 LayoutTrace Layout;
 
-void NoteItem(const HostMenuItem &item, const std::string &label)
-{
-    // A popup's first frame only measures it: it shows, and takes a click,
-    // from its second.
-    if (!Layout.Path || ImGui::GetCurrentWindow()->Hidden)
-        return;
-    const ImVec2 a = ImGui::GetItemRectMin(), b = ImGui::GetItemRectMax();
-    char line[64];
-    snprintf(line, sizeof line, "%d %d %d %d %d %d ", (int)a.x, (int)a.y, (int)(b.x - a.x), (int)(b.y - a.y),
-             (item.Flags & MF_CHECKED) ? 1 : 0, (item.Flags & (MF_GRAYED | MF_DISABLED)) ? 0 : 1);
-    Layout.Frame += line + label + "\n";
-}
 
 void WriteLayout()
 {
@@ -176,10 +168,176 @@ void DrawMark(const ImVec2 &at, const HostMenuItem &item)
         ImGui::RenderCheckMark(draw, ImVec2(at.x + size * 0.15f, at.y + size * 0.15f), colour, size * 0.7f);
 }
 
-void DrawItems(HostMenu *menu, std::vector<int> &path)
+// Where a popup goes. The interface places a child menu right of its
+// parent, else clamps it into the window, over the item that opened it,
+// where the click that opened it chooses one of its items; and it lets a
+// menu taller than the window run past its edge. The place is chosen here,
+// once the interface has measured the popup: right of the parent when it
+// fits, else left, else below the item (above when there is no room
+// below), never over the item's row; a popup taller than the room it has
+// scrolls. The interface finds its place within the area it is given, so
+// that area is the popup's own rectangle while it is placed.
+struct PopupPlace {
+    ImRect Row;            // the item that opens the popup
+    bool FromBar = false;  // a popup of the bar itself: below its item
+    ImVec2 ScreenPos, ScreenSize;
+};
+
+void PlacePopup(ImGuiSizeCallbackData *data)
+{
+    const PopupPlace &place = *static_cast<const PopupPlace *>(data->UserData);
+    ImGuiContext &g = *GImGui;
+    const ImGuiStyle &style = g.Style;
+    const ImRect screen(place.ScreenPos.x, place.ScreenPos.y, place.ScreenPos.x + place.ScreenSize.x,
+                       place.ScreenPos.y + place.ScreenSize.y);
+    ImVec2 size(ImMin(data->DesiredSize.x, screen.GetWidth()), data->DesiredSize.y);
+    ImVec2 at;
+    const ImGuiWindow *parent = g.CurrentWindowStack[g.CurrentWindowStack.Size - 2].Window;
+    if (place.FromBar) {
+        at.y = ImMax(place.Row.Max.y, parent->ClipRect.Max.y);
+        size.y = ImMin(size.y, screen.Max.y - at.y);
+        at.x = data->Pos.x;
+    } else {
+        // The interface's own bounds beside the parent, which hold the row.
+        const float left = ImMin(parent->Pos.x + style.ItemInnerSpacing.x, place.Row.Min.x);
+        const float right =
+            ImMax(parent->Pos.x + parent->Size.x - style.ItemInnerSpacing.x - parent->ScrollbarSizes.x, place.Row.Max.x);
+        const float below = screen.Max.y - place.Row.Max.y, above = place.Row.Min.y - screen.Min.y;
+        if (right + size.x <= screen.Max.x || left - size.x >= screen.Min.x) {
+            at.x = right + size.x <= screen.Max.x ? right : left - size.x;
+            size.y = ImMin(size.y, screen.GetHeight());
+            at.y = data->Pos.y;
+        } else {
+            // Below or above, pushed to the side with more room, so that
+            // as much as can be of the parent's other rows stays free.
+            at.x = screen.Max.x - right >= left - screen.Min.x ? screen.Max.x - size.x : screen.Min.x;
+            if (size.y <= below || below >= above) {
+                size.y = ImMin(size.y, below);
+                at.y = place.Row.Max.y;
+            } else {
+                size.y = ImMin(size.y, above);
+                at.y = place.Row.Min.y - size.y;
+            }
+        }
+    }
+    at.x = ImClamp(at.x, screen.Min.x, screen.Max.x - size.x);
+    at.y = ImClamp(at.y, screen.Min.y, screen.Max.y - size.y);
+    size = ImFloor(size);
+    at = ImFloor(at);
+    ImGuiViewport *viewport = ImGui::GetMainViewport();
+    viewport->Pos = at;
+    viewport->Size = size;
+    data->DesiredSize = size;
+}
+
+// BeginMenu with the popup placed as above; false as BeginMenu is.
+bool BeginPlacedMenu(const char *label, bool enabled, const ImRect &row, bool fromBar)
+{
+    ImGuiViewport *viewport = ImGui::GetMainViewport();
+    PopupPlace place;
+    place.Row = row;
+    place.FromBar = fromBar;
+    place.ScreenPos = viewport->Pos;
+    place.ScreenSize = viewport->Size;
+    // The interface draws the popups of one depth in one window. When the
+    // pointer goes from one item to another, the new item's popup can take
+    // the window in the frame after the last one was drawn in it, and then
+    // shows at once in the last one's size and place (over its own item,
+    // maybe): it is hidden for that frame, as a popup that opens is, while
+    // it is measured.
+    ImGuiContext &g = *GImGui;
+    const ImGuiID id = ImGui::GetID(label);
+    const size_t level = (size_t)g.BeginMenuCount;
+    char name[20];
+    snprintf(name, sizeof name, "##Menu_%02d", g.BeginMenuCount);
+    const ImGuiWindow *before = ImGui::FindWindowByName(name);
+    const bool drawnLastFrame = before && before->LastFrameActive == g.FrameCount - 1;
+    if (Bar.LevelShown.size() <= level)
+        Bar.LevelShown.resize(level + 1, 0);
+    ImGui::SetNextWindowSizeConstraints(ImVec2(0, 0), ImVec2(FLT_MAX, FLT_MAX), PlacePopup, &place);
+    const bool open = ImGui::BeginMenu(label, enabled);
+    if (open) {
+        if (Bar.LevelShown[level] != id && drawnLastFrame)
+            ImGui::GetCurrentWindow()->Hidden = true;
+        Bar.LevelShown[level] = id;
+    }
+    // Not every way out of BeginMenu takes the constraint: none is left
+    // for the next window.
+    if (!open)
+        GImGui->NextWindowData.ClearFlags();
+    viewport->Pos = place.ScreenPos;
+    viewport->Size = place.ScreenSize;
+    return open;
+}
+
+// The row the next item of a popup takes, as the interface lays out a
+// selectable: the line and half the spacing around it, the popup's width.
+ImRect NextRow()
+{
+    const ImGuiStyle &style = ImGui::GetStyle();
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    const float left = IM_FLOOR(style.ItemSpacing.x * 0.5f), up = IM_FLOOR(style.ItemSpacing.y * 0.5f);
+    return ImRect(at.x - left, at.y - up, ImGui::GetCurrentWindow()->WorkRect.Max.x + style.ItemSpacing.x - left,
+                  at.y + ImGui::GetFontSize() + style.ItemSpacing.y - up);
+}
+
+// The width a popup takes, laid out as the interface lays out a menu's
+// columns (the mark column, captions, shortcuts, the arrow or tick).
+float PopupWidth(const HostMenu *menu, bool shortcuts)
+{
+    const ImGuiStyle &style = ImGui::GetStyle();
+    float label = 0, shortcut = 0;
+    for (const HostMenuItem &item : menu->Items) {
+        if (item.Flags & MF_SEPARATOR)
+            continue;
+        const HostMenuCaption caption = HostSplitMenuCaption(item.Text);
+        label = ImMax(label, ImGui::CalcTextSize(Drawn(caption).c_str(), nullptr, true).x);
+        if (shortcuts && !item.Popup && !caption.Shortcut.empty())
+            shortcut = ImMax(shortcut, ImGui::CalcTextSize(caption.Shortcut.c_str()).x);
+    }
+    const float columns[] = {ImGui::CalcTextSize(MARK_COLUMN).x, label, shortcut, IM_FLOOR(ImGui::GetFontSize() * 1.20f)};
+    float width = 0;
+    bool spaced = false;
+    for (float column : columns) {
+        const float whole = (float)(int)column;
+        if (spaced && whole > 0)
+            width += (float)(int)style.ItemSpacing.x;
+        spaced |= whole > 0;
+        width += whole;
+    }
+    return width + style.WindowPadding.x * 2;
+}
+
+void NoteRect(const ImVec2 &a, const ImVec2 &b, bool checked, bool enabled, bool opens, const std::string &label)
+{
+    char line[64];
+    snprintf(line, sizeof line, "%d %d %d %d %d %d %d ", (int)a.x, (int)a.y, (int)(b.x - a.x), (int)(b.y - a.y),
+             checked ? 1 : 0, enabled ? 1 : 0, opens ? 1 : 0);
+    Layout.Frame += line + label + "\n";
+}
+
+void NoteItem(const HostMenuItem &item, const std::string &label)
+{
+    // A popup's first frame only measures it: it shows, and takes a click,
+    // from its second.
+    if (!Layout.Path || ImGui::GetCurrentWindow()->Hidden)
+        return;
+    NoteRect(ImGui::GetItemRectMin(), ImGui::GetItemRectMax(), (item.Flags & MF_CHECKED) != 0, Enabled(item),
+             item.Popup != nullptr, label);
+}
+
+void DrawItems(HostMenu *menu, std::vector<int> &path, const std::string &opener)
 {
     if (path.size() > Bar.FramePath.size())
         Bar.FramePath = path;
+    // The popup's own place ("##" starts no caption drawn).
+    const ImGuiWindow *popup = ImGui::GetCurrentWindow();
+    const bool noted = Layout.Path && !popup->Hidden;
+    const ImVec2 end(popup->Pos.x + popup->Size.x, popup->Pos.y + popup->Size.y);
+    if (noted)
+        NoteRect(popup->Pos, end, false, false, false, "##popup " + opener);
+    // A popup wider than the window leaves its shortcut texts out.
+    const bool shortcuts = PopupWidth(menu, true) <= ImGui::GetMainViewport()->Size.x;
     for (size_t i = 0; i < menu->Items.size(); i++) {
         const HostMenuItem &item = menu->Items[i];
         if (item.Flags & MF_SEPARATOR) {
@@ -195,24 +353,32 @@ void DrawItems(HostMenu *menu, std::vector<int> &path)
                 ImGui::OpenPopup(Drawn(caption).c_str());
                 Bar.SubRequest.clear();
             }
-            const bool open = path.size() < 16 && ImGui::BeginMenu(Drawn(caption).c_str(), Enabled(item));
+            const ImRect row = NextRow();
+            const bool open =
+                path.size() < 16 && BeginPlacedMenu(Drawn(caption).c_str(), Enabled(item), row, false);
             if (open) {
-                DrawItems(item.Popup, path);
+                DrawItems(item.Popup, path, caption.Label);
                 ImGui::EndMenu();
             }
             path.pop_back();
-            // The item's own place, drawn before its popup's.
+            // With its popup open the last item is the popup's: the row
+            // is the one it was drawn in.
             if (!open)
                 NoteItem(item, caption.Label);
+            else if (Layout.Path && !ImGui::GetCurrentWindow()->Hidden)
+                NoteRect(row.Min, row.Max, false, Enabled(item), true, caption.Label);
         } else {
             if (ImGui::MenuItemEx(Drawn(caption).c_str(), MARK_COLUMN,
-                                  caption.Shortcut.empty() ? nullptr : caption.Shortcut.c_str(), false, Enabled(item)))
+                                  shortcuts && !caption.Shortcut.empty() ? caption.Shortcut.c_str() : nullptr, false,
+                                  Enabled(item)))
                 Choose(item.Id);
             NoteItem(item, caption.Label);
         }
         DrawMark(at, item);
         ImGui::PopID();
     }
+    if (noted)
+        NoteRect(popup->Pos, end, false, false, false, "##end");
 }
 
 int TopLevelWithMnemonic(const HostMenu *menu, char letter)
@@ -270,6 +436,16 @@ void EnterAsSpace(const SDL_KeyboardEvent &key)
     GuiFeedEvent(e);
 }
 
+// The interface gives the keyboard to every window on its first frame: to
+// its own implicit window in the very first one, and to the bar's when a
+// popup closed with Escape or a click elsewhere hands the focus back to it.
+// With no popup open and the bar not entered, the keyboard is the game's.
+void ReleaseKeyboard()
+{
+    if (GImGui->NavWindow)
+        ImGui::FocusWindow(nullptr);
+}
+
 }  // namespace
 
 void GuiSetMenuWindow(HostWindow *window)
@@ -292,6 +468,7 @@ void GuiDrawMenuBar()
     HostMenu *menu = AttachedMenu();
     Bar.FramePath.clear();
     if (!menu || !ImGui::BeginMainMenuBar()) {
+        ReleaseKeyboard();
         Bar.Focused = false;
         Bar.PopupOpen = false;
         FollowLoop(false);
@@ -316,12 +493,14 @@ void GuiDrawMenuBar()
             Bar.OpenRequest = -1;
         }
         if (item.Popup) {
-            const bool open = ImGui::BeginMenu(Drawn(caption).c_str(), Enabled(item));
+            const ImVec2 at = ImGui::GetCursorScreenPos();
+            const ImRect row(at, ImVec2(at.x, at.y + ImGui::GetFrameHeight()));
+            const bool open = BeginPlacedMenu(Drawn(caption).c_str(), Enabled(item), row, true);
             if (open) {
                 Bar.Focused = false;
                 popupOpen = true;
                 std::vector<int> path{i};
-                DrawItems(item.Popup, path);
+                DrawItems(item.Popup, path, caption.Label);
                 ImGui::EndMenu();
             } else {
                 NoteItem(item, caption.Label);
@@ -340,11 +519,8 @@ void GuiDrawMenuBar()
     if (Bar.Modal)
         ImGui::EndDisabled();
     ImGui::EndMainMenuBar();
-    // A popup closed with Escape or a click elsewhere gives the focus back
-    // to the bar's window, which would keep the keyboard from the game.
     if (!popupOpen && !Bar.Focused)
-        if (const ImGuiWindow *focused = GImGui->NavWindow; focused && strcmp(focused->Name, "##MainMenuBar") == 0)
-            ImGui::FocusWindow(nullptr);
+        ReleaseKeyboard();
     Bar.PopupOpen = popupOpen;
     if (Bar.OpenPath != Bar.FramePath)
         Bar.Settle = 2;
