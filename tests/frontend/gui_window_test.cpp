@@ -428,6 +428,32 @@ protected:
         }
     }
 
+    // The bar's popup path[0], then each next caption in the popup the one
+    // before opened (rested on where no child covers it), the last clicked:
+    // for captions that stand in more than one popup.
+    void ChooseThrough(const std::vector<std::string> &path)
+    {
+        ASSERT_TRUE(OpenTop(path[0])) << ReadFile(LayoutPath());
+        for (size_t depth = 1; depth < path.size(); depth++) {
+            std::optional<DrawnItem> row;
+            const std::vector<DrawnPopup> popups = ReadPopups(LayoutPath());
+            ASSERT_GE(popups.size(), depth) << ReadFile(LayoutPath());
+            for (const DrawnItem &d : popups[depth - 1].Items)
+                if (d.Label == path[depth])
+                    row = d;
+            ASSERT_TRUE(row) << "no \"" << path[depth] << "\" in its popup\n" << ReadFile(LayoutPath());
+            if (depth + 1 == path.size()) {
+                Click(*row);
+                return;
+            }
+            const DrawnItem free = Reach(*row, depth);
+            ASSERT_NE(free.Width, 0) << "\"" << row->Label << "\" cannot be reached\n" << ReadFile(LayoutPath());
+            PointAt(free);
+            ASSERT_EQ(WaitForPopups(depth + 1, row->Label).size(), depth + 1)
+                << "\"" << row->Label << "\" opened nothing\n" << ReadFile(LayoutPath());
+        }
+    }
+
     // Turns the wheel over the scroll bar of the depth-th popup (button 4
     // up, 5 down) and waits for the popup to move; false when it does not.
     bool Wheel(size_t depth, unsigned button)
@@ -853,18 +879,10 @@ TEST_F(GuiOnXvfb, TheAviQuestionIsTheProgramsOwnBoxOverTheGame)
         return game.size() >= 3;
     });
     ASSERT_GE(game.size(), 3u) << "the demo's picture is not up";
-    Choose({"File"});
+    // The child popup has an item of the same caption as its opener.
+    ChooseThrough({"File", "AVI Record", "AVI Record", "AVI Record Start"});
     if (HasFatalFailure())
         return;
-    const std::optional<DrawnItem> avi = WaitForItem("AVI Record");
-    ASSERT_TRUE(avi) << ReadFile(LayoutPath());
-    PointAt(*avi);
-    // The child popup has an item of the same caption: the last one drawn.
-    ASSERT_TRUE(WaitForItem("Replay Movie and AVI Record")) << ReadFile(LayoutPath());
-    PointAt(*WaitForItem("AVI Record"));
-    const std::optional<DrawnItem> start = WaitForItem("AVI Record Start");
-    ASSERT_TRUE(start) << ReadFile(LayoutPath());
-    Click(*start);
     ASSERT_NE(xsession::WaitForWindowTitled(X->XDisplay, "Save As"), 0u) << ReadFile(X->LogPath());
     Type("clip");
     Key(XK_Return);
