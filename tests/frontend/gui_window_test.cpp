@@ -868,15 +868,20 @@ TEST_F(GuiOnXvfb, TheAviQuestionIsTheProgramsOwnBoxOverTheGame)
                  std::string(TAMRIKOV_CART_DIR) + "/demo.sfc");
     if (HasFatalFailure())
         return;
-    // The game's colours, once its picture is up.
+    // The game's colours once its picture and its load message are up (a
+    // busy machine may keep the message on until the box shows): gathered
+    // until a few captures in a row bring no new one.
+    ASSERT_NE(X->WaitForLog("[sum ok]"), std::string::npos) << ReadFile(X->LogPath());
     std::set<uint32_t> game;
+    int unchanged = 0;
     xsession::WaitUntil([&] {
         int width = 0, height = 0;
         const std::vector<uint8_t> rgb = X->Capture(&width, &height);
-        game.clear();
+        const size_t before = game.size();
         for (size_t i = 3 * (size_t)width * MENU_BAR; i + 2 < rgb.size(); i += 3)
             game.insert((uint32_t)rgb[i] << 16 | rgb[i + 1] << 8 | rgb[i + 2]);
-        return game.size() >= 3;
+        unchanged = game.size() == before ? unchanged + 1 : 0;
+        return game.size() >= 3 && unchanged >= 5;
     });
     ASSERT_GE(game.size(), 3u) << "the demo's picture is not up";
     // The child popup has an item of the same caption as its opener.
