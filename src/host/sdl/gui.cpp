@@ -46,15 +46,25 @@ struct Drawer {
 // The pointer likewise: the interface's backend reads where the pointer is
 // and which buttons are held at the frame, which on a busy machine is where
 // a later move has taken it, or a press still waiting to be read; each
-// frame reads them as the events read so far left them, and a press and
-// its release between two frames as held for one.
+// frame reads them as the events read so far left them. After a button
+// went down or up, the pointer's next events wait for the next frame, so a
+// click read with the move that follows it is made where it was, not where
+// the pointer went (on an item the player never pointed at), and its
+// release is read a frame after its press.
 struct KeyTaps {
     std::vector<SDL_Scancode> Pressed, Released;  // since the last frame
-    std::vector<SDL_Event> Later;                 // keys and text for a later frame, in order
+    std::vector<SDL_Event> Later;                 // events for a later frame, in order
     bool PointerKnown = false;
     ImVec2 Pointer;
     Uint32 Held = 0, PressedSinceFrame = 0;  // SDL_BUTTON() bits
+    bool ButtonSinceFrame = false;           // a button went down or up
 };
+
+bool IsPointerEvent(Uint32 type)
+{
+    return type == SDL_MOUSEMOTION || type == SDL_MOUSEBUTTONDOWN || type == SDL_MOUSEBUTTONUP ||
+           type == SDL_MOUSEWHEEL;
+}
 
 bool IsKeyOrText(const SDL_Event &e)
 {
@@ -94,6 +104,7 @@ void FeedPointer(KeyTaps &taps, const SDL_Event &e)
         taps.Pointer = ImVec2((float)e.button.x, (float)e.button.y);
         taps.PointerKnown = true;
         const Uint32 bit = SDL_BUTTON(e.button.button);
+        taps.ButtonSinceFrame = true;
         if (e.type == SDL_MOUSEBUTTONDOWN) {
             taps.Held |= bit;
             taps.PressedSinceFrame |= bit;
@@ -132,10 +143,26 @@ void FeedKey(KeyTaps &taps, const SDL_Event &e)
     ProcessWithItsModifiers(e);
 }
 
+// A pointer event read now, or after the frame when it must wait: behind
+// a button's change since the last frame, or behind events that wait.
+void FeedPointerEvent(KeyTaps &taps, const SDL_Event &e)
+{
+    if (!taps.Later.empty() || taps.ButtonSinceFrame) {
+        taps.Later.push_back(e);
+        return;
+    }
+    FeedPointer(taps, e);
+    ProcessWithItsModifiers(e);
+}
+
 void Feed(KeyTaps &taps, const SDL_Event &e)
 {
-    FeedPointer(taps, e);
+    if (IsPointerEvent(e.type)) {
+        FeedPointerEvent(taps, e);
+        return;
+    }
     if (!IsKeyOrText(e)) {
+        FeedPointer(taps, e);
         ProcessWithItsModifiers(e);
         return;
     }
@@ -159,10 +186,14 @@ void FrameDone(KeyTaps &taps)
     taps.Pressed.clear();
     taps.Released.clear();
     taps.PressedSinceFrame = 0;
+    taps.ButtonSinceFrame = false;
     std::vector<SDL_Event> later;
     later.swap(taps.Later);
     for (const SDL_Event &e : later)
-        FeedKey(taps, e);
+        if (IsPointerEvent(e.type))
+            FeedPointerEvent(taps, e);
+        else
+            FeedKey(taps, e);
 }
 
 }  // namespace
@@ -403,12 +434,6 @@ void Take(GuiPopup *p, const SDL_Event &e)
     if (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP)
         p->ButtonSinceFrame = true;
     Feed(p->Taps, e);
-}
-
-bool IsPointerEvent(Uint32 type)
-{
-    return type == SDL_MOUSEMOTION || type == SDL_MOUSEBUTTONDOWN || type == SDL_MOUSEBUTTONUP ||
-           type == SDL_MOUSEWHEEL;
 }
 
 // Whether an input event must wait for the next frame although the window
