@@ -66,6 +66,15 @@ bool IsPointerEvent(Uint32 type)
            type == SDL_MOUSEWHEEL;
 }
 
+// The pointer's events and its leaving the window, which take their turn
+// with them: a leave read ahead of a click's release would have the frame
+// read the press where the pointer went, outside every popup, which closes
+// them all.
+bool MovesThePointer(const SDL_Event &e)
+{
+    return IsPointerEvent(e.type) || (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_LEAVE);
+}
+
 bool IsKeyOrText(const SDL_Event &e)
 {
     return e.type == SDL_KEYDOWN || e.type == SDL_KEYUP || e.type == SDL_TEXTINPUT;
@@ -157,7 +166,7 @@ void FeedPointerEvent(KeyTaps &taps, const SDL_Event &e)
 
 void Feed(KeyTaps &taps, const SDL_Event &e)
 {
-    if (IsPointerEvent(e.type)) {
+    if (MovesThePointer(e)) {
         FeedPointerEvent(taps, e);
         return;
     }
@@ -190,7 +199,7 @@ void FrameDone(KeyTaps &taps)
     std::vector<SDL_Event> later;
     later.swap(taps.Later);
     for (const SDL_Event &e : later)
-        if (IsPointerEvent(e.type))
+        if (MovesThePointer(e))
             FeedPointerEvent(taps, e);
         else
             FeedKey(taps, e);
@@ -445,7 +454,7 @@ void Take(GuiPopup *p, const SDL_Event &e)
 // the next is made, and a key let go and pressed again is a key held.
 bool WaitsForAFrame(const GuiPopup *p, const SDL_Event &e)
 {
-    return p->PressSinceFrame || (p->ButtonSinceFrame && IsPointerEvent(e.type)) || KeyWaitsForAFrame(p->Taps, e);
+    return p->PressSinceFrame || (p->ButtonSinceFrame && MovesThePointer(e)) || KeyWaitsForAFrame(p->Taps, e);
 }
 
 // Whether an event waits: the window has drawn too few frames (its field
@@ -482,7 +491,7 @@ bool PopupEvent(GuiPopup *p, const SDL_Event &e)
     // The pointer too: its controls have no place to be clicked before the
     // window has drawn them.
     const bool input =
-        e.type == SDL_KEYDOWN || e.type == SDL_KEYUP || e.type == SDL_TEXTINPUT || IsPointerEvent(e.type);
+        e.type == SDL_KEYDOWN || e.type == SDL_KEYUP || e.type == SDL_TEXTINPUT || MovesThePointer(e);
     if (input && Waits(p, e)) {
         p->Waiting.push_back(e);
         return true;
