@@ -257,8 +257,12 @@ bool BeginPlacedMenu(const char *label, bool enabled, const ImRect &row, bool fr
     ImGui::SetNextWindowSizeConstraints(ImVec2(0, 0), ImVec2(FLT_MAX, FLT_MAX), PlacePopup, &place);
     const bool open = ImGui::BeginMenu(label, enabled);
     if (open) {
-        if (Bar.LevelShown[level] != id && drawnLastFrame)
-            ImGui::GetCurrentWindow()->Hidden = true;
+        // Nor is a popup shown in a frame where it stands over its own item
+        // (placed there before it was measured): the click on the item
+        // must never land on it.
+        ImGuiWindow *popup = ImGui::GetCurrentWindow();
+        if ((Bar.LevelShown[level] != id && drawnLastFrame) || popup->Rect().Overlaps(row))
+            popup->Hidden = true;
         Bar.LevelShown[level] = id;
     }
     // Not every way out of BeginMenu takes the constraint: none is left
