@@ -85,11 +85,14 @@ bool Holds(const std::vector<SDL_Scancode> &keys, SDL_Scancode key)
     return std::find(keys.begin(), keys.end(), key) != keys.end();
 }
 
-// Whether a key event would share a frame with the key's last change.
+// Whether a key event would share a frame with the key's last change, or a
+// press with a click's: a row chosen on a click's release would undo the
+// arrow read with it.
 bool KeyWaitsForAFrame(const KeyTaps &taps, const SDL_Event &e)
 {
     return (e.type == SDL_KEYUP && Holds(taps.Pressed, e.key.keysym.scancode)) ||
-           (e.type == SDL_KEYDOWN && Holds(taps.Released, e.key.keysym.scancode));
+           (e.type == SDL_KEYDOWN && Holds(taps.Released, e.key.keysym.scancode)) ||
+           (taps.ButtonSinceFrame && (e.type == SDL_KEYDOWN || e.type == SDL_TEXTINPUT));
 }
 
 void ProcessWithItsModifiers(const SDL_Event &e)
