@@ -376,8 +376,15 @@ protected:
         // Off the popups, where resting would open one again.
         FakeMotion(X->XDisplay, -1, 0, 0, 0);
         XSync(X->XDisplay, False);
-        for (int i = 0; i < 6 && !ReadPopups(LayoutPath()).empty(); i++)
+        // One Escape a popup, each once the last has closed its own: one
+        // more would reach the game, which takes the bar away.
+        for (int i = 0; i < 6; i++) {
+            const size_t open = ReadPopups(LayoutPath()).size();
+            if (open == 0)
+                break;
             Key(XK_Escape);
+            xsession::WaitUntil([&] { return ReadPopups(LayoutPath()).size() < open; });
+        }
         return WaitForBarAlone();
     }
 
