@@ -998,16 +998,7 @@ TEST_F(GuiOnXvfb, KeyboardOpensTheBar)
         return;
     ASSERT_TRUE(WaitForSize(512, 478 + MENU_BAR)) << ReadFile(X->LogPath());
     ASSERT_TRUE(WaitForItem("Video"));
-    auto altKey = [&](KeySym key) {
-        const unsigned alt = XKeysymToKeycode(X->XDisplay, XK_Alt_L);
-        FakeKey(X->XDisplay, alt, True, 0);
-        XSync(X->XDisplay, False);
-        std::this_thread::sleep_for(std::chrono::milliseconds(60));
-        Key(key);
-        FakeKey(X->XDisplay, alt, False, 0);
-        XSync(X->XDisplay, False);
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    };
+    auto altKey = [&](KeySym key) { KeyWith(XK_Alt_L, key); };
     // The pointer away from the window: no item is under it.
     FakeMotion(X->XDisplay, -1, 0, 0, 0);
     XSync(X->XDisplay, False);
@@ -1187,12 +1178,7 @@ TEST_F(GuiOnXvfb, AltF4ClosesTheWindow)
     if (HasFatalFailure())
         return;
     ASSERT_NE(X->WaitForLog("CRC32:"), std::string::npos) << ReadFile(X->LogPath());
-    const unsigned alt = XKeysymToKeycode(X->XDisplay, XK_Alt_L);
-    FakeKey(X->XDisplay, alt, True, 0);
-    XSync(X->XDisplay, False);
-    Key(XK_F4);
-    FakeKey(X->XDisplay, alt, False, 0);
-    XSync(X->XDisplay, False);
+    KeyWith(XK_Alt_L, XK_F4);
     int status = 0;
     ASSERT_TRUE(X->WaitForExit(20000, &status)) << "Alt+F4 did not end the program\n" << ReadFile(X->LogPath());
     const std::string log = ReadFile(X->LogPath());
@@ -1280,17 +1266,7 @@ TEST_F(GuiOnXvfb, TheNextLetterReachesTheGame)
                (sheet = xsession::FindWindowTitled(X->XDisplay, "Configuration Settings")) != 0;
     })) << ReadFile(X->LogPath());
     const dialogreport::Place ok = said.Controls.at(IDOK_CONTROL);
-    int sx, sy;
-    Window child;
-    XTranslateCoordinates(X->XDisplay, sheet, DefaultRootWindow(X->XDisplay), 0, 0, &sx, &sy, &child);
-    FakeMotion(X->XDisplay, -1, sx + ok.X + ok.Width / 2, sy + ok.Y + ok.Height / 2, 0);
-    XSync(X->XDisplay, False);
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
-    FakeButton(X->XDisplay, 1, True, 0);
-    XSync(X->XDisplay, False);
-    std::this_thread::sleep_for(std::chrono::milliseconds(60));
-    FakeButton(X->XDisplay, 1, False, 0);
-    XSync(X->XDisplay, False);
+    ClickIn(sheet, ok.X + ok.Width / 2, ok.Y + ok.Height / 2);
     ASSERT_TRUE(xsession::WaitForNoWindowTitled(X->XDisplay, "Configuration Settings")) << "OK left the sheet";
     FakeMotion(X->XDisplay, -1, 0, 0, 0);
     XSync(X->XDisplay, False);
