@@ -116,9 +116,11 @@ struct Bench {
     }
     ~Bench() { DestroyMenu((HMENU)Bar); }
 
+    // The view reports the pointer at every frame, moved or not.
     void Frame()
     {
         MenuLoopSetBar(&Loop, Bar, Titles, BarRect, Screen);
+        MenuLoopPointer(&Loop, Loop.PointerX, Loop.PointerY, Now);
         for (size_t i = 0; i < Loop.Popups.size(); i++) {
             const HostMenu *menu = MenuLoopPopupMenu(&Loop, i);
             MenuPopupMeasure m{kWidth, kPadding, {}};
@@ -349,6 +351,8 @@ constexpr RuleCase kPointerRules[] = {
     {"a click on a separator does nothing", "click T1; move 1.2", "click 1.2", "bar=1 1:-1", "", 'y'},
     {"a click on a row of a child's child runs it", "click T0; move 0.5; click 0.5; move 0.5.0; click 0.5.0",
      "click 0.5.0.1", "off", "exit cmd:132", 'y'},
+    {"a release whose press the loop did not see runs nothing", "key Alt+V; move 1.0", "release 1.0", "bar=1 1:0",
+     "", 'y'},
     {"a press outside every popup and the bar ends the loop and is taken", "click T1", "press out", "off", "exit",
      'y'},
     {"the release of that press is taken too", "click T1; press out", "release out", "off", "", 'y'},
@@ -372,6 +376,8 @@ constexpr RuleCase kPointerRules[] = {
      "click T0; move 0.3; rest; move 0.5", "rest", "bar=0 0:5 0.5:-1", "", '-'},
     {"coming back onto the child's item keeps the child", "click T0; move 0.3; rest; move 0.1; wait 200; move 0.3",
      "rest", "bar=0 0:3 0.3:-1", "", '-'},
+    {"and the child's own highlight", "key Alt+F; key P; move 0.1; wait 200; move 0.3", "rest", "bar=0 0:3 0.3:0",
+     "", '-'},
     {"going into the child keeps it", "click T0; move 0.3; rest; move 0.1; wait 200; move 0.3.1", "rest",
      "bar=0 0:3 0.3:1", "", '-'},
     {"a pointer leaving a popup un-highlights its row", "click T1; move 1.0", "move out", "bar=1 1:-1", "", '-'},
