@@ -24,6 +24,7 @@
 #include "headless.h"
 #include "desktop.h"
 #include "diagnostics.h"
+#include "files.h"
 #include "filters.h"
 
 #include <cerrno>
@@ -505,17 +506,25 @@ const RunnerOption RunnerOptions[] = {
     {"--diagnostics", false, OptionDiagnostics, "     print traces of unusual register writes to standard error"},
 };
 
-void PrintUsage()
+void PrintUsage(FILE *to)
 {
-    fprintf(stderr, "usage: tamrikov-headless [options] CARTRIDGE\n");
+    fprintf(to, "usage: tamrikov-headless [options] CARTRIDGE\n");
+    fprintf(to, "  --help, -h          print this and end\n");
     for (const RunnerOption &o : RunnerOptions)
-        fprintf(stderr, "  %s %s\n", o.Name, o.Help);
+        fprintf(to, "  %s %s\n", o.Name, o.Help);
 }
 
-bool ParseArguments(int argc, char **argv)
+// False when the run cannot go on; status is then what the runner ends with.
+bool ParseArguments(int argc, char **argv, int &status)
 {
+    status = 2;
     for (int i = 1; i < argc; i++) {
         const char *arg = argv[i];
+        if (!strcmp(arg, "--help") || !strcmp(arg, "-h")) {
+            PrintUsage(stdout);
+            status = 0;
+            return false;
+        }
         if (arg[0] == '-' && arg[1] == '-') {
             const RunnerOption *option = nullptr;
             for (const RunnerOption &o : RunnerOptions)
@@ -547,7 +556,7 @@ bool ParseArguments(int argc, char **argv)
         }
     }
     if (Config.Cartridge.empty()) {
-        PrintUsage();
+        PrintUsage(stderr);
         return false;
     }
     return true;
@@ -566,15 +575,24 @@ void SayCannotWrite(const std::string &path)
 bool DumpBytes(const std::string &path, const uint8 *data, size_t size)
 {
     errno = 0;
-    FILE *f = fopen(path.c_str(), "wb");
-    if (!f) {
-        SayCannotWrite(path);
-        return false;
-    }
-    const bool ok = fwrite(data, 1, size, f) == size;
-    if (fclose(f) != 0 || !ok) {
-        SayCannotWrite(path);
-        return false;
+    if (WriteWholeFile(path.c_str(), data, size))
+        return true;
+    SayCannotWrite(path);
+    return false;
+}
+
+// The files a movie recording writes, its snapshot at the start and the
+// movie at the end, are checked before either is: a refused one writes
+// neither.
+bool MovieFilesWritable(const std::string &snapshot, const std::string &movie)
+{
+    char target[4200];
+    for (const std::string *file : {&snapshot, &movie}) {
+        errno = 0;
+        if (!CheckFileToWrite(file->c_str(), target, sizeof target, nullptr)) {
+            SayCannotWrite(*file);
+            return false;
+        }
     }
     return true;
 }
@@ -583,8 +601,10 @@ bool DumpBytes(const std::string &path, const uint8 *data, size_t size)
 
 int main(int argc, char **argv)
 {
-    if (!ParseArguments(argc, argv))
-        return 2;
+    int status = 0;
+    if (!ParseArguments(argc, argv, status))
+        return status;
+    status = 0;
 
     SetDefaultSettings();
     // Runs must repeat and never write beside the cartridge.
@@ -629,8 +649,8 @@ int main(int argc, char **argv)
     // The recording starts as the program's command does, choosing
     // uncompressed frames without asking.
     AviSaveOptionsChoice = AviCompressionChoice::Uncompressed;
-    errno = 0;
     if (!Config.Avi.empty() && !StartAviRecording(Config.Avi.c_str())) {
+        errno = AviError;
         SayCannotWrite(Config.Avi);
         ShutdownCore();
         return 1;
@@ -652,6 +672,10 @@ int main(int argc, char **argv)
     const std::string movie = !Config.RecordMovie.empty() ? Config.RecordMovie : Config.PlayMovie;
     if (!movie.empty()) {
         const std::string snapshot = MovieSnapshotName(movie);
+        if (!Config.RecordMovie.empty() && !MovieFilesWritable(snapshot, movie)) {
+            ShutdownCore();
+            return 1;
+        }
         const bool started = Quietly([&] {
             return !Config.RecordMovie.empty() ? StartMovieRecording(snapshot.c_str(), movie.c_str())
                                                : StartMoviePlayback(snapshot.c_str(), movie.c_str());
@@ -683,17 +707,15 @@ int main(int argc, char **argv)
     const int movieError = errno;
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
-    int status = 0;
     if (!movieSaved) {
         fprintf(stderr, "%s\n", MovieNotSavedText(MovieFilePath(), movieError));
         status = 1;
     }
     if (!Config.Avi.empty()) {
-        const bool recorded = GuiState.AviRecorder && ((const AviRecorder *)GuiState.AviRecorder)->Recording;
+        const bool recorded = AviRecording();
         StopAviRecording();
-        errno = 0;  // the recording stopped during the run; its reason is gone by now
         if (!recorded) {
-            SayCannotWrite(Config.Avi);
+            fprintf(stderr, "%s: %s\n", Config.Avi.c_str(), AviStopText[0] ? AviStopText : "AVI recording stopped");
             status = 1;
         }
     }

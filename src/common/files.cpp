@@ -84,6 +84,16 @@ bool ResolveTarget(const char *path, char *out, size_t size)
                 return false;
             break;  // nothing there: the file is made at this name
         }
+        // A write replaces a plain file only: a folder, a FIFO (whose
+        // open would wait for a reader) or a device is refused at once.
+        if (S_ISDIR(st.st_mode)) {
+            errno = EISDIR;
+            return false;
+        }
+        if (!S_ISLNK(st.st_mode) && !S_ISREG(st.st_mode)) {
+            errno = ENOTSUP;
+            return false;
+        }
         if (!S_ISLNK(st.st_mode))
             break;
         if (hops == 40) {  // as many links as the system itself follows
@@ -252,23 +262,35 @@ const char *FileErrorText(int error)
     return error ? std::strerror(error) : "unknown error";
 }
 
+bool CheckFileToWrite(const char *path, char *target, size_t size, bool *existed)
+{
+    if (existed)
+        *existed = false;
+    if (!path || !*path) {
+        errno = ENOENT;
+        return false;
+    }
+    if (!ResolveTarget(path, target, size))
+        return false;
+    // A file its owner may not write is the player's lock: it stays as it
+    // is, even for root, whom the system would let write it.
+    if (FileIsReadOnly(target)) {
+        errno = EACCES;
+        return false;
+    }
+    struct stat st;
+    if (existed)
+        *existed = stat(target, &st) == 0;
+    return true;
+}
+
 bool BeginFile(PendingFile &pending, const char *path)
 {
     pending.File = nullptr;
     pending.Path[0] = pending.TempPath[0] = 0;
     FirstError error;
-    if (!path || !*path) {
-        error.Note(ENOENT);
-        return error.Fail();
-    }
-    if (!ResolveTarget(path, pending.Path, sizeof pending.Path)) {
+    if (!CheckFileToWrite(path, pending.Path, sizeof pending.Path, nullptr)) {
         error.Note(errno);
-        return error.Fail();
-    }
-    // A file its owner may not write is the player's lock: it stays as it
-    // is, even for root, whom the system would let write it.
-    if (FileIsReadOnly(pending.Path)) {
-        error.Note(EACCES);
         return error.Fail();
     }
     std::string folder, name;
@@ -538,5 +560,17 @@ gzFile OpenGzFileToWrite(const char *path)
     if (!stream)
         close(fd);
     return stream;
+#endif
+}
+
+int OpenFileInPlace(const char *path, bool *existed)
+{
+    char target[4200];
+    if (!CheckFileToWrite(path, target, sizeof target, existed))
+        return -1;
+#ifdef _WIN32
+    return open(target, O_WRONLY | O_CREAT | O_TRUNC | O_BINARY, 0666);
+#else
+    return OpenPlainFile(target, O_WRONLY | O_CREAT | O_TRUNC);
 #endif
 }

@@ -40,6 +40,16 @@ bool WriteWholeFile(const char *path, const void *data, size_t size);
 // read from the mode bits, so it holds for root as for anyone.
 bool FileIsReadOnly(const char *path);
 
+// BeginFile's checks, for a writer that writes in place: path's links are
+// followed to the file written (target, size bytes), which must be missing
+// or a plain file its owner may write. existed (when given): whether a file
+// stands there. False with errno set: EACCES for a read-only file, EISDIR
+// for a folder, ENOTSUP for a FIFO or a device, ELOOP for a link loop.
+bool CheckFileToWrite(const char *path, char *target, size_t size, bool *existed);
+// After those checks, the file made or emptied in place and opened to write
+// (a FIFO that appeared meanwhile is never waited for); -1 with errno set.
+int OpenFileInPlace(const char *path, bool *existed);
+
 // Removes the file a save names; through a link, the file the link leads
 // to, so the save stays a link and a later write through it makes the file
 // again. False with errno set when something stood there and stays.

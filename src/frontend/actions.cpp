@@ -5,7 +5,9 @@
 #include "desktop.h"
 
 #include "apu.h"
+#include "avirecord.h"
 #include "controls.h"
+#include "files.h"
 #include "codes.h"
 #include "gfx.h"
 #include "movie.h"
@@ -497,6 +499,18 @@ void SetControllerDevice(int32 device)
 // AVI recording
 // ---------------------------------------------------------------------------
 
+void StopAviRecordingCommand()
+{
+    char text[sizeof AviStopText];
+    snprintf(text, sizeof text, "%s", AviStopText);
+    AviStopText[0] = 0;
+    StopAviRecording();
+    if (text[0] && PrepareForModal()) {
+        MessageBoxA(GuiState.MainWindow, text, "TamrikW", MB_OK | MB_ICONWARNING);
+        ResumeIfActiveMode();
+    }
+}
+
 void StartAviRecordingCommand(const char *folder)
 {
     if (GuiState.Paused || GuiState.Idle || GuiState.AviRecorder || !folder)
@@ -522,8 +536,16 @@ void StartAviRecordingCommand(const char *folder)
     ofn.lpstrDefExt = "avi";
     ofn.Flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
     if (GetSaveFileNameA(&ofn)) {
-        if (!StartAviRecording(file))
+        if (!StartAviRecording(file)) {
             ShowStatusText("Error!", "エラー!");
+            // A cancelled compression choice is the player's own; any other
+            // failure is said with its reason.
+            if (AviError) {
+                char text[CORE_MESSAGE_TEXT_SIZE];
+                snprintf(text, sizeof text, AVI_NOT_STARTED_TEXT, file, FileErrorText(AviError));
+                MessageBoxA(GuiState.MainWindow, text, "TamrikW", MB_OK | MB_ICONWARNING);
+            }
+        }
     } else if (CommDlgExtendedError() == FNERR_BUFFERTOOSMALL) {
         // A name that does not fit is not cut to one that would name
         // another file.

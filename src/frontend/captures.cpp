@@ -5,6 +5,7 @@
 
 #include "apu.h"
 #include "avirecord.h"
+#include "files.h"
 #include "gfx.h"
 #include "ppu.h"
 #include "screenshot.h"
@@ -12,6 +13,7 @@
 #include "spcdump.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -105,13 +107,23 @@ void ReleaseAviBuffers()
 
 }  // namespace
 
+char AviStopText[CORE_MESSAGE_TEXT_SIZE];
+
+bool AviRecording()
+{
+    const AviRecorder *recorder = Recorder();
+    return recorder && recorder->Recording;
+}
+
 bool StartAviRecording(const char *path)
 {
     AviRecorder *recorder = Recorder();
     if (recorder)
         StopAviRecording();
+    AviStopText[0] = 0;
     if (!CreateAviRecorder(&recorder)) {
         DestroyAviRecorder(&recorder);
+        AviError = ENOMEM;
         return false;
     }
     GuiState.AviRecorder = recorder;
@@ -149,6 +161,8 @@ bool StartAviRecording(const char *path)
         AviCapture.FlipRow = (uint8 *)std::malloc((size_t)width * 3);
         AviCapture.Audio = (uint8 *)std::malloc((size_t)AviCapture.AudioCapacity * AviCapture.BlockBytes + 1);
         ok = AviCapture.Frame && AviCapture.FlipRow && AviCapture.Audio;
+        if (!ok)
+            AviError = ENOMEM;
     }
     if (!ok)
         StopAviRecording();
@@ -195,6 +209,8 @@ void RecordAviFrame(int32 width, int32 height)
         memcpy(c.Frame + top * rowBytes, c.Frame + bottom * rowBytes, rowBytes);
         memcpy(c.Frame + bottom * rowBytes, c.FlipRow, rowBytes);
     }
+    const uint32 frame = recorder->FrameCount + 1;
+    const bool wasRecording = recorder->Recording;
     WriteAviVideoFrame(c.Frame, recorder);
     if (recorder->AudioOn) {
         // The frame's share of samples, the remainder carried, so that the
@@ -205,5 +221,11 @@ void RecordAviFrame(int32 width, int32 height)
         samples = std::min(samples, c.AudioCapacity);
         MixSound(c.Audio, samples * recorder->AudioFormat.Channels);
         WriteAviAudioSamples(c.Audio, (int32)samples, recorder);
+    }
+    if (wasRecording && !recorder->Recording) {
+        snprintf(AviStopText, sizeof AviStopText, AVI_STOPPED_TEXT, (unsigned)frame, FileErrorText(AviError));
+        UpdateWindowTitle();
+        ShowCoreMessage(4, 0, AviStopText);
+        ShowStatusMessage(AviStopText, STATUS_MS);
     }
 }

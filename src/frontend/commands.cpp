@@ -353,7 +353,7 @@ bool RunMenuCommand(HWND window, WORD id)
             TakeScreenshot();
         return true;
     case 40880: StartAviRecordingCommand(AviFolder()); return true;
-    case 40881: StopAviRecording(); return true;
+    case 40881: StopAviRecordingCommand(); return true;
     case 40890:
         MovieCommand(1);
         StartAviRecordingCommand(AviFolder());
@@ -363,7 +363,7 @@ bool RunMenuCommand(HWND window, WORD id)
         StartAviRecordingCommand(AviFolder());
         return true;
     case 40892:
-        StopAviRecording();
+        StopAviRecordingCommand();
         MovieCommand(4);
         return true;
     case 40730:

@@ -180,8 +180,19 @@ bool ScreenshotToNextName();
 // compression is asked first); false when it could not start.
 bool StartAviRecording(const char *path);
 // The presented frame (Renderer.MainBuffer at that size) to the recording;
-// a change of frame skip or sound format ends the recording instead.
+// a change of frame skip or sound format ends the recording instead. A write
+// that fails stops the writes: AviStopText says so on the picture and in the
+// title, which goes back to the game's.
 void RecordAviFrame(int32 width, int32 height);
+// Whether a recording runs: a recorder exists and its writes go through.
+bool AviRecording();
+// A start that failed for a reason (%s: the file, the reason), and a
+// recording whose write failed (the frame counted from 1, the reason).
+inline constexpr const char AVI_NOT_STARTED_TEXT[] = "AVI recording not started: %s: %s";
+inline constexpr const char AVI_STOPPED_TEXT[] = "AVI recording stopped at frame %u: %s";
+// The failed write's text until a new recording starts or the stop command
+// has shown it; empty when none failed.
+extern char AviStopText[CORE_MESSAGE_TEXT_SIZE];
 
 // Window procedure and ROM loading.
 LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -335,6 +346,9 @@ int64 GameSpeedTicks(int step, int64 frequency, bool pal);
 void MovieCommand(int action);
 // Asks for the AVI file, starting in folder, and starts recording into it.
 void StartAviRecordingCommand(const char *folder);
+// AVI Record Stop: stops the recording; one whose write had failed says so
+// in a box.
+void StopAviRecordingCommand();
 // The controller device of a device command (0-5) and its status text.
 void SetControllerDevice(int32 device);
 // The hot-key actions (run for HOTKEY_COMMAND_ID with the function code).

@@ -443,7 +443,7 @@ void ResetAviTitleCount() { AviTitleFrames = 0; }
 // time, and the movie's place while one plays.
 void UpdateAviTitle()
 {
-    if (!GuiState.AviRecorder)
+    if (!AviRecording())
         return;
     if (++AviTitleFrames % 32 != 0)
         return;

@@ -4,6 +4,7 @@
 // in when the file is released.
 #include "avifile.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -285,8 +286,10 @@ int32 AVIStreamWrite(AviStream stream, int32 start, int32 samples, const void *d
         f.HeaderBytes = f.Size = headers.size();
         f.Started = true;
     }
-    if (SizeWith(f, (uint64)bytes) > AviFileSizeLimit)
+    if (SizeWith(f, (uint64)bytes) > AviFileSizeLimit) {
+        errno = EFBIG;  // as the system says of a file grown past its limit
         return AVI_ERROR;
+    }
     const IndexEntry entry{ChunkId(*stream), flags & AVI_KEYFRAME, (uint32)(f.Size - (f.HeaderBytes - 4)),
                            (uint32)bytes};
     uint8 head[8];

@@ -1,8 +1,11 @@
 // PNG writer used by the runner, the picture tests and the screenshots.
 #include "pngout.h"
+#include "files.h"
 #include "gfx.h"
 
 #include <png.h>
+
+#include <cerrno>
 
 #include <vector>
 
@@ -60,19 +63,19 @@ bool WritePngStream(std::FILE *file, const PngPicture &picture)
     return true;
 }
 
-// RGB rows to a file; a failed write leaves no partial file.
+// RGB rows to a file, written as every save is; a failed write leaves the
+// file that stood there, and errno says why.
 static bool WriteRgbFile(const char *path, uint32 width, uint32 height, const uint8 *const *rows)
 {
-    std::FILE *f = std::fopen(path, "wb");
-    if (!f)
+    PendingFile pending;
+    if (!BeginFile(pending, path))
         return false;
     const PngPicture picture{width, height, rows, nullptr, false, -1, 0};
-    bool ok = WritePngStream(f, picture);
-    if (std::fclose(f) != 0)
-        ok = false;
-    if (!ok)
-        std::remove(path);
-    return ok;
+    errno = 0;
+    const bool ok = WritePngStream(pending.File, picture);
+    if (!ok && !errno)
+        errno = EIO;
+    return FinishFile(pending, ok);
 }
 
 bool WritePng(const char *path, const uint16 *pixels, uint32 width, uint32 height, uint32 rowPixels)

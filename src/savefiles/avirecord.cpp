@@ -1,14 +1,18 @@
 // The AVI recorder over the AVI file library.
 #include "avirecord.h"
 
+#include "files.h"
 #include "gfx.h"
 #include "screenshot.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <unistd.h>
 
 int32 AviSplitBytes = AVI_SPLIT_BYTES;
+int AviError;
 
 namespace {
 
@@ -51,6 +55,14 @@ void SplitFile(AviRecorder *r)
         r->Recording = 0;
     Split.Splitting = 0;
     memcpy(Split.Stem, stem, sizeof stem);
+}
+
+// A library call's failure: the system's reason when it left one.
+bool Failed(bool failed)
+{
+    if (failed && (AviError = errno) == 0)
+        AviError = EIO;
+    return failed;
 }
 
 }  // namespace
@@ -108,33 +120,45 @@ int GetAviAudioFormat(const AviRecorder *recorder, AviWaveFormat *format)
 
 int OpenAviFile(const char *path, AviRecorder *r)
 {
+    AviError = EINVAL;
     if (!r->VideoOn || !path)
         return 0;
+    // The file is checked as every save is, and made or emptied without
+    // waiting on a FIFO; what stood there before is never removed.
+    bool existed = false;
+    errno = 0;
+    const int fd = OpenFileInPlace(path, &existed);
+    if (fd < 0) {
+        Failed(true);
+        r->Recording = 0;
+        return 0;
+    }
+    close(fd);
     bool ok = false;
     do {
-        if (FILE *f = fopen(path, "wb"))
-            fclose(f);
-        else
-            break;
-        if (AVIFileOpenA(&r->File, path, AVI_MODE_CREATE_WRITE, nullptr) != AVI_OK)
+        errno = 0;
+        if (Failed(AVIFileOpenA(&r->File, path, AVI_MODE_CREATE_WRITE, nullptr) != AVI_OK))
             break;
         r->VideoInfo = AviStreamInfo{};
         r->VideoInfo.Type = AviFourCc("vids");
         r->VideoInfo.Scale = r->Scale;
         r->VideoInfo.Rate = r->Rate;
         r->VideoInfo.SuggestedBufferSize = r->VideoFormat.SizeImage;
-        if (AVIFileCreateStreamA(r->File, &r->VideoStream, &r->VideoInfo) != AVI_OK)
+        if (Failed(AVIFileCreateStreamA(r->File, &r->VideoStream, &r->VideoInfo) != AVI_OK))
             break;
         r->OptionsPointer = &r->Options;
         if (Split.Splitting) {
             r->Options = Split.Saved.Options;
         } else {
             r->Options = AviCompressOptions{};
-            if (!AVISaveOptions(nullptr, 0, 1, &r->VideoStream, &r->OptionsPointer))
+            if (!AVISaveOptions(nullptr, 0, 1, &r->VideoStream, &r->OptionsPointer)) {
+                AviError = 0;  // the user's own choice
                 break;
+            }
         }
-        if (AVIMakeCompressedStream(&r->CompressedStream, r->VideoStream, &r->Options, nullptr) != AVI_OK ||
-            AVIStreamSetFormat(r->CompressedStream, 0, &r->VideoFormat, sizeof r->VideoFormat) != AVI_OK)
+        errno = 0;
+        if (Failed(AVIMakeCompressedStream(&r->CompressedStream, r->VideoStream, &r->Options, nullptr) != AVI_OK ||
+                   AVIStreamSetFormat(r->CompressedStream, 0, &r->VideoFormat, sizeof r->VideoFormat) != AVI_OK))
             break;
         if (r->AudioOn) {
             r->AudioInfo = AviStreamInfo{};
@@ -144,20 +168,22 @@ int OpenAviFile(const char *path, AviRecorder *r)
             r->AudioInfo.Rate = r->AudioFormat.AvgBytesPerSec;
             r->AudioInfo.SampleSize = r->AudioFormat.BlockAlign;
             r->AudioInfo.InitialFrames = 1;
-            if (AVIFileCreateStreamA(r->File, &r->AudioStream, &r->AudioInfo) != AVI_OK ||
-                AVIStreamSetFormat(r->AudioStream, 0, &r->AudioFormat, sizeof r->AudioFormat) != AVI_OK)
+            if (Failed(AVIFileCreateStreamA(r->File, &r->AudioStream, &r->AudioInfo) != AVI_OK ||
+                       AVIStreamSetFormat(r->AudioStream, 0, &r->AudioFormat, sizeof r->AudioFormat) != AVI_OK))
                 break;
         }
         ok = true;
     } while (false);
     if (!ok) {
-        // A start that failed (a cancelled choice included) leaves no file
-        // that looks like a recording.
         CloseAviStreams(r);
-        std::remove(path);
+        // Only a file this start made goes; one the player had stays as
+        // the start left it.
+        if (!existed)
+            RemoveSavedFile(path);
         r->Recording = 0;
         return 0;
     }
+    AviError = 0;
     r->FrameCount = r->SampleCount = 0;
     r->BytesWritten = r->LastWriteSize = 0;
     RememberPath(path);
@@ -189,8 +215,9 @@ void WriteAviVideoFrame(const void *frame, AviRecorder *r)
 {
     if (!r || !r->Recording || !r->VideoOn)
         return;
-    if (AVIStreamWrite(r->CompressedStream, (int32)r->FrameCount, 1, frame, (int32)r->VideoFormat.SizeImage,
-                       AVI_KEYFRAME, nullptr, &r->LastWriteSize) < 0) {
+    errno = 0;
+    if (Failed(AVIStreamWrite(r->CompressedStream, (int32)r->FrameCount, 1, frame, (int32)r->VideoFormat.SizeImage,
+                              AVI_KEYFRAME, nullptr, &r->LastWriteSize) < 0)) {
         r->Recording = 0;
         return;
     }
@@ -204,8 +231,22 @@ void WriteAviAudioSamples(const void *samples, int32 count, AviRecorder *r)
 {
     if (!r || !r->Recording || !r->AudioOn)
         return;
-    if (AVIStreamWrite(r->AudioStream, (int32)r->SampleCount, count, samples, count * r->AudioFormat.BlockAlign, 0,
-                       nullptr, &r->LastWriteSize) < 0) {
+    const int32 bytes = count * r->AudioFormat.BlockAlign;
+    errno = 0;
+    int32 result = AVIStreamWrite(r->AudioStream, r->AppendAudio ? -1 : (int32)r->SampleCount, count, samples, bytes,
+                                  0, nullptr, &r->LastWriteSize);
+    // A library that counts a sound stream in its blocks, not in samples,
+    // refuses every later block at its sample position: it takes them as
+    // appended (start -1), from then on.
+    if (result < 0 && !r->AppendAudio && r->SampleCount > 0) {
+        const int first = errno;
+        errno = 0;
+        result = AVIStreamWrite(r->AudioStream, -1, count, samples, bytes, 0, nullptr, &r->LastWriteSize);
+        r->AppendAudio = result >= 0;
+        if (result < 0 && !errno)
+            errno = first;  // the retry's refusal said nothing of its own
+    }
+    if (Failed(result < 0)) {
         r->Recording = 0;
         return;
     }

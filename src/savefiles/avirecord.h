@@ -20,7 +20,12 @@ struct AviRecorder {
     uint32 FrameCount, SampleCount;
     int32 BytesWritten;
     int32 LastWriteSize;
+    uint8 AppendAudio;              // the library takes sound only as appended (start -1)
 };
+
+// Why the last start or write failed: an errno value; 0 when the user
+// cancelled the compression choice.
+extern int AviError;
 
 // Where a recording continues in the next file; a test lowers it.
 extern int32 AviSplitBytes;

@@ -1,6 +1,8 @@
 // RIFF WAVE writer.
 #include "wavout.h"
 
+#include <cerrno>
+
 namespace {
 constexpr uint32 WAV_HEADER_BYTES = 44;
 // RIFF sizes are 32-bit: the whole file must stay below 4 GB.
@@ -33,16 +35,17 @@ bool WavOpen(WavWriter &w, const char *path, uint32 rate, uint16 channels, uint1
     w.Rate = rate;
     w.Channels = channels;
     w.Bits = bits;
-    std::FILE *f = std::fopen(path, "wb");
-    if (!f)
+    w.Failed = false;
+    w.Error = 0;
+    if (!BeginFile(w.Pending, path))
         return false;
     uint8 header[WAV_HEADER_BYTES];
     WavBuildHeader(header, rate, channels, bits, 0);
-    if (std::fwrite(header, 1, sizeof header, f) != sizeof header) {
-        std::fclose(f);
+    if (std::fwrite(header, 1, sizeof header, w.Pending.File) != sizeof header) {
+        FinishFile(w.Pending, false);
         return false;
     }
-    w.File = f;
+    w.File = w.Pending.File;
     return true;
 }
 
@@ -52,8 +55,11 @@ bool WavWrite(WavWriter &w, const void *data, uint32 bytes)
         return false;
     if ((uint64)w.DataBytes + bytes > WAV_MAX_DATA)
         return false;
-    if (bytes && std::fwrite(data, 1, bytes, w.File) != bytes)
+    if (bytes && std::fwrite(data, 1, bytes, w.File) != bytes) {
+        w.Failed = true;
+        w.Error = errno;
         return false;
+    }
     w.DataBytes += bytes;
     return true;
 }
@@ -62,13 +68,13 @@ bool WavClose(WavWriter &w)
 {
     if (!w.File)
         return false;
-    bool ok = true;
-    if (w.DataBytes & 1)
+    bool ok = !w.Failed;
+    errno = w.Error;
+    if (ok && (w.DataBytes & 1))
         ok = std::fputc(0, w.File) != EOF;   // chunks are word-aligned
     uint8 header[WAV_HEADER_BYTES];
     WavBuildHeader(header, w.Rate, w.Channels, w.Bits, w.DataBytes);
     ok = ok && std::fseek(w.File, 0, SEEK_SET) == 0 && std::fwrite(header, 1, sizeof header, w.File) == sizeof header;
-    ok = (std::fclose(w.File) == 0) && ok;
     w.File = nullptr;
-    return ok;
+    return FinishFile(w.Pending, ok);
 }

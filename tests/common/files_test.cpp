@@ -133,6 +133,29 @@ TEST(SaveFiles, AFailedWriteLeavesTheOldFileAndNoTemporaryFile)
     EXPECT_FALSE(WriteWholeFile(folder.File("none/game.000").c_str(), old.data(), old.size()));
 }
 
+// The player makes the file read-only while it is being written: the write
+// is refused at its end (even for root), the file keeps its old bytes and
+// its mode, and the temporary goes.
+TEST(SaveFiles, AFileMadeReadOnlyDuringTheWriteIsKept)
+{
+    testfolder::Folder folder;
+    const std::string path = folder.File("game.srm");
+    const std::vector<uint8> old(64, 0x11), next(4096, 0x22);
+    ASSERT_TRUE(WriteWholeFile(path.c_str(), old.data(), old.size()));
+    PendingFile pending;
+    ASSERT_TRUE(BeginFile(pending, path.c_str()));
+    ASSERT_EQ(std::fwrite(next.data(), 1, next.size(), pending.File), next.size());
+    ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+    errno = 0;
+    EXPECT_FALSE(FinishFile(pending, true));
+    EXPECT_EQ(errno, EACCES) << std::strerror(errno);
+    EXPECT_EQ(ReadFileBytes(path), old);
+    struct stat st;
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0444u);
+    EXPECT_EQ(Entries(folder.Path), std::vector<std::string>{"game.srm"}) << "no temporary is left";
+}
+
 bool IsLink(const std::string &path)
 {
     struct stat st;
@@ -840,6 +863,7 @@ TEST(RunnerWriters, ASnapshotOfALongNameIsWrittenAndOnlyItsOwnStaleTemporariesGo
         return std::filesystem::path(pending.TempPath).filename().string();
     };
     const std::string own = killed(path), other = killed(folder.File(name + ".001"));
+    ASSERT_FALSE(own.empty() || other.empty()) << "no temporary could be made for the long name";
     EXPECT_LE(own.size(), 255u);
     const std::string start = own.substr(0, own.find(".tamrikov-tmp."));
     EXPECT_TRUE(start.size() % 3 == 0 && name.rfind(start, 0) == 0 && start.size() > 200)
@@ -852,7 +876,9 @@ TEST(RunnerWriters, ASnapshotOfALongNameIsWrittenAndOnlyItsOwnStaleTemporariesGo
         Age(folder.File(look), 3600);
     }
     std::vector<std::string> expected = Entries(folder.Path);
-    expected.erase(std::find(expected.begin(), expected.end(), own));
+    const auto ownAt = std::find(expected.begin(), expected.end(), own);
+    ASSERT_NE(ownAt, expected.end()) << "the killed write's temporary " << own << " is not in the folder";
+    expected.erase(ownAt);
     expected.push_back(name + ".000");
     std::sort(expected.begin(), expected.end());
 
@@ -920,6 +946,97 @@ TEST(RunnerWriters, AsAnOrdinaryUserAReadOnlySnapshotOrFolderIsKeptAndNamed)
     EXPECT_EQ(ReadFileBytes(folder.File("private.000"))[0], 0x1F) << "the snapshot was written";
     EXPECT_EQ(ModeOf(folder.File("private.000")), 0600u);
     chmod(folder.File("locked").c_str(), 0755);  // so the folder can be removed
+}
+
+// Every file the runner writes goes through the writers' rules, as root and
+// as an ordinary user: a read-only file is refused with the system's reason
+// and kept, a link stays a link and the file it leads to is written, and a
+// FIFO is refused at once and stays. A refused movie writes no snapshot.
+TEST(RunnerWriters, EveryOutputKeepsAReadOnlyFileALinkAndAFifo)
+{
+    struct Output {
+        const char *Option;
+        const char *Extension;
+    };
+    const Output outputs[] = {{"--png", ".png"},        {"--wav", ".wav"},        {"--avi", ".avi"},
+                              {"--dump-vram", ".vram"}, {"--dump-wram", ".wram"}, {"--dump-aram", ".aram"},
+                              {"--record-movie", ".m0t"}};
+    const passwd *nobody = getpwnam("nobody");
+    for (const bool asRoot : {true, false}) {
+        std::string as;  // what runs the runner as an ordinary user
+        if (!asRoot && geteuid() == 0) {
+            if (!nobody || system("setpriv --version >/dev/null 2>&1") != 0) {
+                ADD_FAILURE() << "no user \"nobody\" or no setpriv to run as it";
+                continue;
+            }
+            as = "setpriv --reuid=" + std::to_string(nobody->pw_uid) + " --regid=" + std::to_string(nobody->pw_gid) +
+                 " --clear-groups ";
+        } else if (asRoot && geteuid() != 0) {
+            continue;  // the one user there is runs the cases below
+        }
+        SCOPED_TRACE(asRoot ? "as root" : "as an ordinary user");
+        testfolder::Folder folder;
+        std::filesystem::copy_file(std::string(TAMRIKOV_BINARY_DIR) + "/tamrikov-headless",
+                                   folder.File("tamrikov-headless"));
+        std::filesystem::copy_file(OwnCartridge("demo"), folder.File("demo.sfc"));
+        ASSERT_EQ(mkdir(folder.File("elsewhere").c_str(), 0755), 0);
+        for (const Output &o : outputs) {
+            const std::string e = o.Extension;
+            WriteText(folder.File("read-only" + e), "keep");
+            WriteText(folder.File("elsewhere/target" + e), "old");
+            ASSERT_EQ(symlink(("elsewhere/target" + e).c_str(), folder.File("link" + e).c_str()), 0);
+            ASSERT_EQ(mkfifo(folder.File("fifo" + e).c_str(), 0666), 0);
+        }
+        if (!as.empty()) {
+            const std::string owner = std::to_string(nobody->pw_uid) + ":" + std::to_string(nobody->pw_gid);
+            ASSERT_EQ(system(("chown -hR " + owner + " '" + folder.Path + "'").c_str()), 0);
+        }
+        for (const Output &o : outputs) {
+            const std::string e = o.Extension;
+            ASSERT_EQ(chmod(folder.File("read-only" + e).c_str(), 0444), 0);
+        }
+        // What it says on its error output, and whether it failed; a wait
+        // on a FIFO ends after the deadline, with status 124.
+        const auto run = [&](const Output &o, const std::string &name) {
+            return CommandOutput("(cd '" + folder.Path + "' && " + as + "timeout 30 ./tamrikov-headless --frames 3 " +
+                                 o.Option + " " + name + " demo.sfc 2>&1 >/dev/null; echo \"status $?\")");
+        };
+        const auto refusal = [](const std::string &name, int error) {
+            return "cannot write " + name + ": " + std::strerror(error) + "\nstatus 1\n";
+        };
+        for (const Output &o : outputs) {
+            SCOPED_TRACE(o.Option);
+            const std::string e = o.Extension;
+            const bool movie = e == ".m0t";
+            EXPECT_EQ(run(o, "read-only" + e), refusal("read-only" + e, EACCES));
+            EXPECT_EQ(ReadFileBytes(folder.File("read-only" + e)), (std::vector<uint8>{'k', 'e', 'e', 'p'}));
+            EXPECT_EQ(ModeOf(folder.File("read-only" + e)), 0444u);
+            if (movie) {
+                EXPECT_FALSE(std::filesystem::exists(folder.File("read-only.m0s"))) << "no snapshot was written";
+            }
+            EXPECT_EQ(run(o, "link" + e), "status 0\n");
+            EXPECT_TRUE(IsLink(folder.File("link" + e)));
+            const std::vector<uint8> written = ReadFileBytes(folder.File("elsewhere/target" + e));
+            EXPECT_GT(written.size(), 3u) << "the file the link leads to was written";
+            EXPECT_EQ(run(o, "fifo" + e), refusal("fifo" + e, ENOTSUP));
+            struct stat st;
+            ASSERT_EQ(lstat(folder.File("fifo" + e).c_str(), &st), 0);
+            EXPECT_TRUE(S_ISFIFO(st.st_mode));
+        }
+    }
+}
+
+// The runner's usage, asked for.
+TEST(RunnerWriters, HelpPrintsTheUsage)
+{
+    const std::string runner = std::string(TAMRIKOV_BINARY_DIR) + "/tamrikov-headless";
+    for (const char *option : {"--help", "-h"}) {
+        SCOPED_TRACE(option);
+        const std::string out = CommandOutput(runner + " " + option + " 2>/dev/null");
+        EXPECT_EQ(out.rfind("usage: tamrikov-headless [options] CARTRIDGE\n", 0), 0u) << out;
+        EXPECT_NE(out.find("--avi FILE"), std::string::npos) << out;
+        EXPECT_EQ(out.find("(exit status not 0)"), std::string::npos) << out;
+    }
 }
 
 }  // namespace

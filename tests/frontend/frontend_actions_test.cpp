@@ -3,15 +3,20 @@
 // and movies go to their files and back, and the hot-key pages, the speed
 // steps and the keyboard table do what they say.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <zlib.h>
 
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "avifile.h"
+#include "avirecord.h"
 #include "codes.h"
 #include "controls.h"
 #include "cpu.h"
@@ -25,6 +30,7 @@
 #include "memmap.h"
 #include "movie.h"
 #include "ppu.h"
+#include "read_back.h"
 #include "sheet.h"
 #include "test_folder.h"
 
@@ -1114,6 +1120,76 @@ TEST_F(GameActions, AnAviNameTooLongForTheDialogIsSaidAndNotRecorded)
     EXPECT_EQ(Status(), AVI_PATH_TOO_LONG_TEXT);
     EXPECT_FALSE(std::filesystem::exists(deep + "/long.avi"));
     EXPECT_EQ(GuiState.Suspended, 0);
+}
+
+// AVI Record Start on a read-only file, replacing it when asked: the file
+// stays as it was and a box says why.
+TEST_F(GameActions, AnAviStartOnAReadOnlyFileKeepsItAndSaysWhy)
+{
+    const std::string file = Folder.File("kept.avi");
+    std::ofstream(file) << "keep";
+    ASSERT_EQ(chmod(file.c_str(), 0444), 0);
+    HeadlessBoxAnswer = IDYES;
+    HeadlessBoxes.clear();
+    HeadlessFileAnswers = {{false, "kept.avi", {}, 0}};
+    Command(40880);
+    EXPECT_EQ(GuiState.AviRecorder, nullptr);
+    ASSERT_FALSE(HeadlessBoxes.empty());
+    const std::string said = HeadlessBoxes.back().Text;
+    EXPECT_NE(said.find("kept.avi"), std::string::npos) << said;
+    const std::string reason = std::string(": ") + std::strerror(EACCES);
+    EXPECT_TRUE(said.size() > reason.size() && said.substr(said.size() - reason.size()) == reason) << said;
+    EXPECT_EQ(said.rfind("AVI recording not started: ", 0), 0u) << said;
+    std::ifstream in(file);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "keep");
+    EXPECT_EQ(GuiState.Suspended, 0);
+}
+
+// A write that fails (the writer's size limit, as a full disk) stops the
+// recording: the picture and the title say at which frame and why, the
+// title then goes back to the game's and stays there, the file keeps every
+// frame written, and AVI Record Stop says it again in a box.
+TEST_F(GameActions, AFailedAviWriteIsSaidAndTheStopSaysItAgain)
+{
+    KeepGlobals limit{Keep(AviFileSizeLimit), Keep(Settings.MuteSound)};
+    Settings.MuteSound = 1;  // frames only: the frame that fails is the one written
+    AviFileSizeLimit = 256 * 224 * 3 * 40;
+    HeadlessFileAnswers = {{false, "full.avi", {}, 0}};
+    Command(40880);
+    ASSERT_NE(GuiState.AviRecorder, nullptr);
+    const AviRecorder *recorder = (const AviRecorder *)GuiState.AviRecorder;
+    for (int n = 0; n < 100 && recorder->Recording; n++)
+        RunFrames(1);
+    ASSERT_FALSE(recorder->Recording);
+    const uint32 written = recorder->FrameCount;
+    char expected[200];
+    snprintf(expected, sizeof expected, AVI_STOPPED_TEXT, (unsigned)written + 1, std::strerror(EFBIG));
+    EXPECT_EQ(std::string(LastCoreMessage), expected);
+    EXPECT_EQ(Status(), expected);
+    ClearStatusMessages();  // the status text's time is up
+    RunFrames(70);          // past the title's 32-frame turn, twice
+    char title[512];
+    GetWindowTextA(GuiState.MainWindow, title, sizeof title);
+    EXPECT_STREQ(title, WindowTitle) << "the game's title, no \"AVI Recording\"";
+    EXPECT_EQ(std::string(title).find("AVI"), std::string::npos) << title;
+    UpdateMainMenuState();
+    EXPECT_FALSE(Greyed(40881)) << "the recording is still there to stop";
+    HeadlessBoxes.clear();
+    Command(40881);
+    EXPECT_EQ(GuiState.AviRecorder, nullptr);
+    ASSERT_EQ(HeadlessBoxes.size(), 1u);
+    EXPECT_EQ(HeadlessBoxes[0].Text, expected);
+    const std::vector<uint8> avi = ReadFileBytes(Folder.File("full.avi"));
+    ASSERT_GT(avi.size(), 56u);
+    EXPECT_EQ(ReadLe32(&avi[48]), written) << "the header's frame count: the frames written";
+    // A recording that ends well says nothing at its stop.
+    AviFileSizeLimit = 0xFFFFFFFFull;
+    HeadlessFileAnswers = {{false, "fine.avi", {}, 0}};
+    Command(40880);
+    RunFrames(5);
+    HeadlessBoxes.clear();
+    Command(40881);
+    EXPECT_TRUE(HeadlessBoxes.empty());
 }
 
 // A recording whose movie file cannot be written (a folder stands at its

@@ -7,6 +7,7 @@
 #include "avifile.h"
 #include "avirecord.h"
 #include "desktop.h"
+#include "files.h"
 #include "frame_harness.h"
 #include "frame_rgb.h"
 #include "gfx.h"
@@ -16,6 +17,15 @@
 #include "settings.h"
 #include "test_folder.h"
 
+#include <grp.h>
+#include <pwd.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -23,6 +33,7 @@
 #include <iterator>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -341,6 +352,156 @@ TEST_F(AviTest, CancelledChoiceStartsNoRecording)
     EXPECT_EQ(GuiState.AviRecorder, nullptr);
     EXPECT_FALSE(std::filesystem::exists(Folder.File("no.avi")));
     EXPECT_FALSE(StartAviRecording(Folder.File("no/such/folder.avi").c_str()));
+}
+
+// What stands at an AVI file's name before a start, and what the start
+// must do with it: the player's file is checked as every save is, kept when
+// refused, and only a file the start itself made goes when it fails.
+struct StartCase {
+    const char *What;
+    void (*Make)();                 // in the case's folder, at "rec.avi"
+    AviCompressionChoice Choice;
+    bool Starts;
+    int Error;                      // AviError after a refused start
+    void (*Check)();                // what is at the name afterwards
+};
+
+bool IsLink(const char *path)
+{
+    struct stat st;
+    return lstat(path, &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+std::string Text(const char *path)
+{
+    const std::vector<uint8> bytes = ReadFileBytes(path);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+bool IsAvi(const char *path)
+{
+    const std::string text = Text(path);
+    return text.size() > 12 && text.compare(0, 4, "RIFF") == 0 && text.compare(8, 4, "AVI ") == 0;
+}
+
+void Write(const char *path, const char *text) { std::ofstream(path, std::ios::binary) << text; }
+
+const StartCase START_CASES[] = {
+    {"a read-only file",
+     [] {
+         Write("rec.avi", "keep");
+         chmod("rec.avi", 0444);
+     },
+     AviCompressionChoice::Uncompressed, false, EACCES,
+     [] {
+         EXPECT_EQ(Text("rec.avi"), "keep");
+         struct stat st;
+         ASSERT_EQ(stat("rec.avi", &st), 0);
+         EXPECT_EQ(st.st_mode & 0777, 0444u);
+     }},
+    {"a link to a file elsewhere",
+     [] {
+         mkdir("elsewhere", 0755);
+         Write("elsewhere/target.avi", "old");
+         symlink("elsewhere/target.avi", "rec.avi");
+     },
+     AviCompressionChoice::Uncompressed, true, 0,
+     [] {
+         EXPECT_TRUE(IsLink("rec.avi")) << "the name is still a link";
+         EXPECT_TRUE(IsAvi("elsewhere/target.avi")) << "the file it leads to holds the recording";
+     }},
+    {"a link to a read-only file",
+     [] {
+         mkdir("elsewhere", 0755);
+         Write("elsewhere/target.avi", "keep");
+         chmod("elsewhere/target.avi", 0444);
+         symlink("elsewhere/target.avi", "rec.avi");
+     },
+     AviCompressionChoice::Uncompressed, false, EACCES,
+     [] {
+         EXPECT_TRUE(IsLink("rec.avi"));
+         EXPECT_EQ(Text("elsewhere/target.avi"), "keep");
+     }},
+    {"a FIFO", [] { mkfifo("rec.avi", 0666); }, AviCompressionChoice::Uncompressed, false, ENOTSUP,
+     [] {
+         struct stat st;
+         ASSERT_EQ(lstat("rec.avi", &st), 0);
+         EXPECT_TRUE(S_ISFIFO(st.st_mode));
+     }},
+    {"a link to a device", [] { symlink("/dev/null", "rec.avi"); }, AviCompressionChoice::Uncompressed, false,
+     ENOTSUP, [] { EXPECT_TRUE(IsLink("rec.avi")); }},
+    {"nothing, and the choice cancelled", [] {}, AviCompressionChoice::Cancel, false, 0,
+     [] { EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status("rec.avi"))) << "the new file went"; }},
+    {"a file, and the choice cancelled", [] { Write("rec.avi", "the player's"); }, AviCompressionChoice::Cancel,
+     false, 0, [] { EXPECT_TRUE(std::filesystem::is_regular_file("rec.avi")) << "it stays, as the start left it"; }},
+    {"a link to nothing, and the choice cancelled", [] { symlink("made.avi", "rec.avi"); },
+     AviCompressionChoice::Cancel, false, 0,
+     [] {
+         EXPECT_TRUE(IsLink("rec.avi")) << "the link stays";
+         EXPECT_FALSE(std::filesystem::exists("made.avi")) << "the file the start made through it went";
+     }},
+};
+
+// Each case as root and as an ordinary user (the system refuses that one
+// what it lets root do), in a child process working in the case's folder: a
+// start that waits on the FIFO is ended after the deadline.
+TEST_F(AviTest, AStartKeepsWhatStoodAtTheNameAndSaysWhy)
+{
+    const passwd *nobody = getpwnam("nobody");
+    const uid_t ordinary = nobody ? nobody->pw_uid : 65534;
+    const gid_t group = nobody ? nobody->pw_gid : 65534;
+    MakeFrame(256, 224, 0);
+    for (const bool asRoot : {true, false}) {
+        if (asRoot && geteuid() != 0)
+            continue;  // the one user there is runs the cases below
+        for (const StartCase &c : START_CASES) {
+            SCOPED_TRACE(std::string(c.What) + (asRoot ? ", as root" : ", as an ordinary user"));
+            testfolder::Folder folder;
+            ASSERT_EQ(chdir(folder.Path.c_str()), 0);
+            c.Make();
+            if (geteuid() == 0 && !asRoot) {
+                const std::string owner = std::to_string(ordinary) + ":" + std::to_string(group);
+                ASSERT_EQ(system(("chown -hR " + owner + " .").c_str()), 0);
+            }
+            int report[2];
+            ASSERT_EQ(pipe(report), 0);
+            const pid_t child = fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                close(report[0]);
+                if (geteuid() == 0 && !asRoot && (setgroups(0, nullptr) != 0 || setgid(group) != 0 || setuid(ordinary) != 0))
+                    _exit(3);
+                AviSaveOptionsChoice = c.Choice;
+                AviError = -1;
+                const int result[2] = {StartAviRecording("rec.avi") ? 1 : 0, AviError};
+                RecordAviFrame(256, 224);
+                StopAviRecording();
+                _exit(write(report[1], result, sizeof result) == (ssize_t)sizeof result ? 0 : 4);
+            }
+            close(report[1]);
+            int status = -1;
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            while (waitpid(child, &status, WNOHANG) == 0) {
+                if (std::chrono::steady_clock::now() > deadline) {
+                    kill(child, SIGKILL);
+                    waitpid(child, &status, 0);
+                    ADD_FAILURE() << "the start waited";
+                    break;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+            int result[2] = {-1, -1};
+            const bool reported = read(report[0], result, sizeof result) == (ssize_t)sizeof result;
+            close(report[0]);
+            EXPECT_TRUE(reported && WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+            EXPECT_EQ(result[0], c.Starts ? 1 : 0);
+            if (!c.Starts) {
+                EXPECT_EQ(result[1], c.Error) << FileErrorText(result[1]);
+            }
+            c.Check();
+            ASSERT_EQ(chdir("/"), 0);
+        }
+    }
 }
 
 // The runner's --avi records a real cartridge's every frame and its tone.

@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -178,12 +179,12 @@ TEST(SnapshotRunner, AFileThatCannotBeReadOrWrittenIsNamedWithItsReasonOnOneLine
     }
     EXPECT_EQ(RunRunner("--frames 1 --load-state " + dir + "/good " + cart), 0) << "good.000 is read";
 
-    // A recording that cannot be saved at the end is said with the reason,
-    // and fails the run.
+    // A recording that could not be saved at the end is refused before it
+    // starts, with the reason, and writes no snapshot.
     ASSERT_EQ(mkdir((dir + "/taken.m0t").c_str(), 0700), 0);
     const std::string out = CommandOutput(RUNNER + " --frames 5 --record-movie " + dir + "/taken.m0t " + cart);
-    EXPECT_EQ(out.rfind(std::string(MovieNotSavedText((dir + "/taken.m0t").c_str(), EISDIR)) + "\n", 0), 0u) << out;
-    EXPECT_NE(out.find("(exit status not 0)"), std::string::npos) << out;
+    EXPECT_EQ(out, "cannot write " + dir + "/taken.m0t: " + std::strerror(EISDIR) + "\n(exit status not 0)");
+    EXPECT_FALSE(std::filesystem::exists(dir + "/taken.m0s"));
 
     // The runner's other files, each with a folder at its name: the line
     // names the file and the system's reason.

@@ -265,14 +265,14 @@ std::vector<std::pair<std::string, size_t>> Chunks(const std::string &b, size_t 
 
 // The recording commands of the menu, chosen while a game runs, write an AVI
 // file through the system's AVI library: uncompressed 24-bit frames of the
-// game's picture. The sound is muted: Wine's AVI writer takes one sound
-// block of a file that is not interleaved and refuses the next.
+// game's picture and every frame's sound. Wine's AVI writer counts a sound
+// stream in its blocks: every frame's sound is still taken, and the file
+// holds every frame.
 TEST_F(WindowsProgramUnderWine, RecordsTheGameIntoAnAviFile)
 {
     uint32 refWidth = 0, refHeight = 0;
     std::vector<uint8> reference;
     ASSERT_TRUE(ReadPicture("../shared/testroms/HelloWorld/HelloWorld.png", refWidth, refHeight, reference));
-    std::ofstream(Folder + "/tamrikov.ini", std::ios::binary) << "[option]\r\nMuteSound=1\r\n";
     StartProgram("../shared/testroms/HelloWorld/HelloWorld.sfc");
     if (HasFatalFailure())
         return;
@@ -344,10 +344,16 @@ TEST_F(WindowsProgramUnderWine, RecordsTheGameIntoAnAviFile)
     EXPECT_EQ(height, refHeight);
     EXPECT_EQ((uint8)avi[format + 14], 24);
     std::vector<size_t> frames;
-    for (const auto &[id, at] : Chunks(avi, movi, moviEnd))
+    size_t sounds = 0;
+    for (const auto &[id, at] : Chunks(avi, movi, moviEnd)) {
         if (id == "00db" && Le32(avi, at - 4) == width * height * 3)
             frames.push_back(at);
+        sounds += id == "01wb" && Le32(avi, at - 4) > 0;
+    }
     ASSERT_GE(frames.size(), 30u) << "frames of three seconds at 60 a second";
+    EXPECT_NE(avi.find("strh" + std::string("\x38\0\0\0", 4) + "auds"), std::string::npos) << "a sound stream";
+    EXPECT_EQ(sounds, frames.size()) << "each frame's sound";
+    EXPECT_EQ(Le32(avi, 48), frames.size()) << "the header's frame count";
     // The last frame: rows bottom-up, blue, green, red.
     const size_t last = frames.back();
     EXPECT_EQ(CompareWithReference(reference, refWidth, refHeight, true, [&](uint32 x, uint32 y, uint32 c[3]) {

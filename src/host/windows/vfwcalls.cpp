@@ -4,6 +4,7 @@
 #include <windows.h>
 #include <vfw.h>
 
+#include <cerrno>
 #include <cstring>
 
 static_assert(sizeof(AVISTREAMINFOA) == sizeof(AviStreamInfo), "the stream header as the system has it");
@@ -25,6 +26,33 @@ void ForgetChoice()
     HaveChosen = false;
 }
 
+// A call's result; a failure leaves its reason in errno, as the C
+// library's calls do, for the message that says why a recording stopped.
+bool Succeeded(HRESULT result)
+{
+    if (result == AVIERR_OK)
+        return true;
+    switch (result) {
+    case AVIERR_MEMORY: errno = ENOMEM; break;
+    case AVIERR_READONLY: errno = EACCES; break;
+    case AVIERR_FILEOPEN:
+    case AVIERR_FILEWRITE:
+        switch (GetLastError()) {
+        case ERROR_DISK_FULL:
+        case ERROR_HANDLE_DISK_FULL: errno = ENOSPC; break;
+        case ERROR_ACCESS_DENIED:
+        case ERROR_SHARING_VIOLATION: errno = EACCES; break;
+        default: errno = EIO; break;
+        }
+        break;
+    case AVIERR_FILEREAD:
+    case AVIERR_INTERNAL:
+    case AVIERR_ERROR: errno = EIO; break;
+    default: errno = EINVAL; break;  // a refused request: its parameters, format or compressor
+    }
+    return false;
+}
+
 }  // namespace
 
 namespace vfw {
@@ -40,7 +68,7 @@ void Exit()
 bool OpenFile(void **file, const char *path, uint32 mode)
 {
     PAVIFILE f = nullptr;
-    const bool ok = AVIFileOpenA(&f, path, mode, nullptr) == AVIERR_OK && f;
+    const bool ok = Succeeded(AVIFileOpenA(&f, path, mode, nullptr)) && f;
     *file = ok ? f : nullptr;
     return ok;
 }
@@ -50,7 +78,7 @@ bool CreateStream(void *file, void **stream, const AviStreamInfo *info)
     AVISTREAMINFOA header;
     std::memcpy(&header, info, sizeof header);
     PAVISTREAM s = nullptr;
-    const bool ok = AVIFileCreateStreamA((PAVIFILE)file, &s, &header) == AVIERR_OK && s;
+    const bool ok = Succeeded(AVIFileCreateStreamA((PAVIFILE)file, &s, &header)) && s;
     *stream = ok ? s : nullptr;
     return ok;
 }
@@ -89,21 +117,21 @@ bool MakeCompressed(void **compressed, void *source, const AviCompressOptions *o
         real.cbParms = Chosen.cbParms;
     }
     PAVISTREAM s = nullptr;
-    const bool ok = AVIMakeCompressedStream(&s, (PAVISTREAM)source, &real, nullptr) == AVIERR_OK && s;
+    const bool ok = Succeeded(AVIMakeCompressedStream(&s, (PAVISTREAM)source, &real, nullptr)) && s;
     *compressed = ok ? s : nullptr;
     return ok;
 }
 
 bool SetFormat(void *stream, int32 position, const void *format, int32 size)
 {
-    return AVIStreamSetFormat((PAVISTREAM)stream, position, (LPVOID)format, size) == AVIERR_OK;
+    return Succeeded(AVIStreamSetFormat((PAVISTREAM)stream, position, (LPVOID)format, size));
 }
 
 bool Write(void *stream, int32 start, int32 samples, const void *data, int32 bytes, uint32 flags,
            int32 *samplesWritten, int32 *bytesWritten)
 {
     LONG s = 0, b = 0;
-    const bool ok = AVIStreamWrite((PAVISTREAM)stream, start, samples, (LPVOID)data, bytes, flags, &s, &b) == AVIERR_OK;
+    const bool ok = Succeeded(AVIStreamWrite((PAVISTREAM)stream, start, samples, (LPVOID)data, bytes, flags, &s, &b));
     if (samplesWritten)
         *samplesWritten = ok ? (int32)s : 0;
     if (bytesWritten)
