@@ -13,6 +13,13 @@ typedef int32_t int32;
 typedef uint64_t uint64;
 typedef int64_t int64;
 
+// What joins a folder and a name in the paths the program makes.
+#ifdef _WIN32
+constexpr char PATH_SEPARATOR = '\\';
+#else
+constexpr char PATH_SEPARATOR = '/';
+#endif
+
 #define TAMRIKOV_ARRAY_SIZE(a) (sizeof(a) / sizeof((a)[0]))
 
 #if defined(__GNUC__)

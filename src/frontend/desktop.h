@@ -134,6 +134,10 @@ const char *GetFileExtension(const char *path);
 // itself when it cannot be converted.
 const char *ShownFromCp932(const char *cp932, char *shown, int size);
 const char *BaseName(const char *path);
+// A file in a folder as the system names it: the folder, the separator and
+// the name formatted as printf does.
+void FormatPathInFolder(char *path, size_t size, const char *folder, char separator, const char *format, ...)
+    __attribute__((format(printf, 5, 6)));
 void ShowStatusMessage(const char *text, uint32 ms);
 void ClearStatusMessages();
 void ExpireStatusMessages();

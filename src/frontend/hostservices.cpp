@@ -17,6 +17,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cstdarg>
 #include <string>
 #include <vector>
 #include <cstdio>
@@ -77,7 +78,8 @@ const char *NextNumberedName(char *path, size_t size, const char *folder, const 
     SplitRomName(&base, &baseLength, &folderLength);
     for (*counter = 0;; (*counter)++) {
         if (folder[0])
-            snprintf(path, size, "%s/%.*s_%03d%s", folder, (int)baseLength, base, (int)*counter, ext);
+            FormatPathInFolder(path, size, folder, PATH_SEPARATOR, "%.*s_%03d%s", (int)baseLength, base,
+                               (int)*counter, ext);
         else
             snprintf(path, size, "%.*s_%03d%s", (int)(folderLength + baseLength), Memory.RomFileName,
                      (int)*counter, ext);
@@ -118,6 +120,17 @@ bool SlotExpired(const StatusMessageSlot &slot, DWORD now)
 // Names
 // ---------------------------------------------------------------------------
 
+void FormatPathInFolder(char *path, size_t size, const char *folder, char separator, const char *format, ...)
+{
+    const int used = snprintf(path, size, "%s%c", folder, separator);
+    if (used < 0 || (size_t)used >= size)
+        return;
+    va_list args;
+    va_start(args, format);
+    vsnprintf(path + used, size - (size_t)used, format, args);
+    va_end(args);
+}
+
 const char *BuildFileName(const char *ext)
 {
     static_assert(FILE_NAME_BUFFER_SIZE >= SAVE_FOLDER_SIZE + ROM_PATH_SIZE + 64, "BuildFileName buffer");
@@ -128,7 +141,7 @@ const char *BuildFileName(const char *ext)
     if (!ext)
         ext = "";
     if (SaveFolder[0])
-        snprintf(path, sizeof path, "%s/%.*s%s", SaveFolder, (int)baseLength, base, ext);
+        FormatPathInFolder(path, sizeof path, SaveFolder, PATH_SEPARATOR, "%.*s%s", (int)baseLength, base, ext);
     else
         snprintf(path, sizeof path, "%.*s%s", (int)(folderLength + baseLength), Memory.RomFileName, ext);
     return path;
@@ -217,7 +230,7 @@ const char *GetGraphicsPackFolder()
             if (memcmp(Memory.Rom + 0xFFC0, f.Title, 21) == 0)
                 folder = f.Folder;
     if (SaveFolder[0])
-        snprintf(path, sizeof path, "%s/%s", SaveFolder, folder);
+        FormatPathInFolder(path, sizeof path, SaveFolder, PATH_SEPARATOR, "%s", folder);
     else {
         const char *base;
         size_t baseLength, folderLength;

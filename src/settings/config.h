@@ -9,11 +9,6 @@ constexpr uint32 CONFIG_PATH_SIZE = 260;
 // Stands for the start directory's drive letter in the first position of a
 // saved path.
 constexpr char PATH_DRIVE_PLACEHOLDER = '@';
-#ifdef _WIN32
-constexpr char PATH_SEPARATOR = '\\';
-#else
-constexpr char PATH_SEPARATOR = '/';
-#endif
 
 struct ConfigStateRecord {
     char ConfigFilePath[CONFIG_PATH_SIZE];

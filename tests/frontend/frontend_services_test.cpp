@@ -55,6 +55,36 @@ TEST_F(FileNames, BuildFileNameBesideTheRomOrInTheSaveFolder)
     }
 }
 
+// A saved file's folder and name are joined by the system's separator: "\\"
+// in the Windows program, whatever the folder itself holds.
+TEST(FileNamesInAFolder, JoinedWithTheGivenSeparator)
+{
+    struct Case {
+        const char *Folder;
+        char Separator;
+        const char *Name, *Expected;
+    };
+    constexpr Case CASES[] = {
+        {"C:\\Games\\Tamrikov\\vududure", '\\', "game.srm", "C:\\Games\\Tamrikov\\vududure\\game.srm"},
+        {"C:/Games/saves", '\\', "game.000", "C:/Games/saves\\game.000"},
+        {"/home/player/saves", '/', "game.srm", "/home/player/saves/game.srm"},
+        {"D:\\saves", '\\', "MISC-SP7", "D:\\saves\\MISC-SP7"},
+    };
+    for (const Case &c : CASES) {
+        char path[64];
+        FormatPathInFolder(path, sizeof path, c.Folder, c.Separator, "%s", c.Name);
+        EXPECT_STREQ(path, c.Expected) << c.Folder << " + " << c.Name;
+    }
+    // The name is formatted after the separator; a path cut to its buffer
+    // stays terminated.
+    char numbered[64];
+    FormatPathInFolder(numbered, sizeof numbered, "C:\\shots", '\\', "%.*s_%03d%s", 4, "game.sfc", 7, ".png");
+    EXPECT_STREQ(numbered, "C:\\shots\\game_007.png");
+    char shortPath[8];
+    FormatPathInFolder(shortPath, sizeof shortPath, "C:\\saves", '\\', "%s", "game.srm");
+    EXPECT_STREQ(shortPath, "C:\\save");
+}
+
 TEST(FileExtension, LastComponentOnlyAndLowerCase)
 {
     struct Case {

@@ -243,6 +243,42 @@ TEST_F(WindowsProgramUnderWine, TheMenusDialogsOpenAndClose)
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadFile(X->LogPath());
 }
 
+// A saved file's path joins its folder and name with the system's "\\": the
+// message of a snapshot refused by a read-only file names it so (the debug
+// output escapes each backslash as two).
+TEST_F(WindowsProgramUnderWine, SavedFilePathsJoinWithBackslashes)
+{
+    uint32 refWidth = 0, refHeight = 0;
+    std::vector<uint8> reference;
+    ASSERT_TRUE(ReadPicture("../shared/testroms/HelloWorld/HelloWorld.png", refWidth, refHeight, reference));
+    const std::string slot = Folder + "/vududure/HelloWorld.000";
+    fs::create_directory(Folder + "/vududure");
+    std::ofstream(slot, std::ios::binary) << "keep";
+    fs::permissions(slot, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    StartProgram("../shared/testroms/HelloWorld/HelloWorld.sfc");
+    if (HasFatalFailure())
+        return;
+    ASSERT_EQ(WaitForPicture(reference, refWidth, refHeight), "") << ReadFile(X->LogPath());
+    constexpr const char *SAVE_SLOT_1 = "40055";
+    EXPECT_TRUE(RunWine({"wine", "post_command.exe", SAVE_SLOT_1}, "post.log")) << ReadFile(Folder + "/post.log");
+    const std::string named = "HelloWorld.000";
+    EXPECT_TRUE(xsession::WaitUntil([&] { return ReadFile(X->LogPath()).find(named) != std::string::npos; }))
+        << "no message names the slot's file\n" << ReadFile(X->LogPath());
+    const std::string log = ReadFile(X->LogPath());
+    const size_t at = log.find(named);
+    if (at != std::string::npos) {
+        const size_t folder = log.rfind("vududure", at);
+        ASSERT_NE(folder, std::string::npos) << log.substr(at > 200 ? at - 200 : 0, 260);
+        const std::string between = log.substr(folder + 8, at - folder - 8);
+        EXPECT_TRUE(between == "\\" || between == "\\\\") << "joined by \"" << between << "\": "
+                                                             << log.substr(folder, 80);
+    }
+    EXPECT_EQ(ReadFile(slot), "keep");
+    X->CloseWindow();
+    int status = 0;
+    ASSERT_TRUE(X->WaitForExit(30000, &status)) << "the program did not end";
+}
+
 uint32 Le32(const std::string &b, size_t at)
 {
     return (uint32)(uint8)b[at] | (uint32)(uint8)b[at + 1] << 8 | (uint32)(uint8)b[at + 2] << 16 |
