@@ -218,7 +218,8 @@ std::string TemporaryStem(const char *path, const std::string &folder, const std
 // Whether entry is a temporary of the file whose temporaries have stem.
 bool IsTemporaryOf(const char *entry, const std::string &stem)
 {
-    if (strlen(entry) != stem.size() + TEMPORARY_RANDOM_CHARS || stem.compare(0, std::string::npos, entry, stem.size()) != 0)
+    if (strlen(entry) != stem.size() + TEMPORARY_RANDOM_CHARS ||
+        stem.compare(0, std::string::npos, entry, stem.size()) != 0)
         return false;
     for (size_t i = stem.size(); entry[i]; i++)
         if (!isalnum((unsigned char)entry[i]))
@@ -314,8 +315,9 @@ bool BeginFile(PendingFile &pending, const char *path)
     std::string folder, name;
     SplitPath(pending.Path, folder, name);
     const std::string stem = TemporaryStem(pending.Path, folder, name);
-    if (stem.empty() || snprintf(pending.TempPath, sizeof pending.TempPath, "%.*s%sXXXXXX", (int)(strlen(pending.Path) - name.size()),
-                 pending.Path, stem.c_str()) >= (int)sizeof pending.TempPath) {
+    if (stem.empty() || snprintf(pending.TempPath, sizeof pending.TempPath, "%.*s%sXXXXXX",
+                                 (int)(strlen(pending.Path) - name.size()), pending.Path,
+                                 stem.c_str()) >= (int)sizeof pending.TempPath) {
         error.Note(ENAMETOOLONG);
         return error.Fail();
     }
