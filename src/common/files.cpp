@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -23,14 +24,15 @@ namespace {
 
 // Temporary files are named "<target's name>.tamrikov-tmp.XXXXXX": a form
 // no other program makes, so the clean-up below never takes a file that is
-// not ours. Where that would pass the folder's longest name, the target's
-// name is cut and a hash of it whole keeps the temporary its own:
+// not ours. Where that would pass the longest name the folder takes, or the
+// system's limit on the whole path, the target's name is cut and a hash of
+// it whole keeps the temporary its own:
 // "<start of the name>.tamrikov-tmp.<8 hex digits>.XXXXXX".
 constexpr char kTempMarker[] = ".tamrikov-tmp.";
-constexpr size_t kTempRandomChars = 6;
 constexpr size_t kTempHashChars = 8;
 // A temporary untouched for this long belongs to a write that was killed;
-// a younger one may be another running copy's write in progress.
+// a younger one may be another running copy's write in progress. Each write
+// removes its target's stale ones before it starts.
 constexpr time_t kStaleTempSeconds = 60;
 
 // Keeps the first failure's errno: the calls that clean up after it must
@@ -140,16 +142,35 @@ void SplitPath(const char *path, std::string &folder, std::string &name)
     name = slash == std::string::npos ? whole : whole.substr(slash + 1);
 }
 
-// The longest name the folder takes.
-size_t LongestNameIn(const std::string &folder)
+// The limits the system sets on a name in folder and on a whole path (the
+// ending zero counted).
+void NameLimits(const std::string &folder, size_t &nameLimit, size_t &pathLimit)
 {
 #ifdef _WIN32
     (void)folder;
-    return MAX_PATH - 5;  // 255, counted in characters: never fewer bytes
+    nameLimit = MAX_PATH - 5;  // 255, counted in characters: never fewer bytes
+    pathLimit = MAX_PATH;
 #else
     const long longest = pathconf(folder.c_str(), _PC_NAME_MAX);
-    return longest > 0 ? (size_t)longest : 255;
+    nameLimit = longest > 0 ? (size_t)longest : 255;
+    pathLimit = PATH_MAX;
 #endif
+}
+
+// The bytes before the name that count towards the path's limit: on
+// Windows the limit is on the full path, so a relative path counts the
+// current folder too.
+size_t PrefixLength(const char *path, size_t nameLength)
+{
+#ifdef _WIN32
+    char full[2 * MAX_PATH];
+    const DWORD length = GetFullPathNameA(path, sizeof full, full, nullptr);
+    if (length >= sizeof full)
+        return length;  // the size it needs: past any limit
+    if (length >= nameLength)
+        return length - nameLength;
+#endif
+    return strlen(path) - nameLength;
 }
 
 // Where a name may be cut without splitting a character: never inside a
@@ -172,16 +193,19 @@ size_t CharacterBoundary(const std::string &name, size_t at)
 #endif
 }
 
-// The temporaries of the file called name in a folder taking names of up to
-// longest bytes: their names are this stem and kTempRandomChars letters.
-std::string TemporaryStem(const std::string &name, size_t longest)
+}  // namespace
+
+std::string TemporaryStemFor(const std::string &name, size_t prefixLength, size_t nameLimit, size_t pathLimit)
 {
     const size_t marker = sizeof kTempMarker - 1;
-    if (name.size() + marker + kTempRandomChars <= longest)
+    const size_t pathRoom = pathLimit > prefixLength + 1 ? pathLimit - 1 - prefixLength : 0;
+    const size_t longest = pathRoom < nameLimit ? pathRoom : nameLimit;
+    if (name.size() + marker + TEMPORARY_RANDOM_CHARS <= longest)
         return name + kTempMarker;
-    const size_t room = longest > marker + kTempHashChars + 1 + kTempRandomChars
-                            ? longest - (marker + kTempHashChars + 1 + kTempRandomChars)
-                            : 0;
+    const size_t shortest = marker + kTempHashChars + 1 + TEMPORARY_RANDOM_CHARS;
+    if (longest < shortest)
+        return std::string();  // not even the shortest temporary fits
+    const size_t room = longest - shortest;
     uint32 hash = 2166136261u;  // FNV-1a
     for (const char c : name)
         hash = (hash ^ (unsigned char)c) * 16777619u;
@@ -190,10 +214,22 @@ std::string TemporaryStem(const std::string &name, size_t longest)
     return name.substr(0, CharacterBoundary(name, room < name.size() ? room : name.size())) + kTempMarker + digits;
 }
 
+namespace {
+
+// The stem of the temporaries of the file at path, whose last part is name:
+// empty when none fits the system's limits.
+std::string TemporaryStem(const char *path, const std::string &folder, const std::string &name)
+{
+    size_t nameLimit, pathLimit;
+    NameLimits(folder, nameLimit, pathLimit);
+    return TemporaryStemFor(name, PrefixLength(path, name.size()), nameLimit, pathLimit);
+}
+
 // Whether entry is a temporary of the file whose temporaries have stem.
 bool IsTemporaryOf(const char *entry, const std::string &stem)
 {
-    if (strlen(entry) != stem.size() + kTempRandomChars || stem.compare(0, std::string::npos, entry, stem.size()) != 0)
+    if (strlen(entry) != stem.size() + TEMPORARY_RANDOM_CHARS ||
+        stem.compare(0, std::string::npos, entry, stem.size()) != 0)
         return false;
     for (size_t i = stem.size(); entry[i]; i++)
         if (!isalnum((unsigned char)entry[i]))
@@ -207,7 +243,9 @@ void RemoveStaleTemporaries(const char *path)
 {
     std::string folder, name;
     SplitPath(path, folder, name);
-    const std::string stem = TemporaryStem(name, LongestNameIn(folder));
+    const std::string stem = TemporaryStem(path, folder, name);
+    if (stem.empty())
+        return;  // no temporary of it can be made
     const time_t before = time(nullptr) - kStaleTempSeconds;
 #ifdef _WIN32
     WIN32_FIND_DATAA found;
@@ -293,11 +331,15 @@ bool BeginFile(PendingFile &pending, const char *path)
         error.Note(errno);
         return error.Fail();
     }
+    // Killed writes' temporaries go first, whether this write succeeds or
+    // not: on a full disk they may hold the room it needs.
+    RemoveStaleTemporaries(pending.Path);
     std::string folder, name;
     SplitPath(pending.Path, folder, name);
-    const std::string stem = TemporaryStem(name, LongestNameIn(folder));
-    if (snprintf(pending.TempPath, sizeof pending.TempPath, "%.*s%sXXXXXX", (int)(strlen(pending.Path) - name.size()),
-                 pending.Path, stem.c_str()) >= (int)sizeof pending.TempPath) {
+    const std::string stem = TemporaryStem(pending.Path, folder, name);
+    if (stem.empty() || snprintf(pending.TempPath, sizeof pending.TempPath, "%.*s%sXXXXXX",
+                                 (int)(strlen(pending.Path) - name.size()), pending.Path,
+                                 stem.c_str()) >= (int)sizeof pending.TempPath) {
         error.Note(ENAMETOOLONG);
         return error.Fail();
     }
@@ -414,7 +456,6 @@ bool FinishFile(PendingFile &pending, bool ok)
         return error.Fail();
     }
     FlushFolderOf(pending.Path);
-    RemoveStaleTemporaries(pending.Path);
     return true;
 }
 

@@ -5,14 +5,16 @@
 // target that is a symbolic link stays one: the file it leads to is the one
 // replaced, and the new file keeps its permissions. A file its owner may not
 // write (the player made it read-only) is never written over nor removed:
-// the write fails with EACCES before anything is written. A write that
-// succeeds removes the temporaries of its target that killed writes left
-// behind.
+// the write fails with EACCES before anything is written. Every write
+// first removes the temporaries of its target that killed writes left
+// behind (those untouched for a minute). A target whose folder leaves no
+// room for a temporary under the system's limits fails with ENAMETOOLONG.
 // Reading the files a player keeps: only plain files are opened.
 #pragma once
 #include "port.h"
 
 #include <cstdio>
+#include <string>
 #include <zlib.h>
 
 // A file being written in place of a path.
@@ -25,6 +27,15 @@ struct PendingFile {
 // The writers below return false with errno holding the first failure's
 // reason (disk full, permission denied, a link loop …), which the calls
 // that clean up after it leave alone; a caller says it with FileErrorText.
+
+// The name of a temporary of the file called name, less its random
+// letters, where names take up to nameLimit bytes, whole paths up to
+// pathLimit (the ending zero counted) and prefixLength bytes of the path
+// come before the name: the name and a marker, or, where that does not fit,
+// the name's start, the marker and a hash of the whole name. Empty when
+// even the shortest temporary would pass a limit.
+constexpr size_t TEMPORARY_RANDOM_CHARS = 6;
+std::string TemporaryStemFor(const std::string &name, size_t prefixLength, size_t nameLimit, size_t pathLimit);
 
 // Opens the temporary file; false (File null) when it cannot be made.
 bool BeginFile(PendingFile &pending, const char *path);

@@ -14,6 +14,7 @@
 #include "ppu.h"
 #include "settings.h"
 #include "snapshot.h"
+#include "files.h"
 
 #include <cstdio>
 #include <cstring>
@@ -391,6 +392,23 @@ bool SaveResumePoint(int transferMode)
     return ReloadResumePoint();
 }
 
+// Whether a recording's file can be written where it is, as the write will
+// find it (a read-only file, a folder that may not be written or is not
+// there): a temporary is made beside it and removed. Otherwise the
+// snapshot's text for why, on the picture and in the title.
+bool RecordingFileWritable(const char *path)
+{
+    PendingFile probe;
+    if (BeginFile(probe, path)) {
+        std::fclose(probe.File);
+        std::remove(probe.TempPath);
+        return true;
+    }
+    ShowSnapshotWriteFailure(path, errno);
+    ShowStatusMessage(CoreMessageText, 2000);
+    return false;
+}
+
 // Record (true) or play from the slot's movie snapshot.
 void StartSlotMovie(bool record)
 {
@@ -400,6 +418,10 @@ void StartSlotMovie(bool record)
     char snapshot[FILE_NAME_BUFFER_SIZE], movie[FILE_NAME_BUFFER_SIZE];
     MovieFileName('m', 's', snapshot);
     MovieFileName('m', 't', movie);
+    // A recording that could not keep its files never starts: the game is
+    // not reset for it.
+    if (record && (!RecordingFileWritable(snapshot) || !RecordingFileWritable(movie)))
+        return;
     SuspendEmulation(1);
     const bool ok = record ? StartMovieRecording(snapshot, movie) : StartMoviePlayback(snapshot, movie);
     ResumeAfterFileAction();

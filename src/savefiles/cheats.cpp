@@ -189,8 +189,24 @@ struct CheatFileRecord {
     std::string Opened;  // the file read: Path or its other suffix spelling
     bool ReadRecords;    // opened and read without error, with at least one record
     bool Unreadable;     // there, but could not be opened or read
+    std::string List;    // ListImage of the list as read (or last saved)
 };
 CheatFileRecord LoadedCheatFile;
+
+// The list as the player sees it, to tell whether it changed since it was
+// read: the records without the saved byte and its flag, which the running
+// game alone changes.
+std::string ListImage() {
+    std::string image;
+    uint8 record[CHEAT_RECORD_SIZE];
+    for (uint32 i = 0; i < CheatData.Count && i < MAX_CHEATS; i++) {
+        PackCheatRecord(CheatData.Cheats[i], i == 0, record);
+        record[0] &= (uint8)~CHEAT_FLAG_SAVED_VALID;
+        record[5] = 0;
+        image.append((const char *)record, sizeof record);
+    }
+    return image;
+}
 
 }  // namespace
 
@@ -218,7 +234,7 @@ FILE *OpenCheatFile(const char *path, FileOpenResult &opened) {
 int LoadCheatFile(const char *path) {
     // The list is the file's or empty, never the previous game's.
     CheatData.Count = 0;
-    LoadedCheatFile = CheatFileRecord{path ? path : "", "", false, false};
+    LoadedCheatFile = CheatFileRecord{path ? path : "", "", false, false, ""};
     if (!path)
         return 0;
     FileOpenResult opened = FILE_MISSING;
@@ -245,6 +261,7 @@ int LoadCheatFile(const char *path) {
     }
     LoadCheatFileImage(image, size);
     LoadedCheatFile.ReadRecords = CheatData.Count > 0;
+    LoadedCheatFile.List = ListImage();
     return 1;
 }
 
@@ -254,6 +271,10 @@ int SaveCheatFile(const char *path) {
     const bool loadedHere = LoadedCheatFile.Path == path;
     CheatFileSaveError = 0;
     CheatFileRemoveFailed = false;
+    // A list as it was read is in its file already: the file is left
+    // alone (a read-only one too, which the player locked on purpose).
+    if (loadedHere && ListImage() == LoadedCheatFile.List)
+        return 1;
     if (CheatData.Count == 0) {
         // Only a list read from the file and since emptied deletes it; a
         // file that stays (read-only, or in a folder that may not be
@@ -265,6 +286,7 @@ int SaveCheatFile(const char *path) {
                 return 0;
             }
             LoadedCheatFile.ReadRecords = false;
+            LoadedCheatFile.List.clear();
         }
         return 1;
     }
@@ -283,6 +305,7 @@ int SaveCheatFile(const char *path) {
         LoadedCheatFile.ReadRecords = true;
         LoadedCheatFile.Unreadable = false;
         LoadedCheatFile.Opened = path;
+        LoadedCheatFile.List = ListImage();
     }
     return 1;
 }

@@ -52,11 +52,14 @@ int LoadCheatFileImage(const uint8 *data, size_t size);
 void UnpackCheatRecord(const uint8 *record, CheatEntry &c);
 void PackCheatRecord(const CheatEntry &c, bool first, uint8 *record);
 inline constexpr const char CHEAT_FILE_UNREADABLE_TEXT[] = "Cheat file could not be read: the file is left as it is";
-// Written through a temporary file and a rename. An empty list deletes the
-// file only when the last load read its records from it (the player has
-// deleted them since); otherwise the file is left as it is. A list is never
-// written over a file the last load could not read: 0 then, as for a failed
-// write. 1 on success.
+// Written through a temporary file and a rename, only when the list changed
+// since the last load read it from this file (a cheat added, deleted,
+// enabled, disabled or edited; the saved byte and its flag, which the game
+// changes, do not count): a list as read leaves the file as it is. An empty
+// list deletes the file only when the last load read its records from it
+// (the player has deleted them since); otherwise the file is left as it is.
+// A list is never written over a file the last load could not read: 0
+// then, as for a failed write. 1 on success.
 int SaveCheatFile(const char *path);
 // Why the last SaveCheatFile returned 0: its failed write's (or removal's)
 // errno, or 0 when it left a file that could not be read at load as it is.

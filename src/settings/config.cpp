@@ -652,34 +652,44 @@ bool WriteConfigTo(const char *path)
     return WriteWholeFile(path, text.data(), text.size());
 }
 
-// The configuration path of an executable: ".exe" replaced, or ".ini"
-// appended when the name has no ".exe".
+// The file beside an executable: ".exe" replaced, or ".ini" appended when
+// the name has no ".exe"; however long the path.
+std::string FileBesideProgram(const char *executable)
+{
+    std::string path = executable;
+    if (path.size() >= 4 && strcasecmp(path.c_str() + path.size() - 4, ".exe") == 0)
+        path.resize(path.size() - 4);
+    return path + ".ini";
+}
+
+// The configuration path of an executable, when it fits.
 bool ConfigPathOf(const char *executable, char *out)
 {
-    const size_t length = strlen(executable);
-    if (length >= CONFIG_PATH_SIZE)
+    const std::string path = FileBesideProgram(executable);
+    if (path.size() >= CONFIG_PATH_SIZE)
         return false;
-    const bool exe = length >= 4 && strcasecmp(executable + length - 4, ".exe") == 0;
-    const size_t stem = exe ? length - 4 : length;
-    if (stem + 4 >= CONFIG_PATH_SIZE)
-        return false;
-    memcpy(out, executable, stem);
-    memcpy(out + stem, ".ini", 5);
+    memcpy(out, path.c_str(), path.size() + 1);
     return true;
 }
 
 // When the file beside the program cannot be made, the user's
-// configuration folder holds it instead.
-bool FallbackConfigPath(char *out)
+// configuration folder holds it instead: a file of each copy's own, named
+// after a hash of the path of the file it stands for, so no copy ever reads
+// or writes another's.
+bool FallbackConfigPath(const std::string &standsFor, char *out)
 {
 #ifdef _WIN32
+    (void)standsFor;
     (void)out;
     return false;
 #else
     char folder[CONFIG_PATH_SIZE];
     if (SHGetFolderPathA(nullptr, CSIDL_APPDATA, nullptr, 0, folder) != S_OK)
         return false;
-    const int n = snprintf(out, CONFIG_PATH_SIZE, "%s/tamrikov/tamrikov.ini", folder);
+    uint64 hash = 14695981039346656037ull;  // FNV-1a
+    for (const char c : standsFor)
+        hash = (hash ^ (unsigned char)c) * 1099511628211ull;
+    const int n = snprintf(out, CONFIG_PATH_SIZE, "%s/tamrikov/tamrikov-%016llx.ini", folder, (unsigned long long)hash);
     return n > 0 && n < (int)CONFIG_PATH_SIZE;
 #endif
 }
@@ -789,8 +799,8 @@ void SaveConfigFile()
     // file there could not be read, or the file read is one the player made
     // read-only: a copy elsewhere would be read at the next start and undo
     // the lock. Either way the player is told.
-    char fallback[CONFIG_PATH_SIZE] = "";
-    const bool other = !FileIsReadOnly(ConfigState.ConfigFilePath) && FallbackConfigPath(fallback) &&
+    const char *fallback = ConfigState.FallbackPath;
+    const bool other = !FileIsReadOnly(ConfigState.ConfigFilePath) && fallback[0] &&
                        strcmp(fallback, ConfigState.ConfigFilePath) != 0 &&
                        (!FileExists(fallback) || FileReadable(fallback));
     if (other && MakeFolderOf(fallback) && WriteConfigTo(fallback)) {
@@ -812,7 +822,8 @@ namespace {
 // The start with the file beside the program at primary, or (null) with no
 // such file, its path being too long for one: the user's configuration
 // folder alone then, as when the file beside the program cannot be made.
-void LoadConfigFileBeside(const char *primary)
+// standsFor is the path of the file beside the program, however long.
+void LoadConfigFileBeside(const char *primary, const std::string &standsFor)
 {
     ConfigState = ConfigStateRecord{};
     if (!StartDirectory[0] && GetCurrentDirectoryA(sizeof StartDirectory, StartDirectory) == 0)
@@ -826,8 +837,10 @@ void LoadConfigFileBeside(const char *primary)
     // user's configuration folder; the exit writes back to the file read. A
     // fallback written after the file beside the program holds the settings
     // of an exit that could not write that file, so it is the one read.
-    char fallback[CONFIG_PATH_SIZE] = "";
-    const bool haveFallback = FallbackConfigPath(fallback);
+    char *fallback = ConfigState.FallbackPath;
+    const bool haveFallback = FallbackConfigPath(standsFor, fallback);
+    if (!haveFallback)
+        fallback[0] = 0;
     if (!primary && !haveFallback) {
         // Nowhere to keep the settings: the exit says so.
         ConfigState.ConfigDisabled = 1;
@@ -894,22 +907,21 @@ void LoadConfigFileFor(const char *executablePath)
         ConfigState.ConfigDisabled = 1;
         return;
     }
-    LoadConfigFileBeside(ConfigPathOf(executablePath, primary) ? primary : nullptr);
+    LoadConfigFileBeside(ConfigPathOf(executablePath, primary) ? primary : nullptr, FileBesideProgram(executablePath));
 }
 
 void LoadConfigFile()
 {
-    char executable[CONFIG_PATH_SIZE + 1];
+    // The whole path, however long: a program with no room for the file
+    // beside it still has a fallback of its own.
+    char executable[4200];
     const DWORD length = GetModuleFileNameA(nullptr, executable, sizeof executable);
-    if (length == 0) {
+    if (length == 0 || length >= sizeof executable) {
         ConfigState = ConfigStateRecord{};
         ConfigState.ConfigDisabled = 1;
         return;
     }
-    if (length >= CONFIG_PATH_SIZE)
-        LoadConfigFileBeside(nullptr);  // no room for the file beside the program
-    else
-        LoadConfigFileFor(executable);
+    LoadConfigFileFor(executable);
 }
 
 // ---------------------------------------------------------------------------

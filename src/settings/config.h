@@ -19,17 +19,21 @@ struct ConfigStateRecord {
     // why, which the exit says.
     char UnsavedPath[CONFIG_PATH_SIZE];
     int32 UnsavedError;
+    // This copy's file in the user's configuration folder ("" for none).
+    char FallbackPath[CONFIG_PATH_SIZE];
 };
 extern ConfigStateRecord ConfigState;
 // The current directory when the program started.
 extern char StartDirectory[CONFIG_PATH_SIZE];
 
-// Reads the file beside the executable when it can be read, else the one in
-// the user's configuration folder (the newer of the two when both can be
-// read); on the first run it creates one with every default, beside the
-// executable when that folder can be written, else in the user's folder. A
-// file that is there but cannot be read is never written over. A program
-// whose path is too long for a file beside it uses the user's folder alone.
+// Reads the file beside the executable when it can be read, else this
+// copy's own file in the user's configuration folder (the newer of the two
+// when both can be read), whose name carries a hash of the path of the file
+// beside the executable: no copy reads or writes another's. On the first
+// run it creates one with every default, beside the executable when that
+// folder can be written, else in the user's folder. A file that is there
+// but cannot be read is never written over. A program whose path is too
+// long for a file beside it uses the user's folder alone.
 void LoadConfigFile();
 // The same for a given executable path; the tests use it.
 void LoadConfigFileFor(const char *executablePath);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -305,21 +306,127 @@ TEST(SaveFiles, TemporariesOfKilledWritesGoWhenTheirTargetIsNextWritten)
     ASSERT_EQ(Entries(folder.Path).size(), kept.size() + 4);
 
     const std::vector<uint8> bytes(64, 0x3C);
+    std::vector<std::string> expected = kept;
+    expected.push_back("victim");
+    std::sort(expected.begin(), expected.end());
     {
-        // A write that fails removes nothing.
+        // A write that fails (the disk is full) removes them as well.
         FileSizeLimit full(16);
         EXPECT_FALSE(WriteWholeFile(path.c_str(), bytes.data(), bytes.size()));
     }
-    EXPECT_EQ(Entries(folder.Path).size(), kept.size() + 4);
-    ASSERT_TRUE(WriteWholeFile(path.c_str(), bytes.data(), bytes.size()));
-    std::vector<std::string> expected = kept;
-    expected.push_back("game.srm");
-    expected.push_back("victim");
-    std::sort(expected.begin(), expected.end());
     EXPECT_EQ(Entries(folder.Path), expected) << "only the stale temporaries of game.srm went, " << killedName
                                                << " among them";
     EXPECT_EQ(ReadFileBytes(victim), (std::vector<uint8>{'k', 'e', 'e', 'p'}));
+    ASSERT_TRUE(WriteWholeFile(path.c_str(), bytes.data(), bytes.size()));
+    expected.push_back("game.srm");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(Entries(folder.Path), expected) << "the fresh temporary stays";
     EXPECT_EQ(ReadFileBytes(path), bytes);
+}
+
+// A small disk of the test's own (root may mount one), filled up: a killed
+// write's stale temporary is removed before the next write of its file, so
+// a disk that it alone filled takes the write, and on a disk that stays
+// full the write fails with the system's reason, the old file whole, the
+// stale temporary gone and a fresh one (another copy's write) kept.
+TEST(SaveFiles, OnAFullDiskTheStaleTemporaryGoesAndAFreshOneStays)
+{
+    testfolder::Folder folder;
+    const std::string disk = folder.File("disk");
+    ASSERT_EQ(mkdir(disk.c_str(), 0700), 0);
+    if (geteuid() != 0 || mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=64k,mode=0700") != 0)
+        GTEST_SKIP() << "no small disk of our own can be mounted here: " << std::strerror(errno);
+    struct Unmount {
+        std::string Path;
+        ~Unmount() { umount2(Path.c_str(), MNT_DETACH); }
+    } unmount{disk};
+    const std::string path = disk + "/game.srm";
+    // More than the page the stale temporary frees.
+    const std::vector<uint8> old(4096, 0x11), next(16384, 0x22), again(16384, 0x44);
+    ASSERT_TRUE(WriteWholeFile(path.c_str(), old.data(), old.size()));
+    // Fills the disk with a file at name; what does not fit is cut.
+    const auto fill = [&](const std::string &name) {
+        std::FILE *f = std::fopen((disk + "/" + name).c_str(), "wb");
+        ASSERT_TRUE(f);
+        setvbuf(f, nullptr, _IONBF, 0);
+        const std::vector<uint8> block(4096, 0x33);
+        while (std::fwrite(block.data(), 1, block.size(), f) == block.size()) {
+        }
+        std::fclose(f);
+    };
+    const std::string stale = "game.srm.tamrikov-tmp.St4le1", fresh = "game.srm.tamrikov-tmp.Fr3sh1";
+
+    // The stale temporary alone fills the disk.
+    fill(stale);
+    Age(disk + "/" + stale, 3600);
+    EXPECT_TRUE(WriteWholeFile(path.c_str(), next.data(), next.size())) << std::strerror(errno);
+    EXPECT_EQ(ReadFileBytes(path), next);
+    EXPECT_EQ(Entries(disk), std::vector<std::string>{"game.srm"});
+
+    // Another file fills it: the write fails, and only the stale temporary goes.
+    WriteText(disk + "/" + stale, "killed");
+    Age(disk + "/" + stale, 3600);
+    WriteText(disk + "/" + fresh, "writing");
+    Age(disk + "/" + fresh, 20);
+    fill("filler");
+    errno = 0;
+    EXPECT_FALSE(WriteWholeFile(path.c_str(), again.data(), again.size()));
+    EXPECT_EQ(errno, ENOSPC) << std::strerror(errno);
+    EXPECT_EQ(ReadFileBytes(path), next);
+    EXPECT_EQ(Entries(disk), (std::vector<std::string>{"filler", "game.srm", fresh}));
+}
+
+// The temporary's name within the system's limits on a name and on the whole
+// path (Windows: 255 characters a name, 260 the path with its ending zero),
+// for a name of any length in a folder of any length.
+TEST(SaveFiles, ATemporaryIsShortenedByThePathsLengthOrNotMadeAtAll)
+{
+    constexpr size_t kMarker = sizeof ".tamrikov-tmp." - 1, kShortest = kMarker + 8 + 1 + TEMPORARY_RANDOM_CHARS;
+    struct Case {
+        const char *what;
+        size_t prefix, name, nameLimit, pathLimit;
+        bool whole;  // the whole name kept
+        bool fits;   // any temporary made
+    };
+    const Case cases[] = {
+        {"Windows: a short path", 100, 20, 255, 260, true, true},
+        {"Windows: the whole name just fits", 259 - 20 - kMarker - 6, 20, 255, 260, true, true},
+        {"Windows: one character more", 259 - 20 - kMarker - 5, 20, 255, 260, false, true},
+        {"Windows: a path of 245 characters", 200, 45, 255, 260, false, true},
+        {"Windows: the shortest temporary just fits", 259 - kShortest, 45, 255, 260, false, true},
+        {"Windows: not even the shortest fits", 260 - kShortest, 12, 255, 260, false, false},
+        {"Windows: a folder at the limit", 258, 1, 255, 260, false, false},
+        {"Windows: a folder past the limit", 400, 1, 255, 260, false, false},
+        {"Linux: a long name in a short folder", 40, 250, 255, 4096, false, true},
+        {"Linux: a short name near the path's limit", 4095 - 12 - kMarker - 6, 12, 255, 4096, true, true},
+        {"Linux: a folder past the path's limit", 4095 - kShortest + 1, 12, 255, 4096, false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string name;
+        while (name.size() < c.name)
+            name += (char)('a' + name.size() % 26);
+        const std::string stem = TemporaryStemFor(name, c.prefix, c.nameLimit, c.pathLimit);
+        EXPECT_EQ(!stem.empty(), c.fits) << stem;
+        if (stem.empty())
+            continue;
+        const size_t length = stem.size() + TEMPORARY_RANDOM_CHARS;
+        EXPECT_LE(length, c.nameLimit) << "within the name's limit";
+        EXPECT_LE(c.prefix + length, c.pathLimit - 1) << "within the path's limit";
+        EXPECT_EQ(stem == name + ".tamrikov-tmp.", c.whole) << stem;
+        if (!c.whole) {
+            // The name's start, the marker, 8 hex digits of the whole name.
+            const size_t marker = stem.find(".tamrikov-tmp.");
+            ASSERT_NE(marker, std::string::npos);
+            EXPECT_EQ(name.rfind(stem.substr(0, marker), 0), 0u);
+            EXPECT_EQ(stem.size() - marker, kMarker + 9);
+            EXPECT_TRUE(c.prefix + length == c.pathLimit - 1 || length == c.nameLimit)
+                << "as much of the name as the limits let: " << c.prefix + length;
+        }
+    }
+    // Two long names that start alike get temporaries of their own.
+    const std::string a(250, 'q'), b = a.substr(0, 249) + "r";
+    EXPECT_NE(TemporaryStemFor(a, 200, 255, 260), TemporaryStemFor(b, 200, 255, 260));
 }
 
 TEST(SaveFiles, AFailedWriteLeavesItsReasonInErrno)

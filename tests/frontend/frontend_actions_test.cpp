@@ -32,6 +32,7 @@
 #include "ppu.h"
 #include "read_back.h"
 #include "sheet.h"
+#include "snapshot.h"
 #include "test_folder.h"
 
 namespace {
@@ -411,6 +412,49 @@ TEST_F(GameActions, AMovieRecordedThroughTheMenuPlaysBackTheSameGame)
     MovieState.Slot = 9;
     HotKey(19);
     EXPECT_EQ(MovieState.Slot, 0);
+}
+
+// A recording onto a slot whose snapshot or movie is read-only (by its mode,
+// so for root as well) never starts: the game is not reset, both files stay
+// as they were, and the text says which file and why, as a snapshot's write
+// does.
+TEST_F(GameActions, ARecordingOntoReadOnlyFilesKeepsTheGameAndSaysWhy)
+{
+    HeadlessOptions.QuietMessages = 1;
+    for (const char *locked : {"demo.m0s", "demo.m0t"})
+        for (const uint8 resetStart : {0, 1, 2}) {
+            SCOPED_TRACE(std::string(locked) + ", reset start " + std::to_string(resetStart));
+            for (const char *name : {"demo.m0s", "demo.m0t"}) {
+                std::ofstream(Folder.File(name), std::ios::binary) << "kept";
+                ASSERT_EQ(chmod(Folder.File(name).c_str(), std::string(name) == locked ? 0444 : 0644), 0);
+            }
+            MovieState.ResetStart = resetStart;
+            RunFrames(3);
+            const std::vector<uint8> ram(Memory.WorkRam, Memory.WorkRam + 0x20000);
+            const auto registers = Registers;
+            ClearStatusMessages();
+            Command(40801);  // Record
+            EXPECT_EQ(MovieState.State, 0);
+            EXPECT_EQ(MovieState.PendingReset, 0);
+            EXPECT_EQ(std::vector<uint8>(Memory.WorkRam, Memory.WorkRam + 0x20000), ram) << "the game is as it was";
+            EXPECT_EQ(memcmp(&Registers, &registers, sizeof Registers), 0);
+            char text[600];
+            snprintf(text, sizeof text, SNAPSHOT_READ_ONLY_TEXT, Folder.File(locked).c_str());
+            EXPECT_EQ(Status(), text);
+            EXPECT_EQ(std::string(LastCoreMessage), text);
+            for (const char *name : {"demo.m0s", "demo.m0t"})
+                EXPECT_EQ(ReadFileBytes(Folder.File(name)), (std::vector<uint8>{'k', 'e', 'p', 't'})) << name;
+            RunFrames(3);  // and it runs on
+        }
+    // Once the files may be written, the recording starts.
+    for (const char *name : {"demo.m0s", "demo.m0t"})
+        ASSERT_EQ(chmod(Folder.File(name).c_str(), 0644), 0);
+    MovieState.ResetStart = 0;
+    Command(40801);
+    EXPECT_EQ(Status(), "Movie Rec Start");
+    EXPECT_EQ(MovieState.State, MOVIE_RECORDING);
+    for (const std::string &name : testfolder::Entries(Folder.Path))
+        EXPECT_EQ(name.find(".tamrikov-tmp."), std::string::npos) << "a temporary left by the checks: " << name;
 }
 
 // The reset events of a recording: the frame and kind of each, in order.

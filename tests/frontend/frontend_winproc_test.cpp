@@ -19,6 +19,7 @@
 #include "keep_globals.h"
 #include "movie.h"
 #include "ppu.h"
+#include "read_back.h"
 #include "test_folder.h"
 #include "write_failure.h"
 
@@ -599,6 +600,17 @@ TEST_F(Loading, ACheatFileNotSavedIsSaidWithItsCause)
     ASSERT_EQ(HeadlessBoxes.size(), 1u);
     EXPECT_EQ(HeadlessBoxes[0].Text, BoxText(CHEAT_FILE_NOT_REMOVED_TEXT, cht, strerror(EACCES)));
     EXPECT_EQ(std::filesystem::file_size(cht), CHEAT_RECORD_SIZE) << "the file still holds the cheat";
+
+    // A read-only file whose list the player never changed: leaving the
+    // game, after frames that applied the cheat, says nothing.
+    ASSERT_TRUE(LoadRomFile(Cart("demo").c_str()));
+    ASSERT_EQ(CheatData.Count, 1u);
+    const std::vector<uint8> kept = ReadFileBytes(cht);
+    RunFrames(3);
+    HeadlessBoxes.clear();
+    SaveRunningGameFiles();
+    EXPECT_TRUE(HeadlessBoxes.empty()) << HeadlessBoxes[0].Text;
+    EXPECT_EQ(ReadFileBytes(cht), kept);
     GuiState.Idle = 1;
 }
 

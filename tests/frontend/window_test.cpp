@@ -138,7 +138,7 @@ TEST_F(WindowOnXvfb, AProgramOfALongPathKeepsItsSettingsInTheUsersFolder)
     std::string program = Folder + "/";
     while (program.size() < 300)
         program += 'p';
-    const std::string settings = Folder + "/home/.config/tamrikov/tamrikov.ini";
+    const std::string users = Folder + "/home/.config/tamrikov";
     const auto quit = [&] {
         X->CloseWindow();
         int status = 0;
@@ -157,6 +157,15 @@ TEST_F(WindowOnXvfb, AProgramOfALongPathKeepsItsSettingsInTheUsersFolder)
     int width = 0, height = 0, width2 = 0, height2 = 0;
     size(&width, &height);
     quit();
+    // The program's own file there, named after the path it stands for.
+    std::vector<std::string> made;
+    for (const auto &entry : fs::directory_iterator(users))
+        made.push_back(entry.path().filename().string());
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_TRUE(made[0].size() == 29 && made[0].rfind("tamrikov-", 0) == 0 &&
+                made[0].find_first_not_of("0123456789abcdef", 9) == 25 && made[0].substr(25) == ".ini")
+        << made[0];
+    const std::string settings = users + "/" + made[0];
     std::string config = ReadFile(settings);
     EXPECT_NE(config.find("demo.sfc"), std::string::npos) << "the exit saved the game played\n" << config;
     for (const auto &entry : fs::directory_iterator(Folder))

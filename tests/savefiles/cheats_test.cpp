@@ -271,6 +271,96 @@ TEST_F(CheatFile, OnlyAListReadFromTheFileAndThenEmptiedDeletesIt)
     EXPECT_EQ(ReadFileBytes(path).size(), CHEAT_RECORD_SIZE);
 }
 
+// The file is written only when the list changed since it was read: a
+// list as read leaves the file as it is, a read-only one too (by its mode,
+// so for root as well), however often the game has changed the saved byte
+// and its flag; each change the player makes is written, or refused with
+// the reason by a read-only file.
+TEST_F(CheatFile, OnlyAListChangedSinceItWasReadIsWritten)
+{
+    struct Change {
+        const char *what;
+        void (*make)();
+        bool changed;
+    };
+    const Change changes[] = {
+        {"none", [] {}, false},
+        {"the saved bytes and their flags, as the game leaves them",
+         [] {
+             for (uint32 i = 0; i < CheatData.Count; i++) {
+                 CheatData.Cheats[i].SavedByte ^= 0x5A;
+                 CheatData.Cheats[i].SavedValid ^= 1;
+             }
+         },
+         false},
+        {"a cheat added", [] { AddCheat(false, 0x7E0100, 0x42); }, true},
+        {"a cheat deleted",
+         [] {
+             CheatData.Cheats[1].Enabled = 0;  // nothing to undo in memory
+             DeleteCheat(1);
+         },
+         true},
+        {"every cheat deleted",
+         [] {
+             for (uint32 i = 0; i < CheatData.Count; i++)
+                 CheatData.Cheats[i].Enabled = 0;
+             DeleteAllCheats();
+         },
+         true},
+        {"a cheat enabled", [] { CheatData.Cheats[0].Enabled = 1; }, true},
+        {"a cheat disabled", [] { CheatData.Cheats[1].Enabled = 0; }, true},
+        {"a value edited", [] { CheatData.Cheats[2].Value ^= 1; }, true},
+        {"an address edited", [] { CheatData.Cheats[2].Address ^= 0x10; }, true},
+        {"a name edited", [] { CheatData.Cheats[2].Name[0] = 'X'; }, true},
+    };
+    const std::string path = Folder.File("game.cht");
+    for (const bool readOnly : {false, true})
+        for (const Change &c : changes) {
+            SCOPED_TRACE(std::string(c.what) + (readOnly ? ", read-only" : ""));
+            FillList();
+            CheatData.Count = 3;
+            ASSERT_EQ(SaveCheatFile(Folder.File("other.cht").c_str()), 1);  // not the file below
+            ASSERT_EQ(rename(Folder.File("other.cht").c_str(), path.c_str()), 0);
+            const struct timespec past[2] = {{1000000000, 0}, {1000000000, 0}};
+            ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), past, 0), 0);
+            if (readOnly) {
+                ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+            }
+            const std::vector<uint8> before = ReadFileBytes(path);
+            struct stat was;
+            ASSERT_EQ(stat(path.c_str(), &was), 0);
+            ASSERT_EQ(LoadCheatFile(path.c_str()), 1);
+            c.make();
+            const int saved = SaveCheatFile(path.c_str());
+            struct stat now;
+            const bool there = stat(path.c_str(), &now) == 0;
+            if (!c.changed || readOnly) {
+                EXPECT_EQ(saved, c.changed ? 0 : 1);
+                EXPECT_EQ(CheatFileSaveError, c.changed ? EACCES : 0);
+                ASSERT_TRUE(there);
+                EXPECT_EQ(now.st_ino, was.st_ino) << "the file is left as it is";
+                EXPECT_EQ(now.st_mtime, was.st_mtime);
+                EXPECT_EQ(ReadFileBytes(path), before);
+            } else {
+                EXPECT_EQ(saved, 1);
+                EXPECT_EQ(there, CheatData.Count > 0) << "written, or removed with its last cheat";
+                // Saved, the list is as its file holds it again: a second
+                // exit writes nothing.
+                EXPECT_EQ(SaveCheatFile(path.c_str()), 1);
+                if (there) {
+                    EXPECT_NE(ReadFileBytes(path), before);
+                    struct stat again;
+                    ASSERT_EQ(stat(path.c_str(), &again), 0);
+                    EXPECT_EQ(again.st_ino, now.st_ino) << "a second exit writes nothing";
+                } else {
+                    EXPECT_NE(access(path.c_str(), F_OK), 0);
+                }
+            }
+            chmod(path.c_str(), 0644);
+            std::remove(path.c_str());
+        }
+}
+
 TEST(CheatRecords, AddressesAreMaskedTo24Bits)
 {
     KeepGlobals kept{Keep(CheatData)};

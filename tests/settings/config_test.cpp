@@ -3,7 +3,9 @@
 // the checks on every value and where the file lives.
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,6 +15,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -49,6 +52,19 @@ bool IsFolder(const std::string &path)
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// The settings file, in the user's configuration folder config, of the
+// copy whose file beside it is at beside: named after the FNV-1a hash of
+// that path, a name that must never change (an update would lose the
+// settings kept there).
+std::string FallbackIn(const std::string &config, const std::string &beside)
+{
+    uint64 hash = 14695981039346656037ull;
+    for (const char c : beside)
+        hash = (hash ^ (unsigned char)c) * 1099511628211ull;
+    char name[40];
+    snprintf(name, sizeof name, "tamrikov-%016llx.ini", (unsigned long long)hash);
+    return config + "/tamrikov/" + name;
+}
 // The records at their built-in defaults, run from a folder of the test's
 // own that also holds "the program".
 class ConfigFile : public FrontEndRecords {
@@ -86,6 +102,8 @@ protected:
         EXPECT_EQ(chdir(OldCwd), 0);
         FrontEndRecords::TearDown();
     }
+
+    std::string FallbackFor(const std::string &beside) const { return FallbackIn(Dir.Path + "/config", beside); }
 
     // The built-in defaults again, as a new start has them.
     void Restart()
@@ -382,7 +400,7 @@ TEST_F(ConfigFile, WhereTheFileLives)
     // A folder the file cannot be made in: the user's configuration folder,
     // which is then read first and written at exit.
     Restart();
-    const std::string fallback = Dir.Path + "/config/tamrikov/tamrikov.ini";
+    const std::string fallback = FallbackFor(Dir.File("missing/tamrikov.ini"));
     mkdir((Dir.Path + "/config").c_str(), 0700);
     LoadConfigFileFor(Dir.File("missing/tamrikov").c_str());
     EXPECT_FALSE(ConfigState.ConfigDisabled);
@@ -422,14 +440,18 @@ TEST_F(ConfigFile, WhereTheFileLives)
 // with no such folder the exit says nothing was saved.
 TEST_F(ConfigFile, AProgramOfALongPathKeepsItsSettingsInTheUsersFolder)
 {
-    const std::string fallback = Dir.Path + "/config/tamrikov/tamrikov.ini";
     std::string name = Dir.Path + "/";
     while (name.size() < 256)
         name += 'y';
     name.resize(256);
-    for (const std::string &program : {name, name.substr(0, 255) + "y.exe", name + std::string(44, 'z')}) {
+    // Each program and the file beside it that its fallback stands for.
+    const std::string longer = name + std::string(44, 'z');
+    const std::pair<std::string, std::string> programs[] = {
+        {name, name + ".ini"}, {name.substr(0, 255) + "y.exe", name + ".ini"}, {longer, longer + ".ini"}};
+    for (const auto &[program, beside] : programs) {
         SCOPED_TRACE(std::to_string(program.size()) + " bytes");
         Restart();
+        const std::string fallback = FallbackFor(beside);
         ExpectSettingsKeptIn(program, fallback, 8);
         ASSERT_EQ(std::remove(fallback.c_str()), 0);
     }
@@ -449,6 +471,120 @@ TEST_F(ConfigFile, AProgramOfALongPathKeepsItsSettingsInTheUsersFolder)
     char text[400];
     snprintf(text, sizeof text, CONFIG_NOT_SAVED_BESIDE_PROGRAM_TEXT, std::strerror(ENAMETOOLONG));
     EXPECT_EQ(ExitBox(), text);
+}
+
+// Copies of the program, each started and ended in turn: one whose file
+// beside it cannot be made (a path too long for it, or a folder it may not
+// write) keeps its settings in a file of its own in the user's folder, and
+// another copy never reads that file (though it is newer than its own) nor
+// writes it; a file in the user's folder of the form used before, which says
+// nothing of whose it is, is read by none and left as it is. Run here, in
+// the folder of the test, with the user's folder at home/.config.
+void CopiesKeepTheirOwnSettings(const std::vector<std::string> &fallingBack, const std::string &own,
+                                const std::function<void()> &restart)
+{
+    const std::string config = "home/.config";
+    const auto beside = [](const std::string &program) { return program + ".ini"; };
+    // A start of program: the file it reads, the filter it read; the exit
+    // writes filter back.
+    const auto run = [&](const std::string &program, int32 filter) {
+        restart();
+        LoadConfigFileFor(program.c_str());
+        const std::pair<std::string, int32> seen{ConfigState.ConfigFilePath, GuiSettings.DoubleRenderingModes16};
+        GuiSettings.DoubleRenderingModes16 = filter;
+        HeadlessBoxes.clear();
+        SaveConfigFile();
+        EXPECT_TRUE(HeadlessBoxes.empty()) << program << ": " << HeadlessBoxes[0].Text;
+        return seen;
+    };
+    // The copy with its own file beside it, older than any other.
+    run(own, 5);
+    struct timespec past[2] = {{1000000000, 0}, {1000000000, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, beside(own).c_str(), past, 0), 0);
+    std::vector<std::string> fallbacks;
+    for (size_t i = 0; i < fallingBack.size(); i++) {
+        SCOPED_TRACE(fallingBack[i]);
+        const std::string fallback = FallbackIn(config, beside(fallingBack[i]));
+        EXPECT_EQ(run(fallingBack[i], (int32)(8 + i)).first, fallback) << "a first start makes its own";
+        EXPECT_EQ(run(fallingBack[i], (int32)(8 + i)), std::make_pair(fallback, (int32)(8 + i)))
+            << "and the next start reads it back";
+        fallbacks.push_back(ReadText(fallback));
+        EXPECT_FALSE(std::filesystem::exists(beside(fallingBack[i])));
+    }
+    EXPECT_EQ(Entries(config + "/tamrikov").size(), fallingBack.size()) << "one file each";
+    EXPECT_EQ(run(own, 6), std::make_pair(beside(own), (int32)5)) << "its own file, not a newer fallback";
+    EXPECT_EQ(run(own, 6).second, 6);
+    for (size_t i = 0; i < fallingBack.size(); i++) {
+        SCOPED_TRACE(fallingBack[i]);
+        EXPECT_EQ(ReadText(FallbackIn(config, beside(fallingBack[i]))), fallbacks[i])
+            << "another copy's exit left it as it was";
+        EXPECT_EQ(run(fallingBack[i], (int32)(8 + i)).second, (int32)(8 + i));
+    }
+
+    // The form used before: one file for every copy.
+    restart();
+    GuiSettings.DoubleRenderingModes16 = 12;
+    const std::string before = config + "/tamrikov/tamrikov.ini", text = FormatConfigFile();
+    WriteText(before, text);
+    EXPECT_EQ(run(own, 6).second, 6);
+    EXPECT_EQ(run(fallingBack[0], 8).second, 8);
+    ASSERT_EQ(std::remove(FallbackIn(config, beside(fallingBack[0])).c_str()), 0);
+    EXPECT_EQ(run(fallingBack[0], 8).second, 2) << "a new start of its own, with the defaults";
+    EXPECT_EQ(run(fallingBack[0], 8).second, 8);
+    EXPECT_EQ(ReadText(before), text) << "the file of the form used before is left as it is";
+}
+
+// As whoever runs the tests (root, where a folder's mode stops nothing): a
+// program of a 300-byte path and one whose folder is a plain file.
+TEST_F(ConfigFile, EachCopyKeepsItsOwnSettingsInTheUsersFolder)
+{
+    struct KeepHome {
+        std::string Old = getenv("HOME") ? getenv("HOME") : "";
+        ~KeepHome() { Old.empty() ? unsetenv("HOME") : setenv("HOME", Old.c_str(), 1); }
+    } keepHome;
+    setenv("HOME", "home", 1);
+    unsetenv("XDG_CONFIG_HOME");
+    ASSERT_EQ(mkdir("home", 0700), 0);
+    ASSERT_EQ(mkdir("own", 0700), 0);
+    WriteText("blocked", "a file, not a folder\n");
+    const std::string longPath = std::string(200, 'p') + "/" + std::string(99, 'q');
+    CopiesKeepTheirOwnSettings({longPath, "blocked/tamrikov"}, "own/tamrikov", [this] { Restart(); });
+}
+
+// As an ordinary user (the user nobody, when the tests run as root), in a
+// process of its own: a program in a folder that user may not write.
+TEST_F(ConfigFile, AsAnOrdinaryUserEachCopyKeepsItsOwnSettingsInTheUsersFolder)
+{
+    constexpr uid_t kNobody = 65534;
+    ASSERT_EQ(mkdir("home", 0755), 0);
+    ASSERT_EQ(mkdir("own", 0755), 0);
+    ASSERT_EQ(mkdir("locked", 0555), 0);
+    ASSERT_EQ(mkdir("also-locked", 0555), 0);
+    if (geteuid() == 0) {
+        // The user's own folders; the test's folder is theirs to enter.
+        for (const char *folder : {"home", "own"})
+            ASSERT_EQ(chown(folder, kNobody, kNobody), 0);
+        ASSERT_EQ(chmod(Dir.Path.c_str(), 0755), 0);
+    }
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Its failures are printed here; the status says whether there were any.
+        if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0))
+            _exit(2);
+        setenv("HOME", "home", 1);
+        unsetenv("XDG_CONFIG_HOME");
+        CopiesKeepTheirOwnSettings({"locked/tamrikov", "also-locked/tamrikov"}, "own/tamrikov",
+                                   [this] { Restart(); });
+        std::fflush(nullptr);
+        _exit(HasFailure() ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the ordinary user's copies failed (above), status "
+                                                               << status;
+    EXPECT_TRUE(Entries(Dir.File("locked")).empty());
 }
 
 // A file the player made read-only is read, kept as it is at exit and never
@@ -481,7 +617,7 @@ TEST_F(ConfigFile, AReadOnlyFileIsReadAndKeptWithNoCopyElsewhere)
 // never one it could not read, and says so when that write fails.
 TEST_F(ConfigFile, TheExitWritesTheFileReadAndNeverOneThatCouldNotBeRead)
 {
-    const std::string fallback = Dir.Path + "/config/tamrikov/tamrikov.ini";
+    const std::string fallback = FallbackFor(Ini);
     const auto box = [](const char *format, const std::string &a, const std::string &b = "",
                         const std::string &c = "") {
         char text[1200];
@@ -552,7 +688,6 @@ TEST_F(ConfigFile, TheUsersFolderIsMadeWholeOrTheExitSaysWhyNothingWasSaved)
     const std::string home = Dir.File("home");
     setenv("HOME", home.c_str(), 1);
     unsetenv("XDG_CONFIG_HOME");
-    const std::string fallback = home + "/.config/tamrikov/tamrikov.ini";
 
     // What stands in the way beside the program: a folder at the file's
     // name, or a plain file where the program's folder would be.
@@ -574,7 +709,7 @@ TEST_F(ConfigFile, TheUsersFolderIsMadeWholeOrTheExitSaysWhyNothingWasSaved)
         else
             WriteText(c.Blocker, "a file, not a folder\n");
         Restart();
-        ExpectSettingsKeptIn(c.Program, fallback, 6);
+        ExpectSettingsKeptIn(c.Program, FallbackIn(home + "/.config", c.Program + ".ini"), 6);
         std::filesystem::remove_all(home);
         std::filesystem::remove_all(c.Blocker);
     }
@@ -588,6 +723,7 @@ TEST_F(ConfigFile, TheUsersFolderIsMadeWholeOrTheExitSaysWhyNothingWasSaved)
     Restart();
     LoadConfigFileFor(Program.c_str());
     EXPECT_TRUE(ConfigState.ConfigDisabled);
+    const std::string fallback = FallbackIn(home + "/.config", Ini);
     EXPECT_EQ(ExitBox(), Said(CONFIG_NOT_SAVED_TEXT, fallback, ENOTDIR));
     EXPECT_TRUE(IsFolder(Ini)) << "the folder is left as it is";
 

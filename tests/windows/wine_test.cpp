@@ -402,6 +402,69 @@ TEST_F(WindowsProgramUnderWine, RecordsTheGameIntoAnAviFile)
               "");
 }
 
+// The Windows program in a folder whose path, as the system sees it
+// ("Z:" and the folder), is prefix characters long, as folder/program; the
+// folder is made. Empty when the test's folder is too long for it.
+std::string ProgramAtPathLength(const std::string &testFolder, size_t prefix, const std::string &program)
+{
+    const size_t used = 2 + testFolder.size() + 1;  // "Z:", the test's folder, a separator
+    if (prefix < used + 1 || prefix - used > 255)
+        return std::string();
+    const std::string folder = testFolder + "/" + std::string(prefix - used, 'f');
+    fs::create_directory(folder);
+    fs::copy_file(TAMRIKOV_WINDOWS_EXE, folder + "/" + program);
+    return folder + "/" + program;
+}
+
+// The names in folder that are temporaries of a save.
+std::vector<std::string> TemporariesIn(const std::string &folder)
+{
+    std::vector<std::string> found;
+    for (const auto &entry : fs::directory_iterator(folder))
+        if (entry.path().filename().string().find(".tamrikov-tmp.") != std::string::npos)
+            found.push_back(entry.path().filename().string());
+    return found;
+}
+
+// Where the system limits the whole path to 259 characters, a settings file
+// whose path is 246 characters long is saved through a temporary shortened
+// to fit; in a folder that leaves no room for even the shortest temporary,
+// the save is refused (the exit's box says so) and no temporary is left.
+TEST_F(WindowsProgramUnderWine, ASaveOfALongPathFitsItsTemporaryOrLeavesNone)
+{
+    const std::string name = "tamrikov-" + std::string(32, 'n') + ".exe";  // 45 characters
+    const std::string program = ProgramAtPathLength(Folder, 200, name);
+    if (program.empty())
+        GTEST_SKIP() << "the test's folder is too long: " << Folder;
+    const std::string folder = fs::path(program).parent_path().string();
+    const std::string ini = folder + "/tamrikov-" + std::string(32, 'n') + ".ini";
+    ASSERT_EQ(2 + ini.size(), 246u);
+    ASSERT_TRUE(X->StartCommand({"wine", program}, Env)) << X->Error;
+    EXPECT_EQ(WaitForMenuBar(), "") << ReadFile(X->LogPath());
+    X->CloseWindow();
+    int status = 0;
+    ASSERT_TRUE(X->WaitForExit(30000, &status)) << "the program did not end (a box about its settings?)\n"
+                                                 << ReadFile(X->LogPath());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadFile(X->LogPath());
+    EXPECT_EQ(ReadFile(ini).rfind(";Config File\r\n", 0), 0u) << "the settings were saved";
+    EXPECT_EQ(TemporariesIn(folder), std::vector<std::string>{});
+
+    // Not even the shortest temporary fits beside "t.ini" here.
+    const std::string shortName = ProgramAtPathLength(Folder, 241, "t.exe");
+    ASSERT_FALSE(shortName.empty());
+    const std::string tight = fs::path(shortName).parent_path().string();
+    ASSERT_TRUE(X->StartCommand({"wine", shortName}, Env)) << X->Error;
+    EXPECT_EQ(WaitForMenuBar(), "") << ReadFile(X->LogPath());
+    X->CloseWindow();
+    const Window box = xsession::WaitForWindow(X->XDisplay, "TamrikW");
+    EXPECT_NE(box, 0u) << "the exit says the settings were not saved";
+    if (box)
+        xsession::CloseWindow(X->XDisplay, box);
+    ASSERT_TRUE(X->WaitForExit(30000, &status)) << "the program did not end\n" << ReadFile(X->LogPath());
+    EXPECT_FALSE(fs::exists(tight + "/t.ini"));
+    EXPECT_EQ(TemporariesIn(tight), std::vector<std::string>{});
+}
+
 // One line of a configuration file: "[section] key" and its value.
 using Entries = std::vector<std::pair<std::string, std::string>>;
 
