@@ -165,8 +165,8 @@ TEST_F(DialogModel, DropDownListsKeepTheirEntries) {
     for (auto [id, code] : Log.Commands)
         if (id == ID_COMBO)
             codes.push_back(code);
-    const std::vector<int> expected = {CBN_SELENDOK, CBN_CLOSEUP, CBN_SELCHANGE, CBN_SELENDOK, CBN_CLOSEUP,
-                                       CBN_SELCHANGE};
+    // A closed list stepped by a key has no list to close up.
+    const std::vector<int> expected = {CBN_SELENDOK, CBN_CLOSEUP, CBN_SELCHANGE, CBN_SELENDOK, CBN_SELCHANGE};
     EXPECT_EQ(codes, expected);
     EXPECT_EQ(Log.Commands.back(), (std::pair<int, int>{IDCANCEL, BN_CLICKED}));
 }
