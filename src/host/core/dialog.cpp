@@ -16,6 +16,7 @@
 #include <vector>
 
 void (*HostDialogOpened)(HWND dialog, int templateId);
+void (*HostControlNotified)(HWND control, UINT code);
 const HostDialogLoopHooks *HostDialogLoop;
 void (*HostDialogBaseUnits)(int points, bool japanese, int *cx, int *cy);
 
@@ -256,6 +257,8 @@ void DeleteDialog(HostDialog *d) {
 }
 
 void Notify(const DialogControl *c, UINT code) {
+    if (HostControlNotified)
+        HostControlNotified((HWND)c, code);
     SendMessageA((HWND)c->Parent, WM_COMMAND, MAKEWPARAM(c->Id, code), (LPARAM)c);
 }
 

@@ -79,6 +79,9 @@ void HostTypeIntoEdit(HWND edit, const char *text);
 // through the dialog manager, as the system's would; F10 and Alt keys as
 // WM_SYSKEYDOWN.
 void HostDialogKey(HWND dialog, int virtualKey, bool down);
+// Called as a control tells its dialog of a change (WM_COMMAND), with its
+// state then: the SDL program's trace of what each control did.
+extern void (*HostControlNotified)(HWND control, UINT code);
 // The innermost modal dialog, or null.
 HWND HostActiveDialog();
 

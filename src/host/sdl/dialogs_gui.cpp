@@ -6,6 +6,7 @@
 // messages (through dialogmodel.h) once the frame is drawn; keys go through
 // the dialog manager, so Tab, Enter, Escape and the key fields work as they
 // do on the system.
+#include "diagnostics.h"
 #include "dialogmodel.h"
 #include "droplist.h"
 #include "gui.h"
@@ -551,8 +552,28 @@ void Pump() {
 
 constexpr HostDialogLoopHooks kHooks{BeginDialog, Pump, EndDialogLoop};
 
+// What a control told its dialog, with what it shows then (the window
+// tests read it from the trace).
+void TraceNotice(HWND control, UINT code) {
+    char text[256] = {};
+    GetWindowTextA(control, text, sizeof text);
+    const int id = GetDlgCtrlID(control);
+    if (SendMessageA(control, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) {
+        DWORD from = 0, to = 0;
+        SendMessageA(control, EM_GETSEL, (WPARAM)&from, (LPARAM)&to);
+        Diagnostic("dialog: edit %d tells %u, text \"%s\" selected %u-%u", id, code, text, (unsigned)from,
+                   (unsigned)to);
+    } else if (SendMessageA(control, CB_GETCOUNT, 0, 0) > 0) {
+        Diagnostic("dialog: list %d tells %u, shows %d%s", id, code, (int)SendMessageA(control, CB_GETCURSEL, 0, 0),
+                   SendMessageA(control, CB_GETDROPPEDSTATE, 0, 0) ? ", open" : "");
+    } else {
+        Diagnostic("dialog: control %d tells %u, check %u", id, code, (unsigned)SendMessageA(control, BM_GETCHECK, 0, 0));
+    }
+}
+
 }  // namespace
 
 // The SDL program draws the dialogs, and MapDialogRect counts with their
 // fonts; the headless one leaves the loop bare.
-static const bool kHooksSet = (HostDialogLoop = &kHooks, HostDialogBaseUnits = GuiFontBaseUnits, true);
+static const bool kHooksSet =
+    (HostDialogLoop = &kHooks, HostDialogBaseUnits = GuiFontBaseUnits, HostControlNotified = TraceNotice, true);
