@@ -293,16 +293,20 @@ std::pair<size_t, size_t> GroupOf(const DialogControl *c) {
     return {first, end};
 }
 
-void SetText(DialogControl *c, const char *text, bool notify) {
-    c->Text = text ? text : "";
-    // A text set from outside has the caret at its start, nothing selected.
-    c->Anchor = c->Caret = 0;
+// A new text with the caret at a byte of it (the dialog hears of it with
+// the caret already there).
+void ChangeText(DialogControl *c, const std::string &text, size_t caret, bool notify) {
+    c->Text = text;
+    c->Anchor = c->Caret = std::min(caret, c->Text.size());
     // One-line edits report a new text, as the system's do.
     if (notify && c->Class == CONTROL_EDIT && !(c->Style & ES_MULTILINE)) {
         Notify(c, EN_UPDATE);
         Notify(c, EN_CHANGE);
     }
 }
+
+// A text set from outside has the caret at its start, nothing selected.
+void SetText(DialogControl *c, const char *text, bool notify) { ChangeText(c, text ? text : "", 0, notify); }
 
 // Typed text: what fits the limit, digits only in a number edit.
 bool TypeInto(DialogControl *c, const std::string &text) {
@@ -318,8 +322,7 @@ bool TypeInto(DialogControl *c, const std::string &text) {
     }
     if (taken == c->Text)
         return false;
-    SetText(c, taken.c_str(), true);
-    c->Anchor = c->Caret = c->Text.size();
+    ChangeText(c, taken, taken.size(), true);
     return true;
 }
 
@@ -343,8 +346,9 @@ void TypeOver(DialogControl *c, const std::string &typed) {
     const std::string text = c->Text.substr(0, from) + taken + c->Text.substr(to);
     const size_t caret = from + taken.size();
     if (text != c->Text)
-        SetText(c, text.c_str(), true);
-    c->Anchor = c->Caret = caret;
+        ChangeText(c, text, caret, true);
+    else
+        c->Anchor = c->Caret = caret;
 }
 
 // The edit's own keys: the caret and selection (Shift stretches it),
@@ -613,8 +617,7 @@ LRESULT CALLBACK ControlClassProc(HWND window, UINT message, WPARAM wParam, LPAR
         if (c->Class == CONTROL_EDIT && lParam) {
             const size_t from = SelectionStart(c), to = SelectionEnd(c);
             const std::string with = (const char *)lParam;
-            SetText(c, (c->Text.substr(0, from) + with + c->Text.substr(to)).c_str(), true);
-            c->Anchor = c->Caret = from + with.size();
+            ChangeText(c, c->Text.substr(0, from) + with + c->Text.substr(to), from + with.size(), true);
         }
         return 0;
     case EM_GETSEL:
