@@ -69,6 +69,19 @@ public:
         }
         Settle();
     }
+    // The left button pressed at a point of window, and let go.
+    void Press(Window window, int x, int y) {
+        int rootX = 0, rootY = 0;
+        Window child;
+        XTranslateCoordinates(XDisplay, window, DefaultRootWindow(XDisplay), x, y, &rootX, &rootY, &child);
+        FakeMotion(XDisplay, -1, rootX, rootY, 0);
+        FakeButton(XDisplay, 1, True, 0);
+        Settle();
+    }
+    void Release() {
+        FakeButton(XDisplay, 1, False, 0);
+        Settle();
+    }
     // A left click at a point of window.
     void Click(Window window, int x, int y) {
         int rootX = 0, rootY = 0;
@@ -453,25 +466,49 @@ uint32_t Crc32(const std::string &bytes) {
     return ~crc;
 }
 
-}  // namespace
-
-// The open dialog's list and Tab stops from the keyboard, in a folder of
-// five cartridges that differ in one byte (so the program's line on the one
-// it loaded names it by its CRC): a click and the arrows choose the file
-// Enter opens, keys sent at once each count, Tab and Shift+Tab go through
-// the dialog's controls to the list and the name field.
-TEST_F(DialogsOnXvfb, TheOpenDialogsListAnswersTheKeys) {
-    const std::string roms = Folder + "/roms";
-    fs::create_directory(roms);
-    std::string image = ReadFile(Folder + "/HelloWorld.sfc");
-    ASSERT_EQ(image.size(), 0x8000u);
+// A folder of five cartridges that differ in one byte (so the program's
+// line on the one it loaded names it by its CRC), and a folder "sub" with a
+// sixth, f.sfc: the CRC of each.
+std::map<std::string, uint32_t> FolderOfCartridges(const std::string &folder, const std::string &roms) {
+    fs::create_directories(roms + "/sub");
+    std::string image = ReadFile(folder + "/HelloWorld.sfc");
+    EXPECT_EQ(image.size(), 0x8000u);
     std::map<std::string, uint32_t> crcs;
-    for (char name = 'a'; name <= 'e'; name++) {
+    for (char name = 'a'; name <= 'f'; name++) {
         image[0x4000] = (char)(name - 'a' + 1);  // a padding byte
         const std::string file = std::string(1, name) + ".sfc";
-        std::ofstream(roms + "/" + file, std::ios::binary) << image;
+        std::ofstream(roms + (name == 'f' ? "/sub/" : "/") + file, std::ios::binary) << image;
         crcs[file] = Crc32(image);
     }
+    return crcs;
+}
+
+}  // namespace
+
+// Waits for the program to load a cartridge after offset before of its log:
+// empty when it was the one of crc, else what it loaded (with its log).
+std::string LoadedAfter(xsession::Session &x, size_t before, uint32_t crc) {
+    char line[32];
+    snprintf(line, sizeof line, "CRC32: %08X", (unsigned)crc);
+    std::string loaded;
+    const bool opened = xsession::WaitUntil([&] {
+        const std::string log = ReadFile(x.LogPath());
+        const size_t at = log.find("CRC32: ", before);
+        loaded = at == std::string::npos ? "" : log.substr(at, 15);
+        return !loaded.empty();
+    });
+    if (!opened)
+        return "nothing was opened\n" + ReadFile(x.LogPath());
+    return loaded == line ? "" : "loaded " + loaded + ", not " + line + "\n" + ReadFile(x.LogPath());
+}
+
+// The open dialog's list and Tab stops from the keyboard: a click and the
+// arrows choose the file Enter opens, keys sent at once each count, Tab and
+// Shift+Tab go through the dialog's controls to the list and the name
+// field, Enter on a chosen folder enters it.
+TEST_F(DialogsOnXvfb, TheOpenDialogsListAnswersTheKeys) {
+    const std::string roms = Folder + "/roms";
+    const std::map<std::string, uint32_t> crcs = FolderOfCartridges(Folder, roms);
     Start(0, roms + "/a.sfc");
     if (HasFatalFailure())
         return;
@@ -490,7 +527,9 @@ TEST_F(DialogsOnXvfb, TheOpenDialogsListAnswersTheKeys) {
     const Case cases[] = {
         {"a click, Down, Down", {{S::CLICK_A, {}}, {S::TAP, {XK_Down}}, {S::TAP, {XK_Down}}}, "c.sfc"},
         {"three Downs sent together", {{S::CLICK_A, {}}, {S::TOGETHER, {XK_Down, XK_Down, XK_Down}}}, "d.sfc"},
-        {"Tab from the name field round to the list, Down", {{S::TAP, tabs}, {S::TAP, {XK_Down}}}, "b.sfc"},
+        // The list's first row (the folder) has the focus, unchosen: Down
+        // chooses the second.
+        {"Tab from the name field round to the list, Down", {{S::TAP, tabs}, {S::TAP, {XK_Down}}}, "a.sfc"},
         {"Shift+Tab from the name field to the list, End", {{S::TAP, {XK_Tab}, XK_Shift_L}, {S::TAP, {XK_End}}},
          "e.sfc"},
         // The field's keys: three Backspaces sent together rub out three
@@ -501,6 +540,10 @@ TEST_F(DialogsOnXvfb, TheOpenDialogsListAnswersTheKeys) {
           {S::TOGETHER, {XK_BackSpace, XK_BackSpace, XK_BackSpace}},
           {S::TAP, {XK_s, XK_f, XK_c}}},
          "a.sfc"},
+        // Last, as the next dialog opens in the folder entered.
+        {"Enter on a chosen folder enters it",
+         {{S::TAP, {XK_Tab}, XK_Shift_L}, {S::TAP, {XK_Home, XK_Return}}, {S::TAP, {XK_f, XK_period, XK_s, XK_f, XK_c}}},
+         "f.sfc"},
     };
     size_t skip = 0;
     for (const Case &c : cases) {
@@ -522,18 +565,49 @@ TEST_F(DialogsOnXvfb, TheOpenDialogsListAnswersTheKeys) {
         const size_t before = ReadFile(X->LogPath()).size();
         Input->Tap(XK_Return);
         EXPECT_TRUE(xsession::WaitForNoWindowTitled(X->XDisplay, "Open ROM")) << "Enter left the dialog";
-        char line[32];
-        snprintf(line, sizeof line, "CRC32: %08X", (unsigned)crcs.at(c.Opens));
-        std::string loaded;
-        const bool opened = xsession::WaitUntil([&] {
-            const std::string log = ReadFile(X->LogPath());
-            const size_t at = log.find("CRC32: ", before);
-            loaded = at == std::string::npos ? "" : log.substr(at, 15);
-            return !loaded.empty();
-        });
-        ASSERT_TRUE(opened) << "nothing was opened\n" << ReadFile(X->LogPath());
-        EXPECT_EQ(loaded, line) << "not " << c.Opens;
+        const std::string wrong = LoadedAfter(*X, before, crcs.at(c.Opens));
+        ASSERT_EQ(wrong, "");
     }
+    Close();
+}
+
+// A click in the dialog's first frames on a busy machine: the program is
+// stopped as soon as the dialog is up, the button pressed over a row, the
+// program let go on, the button released: the row is chosen (Enter opens
+// it), not lost to the frame where the name field takes the keyboard.
+TEST_F(DialogsOnXvfb, AClickWhileTheProgramIsStoppedChoosesTheRow) {
+    const std::string roms = Folder + "/roms";
+    const std::map<std::string, uint32_t> crcs = FolderOfCartridges(Folder, roms);
+    Start(0, roms + "/a.sfc");
+    if (HasFatalFailure())
+        return;
+    // Where the rows are, from a first opening.
+    size_t skip = 0;
+    Input->Tap(XK_o, XK_Control_L);
+    const Shown first = WaitForReport("chooser Open ROM\n", "Open ROM", &skip);
+    ASSERT_NE(first.Win, 0u) << ReadFile(X->LogPath());
+    Input->Tap(XK_Escape);
+    ASSERT_TRUE(xsession::WaitForNoWindowTitled(X->XDisplay, "Open ROM"));
+    // Stopped as soon as its window is there, before it has drawn much.
+    const size_t before = ReadFile(X->LogPath()).size();
+    Input->Tap(XK_o, XK_Control_L);
+    Shown open = first;
+    open.Win = 0;
+    xsession::WaitUntil([&] { return (open.Win = xsession::FindWindowTitled(X->XDisplay, "Open ROM")) != 0; },
+                        xsession::PATIENCE, std::chrono::milliseconds(1));
+    ASSERT_NE(open.Win, 0u) << ReadFile(X->LogPath());
+    ASSERT_EQ(kill(X->Program, SIGSTOP), 0);
+    const auto row = first.Said.Texts.find("c.sfc");
+    ASSERT_NE(row, first.Said.Texts.end()) << ReadFile(X->LogPath());
+    Input->Press(open.Win, row->second.first + 6, row->second.second + open.Said.Em / 2);
+    ASSERT_EQ(kill(X->Program, SIGCONT), 0);
+    // The release once the window has read the press.
+    EXPECT_NE(X->WaitForLog("takes a click", before), std::string::npos) << ReadFile(X->LogPath());
+    Input->Release();
+    // The name field takes the chosen name: Enter opens it.
+    Input->Tap(XK_Return);
+    EXPECT_TRUE(xsession::WaitForNoWindowTitled(X->XDisplay, "Open ROM")) << "Enter left the dialog";
+    EXPECT_EQ(LoadedAfter(*X, before, crcs.at("c.sfc")), "");
     Close();
 }
 
