@@ -835,6 +835,7 @@ TEST_F(DialogsOnXvfb, EditsAnswerAsTheSystemsDo) {
     ASSERT_NE(X->WaitForLog("edit 1148 tells 256", tabbed), std::string::npos) << ReadFile(X->LogPath());
     const std::string palFocus = ControlNotices(ReadFile(X->LogPath()), tabbed).back();
     palText = palFocus.substr(palFocus.find('"') + 1, palFocus.rfind('"') - palFocus.find('"') - 1);
+    Photograph("edit-tabbed-into", sheet, page.Said, {});
     const std::vector<ControlRow> rows = {
         {"Tab selected the whole text: a digit replaces it", tap(XK_7),
          {EditSays(1148, EN_UPDATE_, "7", 1, 1), EditSays(1148, EN_CHANGE_, "7", 1, 1)}},
@@ -878,7 +879,11 @@ TEST_F(DialogsOnXvfb, TheOpenDialogsListsAndTheTwoSlotButtonsAnswerAsTheSystemsD
              Input->Tap(XK_F4);
          },
          {ListSays(1075, DROPDOWN, 0, true)}},
-        {"open: Down", tap(XK_Down), {ListSays(1075, SELCHANGE, 1, true)}},
+        {"open: Down", [&] {
+             Input->Tap(XK_Down);
+             Photograph("memory-type-open", open, open.Said, {});
+         },
+         {ListSays(1075, SELCHANGE, 1, true)}},
         {"open: Escape puts it back, the dialog stays", tap(XK_Escape),
          {ListSays(1075, SELENDCANCEL, 0, false), ListSays(1075, CLOSEUP, 0, false), ListSays(1075, SELCHANGE, 0, false)}},
         {"closed: Alt+Down opens", tap(XK_Down, XK_Alt_L), {ListSays(1075, DROPDOWN, 0, true)}},
@@ -888,7 +893,11 @@ TEST_F(DialogsOnXvfb, TheOpenDialogsListsAndTheTwoSlotButtonsAnswerAsTheSystemsD
          },
          {ListSays(1075, SELCHANGE, 2, true), ListSays(1075, SELENDOK, 2, false), ListSays(1075, CLOSEUP, 2, false)}},
         {"closed: Up steps", tap(XK_Up), {ListSays(1075, SELENDOK, 1, false), ListSays(1075, SELCHANGE, 1, false)}},
-        {"closed: Home", tap(XK_Home), {ListSays(1075, SELENDOK, 0, false), ListSays(1075, SELCHANGE, 0, false)}},
+        {"closed: Home", [&] {
+             Input->Tap(XK_Home);
+             Photograph("memory-type-focused", open, open.Said, {});
+         },
+         {ListSays(1075, SELENDOK, 0, false), ListSays(1075, SELCHANGE, 0, false)}},
         {"open, then Tab closes keeping it and moves on to Interleave mode", [&] {
              Input->Tap(XK_F4);
              Input->Tap(XK_Down);
