@@ -165,9 +165,76 @@ TEST_F(DialogModel, DropDownListsKeepTheirEntries) {
     for (auto [id, code] : Log.Commands)
         if (id == ID_COMBO)
             codes.push_back(code);
-    const std::vector<int> expected = {CBN_SELENDOK, CBN_CLOSEUP, CBN_SELCHANGE, CBN_SELENDOK, CBN_CLOSEUP,
-                                       CBN_SELCHANGE};
+    // A closed list stepped by a key has no list to close up.
+    const std::vector<int> expected = {CBN_SELENDOK, CBN_CLOSEUP, CBN_SELCHANGE, CBN_SELENDOK, CBN_SELCHANGE};
     EXPECT_EQ(codes, expected);
+    EXPECT_EQ(Log.Commands.back(), (std::pair<int, int>{IDCANCEL, BN_CLICKED}));
+}
+
+// The dialog manager hands an open list every key but Tab: Escape and Enter
+// end nothing; Tab closes it keeping its value (told as chosen) and moves
+// on. Tab into an edit selects its whole text, a text set from outside has
+// the caret at its start, a click places it.
+TEST_F(DialogModel, AnOpenListHasTheKeysAndTabSelectsAnEditsText) {
+    Run([](HWND d) {
+        HWND combo = GetDlgItem(d, ID_COMBO), edit = GetDlgItem(d, ID_EDIT);
+        for (const char *text : {"One", "Two", "Three"})
+            SendMessageA(combo, CB_ADDSTRING, 0, (LPARAM)text);
+        SendMessageA(combo, CB_SETCURSEL, 0, 0);
+        SetFocus(combo);
+        HostDialogKey(d, VK_F4, true);
+        EXPECT_TRUE(SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0));
+        HostDialogKey(d, VK_DOWN, true);
+        HostDialogKey(d, VK_ESCAPE, true);
+        EXPECT_FALSE(SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0));
+        EXPECT_EQ(SendMessageA(combo, CB_GETCURSEL, 0, 0), 0) << "Escape puts the value back";
+        HostComboClickField(combo);
+        HostDialogKey(d, VK_DOWN, true);
+        HostDialogKey(d, VK_RETURN, true);
+        EXPECT_EQ(SendMessageA(combo, CB_GETCURSEL, 0, 0), 1);
+        HostDialogKey(d, VK_F4, true);
+        HostDialogKey(d, VK_DOWN, true);
+        HostDialogKey(d, VK_TAB, true);
+        EXPECT_FALSE(SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0));
+        EXPECT_EQ(SendMessageA(combo, CB_GETCURSEL, 0, 0), 2);
+        EXPECT_NE(GetFocus(), combo);
+        // The edit: a text from outside, Tab into it, a click in it.
+        SetWindowTextA(edit, "demo.sfc");
+        DWORD from = 9, to = 9;
+        SendMessageA(edit, EM_GETSEL, (WPARAM)&from, (LPARAM)&to);
+        EXPECT_EQ(from, 0u);
+        EXPECT_EQ(to, 0u);
+        SetFocus(GetNextDlgTabItem(d, edit, TRUE));
+        HostDialogKey(d, VK_TAB, true);
+        ASSERT_EQ(GetFocus(), edit);
+        SendMessageA(edit, EM_GETSEL, (WPARAM)&from, (LPARAM)&to);
+        EXPECT_EQ(from, 0u);
+        EXPECT_EQ(to, 8u);
+        SendMessageA(edit, WM_CHAR, 'x', 0);
+        EXPECT_EQ(Log.Commands.back(), (std::pair<int, int>{ID_EDIT, EN_CHANGE}));
+        char text[16] = {};
+        GetWindowTextA(edit, text, sizeof text);
+        EXPECT_STREQ(text, "x");
+        SetWindowTextA(edit, "chips_sdd1.sfc");
+        HostClickEdit(edit, 5);
+        SendMessageA(edit, WM_CHAR, '-', 0);
+        GetWindowTextA(edit, text, sizeof text);
+        EXPECT_STREQ(text, "chips-_sdd1.sfc");
+        PostMessageA(d, WM_CLOSE, 0, 0);
+    });
+    std::vector<int> codes;
+    for (auto [id, code] : Log.Commands)
+        if (id == ID_COMBO)
+            codes.push_back(code);
+    const std::vector<int> expected = {CBN_DROPDOWN, CBN_SELCHANGE, CBN_SELENDCANCEL, CBN_CLOSEUP, CBN_SELCHANGE,
+                                       CBN_DROPDOWN, CBN_SELCHANGE, CBN_SELENDOK, CBN_CLOSEUP,
+                                       CBN_DROPDOWN, CBN_SELCHANGE, CBN_SELENDOK, CBN_CLOSEUP};
+    EXPECT_EQ(codes, expected);
+    // Only the close at the end ends it: Enter and Escape in the list did not.
+    int ends = 0;
+    for (auto [id, code] : Log.Commands)
+        ends += id == IDOK || id == IDCANCEL;
+    EXPECT_EQ(ends, 1);
     EXPECT_EQ(Log.Commands.back(), (std::pair<int, int>{IDCANCEL, BN_CLICKED}));
 }
 

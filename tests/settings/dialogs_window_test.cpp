@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -66,6 +67,19 @@ public:
             FakeKey(XDisplay, XKeysymToKeycode(XDisplay, sym), True, 0);
             FakeKey(XDisplay, XKeysymToKeycode(XDisplay, sym), False, 0);
         }
+        Settle();
+    }
+    // The left button pressed at a point of window, and let go.
+    void Press(Window window, int x, int y) {
+        int rootX = 0, rootY = 0;
+        Window child;
+        XTranslateCoordinates(XDisplay, window, DefaultRootWindow(XDisplay), x, y, &rootX, &rootY, &child);
+        FakeMotion(XDisplay, -1, rootX, rootY, 0);
+        FakeButton(XDisplay, 1, True, 0);
+        Settle();
+    }
+    void Release() {
+        FakeButton(XDisplay, 1, False, 0);
         Settle();
     }
     // A left click at a point of window.
@@ -452,25 +466,49 @@ uint32_t Crc32(const std::string &bytes) {
     return ~crc;
 }
 
-}  // namespace
-
-// The open dialog's list and Tab stops from the keyboard, in a folder of
-// five cartridges that differ in one byte (so the program's line on the one
-// it loaded names it by its CRC): a click and the arrows choose the file
-// Enter opens, keys sent at once each count, Tab and Shift+Tab go through
-// the dialog's controls to the list and the name field.
-TEST_F(DialogsOnXvfb, TheOpenDialogsListAnswersTheKeys) {
-    const std::string roms = Folder + "/roms";
-    fs::create_directory(roms);
-    std::string image = ReadFile(Folder + "/HelloWorld.sfc");
-    ASSERT_EQ(image.size(), 0x8000u);
+// A folder of five cartridges that differ in one byte (so the program's
+// line on the one it loaded names it by its CRC), and a folder "sub" with a
+// sixth, f.sfc: the CRC of each.
+std::map<std::string, uint32_t> FolderOfCartridges(const std::string &folder, const std::string &roms) {
+    fs::create_directories(roms + "/sub");
+    std::string image = ReadFile(folder + "/HelloWorld.sfc");
+    EXPECT_EQ(image.size(), 0x8000u);
     std::map<std::string, uint32_t> crcs;
-    for (char name = 'a'; name <= 'e'; name++) {
+    for (char name = 'a'; name <= 'f'; name++) {
         image[0x4000] = (char)(name - 'a' + 1);  // a padding byte
         const std::string file = std::string(1, name) + ".sfc";
-        std::ofstream(roms + "/" + file, std::ios::binary) << image;
+        std::ofstream(roms + (name == 'f' ? "/sub/" : "/") + file, std::ios::binary) << image;
         crcs[file] = Crc32(image);
     }
+    return crcs;
+}
+
+}  // namespace
+
+// Waits for the program to load a cartridge after offset before of its log:
+// empty when it was the one of crc, else what it loaded (with its log).
+std::string LoadedAfter(xsession::Session &x, size_t before, uint32_t crc) {
+    char line[32];
+    snprintf(line, sizeof line, "CRC32: %08X", (unsigned)crc);
+    std::string loaded;
+    const bool opened = xsession::WaitUntil([&] {
+        const std::string log = ReadFile(x.LogPath());
+        const size_t at = log.find("CRC32: ", before);
+        loaded = at == std::string::npos ? "" : log.substr(at, 15);
+        return !loaded.empty();
+    });
+    if (!opened)
+        return "nothing was opened\n" + ReadFile(x.LogPath());
+    return loaded == line ? "" : "loaded " + loaded + ", not " + line + "\n" + ReadFile(x.LogPath());
+}
+
+// The open dialog's list and Tab stops from the keyboard: a click and the
+// arrows choose the file Enter opens, keys sent at once each count, Tab and
+// Shift+Tab go through the dialog's controls to the list and the name
+// field, Enter on a chosen folder enters it.
+TEST_F(DialogsOnXvfb, TheOpenDialogsListAnswersTheKeys) {
+    const std::string roms = Folder + "/roms";
+    const std::map<std::string, uint32_t> crcs = FolderOfCartridges(Folder, roms);
     Start(0, roms + "/a.sfc");
     if (HasFatalFailure())
         return;
@@ -489,7 +527,9 @@ TEST_F(DialogsOnXvfb, TheOpenDialogsListAnswersTheKeys) {
     const Case cases[] = {
         {"a click, Down, Down", {{S::CLICK_A, {}}, {S::TAP, {XK_Down}}, {S::TAP, {XK_Down}}}, "c.sfc"},
         {"three Downs sent together", {{S::CLICK_A, {}}, {S::TOGETHER, {XK_Down, XK_Down, XK_Down}}}, "d.sfc"},
-        {"Tab from the name field round to the list, Down", {{S::TAP, tabs}, {S::TAP, {XK_Down}}}, "b.sfc"},
+        // The list's first row (the folder) has the focus, unchosen: Down
+        // chooses the second.
+        {"Tab from the name field round to the list, Down", {{S::TAP, tabs}, {S::TAP, {XK_Down}}}, "a.sfc"},
         {"Shift+Tab from the name field to the list, End", {{S::TAP, {XK_Tab}, XK_Shift_L}, {S::TAP, {XK_End}}},
          "e.sfc"},
         // The field's keys: three Backspaces sent together rub out three
@@ -500,6 +540,10 @@ TEST_F(DialogsOnXvfb, TheOpenDialogsListAnswersTheKeys) {
           {S::TOGETHER, {XK_BackSpace, XK_BackSpace, XK_BackSpace}},
           {S::TAP, {XK_s, XK_f, XK_c}}},
          "a.sfc"},
+        // Last, as the next dialog opens in the folder entered.
+        {"Enter on a chosen folder enters it",
+         {{S::TAP, {XK_Tab}, XK_Shift_L}, {S::TAP, {XK_Home, XK_Return}}, {S::TAP, {XK_f, XK_period, XK_s, XK_f, XK_c}}},
+         "f.sfc"},
     };
     size_t skip = 0;
     for (const Case &c : cases) {
@@ -521,17 +565,364 @@ TEST_F(DialogsOnXvfb, TheOpenDialogsListAnswersTheKeys) {
         const size_t before = ReadFile(X->LogPath()).size();
         Input->Tap(XK_Return);
         EXPECT_TRUE(xsession::WaitForNoWindowTitled(X->XDisplay, "Open ROM")) << "Enter left the dialog";
-        char line[32];
-        snprintf(line, sizeof line, "CRC32: %08X", (unsigned)crcs.at(c.Opens));
-        std::string loaded;
-        const bool opened = xsession::WaitUntil([&] {
-            const std::string log = ReadFile(X->LogPath());
-            const size_t at = log.find("CRC32: ", before);
-            loaded = at == std::string::npos ? "" : log.substr(at, 15);
-            return !loaded.empty();
-        });
-        ASSERT_TRUE(opened) << "nothing was opened\n" << ReadFile(X->LogPath());
-        EXPECT_EQ(loaded, line) << "not " << c.Opens;
+        const std::string wrong = LoadedAfter(*X, before, crcs.at(c.Opens));
+        ASSERT_EQ(wrong, "");
     }
+    Close();
+}
+
+// A click in the dialog's first frames on a busy machine: the program is
+// stopped as soon as the dialog is up, the button pressed over a row, the
+// program let go on, the button released: the row is chosen (Enter opens
+// it), not lost to the frame where the name field takes the keyboard.
+TEST_F(DialogsOnXvfb, AClickWhileTheProgramIsStoppedChoosesTheRow) {
+    const std::string roms = Folder + "/roms";
+    const std::map<std::string, uint32_t> crcs = FolderOfCartridges(Folder, roms);
+    Start(0, roms + "/a.sfc");
+    if (HasFatalFailure())
+        return;
+    // Where the rows are, from a first opening.
+    size_t skip = 0;
+    Input->Tap(XK_o, XK_Control_L);
+    const Shown first = WaitForReport("chooser Open ROM\n", "Open ROM", &skip);
+    ASSERT_NE(first.Win, 0u) << ReadFile(X->LogPath());
+    Input->Tap(XK_Escape);
+    ASSERT_TRUE(xsession::WaitForNoWindowTitled(X->XDisplay, "Open ROM"));
+    // Stopped as soon as its window is there, before it has drawn much.
+    const size_t before = ReadFile(X->LogPath()).size();
+    Input->Tap(XK_o, XK_Control_L);
+    Shown open = first;
+    open.Win = 0;
+    xsession::WaitUntil([&] { return (open.Win = xsession::FindWindowTitled(X->XDisplay, "Open ROM")) != 0; },
+                        xsession::PATIENCE, std::chrono::milliseconds(1));
+    ASSERT_NE(open.Win, 0u) << ReadFile(X->LogPath());
+    ASSERT_EQ(kill(X->Program, SIGSTOP), 0);
+    const auto row = first.Said.Texts.find("c.sfc");
+    ASSERT_NE(row, first.Said.Texts.end()) << ReadFile(X->LogPath());
+    Input->Press(open.Win, row->second.first + 6, row->second.second + open.Said.Em / 2);
+    ASSERT_EQ(kill(X->Program, SIGCONT), 0);
+    // The release once the window has read the press.
+    EXPECT_NE(X->WaitForLog("takes a click", before), std::string::npos) << ReadFile(X->LogPath());
+    Input->Release();
+    // The name field takes the chosen name: Enter opens it.
+    Input->Tap(XK_Return);
+    EXPECT_TRUE(xsession::WaitForNoWindowTitled(X->XDisplay, "Open ROM")) << "Enter left the dialog";
+    EXPECT_EQ(LoadedAfter(*X, before, crcs.at("c.sfc")), "");
+    Close();
+}
+
+namespace {
+
+// What the controls told their dialogs after offset from of the log, one
+// "list 1052 tells 1, shows 5" line each, in order.
+std::vector<std::string> ControlNotices(const std::string &log, size_t from) {
+    std::vector<std::string> said;
+    const std::string mark = "dialog: ";
+    for (size_t at = log.find(mark, from); at != std::string::npos; at = log.find(mark, at + 1)) {
+        const size_t end = log.find('\n', at);
+        said.push_back(log.substr(at + mark.size(), end == std::string::npos ? std::string::npos : end - at - mark.size()));
+    }
+    return said;
+}
+
+std::string Joined(const std::vector<std::string> &lines) {
+    std::string out;
+    for (const std::string &line : lines)
+        out += "  " + line + "\n";
+    return out;
+}
+
+// One row of the table: what a person does, what the controls then tell
+// their dialog (exactly, in order), and whether the dialog is still up.
+struct ControlRow {
+    std::string What;
+    std::function<void()> Act;
+    std::vector<std::string> Says;
+    bool DialogStays = true;
+};
+
+// Runs rows on the dialog titled caption: each act once the one before has
+// taken effect, the notices checked exactly, the dialog still up where the
+// row says so (a key the dialog saw would have ended it).
+void RunControlRows(xsession::Session &x, const std::string &caption, const std::vector<ControlRow> &rows) {
+    for (const ControlRow &row : rows) {
+        SCOPED_TRACE(row.What);
+        const size_t from = ReadFile(x.LogPath()).size();
+        row.Act();
+        std::vector<std::string> said;
+        xsession::WaitUntil([&] {
+            said = ControlNotices(ReadFile(x.LogPath()), from);
+            return said.size() >= row.Says.size() &&
+                   (row.DialogStays || !xsession::FindWindowTitled(x.XDisplay, caption));
+        });
+        EXPECT_EQ(said, row.Says) << "told:\n" << Joined(said) << "wanted:\n" << Joined(row.Says);
+        if (row.DialogStays)
+            EXPECT_NE(xsession::FindWindowTitled(x.XDisplay, caption), 0u) << "the dialog ended";
+        else
+            EXPECT_EQ(xsession::FindWindowTitled(x.XDisplay, caption), 0u) << "the dialog stayed";
+        if (::testing::Test::HasFailure()) {
+            ADD_FAILURE() << ReadFile(x.LogPath()).substr(from);
+            return;
+        }
+    }
+}
+
+// The number after "shows " in a notice line, or -1.
+int ShownIn(const std::string &line) {
+    const size_t at = line.find("shows ");
+    return at == std::string::npos ? -1 : atoi(line.c_str() + at + 6);
+}
+
+std::string ListSays(int id, int code, int shows, bool open) {
+    return "list " + std::to_string(id) + " tells " + std::to_string(code) + ", shows " + std::to_string(shows) +
+           (open ? ", open" : "");
+}
+
+constexpr int SELCHANGE = 1, DROPDOWN = 7, CLOSEUP = 8, SELENDOK = 9, SELENDCANCEL = 10;
+constexpr int EN_SETFOCUS_ = 0x100, EN_KILLFOCUS_ = 0x200, EN_CHANGE_ = 0x300, EN_UPDATE_ = 0x400;
+
+std::string EditSays(int id, int code, const std::string &text, size_t from, size_t to) {
+    return "edit " + std::to_string(id) + " tells " + std::to_string(code) + ", text \"" + text + "\" selected " +
+           std::to_string(from) + "-" + std::to_string(to);
+}
+
+}  // namespace
+
+// The system's control behaviours, a row a key or a click (keys through the
+// server's test extension): the settings sheet's drop-down lists open and
+// closed, its check boxes and its default button; the SNES Emulation page's
+// edits; the open dialog's load option list and its name field; the
+// two-slot window's buttons.
+TEST_F(DialogsOnXvfb, TheControlsAnswerAsTheSystemsDo) {
+    Start(0);
+    if (HasFatalFailure())
+        return;
+    size_t skip = 0;
+    Shown page;
+    const Shown sheet = OpenSheet(&skip, {}, &page);
+    page = WaitForDialog(kSettingsPagesEnglish[0], kEnglish.Sheet, &skip);
+    ASSERT_TRUE(page.Said.Controls.count(1052) && page.Said.Controls.count(1109)) << ReadFile(X->LogPath());
+    const dialogreport::Place mode = page.Said.Controls.at(1052), box = page.Said.Controls.at(1109);
+    // A press on the Sound Mode list's field opens it at its value.
+    const size_t opened = ReadFile(X->LogPath()).size();
+    Input->Click(sheet.Win, mode.X + 8, mode.Y + 5);
+    ASSERT_NE(X->WaitForLog("list 1052 tells 7", opened), std::string::npos) << ReadFile(X->LogPath());
+    const std::vector<std::string> first = ControlNotices(ReadFile(X->LogPath()), opened);
+    const int v = ShownIn(first.back());
+    ASSERT_GE(v, 2) << first.back();
+    ASSERT_LE(v, 21) << "the rows below are for a value with room on both sides";
+    // It opens scrolled to its value: the report of its rows gives the first.
+    const size_t listAt = X->WaitForLog("droplist 1052 ", opened);
+    ASSERT_NE(listAt, std::string::npos) << ReadFile(X->LogPath());
+    int listX = 0, listY = 0, rowHeight = 0, top = -1;
+    sscanf(ReadFile(X->LogPath()).c_str() + listAt, "droplist 1052 %d %d %d %d", &listX, &listY, &rowHeight, &top);
+    EXPECT_LE(top, v);
+    EXPECT_GT(top + 13, v) << "the value is out of sight";
+    Photograph("sound-mode-open", sheet, page.Said, {});
+    auto tap = [this](KeySym key, KeySym modifier = NoSymbol) { return [=, this] { Input->Tap(key, modifier); }; };
+    const std::vector<ControlRow> lists = {
+        {"open: Down moves the highlight, the field shows it", tap(XK_Down), {ListSays(1052, SELCHANGE, v + 1, true)}},
+        {"open: Up", tap(XK_Up), {ListSays(1052, SELCHANGE, v, true)}},
+        {"open: Down Down, then Escape puts the value back, the sheet stays",
+         [&] {
+             Input->Tap(XK_Down);
+             Input->Tap(XK_Down);
+             Input->Tap(XK_Escape);
+         },
+         {ListSays(1052, SELCHANGE, v + 1, true), ListSays(1052, SELCHANGE, v + 2, true),
+          ListSays(1052, SELENDCANCEL, v, false), ListSays(1052, CLOSEUP, v, false), ListSays(1052, SELCHANGE, v, false)}},
+        {"closed: F4 opens", tap(XK_F4), {ListSays(1052, DROPDOWN, v, true)}},
+        {"open: Home", tap(XK_Home), {ListSays(1052, SELCHANGE, 0, true)}},
+        {"open: End", tap(XK_End), {ListSays(1052, SELCHANGE, 23, true)}},
+        {"open: Page Up, a page less a row", tap(XK_Prior), {ListSays(1052, SELCHANGE, 11, true)}},
+        {"open: Enter chooses and closes, the sheet stays", tap(XK_Return),
+         {ListSays(1052, SELENDOK, 11, false), ListSays(1052, CLOSEUP, 11, false)}},
+        {"closed: Alt+Down opens", tap(XK_Down, XK_Alt_L), {ListSays(1052, DROPDOWN, 11, true)}},
+        {"open: Page Down", tap(XK_Next), {ListSays(1052, SELCHANGE, 23, true)}},
+        {"open: Alt+Up chooses and closes", tap(XK_Up, XK_Alt_L),
+         {ListSays(1052, SELENDOK, 23, false), ListSays(1052, CLOSEUP, 23, false)}},
+        {"closed: Up steps and chooses", tap(XK_Up), {ListSays(1052, SELENDOK, 22, false), ListSays(1052, SELCHANGE, 22, false)}},
+        {"closed: Home", tap(XK_Home), {ListSays(1052, SELENDOK, 0, false), ListSays(1052, SELCHANGE, 0, false)}},
+        {"closed: Up at the first says nothing, Down steps", [&] {
+             Input->Tap(XK_Up);
+             Input->Tap(XK_Down);
+         },
+         {ListSays(1052, SELENDOK, 1, false), ListSays(1052, SELCHANGE, 1, false)}},
+        {"closed: End", tap(XK_End), {ListSays(1052, SELENDOK, 23, false), ListSays(1052, SELCHANGE, 23, false)}},
+        {"closed: Page Up", tap(XK_Prior), {ListSays(1052, SELENDOK, 11, false), ListSays(1052, SELCHANGE, 11, false)}},
+        {"closed: Page Down", tap(XK_Next), {ListSays(1052, SELENDOK, 23, false), ListSays(1052, SELCHANGE, 23, false)}},
+        // "44100Hz 8bit mono" is the fourth entry, "48000Hz 8bit mono" the
+        // fifth, then the same rates in 16 bits.
+        {"closed: a letter, the first entry with it", tap(XK_4), {ListSays(1052, SELENDOK, 4, false), ListSays(1052, SELCHANGE, 4, false)}},
+        {"closed: the same letter, the next entry with it", tap(XK_4),
+         {ListSays(1052, SELENDOK, 5, false), ListSays(1052, SELCHANGE, 5, false)}},
+        {"closed: F4 opens at the value", tap(XK_F4), {ListSays(1052, DROPDOWN, 5, true)}},
+        {"open: a letter moves the highlight", tap(XK_8), {ListSays(1052, SELCHANGE, 6, true)}},
+        {"open: Down, then Tab closes keeping it and moves on", [&] {
+             Input->Tap(XK_Down);
+             Input->Tap(XK_Tab);
+         },
+         {ListSays(1052, SELCHANGE, 7, true), ListSays(1052, SELENDOK, 7, false), ListSays(1052, CLOSEUP, 7, false)}},
+        // The Tab went to the Buffer Length list: its keys are its own.
+        {"Shift+Tab back, F4 opens again", [&] {
+             Input->Tap(XK_Tab, XK_Shift_L);
+             Input->Tap(XK_F4);
+         },
+         {ListSays(1052, DROPDOWN, 7, true)}},
+        {"open: a click on a row chooses it", [&] {
+             // Where the list stands now, as it said last.
+             const std::string log = ReadFile(X->LogPath());
+             sscanf(log.c_str() + log.rfind("droplist 1052 "), "droplist 1052 %d %d %d %d", &listX, &listY, &rowHeight,
+                    &top);
+             Input->Click(sheet.Win, listX + 8, listY + (9 - top) * rowHeight + rowHeight / 2);
+         },
+         {ListSays(1052, SELENDOK, 9, false), ListSays(1052, CLOSEUP, 9, false), ListSays(1052, SELCHANGE, 9, false)}},
+        {"a press on the field opens, a press on the check box only closes", [&] {
+             Input->Click(sheet.Win, mode.X + 8, mode.Y + 5);
+             Input->Click(sheet.Win, box.X + 6, box.Y + box.Height / 2);
+         },
+         {ListSays(1052, DROPDOWN, 9, true), ListSays(1052, SELENDOK, 9, false), ListSays(1052, CLOSEUP, 9, false)}},
+        // The check box: a click and Space check it, each once.
+        {"a click on a check box", [&] { Input->Click(sheet.Win, box.X + 6, box.Y + box.Height / 2); },
+         {"control 1109 tells 0, check 1"}},
+        {"Space on the focused check box", tap(XK_space), {"control 1109 tells 0, check 0"}},
+        {"Space again", tap(XK_space), {"control 1109 tells 0, check 1"}},
+        // Enter is the sheet's default button: OK ends it with the values.
+        {"Enter presses the default button", tap(XK_Return), {}, false},
+    };
+    RunControlRows(*X, kEnglish.Sheet, lists);
+    if (HasFailure())
+        return;
+    // The values shown are the ones kept.
+    Close();
+    const std::string config = ReadFile(Folder + "/tamrikov.ini");
+    EXPECT_NE(config.find("SoundMode=9\r"), std::string::npos) << config;
+    EXPECT_NE(config.find("DoubleBuffering=1\r"), std::string::npos) << config;
+}
+
+// Edits: a click places the caret where it is (a text the page set leaves
+// it at the start, nothing selected); Tab and Shift+Tab select the whole
+// text, which the next digit replaces; Backspace rubs out a letter.
+TEST_F(DialogsOnXvfb, EditsAnswerAsTheSystemsDo) {
+    Start(0);
+    if (HasFatalFailure())
+        return;
+    size_t skip = 0;
+    Shown page;
+    const Shown sheet = OpenSheet(&skip, {111}, &page);
+    ASSERT_TRUE(page.Said.Controls.count(1147) && page.Said.Controls.count(1148)) << ReadFile(X->LogPath());
+    const dialogreport::Place ntsc = page.Said.Controls.at(1147);
+    const size_t from = ReadFile(X->LogPath()).size();
+    Input->Click(sheet.Win, ntsc.X + 2, ntsc.Y + ntsc.Height / 2);
+    ASSERT_NE(X->WaitForLog("edit 1147 tells 256", from), std::string::npos) << ReadFile(X->LogPath());
+    const std::string focus = ControlNotices(ReadFile(X->LogPath()), from).back();
+    const size_t quote = focus.find('"'), end = focus.rfind('"');
+    const std::string ntscText = focus.substr(quote + 1, end - quote - 1);
+    EXPECT_EQ(focus, EditSays(1147, EN_SETFOCUS_, ntscText, 0, 0)) << "a text set from outside has its caret at the start";
+    ASSERT_FALSE(ntscText.empty());
+    // The Pal field's text, as the page shows it.
+    std::string palText;
+    auto tap = [this](KeySym key, KeySym modifier = NoSymbol) { return [=, this] { Input->Tap(key, modifier); }; };
+    const std::vector<ControlRow> first = {
+        {"a digit at the caret the click placed", tap(XK_9),
+         {EditSays(1147, EN_UPDATE_, "9" + ntscText, 1, 1), EditSays(1147, EN_CHANGE_, "9" + ntscText, 1, 1)}},
+    };
+    RunControlRows(*X, kEnglish.Sheet, first);
+    if (HasFailure())
+        return;
+    const size_t tabbed = ReadFile(X->LogPath()).size();
+    Input->Tap(XK_Tab);
+    ASSERT_NE(X->WaitForLog("edit 1148 tells 256", tabbed), std::string::npos) << ReadFile(X->LogPath());
+    const std::string palFocus = ControlNotices(ReadFile(X->LogPath()), tabbed).back();
+    palText = palFocus.substr(palFocus.find('"') + 1, palFocus.rfind('"') - palFocus.find('"') - 1);
+    Photograph("edit-tabbed-into", sheet, page.Said, {});
+    const std::vector<ControlRow> rows = {
+        {"Tab selected the whole text: a digit replaces it", tap(XK_7),
+         {EditSays(1148, EN_UPDATE_, "7", 1, 1), EditSays(1148, EN_CHANGE_, "7", 1, 1)}},
+        {"Shift+Tab selects the whole text of the field before, a digit replaces it",
+         [&] {
+             Input->Tap(XK_Tab, XK_Shift_L);
+             Input->Tap(XK_5);
+         },
+         {EditSays(1148, EN_KILLFOCUS_, "7", 1, 1), EditSays(1147, EN_SETFOCUS_, "9" + ntscText, 1, 1),
+          EditSays(1147, EN_UPDATE_, "5", 1, 1), EditSays(1147, EN_CHANGE_, "5", 1, 1)}},
+        {"Home, then a digit before the text", [&] {
+             Input->Tap(XK_Home);
+             Input->Tap(XK_1);
+         },
+         {EditSays(1147, EN_UPDATE_, "15", 1, 1), EditSays(1147, EN_CHANGE_, "15", 1, 1)}},
+        {"Backspace rubs out the letter before the caret", tap(XK_BackSpace),
+         {EditSays(1147, EN_UPDATE_, "5", 0, 0), EditSays(1147, EN_CHANGE_, "5", 0, 0)}},
+        {"Escape cancels the sheet", tap(XK_Escape), {}, false},
+    };
+    (void)palText;
+    RunControlRows(*X, kEnglish.Sheet, rows);
+    Close();
+}
+
+// The open dialog's load option list from the keyboard (its keys are the
+// list's while it is open: Escape and Enter end nothing), and the two-slot
+// window's buttons: Space presses the focused one.
+TEST_F(DialogsOnXvfb, TheOpenDialogsListsAndTheTwoSlotButtonsAnswerAsTheSystemsDo) {
+    Start(0);
+    if (HasFatalFailure())
+        return;
+    size_t skip = 0;
+    Input->Tap(XK_o, XK_Control_L);
+    const Shown open = WaitForReport("chooser Open ROM\n", "Open ROM", &skip);
+    ASSERT_NE(open.Win, 0u) << ReadFile(X->LogPath());
+    auto tap = [this](KeySym key, KeySym modifier = NoSymbol) { return [=, this] { Input->Tap(key, modifier); }; };
+    const std::vector<ControlRow> rows = {
+        {"Tab past the file types to Memory type, F4 opens it", [&] {
+             Input->Tap(XK_Tab);
+             Input->Tap(XK_Tab);
+             Input->Tap(XK_F4);
+         },
+         {ListSays(1075, DROPDOWN, 0, true)}},
+        {"open: Down", [&] {
+             Input->Tap(XK_Down);
+             Photograph("memory-type-open", open, open.Said, {});
+         },
+         {ListSays(1075, SELCHANGE, 1, true)}},
+        {"open: Escape puts it back, the dialog stays", tap(XK_Escape),
+         {ListSays(1075, SELENDCANCEL, 0, false), ListSays(1075, CLOSEUP, 0, false), ListSays(1075, SELCHANGE, 0, false)}},
+        {"closed: Alt+Down opens", tap(XK_Down, XK_Alt_L), {ListSays(1075, DROPDOWN, 0, true)}},
+        {"open: End, Enter chooses, the dialog stays", [&] {
+             Input->Tap(XK_End);
+             Input->Tap(XK_Return);
+         },
+         {ListSays(1075, SELCHANGE, 2, true), ListSays(1075, SELENDOK, 2, false), ListSays(1075, CLOSEUP, 2, false)}},
+        {"closed: Up steps", tap(XK_Up), {ListSays(1075, SELENDOK, 1, false), ListSays(1075, SELCHANGE, 1, false)}},
+        {"closed: Home", [&] {
+             Input->Tap(XK_Home);
+             Photograph("memory-type-focused", open, open.Said, {});
+         },
+         {ListSays(1075, SELENDOK, 0, false), ListSays(1075, SELCHANGE, 0, false)}},
+        {"open, then Tab closes keeping it and moves on to Interleave mode", [&] {
+             Input->Tap(XK_F4);
+             Input->Tap(XK_Down);
+             Input->Tap(XK_Tab);
+             Input->Tap(XK_Down);
+         },
+         {ListSays(1075, DROPDOWN, 0, true), ListSays(1075, SELCHANGE, 1, true), ListSays(1075, SELENDOK, 1, false),
+          ListSays(1075, CLOSEUP, 1, false), ListSays(1076, SELENDOK, 1, false), ListSays(1076, SELCHANGE, 1, false)}},
+        {"closed: Escape is the dialog's Cancel", tap(XK_Escape), {}, false},
+    };
+    RunControlRows(*X, "Open ROM", rows);
+    if (HasFailure())
+        return;
+    // The two-slot window: Tab to Cancel through its buttons, Space presses it.
+    Input->Tap(XK_f, XK_Alt_L);
+    Input->Tap(XK_t);
+    const Shown slots = WaitForDialog(130, kEnglish.Slots, &skip);
+    ASSERT_NE(slots.Win, 0u) << ReadFile(X->LogPath());
+    const std::vector<ControlRow> buttons = {
+        {"Shift+Tab to Cancel, Space presses it", [&] {
+             Input->Tap(XK_Tab, XK_Shift_L);
+             Input->Tap(XK_space);
+         },
+         {EditSays(1210, EN_KILLFOCUS_, "", 0, 0), "control 1205 tells 0, check 0"}, false},
+    };
+    RunControlRows(*X, kEnglish.Slots, buttons);
     Close();
 }

@@ -5,6 +5,7 @@
 // kept as bytes (the system code page); drawing them is the backend's
 // business (dialogmodel.h).
 #include "dialogmodel.h"
+#include "dropdown.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -15,6 +16,7 @@
 #include <vector>
 
 void (*HostDialogOpened)(HWND dialog, int templateId);
+void (*HostControlNotified)(HWND control, UINT code);
 const HostDialogLoopHooks *HostDialogLoop;
 void (*HostDialogBaseUnits)(int points, bool japanese, int *cx, int *cy);
 
@@ -123,7 +125,9 @@ struct DialogControl {
     std::vector<std::string> Items;  // drop-down lists
     std::vector<LPARAM> ItemData;
     int Selection;
+    HostDropDown List;  // a drop-down list's open list (its Shown follows Selection)
     UINT Limit;  // edits: what a person may type
+    size_t Anchor, Caret;  // edits: the selection, from where it started to the caret (bytes)
 };
 
 struct HostDialog {
@@ -228,6 +232,9 @@ HostDialog *NewDialog(const DialogTemplate &t, HostDialog *sheet, HWND owner, DL
         c->Proc = ControlClassProc;
         c->Enabled = c->Visible = true;
         c->Selection = CB_ERR;
+        // A list's template height is its open height: the field's line,
+        // then its rows of 8 units.
+        c->List.Rows = std::max(1, (r.Height - 12) / 8);
         c->Limit = 30000;
         d->Controls.push_back(std::move(c));
     }
@@ -250,6 +257,8 @@ void DeleteDialog(HostDialog *d) {
 }
 
 void Notify(const DialogControl *c, UINT code) {
+    if (HostControlNotified)
+        HostControlNotified((HWND)c, code);
     SendMessageA((HWND)c->Parent, WM_COMMAND, MAKEWPARAM(c->Id, code), (LPARAM)c);
 }
 
@@ -284,14 +293,20 @@ std::pair<size_t, size_t> GroupOf(const DialogControl *c) {
     return {first, end};
 }
 
-void SetText(DialogControl *c, const char *text, bool notify) {
-    c->Text = text ? text : "";
+// A new text with the caret at a byte of it (the dialog hears of it with
+// the caret already there).
+void ChangeText(DialogControl *c, const std::string &text, size_t caret, bool notify) {
+    c->Text = text;
+    c->Anchor = c->Caret = std::min(caret, c->Text.size());
     // One-line edits report a new text, as the system's do.
     if (notify && c->Class == CONTROL_EDIT && !(c->Style & ES_MULTILINE)) {
         Notify(c, EN_UPDATE);
         Notify(c, EN_CHANGE);
     }
 }
+
+// A text set from outside has the caret at its start, nothing selected.
+void SetText(DialogControl *c, const char *text, bool notify) { ChangeText(c, text ? text : "", 0, notify); }
 
 // Typed text: what fits the limit, digits only in a number edit.
 bool TypeInto(DialogControl *c, const std::string &text) {
@@ -307,8 +322,63 @@ bool TypeInto(DialogControl *c, const std::string &text) {
     }
     if (taken == c->Text)
         return false;
-    SetText(c, taken.c_str(), true);
+    ChangeText(c, taken, taken.size(), true);
     return true;
+}
+
+size_t SelectionStart(const DialogControl *c) { return std::min({c->Anchor, c->Caret, c->Text.size()}); }
+size_t SelectionEnd(const DialogControl *c) { return std::min(std::max(c->Anchor, c->Caret), c->Text.size()); }
+
+// Typed text in place of the selection (or at the caret), as far as the
+// limit and a number edit's digits let it in; the caret after it.
+void TypeOver(DialogControl *c, const std::string &typed) {
+    if (c->Style & ES_READONLY)
+        return;
+    const size_t from = SelectionStart(c), to = SelectionEnd(c);
+    std::string taken;
+    for (char ch : typed)
+        if (!(c->Style & ES_NUMBER) || (ch >= '0' && ch <= '9'))
+            taken += ch;
+    const size_t room = c->Limit > c->Text.size() - (to - from) ? c->Limit - (c->Text.size() - (to - from)) : 0;
+    taken.resize(std::min(taken.size(), room));
+    if (taken.empty() && from == to)
+        return;
+    const std::string text = c->Text.substr(0, from) + taken + c->Text.substr(to);
+    const size_t caret = from + taken.size();
+    if (text != c->Text)
+        ChangeText(c, text, caret, true);
+    else
+        c->Anchor = c->Caret = caret;
+}
+
+// The edit's own keys: the caret and selection (Shift stretches it),
+// Backspace and Delete.
+void EditKey(DialogControl *c, WPARAM key) {
+    const bool shift = GetKeyState(VK_SHIFT) < 0;
+    const size_t size = c->Text.size(), from = SelectionStart(c), to = SelectionEnd(c);
+    size_t caret = std::min(c->Caret, size);
+    switch (key) {
+    case VK_BACK:
+    case VK_DELETE:
+        if (c->Style & ES_READONLY)
+            return;
+        if (from == to) {
+            if (key == VK_BACK ? from == 0 : to == size)
+                return;
+            c->Anchor = key == VK_BACK ? from - 1 : from;
+            c->Caret = key == VK_BACK ? from : from + 1;
+        }
+        TypeOver(c, "");
+        return;
+    case VK_LEFT: caret = !shift && from != to ? from : caret ? caret - 1 : 0; break;
+    case VK_RIGHT: caret = !shift && from != to ? to : std::min(size, caret + 1); break;
+    case VK_HOME: caret = 0; break;
+    case VK_END: caret = size; break;
+    default: return;
+    }
+    c->Caret = caret;
+    if (!shift)
+        c->Anchor = caret;
 }
 
 void Click(DialogControl *c) {
@@ -346,13 +416,28 @@ void ChooseItem(DialogControl *c, int index) {
         return;
     const bool changed = c->Selection != index;
     c->Selection = index;
+    c->List.Open = false;
     Notify(c, CBN_SELENDOK);
     Notify(c, CBN_CLOSEUP);
     if (changed)
         Notify(c, CBN_SELCHANGE);
 }
 
-LRESULT ComboMessage(DialogControl *c, UINT message, WPARAM wParam, LPARAM lParam) {
+// A step of a drop-down list's model; the notices it makes go to the
+// dialog in their order, with the selection already what the field shows.
+template <class Step>
+void ListStep(DialogControl *c, Step step) {
+    c->List.Shown = c->Selection;
+    HostDropDownNotices notices;
+    step(c->List, (int)c->Items.size(), &notices);
+    c->Selection = c->List.Shown;
+    const HWND self = (HWND)c;
+    for (UINT code : notices)
+        if (ControlOf(self))
+            Notify(c, code);
+}
+
+LRESULT ComboContents(DialogControl *c, UINT message, WPARAM wParam, LPARAM lParam) {
     const size_t count = c->Items.size();
     switch (message) {
     case CB_ADDSTRING:
@@ -412,11 +497,25 @@ LRESULT ComboMessage(DialogControl *c, UINT message, WPARAM wParam, LPARAM lPara
             if (lParam && strcasecmp(c->Items[i].c_str(), (const char *)lParam) == 0)
                 return (LRESULT)i;
         return CB_ERR;
-    case CB_GETDROPPEDSTATE:
-    case CB_SHOWDROPDOWN:
-        return 0;
     }
     return 0;
+}
+
+LRESULT ComboMessage(DialogControl *c, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case CB_GETDROPPEDSTATE:
+        return c->List.Open;
+    case CB_SHOWDROPDOWN:
+        if ((wParam != 0) != c->List.Open)
+            ListStep(c, [](HostDropDown &d, int n, HostDropDownNotices *out) { HostDropDownClickField(d, n, out); });
+        return TRUE;
+    }
+    const LRESULT r = ComboContents(c, message, wParam, lParam);
+    // An open list shows the entries and selection set meanwhile.
+    if (c->List.Open && message != CB_GETCOUNT && message != CB_GETCURSEL && message != CB_GETLBTEXT &&
+        message != CB_GETLBTEXTLEN && message != CB_GETITEMDATA && message != CB_FINDSTRINGEXACT)
+        HostDropDownSet(c->List, (int)c->Items.size(), c->Selection);
+    return r;
 }
 
 // The procedure of every control class; a subclass passes on to it.
@@ -449,28 +548,46 @@ LRESULT CALLBACK ControlClassProc(HWND window, UINT message, WPARAM wParam, LPAR
         case CONTROL_EDIT:
             return DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS |
                    ((c->Style & ES_MULTILINE) && !(c->Style & ES_READONLY) ? (UINT)DLGC_WANTALLKEYS : 0u);
-        case CONTROL_COMBO:
-            return DLGC_WANTCHARS | DLGC_WANTARROWS;
+        case CONTROL_COMBO: {
+            // An open list takes every key but Tab, Enter and Escape among them.
+            const MSG *key = (const MSG *)lParam;
+            const bool wanted = c->List.Open && key && (key->message == WM_KEYDOWN || key->message == WM_SYSKEYDOWN) &&
+                                key->wParam != VK_TAB;
+            return DLGC_WANTCHARS | DLGC_WANTARROWS | (wanted ? (UINT)DLGC_WANTMESSAGE : 0u);
+        }
         case CONTROL_TABS:
             return DLGC_WANTARROWS;
         default:
             return DLGC_STATIC;
         }
     case WM_KEYDOWN:
-        if (c->Class == CONTROL_BUTTON && wParam == VK_SPACE)
+    case WM_SYSKEYDOWN:
+        if (c->Class == CONTROL_COMBO) {
+            const bool alt = message == WM_SYSKEYDOWN || GetKeyState(VK_MENU) < 0;
+            ListStep(c, [wParam, alt](HostDropDown &d, int n, HostDropDownNotices *out) {
+                HostDropDownKey(d, n, (int)wParam, alt, out);
+            });
+        } else if (message == WM_SYSKEYDOWN) {
+            return 0;
+        } else if (c->Class == CONTROL_BUTTON && wParam == VK_SPACE)
             Click(c);
-        else if (c->Class == CONTROL_EDIT && wParam == VK_BACK && !c->Text.empty())
-            TypeInto(c, c->Text.substr(0, c->Text.size() - 1));
+        else if (c->Class == CONTROL_EDIT)
+            EditKey(c, wParam);
         else if (c->Class == CONTROL_TABS && (wParam == VK_LEFT || wParam == VK_RIGHT))
             TurnSheetPage(c->Parent, wParam == VK_LEFT);
-        else if (c->Class == CONTROL_COMBO && (wParam == VK_UP || wParam == VK_DOWN) && !c->Items.empty()) {
-            const int step = wParam == VK_UP ? -1 : 1;
-            ChooseItem(c, std::clamp(c->Selection + step, 0, (int)c->Items.size() - 1));
-        }
         return 0;
     case WM_CHAR:
         if (c->Class == CONTROL_EDIT && wParam >= 0x20 && wParam != 0x7F)
-            TypeInto(c, c->Text + (char)wParam);
+            TypeOver(c, std::string(1, (char)wParam));
+        else if (c->Class == CONTROL_COMBO && wParam > 0x20 && wParam < 0x7F)
+            ListStep(c, [c, wParam](HostDropDown &d, int, HostDropDownNotices *out) {
+                HostDropDownLetter(d, c->Items, (char)wParam, out);
+            });
+        return 0;
+    case WM_KILLFOCUS:
+        // The focus going elsewhere closes an open list keeping its value.
+        if (c->Class == CONTROL_COMBO && c->List.Open)
+            ListStep(c, [](HostDropDown &d, int, HostDropDownNotices *out) { HostDropDownCloseUp(d, out); });
         return 0;
     case BM_CLICK:
         Click(c);
@@ -497,11 +614,31 @@ LRESULT CALLBACK ControlClassProc(HWND window, UINT message, WPARAM wParam, LPAR
             c->Style = wParam ? c->Style | ES_READONLY : c->Style & ~(DWORD)ES_READONLY;
         return c->Class == CONTROL_EDIT;
     case EM_REPLACESEL:
-        if (c->Class == CONTROL_EDIT && lParam)
-            SetText(c, (c->Text + (const char *)lParam).c_str(), true);
+        if (c->Class == CONTROL_EDIT && lParam) {
+            const size_t from = SelectionStart(c), to = SelectionEnd(c);
+            const std::string with = (const char *)lParam;
+            ChangeText(c, c->Text.substr(0, from) + with + c->Text.substr(to), from + with.size(), true);
+        }
         return 0;
     case EM_GETSEL:
+        if (c->Class != CONTROL_EDIT)
+            return 0;
+        if (wParam)
+            *(DWORD *)wParam = (DWORD)SelectionStart(c);
+        if (lParam)
+            *(DWORD *)lParam = (DWORD)SelectionEnd(c);
+        return MAKELPARAM(SelectionStart(c), SelectionEnd(c));
     case EM_SETSEL:
+        // (0, -1) selects everything; a start of -1 only takes the selection away.
+        if (c->Class == CONTROL_EDIT) {
+            const size_t size = c->Text.size();
+            if ((int)wParam < 0) {
+                c->Anchor = c->Caret;
+            } else {
+                c->Anchor = std::min((size_t)wParam, size);
+                c->Caret = (int)lParam < 0 ? size : std::min((size_t)lParam, size);
+            }
+        }
         return 0;
     }
     if (c->Class == CONTROL_COMBO && message >= CB_GETEDITSEL && message <= CB_FINDSTRINGEXACT)
@@ -568,6 +705,14 @@ void MoveFocusInGroup(DialogControl *c, int step) {
 }
 
 bool InFamily(HostDialog *root, HWND handle) { return RootOf(handle) == root; }
+
+// The focus the dialog manager moves (Tab, Shift+Tab, the dialog's start):
+// an edit it comes to has its whole text selected.
+void TabFocus(HWND next) {
+    SetFocus(next);
+    if (ControlOf(next) && (SendMessageA(next, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL))
+        SendMessageA(next, EM_SETSEL, 0, (LPARAM)-1);
+}
 
 }  // namespace
 
@@ -653,7 +798,7 @@ BOOL IsDialogMessageA(HWND dialog, LPMSG msg) {
                 return TRUE;
             }
             if (HWND next = GetNextDlgTabItem((HWND)root, to.hwnd, shift))
-                SetFocus(next);
+                TabFocus(next);
             return TRUE;
         case VK_LEFT:
         case VK_UP:
@@ -753,7 +898,7 @@ LRESULT DefDlgProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         if (lParam)
             SetFocus((HWND)wParam);
         else if (HWND next = GetNextDlgTabItem(window, GetFocus(), wParam != 0))
-            SetFocus(next);
+            TabFocus(next);
         return 0;
     }
     return 0;
@@ -767,7 +912,7 @@ void StartFocus(HostDialog *root, INT_PTR initAnswer) {
     if (!initAnswer && ControlOf(Focused) && InFamily(root, Focused))
         return;
     if (HWND first = GetNextDlgTabItem((HWND)root, nullptr, FALSE))
-        SetFocus(first);
+        TabFocus(first);
 }
 
 bool IsInput(UINT message) {
@@ -1560,6 +1705,13 @@ HostControlView ViewOf(DialogControl *c) {
     v.Check = c->Check;
     v.Items = c->Items;
     v.Selection = c->Selection;
+    v.Dropped = c->List.Open;
+    v.Highlight = c->List.Highlight;
+    v.TopRow = c->List.Top;
+    v.ListRows = c->List.Rows;
+    v.SelStart = SelectionStart(c);
+    v.SelEnd = SelectionEnd(c);
+    v.Caret = std::min(c->Caret, c->Text.size());
     v.Enabled = c->Enabled;
     v.Visible = c->Visible;
     v.Focused = Focused == (HWND)c;
@@ -1630,6 +1782,73 @@ void HostChooseComboItem(HWND combo, int index) {
         if (ControlOf(combo))
             ChooseItem(c, index);
     }
+}
+
+namespace {
+
+DialogControl *ComboOf(HWND combo) {
+    DialogControl *c = ControlOf(combo);
+    return c && c->Class == CONTROL_COMBO && c->Enabled && c->Visible ? c : nullptr;
+}
+
+}  // namespace
+
+void HostComboClickField(HWND combo) {
+    if (!ComboOf(combo))
+        return;
+    SetFocus(combo);
+    if (DialogControl *c = ComboOf(combo))
+        ListStep(c, [](HostDropDown &d, int n, HostDropDownNotices *out) { HostDropDownClickField(d, n, out); });
+}
+
+void HostComboClickRow(HWND combo, int row) {
+    if (DialogControl *c = ComboOf(combo))
+        ListStep(c, [row](HostDropDown &d, int n, HostDropDownNotices *out) { HostDropDownClickRow(d, n, row, out); });
+}
+
+void HostComboPointAt(HWND combo, int row) {
+    if (DialogControl *c = ComboOf(combo))
+        HostDropDownPointAt(c->List, (int)c->Items.size(), row);
+}
+
+void HostComboScroll(HWND combo, int top) {
+    if (DialogControl *c = ComboOf(combo))
+        HostDropDownScroll(c->List, (int)c->Items.size(), top);
+}
+
+void HostComboCloseUp(HWND combo) {
+    if (DialogControl *c = ComboOf(combo))
+        ListStep(c, [](HostDropDown &d, int, HostDropDownNotices *out) { HostDropDownCloseUp(d, out); });
+}
+
+bool HostComboKey(HWND combo, int virtualKey, bool alt) {
+    DialogControl *c = ComboOf(combo);
+    bool taken = false;
+    if (c)
+        ListStep(c, [&](HostDropDown &d, int n, HostDropDownNotices *out) {
+            taken = HostDropDownKey(d, n, virtualKey, alt, out);
+        });
+    return taken;
+}
+
+void HostComboLetter(HWND combo, char letter) {
+    if (ComboOf(combo))
+        SendMessageA(combo, WM_CHAR, (WPARAM)(unsigned char)letter, 0);
+}
+
+void HostClickEdit(HWND edit, size_t at) {
+    DialogControl *c = ControlOf(edit);
+    if (!c || c->Class != CONTROL_EDIT || !c->Enabled)
+        return;
+    SetFocus(edit);
+    if (ControlOf(edit))
+        c->Anchor = c->Caret = std::min(at, c->Text.size());
+}
+
+void HostTypeIntoEdit(HWND edit, const char *text) {
+    DialogControl *c = ControlOf(edit);
+    if (c && c->Class == CONTROL_EDIT && c->Enabled)
+        TypeOver(c, text ? text : "");
 }
 
 void HostTypeEditText(HWND edit, const char *text) {

@@ -19,6 +19,12 @@ struct HostControlView {
     UINT Check;
     std::vector<std::string> Items;  // a drop-down list's entries, or the sheet's tab titles
     int Selection;
+    // A drop-down list's open list: its highlighted row, the first row in
+    // sight and how many rows it shows at once.
+    bool Dropped;
+    int Highlight, TopRow, ListRows;
+    // An edit's selection and caret, in bytes of Text.
+    size_t SelStart, SelEnd, Caret;
     bool Enabled, Visible, Focused;
     bool Coloured;  // WM_CTLCOLORSTATIC chose the text colour
     COLORREF TextColor;
@@ -52,10 +58,30 @@ void HostClickControl(HWND control);
 void HostChooseComboItem(HWND combo, int index);
 void HostTypeEditText(HWND edit, const char *text);
 void HostChooseSheetPage(HWND sheet, int index);
+// A drop-down list as a person works it: a press on its field (it opens,
+// or closes keeping its value), a click on a row of its open list, the
+// pointer moved onto a row, the list scrolled to a first row, a press
+// elsewhere (it closes keeping its value); a key or a typed letter for a
+// list the dialog manager does not hand its keys (the open dialog's load
+// options): true when the list took the key.
+void HostComboClickField(HWND combo);
+void HostComboClickRow(HWND combo, int row);
+void HostComboPointAt(HWND combo, int row);
+void HostComboScroll(HWND combo, int top);
+void HostComboCloseUp(HWND combo);
+bool HostComboKey(HWND combo, int virtualKey, bool alt);
+void HostComboLetter(HWND combo, char letter);
+// An edit clicked at a byte of its text: it takes the focus with the caret
+// there; text typed in place of its selection.
+void HostClickEdit(HWND edit, size_t at);
+void HostTypeIntoEdit(HWND edit, const char *text);
 // A key (virtual-key code) pressed while the dialog has the keyboard: goes
 // through the dialog manager, as the system's would; F10 and Alt keys as
 // WM_SYSKEYDOWN.
 void HostDialogKey(HWND dialog, int virtualKey, bool down);
+// Called as a control tells its dialog of a change (WM_COMMAND), with its
+// state then: the SDL program's trace of what each control did.
+extern void (*HostControlNotified)(HWND control, UINT code);
 // The innermost modal dialog, or null.
 HWND HostActiveDialog();
 

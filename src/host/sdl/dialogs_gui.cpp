@@ -6,7 +6,9 @@
 // messages (through dialogmodel.h) once the frame is drawn; keys go through
 // the dialog manager, so Tab, Enter, Escape and the key fields work as they
 // do on the system.
+#include "diagnostics.h"
 #include "dialogmodel.h"
+#include "droplist.h"
 #include "gui.h"
 
 #include <imgui.h>
@@ -166,8 +168,26 @@ void DrawGroupBox(const HostControlView &c, ImVec2 at, ImVec2 size) {
     NoteText(from, text);
 }
 
-// Edits are drawn as boxes; what is typed reaches them as WM_CHAR through
-// the dialog manager, so limits and subclasses hold.
+// Where a click at x (the window's pixels) falls in a line of text drawn
+// from left: the nearest letter boundary, in bytes.
+size_t ByteAt(const std::string &text, float left, float x) {
+    size_t best = 0;
+    float bestDistance = std::abs(x - left);
+    for (size_t i = 1; i <= text.size(); i++) {
+        if (i < text.size() && ((unsigned char)text[i] & 0xC0) == 0x80)
+            continue;  // inside a letter
+        const float distance = std::abs(x - (left + ImGui::CalcTextSize(text.c_str(), text.c_str() + i).x));
+        if (distance < bestDistance) {
+            best = i;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+// Edits are drawn as boxes, a one-line edit with its selection and caret;
+// what is typed reaches them as WM_CHAR through the dialog manager, so
+// limits and subclasses hold.
 void DrawEdit(const HostControlView &c, ImVec2 at, ImVec2 size) {
     const bool multi = (c.Style & ES_MULTILINE) != 0;
     ImGui::SetCursorPos(at);
@@ -178,29 +198,96 @@ void DrawEdit(const HostControlView &c, ImVec2 at, ImVec2 size) {
                                 : ImGui::GetColorU32((c.Style & ES_READONLY) ? ImGuiCol_WindowBg : ImGuiCol_FrameBg);
     ImGui::PushStyleColor(ImGuiCol_ChildBg, back);
     ImGui::BeginChild(id, size, true, multi ? 0 : ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
-    if (ImGui::IsWindowHovered() && ImGui::IsMouseClicked(0) && c.Enabled) {
-        const HWND edit = c.Handle;
-        Later([edit] { SetFocus(edit); });
-    }
+    const bool clicked = ImGui::IsWindowHovered() && ImGui::IsMouseClicked(0) && c.Enabled;
     ImGui::PushStyleColor(ImGuiCol_Text, TextColour(c));
-    std::string text = c.Text;
-    if (c.Focused && !(c.Style & ES_READONLY))
-        text += '|';
+    const std::string &text = c.Text;
+    const HWND edit = c.Handle;
     if (multi) {
+        if (clicked)
+            Later([edit] { SetFocus(edit); });
         ImGui::PushTextWrapPos(0.0f);
         ImGui::TextUnformatted(text.c_str());
         ImGui::PopTextWrapPos();
-    } else if (c.Style & ES_CENTER) {
-        const float width = ImGui::CalcTextSize(text.c_str()).x;
-        ImGui::SetCursorPosX(std::max(0.0f, (ImGui::GetWindowWidth() - width) / 2));
-        ImGui::TextUnformatted(text.c_str());
     } else {
-        ImGui::TextUnformatted(text.c_str());
+        if (c.Style & ES_CENTER)
+            ImGui::SetCursorPosX(std::max(0.0f, (ImGui::GetWindowWidth() - ImGui::CalcTextSize(text.c_str()).x) / 2));
+        const ImVec2 from = ImGui::GetCursorScreenPos();
+        const float line = ImGui::GetTextLineHeight();
+        auto x = [&](size_t bytes) { return from.x + ImGui::CalcTextSize(text.c_str(), text.c_str() + bytes).x; };
+        ImDrawList *draw = ImGui::GetWindowDrawList();
+        const size_t start = std::min(c.SelStart, text.size()), end = std::min(c.SelEnd, text.size());
+        // The selection as the system marks it, while the edit has the focus.
+        if (c.Focused && start < end) {
+            draw->AddRectFilled(ImVec2(x(start), from.y), ImVec2(x(end), from.y + line), IM_COL32(0, 120, 215, 255));
+            ImGui::TextUnformatted(text.c_str(), text.c_str() + start);
+            ImGui::SameLine(0, 0);
+            ImGui::PushStyleColor(ImGuiCol_Text, IM_COL32(255, 255, 255, 255));
+            ImGui::TextUnformatted(text.c_str() + start, text.c_str() + end);
+            ImGui::PopStyleColor();
+            ImGui::SameLine(0, 0);
+            ImGui::TextUnformatted(text.c_str() + end);
+        } else {
+            ImGui::TextUnformatted(text.c_str());
+        }
+        if (c.Focused && !(c.Style & ES_READONLY)) {
+            const float caret = x(std::min(c.Caret, text.size()));
+            draw->AddLine(ImVec2(caret, from.y), ImVec2(caret, from.y + line), ImGui::GetColorU32(ImGuiCol_Text));
+        }
+        if (clicked) {
+            const size_t byte = ByteAt(text, from.x, ImGui::GetIO().MousePos.x);
+            Later([edit, byte] { HostClickEdit(edit, byte); });
+        }
     }
     ImGui::PopStyleColor();
     ImGui::EndChild();
     ImGui::PopStyleColor();
     FocusFrame(c, ImGui::GetItemRectMin(), ImGui::GetItemRectSize());
+}
+
+// The drop-down list open in this frame, drawn over the dialog once its
+// window is done.
+struct OpenList {
+    HWND Handle = nullptr;
+    int Id = 0;
+    std::vector<std::string> Items;
+    GuiDropList Look{};
+    ImVec2 FieldMin, FieldMax;
+};
+OpenList Dropped;
+std::pair<HWND, int> ReportedList{nullptr, -1};  // the list and first row said last
+
+// What was done to a drop-down list, for its model once the frame is drawn.
+void ApplyToList(HWND handle, const GuiDropListInput &in) {
+    if (in.PointedRow >= 0)
+        Later([handle, row = in.PointedRow] { HostComboPointAt(handle, row); });
+    if (in.ScrollTo >= 0)
+        Later([handle, top = in.ScrollTo] { HostComboScroll(handle, top); });
+    if (in.RowClicked >= 0)
+        Later([handle, row = in.RowClicked] { HostComboClickRow(handle, row); });
+    else if (in.FieldPressed)
+        Later([handle] { HostComboClickField(handle); });
+    else if (in.PressedElsewhere)
+        Later([handle] { HostComboCloseUp(handle); });
+}
+
+void DrawOpenList() {
+    if (!Dropped.Handle)
+        return;
+    Dropped.Look.Items = &Dropped.Items;
+    GuiDropListInput in;
+    ImVec2 first;
+    float row = 0;
+    GuiDropListOpen("##open", Dropped.Look, Dropped.FieldMin, Dropped.FieldMax, &in, &first, &row);
+    ApplyToList(Dropped.Handle, in);
+    // Where its rows are, for the window tests, each time it opens or scrolls.
+    if (ReportLayout && ReportedList != std::make_pair(Dropped.Handle, Dropped.Look.Top)) {
+        ReportedList = {Dropped.Handle, Dropped.Look.Top};
+        char line[96];
+        snprintf(line, sizeof line, "droplist %d %d %d %d %d\n", Dropped.Id, (int)first.x, (int)first.y, (int)row,
+                 Dropped.Look.Top);
+        OutputDebugStringA(line);
+    }
+    Dropped.Handle = nullptr;
 }
 
 void DrawControl(const HostControlView &c, const Layout &l, HWND sheet) {
@@ -276,20 +363,21 @@ void DrawControl(const HostControlView &c, const Layout &l, HWND sheet) {
         break;
     case CONTROL_COMBO: {
         ImGui::SetCursorPos(at);
-        ImGui::SetNextItemWidth(size.x);
-        const char *shown = c.Selection >= 0 && (size_t)c.Selection < c.Items.size() ? c.Items[(size_t)c.Selection].c_str() : "";
-        if (ImGui::BeginCombo(id, shown, ImGuiComboFlags_HeightLarge)) {
-            for (size_t i = 0; i < c.Items.size(); i++) {
-                ImGui::PushID((int)i);
-                if (ImGui::Selectable(c.Items[i].c_str(), (int)i == c.Selection)) {
-                    const int index = (int)i;
-                    Later([handle, index] { HostChooseComboItem(handle, index); });
-                }
-                ImGui::PopID();
-            }
-            ImGui::EndCombo();
+        const GuiDropList look{&c.Items, c.Selection, c.Dropped, c.Focused, c.Highlight, c.TopRow, c.ListRows};
+        GuiDropListInput in;
+        ImVec2 min, max;
+        GuiDropListField(id, look, ImVec2(size.x, 0), &in, &min, &max);
+        if (c.Dropped) {
+            Dropped.Handle = handle;
+            Dropped.Id = c.Id;
+            Dropped.Items = c.Items;
+            Dropped.Look = look;
+            Dropped.FieldMin = min;
+            Dropped.FieldMax = max;
+        } else {
+            ApplyToList(handle, in);
         }
-        FocusFrame(c, ImGui::GetItemRectMin(), ImGui::GetItemRectSize());
+        FocusFrame(c, min, ImVec2(max.x - min.x, max.y - min.y));
         break;
     }
     case CONTROL_TABS: {
@@ -353,13 +441,10 @@ void PassKeys(HWND dialog, GuiPopup *popup) {
         const std::string typed = utf8;
         Later([typed] {
             HWND focus = GetFocus();
-            char text[1024];
-            if (!focus || !GetWindowTextA(focus, text, sizeof text))
-                text[0] = 0;
             if (typed.size() == 1)
                 SendMessageA(focus, WM_CHAR, (WPARAM)(unsigned char)typed[0], 0);
             else
-                HostTypeEditText(focus, (std::string(text) + typed).c_str());
+                HostTypeIntoEdit(focus, typed.c_str());
         });
     }
 }
@@ -417,6 +502,9 @@ void DrawDialog(void *user) {
             GuiPopupTakeKeys(w.Popup);
     }
     ImGui::End();
+    if (d.Handle == active)
+        DrawOpenList();
+    Dropped.Handle = nullptr;
     ImGui::PopStyleVar(3);
 }
 
@@ -464,8 +552,28 @@ void Pump() {
 
 constexpr HostDialogLoopHooks kHooks{BeginDialog, Pump, EndDialogLoop};
 
+// What a control told its dialog, with what it shows then (the window
+// tests read it from the trace).
+void TraceNotice(HWND control, UINT code) {
+    char text[256] = {};
+    GetWindowTextA(control, text, sizeof text);
+    const int id = GetDlgCtrlID(control);
+    if (SendMessageA(control, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) {
+        DWORD from = 0, to = 0;
+        SendMessageA(control, EM_GETSEL, (WPARAM)&from, (LPARAM)&to);
+        Diagnostic("dialog: edit %d tells %u, text \"%s\" selected %u-%u", id, code, text, (unsigned)from,
+                   (unsigned)to);
+    } else if (SendMessageA(control, CB_GETCOUNT, 0, 0) > 0) {
+        Diagnostic("dialog: list %d tells %u, shows %d%s", id, code, (int)SendMessageA(control, CB_GETCURSEL, 0, 0),
+                   SendMessageA(control, CB_GETDROPPEDSTATE, 0, 0) ? ", open" : "");
+    } else {
+        Diagnostic("dialog: control %d tells %u, check %u", id, code, (unsigned)SendMessageA(control, BM_GETCHECK, 0, 0));
+    }
+}
+
 }  // namespace
 
 // The SDL program draws the dialogs, and MapDialogRect counts with their
 // fonts; the headless one leaves the loop bare.
-static const bool kHooksSet = (HostDialogLoop = &kHooks, HostDialogBaseUnits = GuiFontBaseUnits, true);
+static const bool kHooksSet =
+    (HostDialogLoop = &kHooks, HostDialogBaseUnits = GuiFontBaseUnits, HostControlNotified = TraceNotice, true);

@@ -10,6 +10,8 @@
 // the list), a focused button is pressed by Enter or Space, and Escape is
 // Cancel.
 #include "dialogmodel.h"
+#include "dropdown.h"
+#include "droplist.h"
 #include "filechooser.h"
 #include "gui.h"
 #include "win32.h"
@@ -21,8 +23,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <utility>
+
+// The system key of an SDL key position (backend_sdl.cpp).
+int SdlVirtualKey(SDL_Scancode scancode);
 
 namespace {
 
@@ -49,7 +55,7 @@ struct Browser {
     // The list's row with the focus (folders, then files) and whether it is
     // chosen; the list scrolls to it once it moved.
     int Row = 0;
-    bool RowChosen = false, ShowRow = false;
+    bool RowChosen = false, ShowRow = false, ReportRow = false;
     // What the last frame showed, which the keys read since act on: the
     // controls in the order of Tab, the rows a page holds, and whether the
     // window had the keyboard (no drop-down list open).
@@ -62,17 +68,29 @@ struct Browser {
     bool Readable = true;
     std::string SelectedFolder;  // a folder picked with one click
     char Name[1024];
+    // The name field's edit state is its own while its text is the one it
+    // was given: a name set from outside makes it anew (caret at the start,
+    // nothing selected), and the focus coming by Tab selects the whole name.
+    int NameGeneration = 0;
+    bool SelectName = false;
+    // The file types as a drop-down list (its value is the chooser's filter).
+    HostDropDown Types;
     std::string Title;
     bool Reported;  // where its labels are drawn was said (the window tests)
-    // A drop-down choice, given to the dialog once the frame is drawn: its
-    // procedure hears of it as of a person's choice.
-    std::vector<std::pair<HWND, int>> Choices;
+    // What was done to a load option's list, given to it once the frame is
+    // drawn: its procedure hears of it as of a person's choice.
+    std::vector<std::function<void()>> AfterFrame;
     // This frame's load option lists that take the focus, in their order.
-    struct OptionList {
-        HWND Handle;
-        int Selection, Items;
+    std::vector<HWND> Options;
+    // The drop-down list open in this frame, drawn over the window after it.
+    struct OpenList {
+        HWND Option = nullptr;  // a load option's, else the file types'
+        std::vector<std::string> Items;
+        GuiDropList Look{};
+        ImVec2 FieldMin, FieldMax;
     };
-    std::vector<OptionList> Options;
+    bool ListOpen = false;
+    OpenList Dropped;
 };
 
 void Relist(Browser &b)
@@ -110,6 +128,7 @@ void ChooseRow(Browser &b, int row)
         return;
     }
     snprintf(b.Name, sizeof b.Name, "%s", b.Listing.Files[(size_t)row - b.Listing.Folders.size()].c_str());
+    b.NameGeneration++;
     b.SelectedFolder.clear();
 }
 
@@ -118,6 +137,7 @@ void EnterFolder(Browser &b, const std::string &folder)
     b.Chooser->Folder = folder;
     if (!b.Chooser->Folders)
         b.Name[0] = 0;
+    b.NameGeneration++;
     b.FocusName = true;
     b.Focus = STOP_NAME;
 }
@@ -127,17 +147,6 @@ void FocusRing(ImVec2 min, ImVec2 max)
 {
     ImGui::GetWindowDrawList()->AddRect(ImVec2(min.x - 1, min.y - 1), ImVec2(max.x + 1, max.y + 1),
                                         ImGui::GetColorU32(ImGuiCol_NavHighlight));
-}
-
-// The next item, a drop-down list, as a Tab stop: its outline while it has
-// the focus.
-void ComboStop(Browser &b, int stop)
-{
-    b.Stops.push_back(stop);
-    if (b.Focus != stop)
-        return;
-    const ImVec2 at = ImGui::GetCursorScreenPos();
-    FocusRing(at, ImVec2(at.x + ImGui::CalcItemWidth(), at.y + ImGui::GetFrameHeight()));
 }
 
 // OK: a folder named in the field is entered; otherwise the name is the
@@ -163,6 +172,81 @@ void Accept(Browser &b)
     }
     c.Chosen = typed;
     b.Done = b.Ok = true;
+}
+
+// The load option list with the focus (null when it is none of them).
+HWND FocusedOption(const Browser &b)
+{
+    const size_t n = (size_t)(b.Focus - STOP_OPTION);
+    return b.Focus >= STOP_OPTION && b.Focus < STOP_OK && n < b.Options.size() ? b.Options[n] : nullptr;
+}
+
+// The file types' list took a step: the filter is what its field shows.
+void TypesStep(Browser &b, const std::function<void(HostDropDown &, int, HostDropDownNotices *)> &step)
+{
+    HostFileChooser &c = *b.Chooser;
+    HostDropDownNotices notices;
+    b.Types.Shown = c.Filters.empty() ? CB_ERR : c.Filter;
+    step(b.Types, (int)c.Filters.size(), &notices);
+    if (b.Types.Shown >= 0)
+        c.Filter = b.Types.Shown;
+}
+
+// A drop-down list as a Tab stop: its field, and what the pointer did to it
+// (for the file types at once, for a load option once the frame is drawn).
+void DropList(Browser &b, int stop, HWND option, const std::vector<std::string> &items, const GuiDropList &look)
+{
+    b.Stops.push_back(stop);
+    GuiDropListInput in;
+    ImVec2 min, max;
+    GuiDropListField("##list", look, ImVec2(ImGui::CalcItemWidth(), 0), &in, &min, &max);
+    if (b.Focus == stop)
+        FocusRing(min, max);
+    if (look.Open) {
+        b.ListOpen = true;
+        b.Dropped = Browser::OpenList{option, items, look, min, max};
+    } else if (in.FieldPressed) {
+        b.Focus = stop;
+        if (option)
+            b.AfterFrame.push_back([option] { HostComboClickField(option); });
+        else
+            TypesStep(b, [](HostDropDown &d, int n, HostDropDownNotices *out) { HostDropDownClickField(d, n, out); });
+    }
+}
+
+// The open list over the window, and what the pointer did to it.
+void DrawOpenList(Browser &b)
+{
+    if (!b.ListOpen)
+        return;
+    Browser::OpenList &open = b.Dropped;
+    open.Look.Items = &open.Items;
+    GuiDropListInput in;
+    ImVec2 first;
+    float row;
+    GuiDropListOpen("##open", open.Look, open.FieldMin, open.FieldMax, &in, &first, &row);
+    // The file types' model takes each step now; a load option's list hears
+    // of it once the frame is drawn.
+    const HWND option = open.Option;
+    auto apply = [&](const std::function<void(HostDropDown &, int, HostDropDownNotices *)> &step,
+                     std::function<void()> later) {
+        if (option)
+            b.AfterFrame.push_back(std::move(later));
+        else
+            TypesStep(b, step);
+    };
+    if (in.PointedRow >= 0)
+        apply([r = in.PointedRow](HostDropDown &d, int n, HostDropDownNotices *) { HostDropDownPointAt(d, n, r); },
+              [option, r = in.PointedRow] { HostComboPointAt(option, r); });
+    if (in.ScrollTo >= 0)
+        apply([t = in.ScrollTo](HostDropDown &d, int n, HostDropDownNotices *) { HostDropDownScroll(d, n, t); },
+              [option, t = in.ScrollTo] { HostComboScroll(option, t); });
+    if (in.RowClicked >= 0)
+        apply([r = in.RowClicked](HostDropDown &d, int n, HostDropDownNotices *out) { HostDropDownClickRow(d, n, r, out); },
+              [option, r = in.RowClicked] { HostComboClickRow(option, r); });
+    else if (in.FieldPressed || in.PressedElsewhere)
+        apply([](HostDropDown &d, int, HostDropDownNotices *out) { HostDropDownCloseUp(d, out); },
+              [option] { HostComboCloseUp(option); });
 }
 
 void DrawOptions(Browser &b)
@@ -193,59 +277,79 @@ void DrawOptions(Browser &b)
         ImGui::TextUnformatted(label);
         ImGui::SameLine(200);
         ImGui::SetNextItemWidth(-1);
-        const char *shown = control.Selection >= 0 && (size_t)control.Selection < control.Items.size()
-                                ? control.Items[(size_t)control.Selection].c_str()
-                                : "";
         const int stop = STOP_OPTION + (int)b.Options.size();
+        const GuiDropList look{&control.Items, control.Selection, control.Dropped, b.Focus == stop && control.Enabled,
+                               control.Highlight, control.TopRow, control.ListRows};
         if (control.Enabled) {
-            b.Options.push_back({control.Handle, control.Selection, (int)control.Items.size()});
-            ComboStop(b, stop);
-        } else
+            b.Options.push_back(control.Handle);
+            DropList(b, stop, control.Handle, control.Items, look);
+        } else {
             ImGui::BeginDisabled();
-        if (ImGui::BeginCombo("##list", shown)) {
-            if (ImGui::IsWindowAppearing())  // opened by the pointer: it has the focus
-                b.Focus = stop;
-            for (size_t i = 0; i < control.Items.size(); i++)
-                if (ImGui::Selectable(control.Items[i].c_str(), (int)i == control.Selection))
-                    b.Choices.push_back({control.Handle, (int)i});
-            ImGui::EndCombo();
-        }
-        if (!control.Enabled)
+            GuiDropListInput ignored;
+            ImVec2 min, max;
+            GuiDropListField("##list", look, ImVec2(ImGui::CalcItemWidth(), 0), &ignored, &min, &max);
             ImGui::EndDisabled();
+        }
         ImGui::PopID();
     }
 }
 
-// A combo's choice moved by the arrows, as the system's closed drop-down
-// list moves it: the filter, or a load option's list.
-void StepCombo(Browser &b, int step)
+// A key for the drop-down list with the focus, before the window's own:
+// true when the list took it.
+bool ListKey(Browser &b, const SDL_Keysym &key)
 {
-    HostFileChooser &c = *b.Chooser;
+    const bool alt = (key.mod & KMOD_ALT) != 0;
+    const int vk = SdlVirtualKey(key.scancode);
+    // A letter, as the list's own search reads it.
+    const bool letter = !(key.mod & (KMOD_CTRL | KMOD_ALT)) && key.sym > ' ' && key.sym < 0x7F;
     if (b.Focus == STOP_TYPE) {
-        if (!c.Filters.empty())
-            c.Filter = std::clamp(c.Filter + step, 0, (int)c.Filters.size() - 1);
-        return;
+        bool taken = false;
+        if (letter) {
+            std::vector<std::string> names;
+            for (const HostFileFilter &f : b.Chooser->Filters)
+                names.push_back(f.Name);
+            TypesStep(b, [&](HostDropDown &d, int, HostDropDownNotices *out) {
+                HostDropDownLetter(d, names, (char)key.sym, out);
+            });
+            return true;
+        }
+        TypesStep(b, [&](HostDropDown &d, int n, HostDropDownNotices *out) { taken = HostDropDownKey(d, n, vk, alt, out); });
+        return taken;
     }
-    const size_t n = (size_t)(b.Focus - STOP_OPTION);
-    if (b.Focus < STOP_OPTION || n >= b.Options.size() || b.Options[n].Items <= 0)
-        return;
-    const Browser::OptionList &list = b.Options[n];
-    const int to = std::clamp(list.Selection + step, 0, list.Items - 1);
-    if (to != list.Selection)
-        b.Choices.push_back({list.Handle, to});
+    if (const HWND option = FocusedOption(b)) {
+        if (letter) {
+            HostComboLetter(option, (char)key.sym);
+            return true;
+        }
+        return HostComboKey(option, vk, alt);
+    }
+    return false;
 }
 
-// A key the window read, with no drop-down list open.
+// The list with the focus closes, keeping what it shows, as the focus
+// leaves it.
+void CloseFocusedList(Browser &b)
+{
+    if (b.Focus == STOP_TYPE)
+        TypesStep(b, [](HostDropDown &d, int, HostDropDownNotices *out) { HostDropDownCloseUp(d, out); });
+    else if (const HWND option = FocusedOption(b))
+        HostComboCloseUp(option);
+}
+
+// A key the window read, with no drop-down list taking it.
 void Key(Browser &b, const SDL_Keysym &key)
 {
+    if (ListKey(b, key))
+        return;
     const bool shift = (key.mod & KMOD_SHIFT) != 0;
     switch (key.scancode) {
     case SDL_SCANCODE_TAB: {
+        CloseFocusedList(b);
         const auto at = std::find(b.Stops.begin(), b.Stops.end(), b.Focus);
         const int n = (int)b.Stops.size(), i = at == b.Stops.end() ? 0 : (int)(at - b.Stops.begin());
         if (n)
             b.Focus = b.Stops[(size_t)((i + (shift ? n - 1 : 1)) % n)];
-        b.FocusName = b.Focus == STOP_NAME;
+        b.FocusName = b.SelectName = b.Focus == STOP_NAME;
         return;
     }
     case SDL_SCANCODE_ESCAPE:
@@ -271,11 +375,6 @@ void Key(Browser &b, const SDL_Keysym &key)
     default:
         break;
     }
-    if (b.Focus == STOP_TYPE || b.Focus >= STOP_OPTION) {
-        if (key.scancode == SDL_SCANCODE_UP || key.scancode == SDL_SCANCODE_DOWN)
-            StepCombo(b, key.scancode == SDL_SCANCODE_UP ? -1 : 1);
-        return;
-    }
     if (b.Focus != STOP_LIST || !Rows(b))
         return;
     int row = b.Row;
@@ -290,6 +389,19 @@ void Key(Browser &b, const SDL_Keysym &key)
     }
     ChooseRow(b, std::clamp(row, 0, Rows(b) - 1));
     b.ShowRow = true;
+}
+
+// The name field, while it is the active item: the whole name selected
+// once when the focus came to it by Tab (or at the start).
+int SelectWholeName(ImGuiInputTextCallbackData *data)
+{
+    Browser &b = *(Browser *)data->UserData;
+    if (b.SelectName) {
+        data->SelectionStart = 0;
+        data->SelectionEnd = data->CursorPos = data->BufTextLen;
+        b.SelectName = false;
+    }
+    return 0;
 }
 
 void Draw(void *user)
@@ -312,6 +424,7 @@ void Draw(void *user)
         return;
     b.Stops.clear();
     b.Options.clear();
+    b.ListOpen = false;
     const BrowserTexts &t = Texts();
     ImGui::SetNextWindowPos(ImVec2(0, 0), ImGuiCond_Always);
     ImGui::SetNextWindowSize(ImGui::GetIO().DisplaySize, ImGuiCond_Always);
@@ -346,18 +459,38 @@ void Draw(void *user)
         if (!b.Readable)
             ImGui::TextDisabled("%s", t.Unreadable);
         int row = 0;
-        // A row: chosen by a click; its outline while the list has the focus.
+        const ImVec2 listMin = ImGui::GetWindowPos(), listMax(listMin.x + ImGui::GetWindowWidth(),
+                                                                 listMin.y + ImGui::GetWindowHeight());
+        // A row: chosen by a click, drawn in the selection's colours; the
+        // row under the pointer only in the light colour of a hover; its
+        // outline while the list has the focus.
         auto entry = [&](const std::string &name, const std::string &shown) {
-            const bool clicked = ImGui::Selectable(shown.c_str(), b.RowChosen && row == b.Row,
-                                                   ImGuiSelectableFlags_AllowDoubleClick);
+            const bool chosen = b.RowChosen && row == b.Row;
+            const ImU32 hover = IM_COL32(0, 120, 215, 40);
+            ImGui::PushStyleColor(ImGuiCol_Header, IM_COL32(0, 120, 215, 255));
+            ImGui::PushStyleColor(ImGuiCol_HeaderHovered, chosen ? IM_COL32(0, 120, 215, 255) : hover);
+            ImGui::PushStyleColor(ImGuiCol_HeaderActive, chosen ? IM_COL32(0, 120, 215, 255) : hover);
+            if (chosen)
+                ImGui::PushStyleColor(ImGuiCol_Text, IM_COL32(255, 255, 255, 255));
+            const bool clicked = ImGui::Selectable(shown.c_str(), chosen, ImGuiSelectableFlags_AllowDoubleClick);
+            ImGui::PopStyleColor(chosen ? 4 : 3);
             rowsAt.push_back({ImGui::GetItemRectMin(), &name});
             if (clicked)
                 ChooseRow(b, row);
             if (b.Focus == STOP_LIST && row == b.Row)
                 FocusRing(ImGui::GetItemRectMin(), ImGui::GetItemRectMax());
             if (b.ShowRow && row == b.Row) {
-                ImGui::SetScrollHereY();
+                // The least scrolling that shows the whole row.
+                ImGui::ScrollToItem(ImGuiScrollFlags_KeepVisibleEdgeY);
                 b.ShowRow = false;
+                b.ReportRow = GuiReportsLayout();
+            } else if (b.ReportRow && row == b.Row) {
+                // Where the row came to stand, for the window tests.
+                char line[96];
+                snprintf(line, sizeof line, "row %d %d %d in %d %d\n", row, (int)ImGui::GetItemRectMin().y,
+                         (int)ImGui::GetItemRectMax().y, (int)listMin.y, (int)listMax.y);
+                OutputDebugStringA(line);
+                b.ReportRow = false;
             }
             row++;
             return clicked && ImGui::IsMouseDoubleClicked(0);
@@ -386,7 +519,9 @@ void Draw(void *user)
     ImGui::SameLine(labels);
     ImGui::SetNextItemWidth(-1);
     b.Stops.push_back(STOP_NAME);
-    // The field types only while it has the focus.
+    // The field types only while it has the focus; a name set from outside
+    // makes its edit state anew.
+    ImGui::PushID(b.NameGeneration);
     const ImGuiID nameId = ImGui::GetID("##name");
     if (b.Focus != STOP_NAME && ImGui::GetActiveID() == nameId)
         ImGui::ClearActiveID();
@@ -396,25 +531,28 @@ void Draw(void *user)
         b.FocusName = false;
     }
     ImGui::PushItemFlag(ImGuiItemFlags_NoTabStop, true);
-    ImGui::InputText("##name", b.Name, sizeof b.Name);
+    ImGui::InputText("##name", b.Name, sizeof b.Name, ImGuiInputTextFlags_CallbackAlways, SelectWholeName, &b);
     ImGui::PopItemFlag();
     if (ImGui::IsItemActivated())
         b.Focus = STOP_NAME;
+    // A click places the caret itself.
+    if (ImGui::IsItemClicked())
+        b.SelectName = false;
+    ImGui::PopID();
     if (!c.Folders) {
         ImGui::AlignTextToFramePadding();
         ImGui::TextUnformatted(t.FileType);
         ImGui::SameLine(labels);
         ImGui::SetNextItemWidth(-1);
-        ComboStop(b, STOP_TYPE);
-        const char *shown = c.Filters.empty() ? "" : c.Filters[(size_t)c.Filter].Name.c_str();
-        if (ImGui::BeginCombo("##filter", shown)) {
-            if (ImGui::IsWindowAppearing())  // opened by the pointer: it has the focus
-                b.Focus = STOP_TYPE;
-            for (size_t i = 0; i < c.Filters.size(); i++)
-                if (ImGui::Selectable(c.Filters[i].Name.c_str(), (int)i == c.Filter))
-                    c.Filter = (int)i;
-            ImGui::EndCombo();
-        }
+        std::vector<std::string> names;
+        for (const HostFileFilter &f : c.Filters)
+            names.push_back(f.Name);
+        b.Types.Shown = c.Filters.empty() ? CB_ERR : c.Filter;
+        const GuiDropList look{&names, b.Types.Shown, b.Types.Open, b.Focus == STOP_TYPE, b.Types.Highlight,
+                               b.Types.Top, b.Types.Rows};
+        ImGui::PushID("##types");
+        DropList(b, STOP_TYPE, nullptr, names, look);
+        ImGui::PopID();
     }
     DrawOptions(b);
     if (!b.Reported && GuiReportsLayout()) {
@@ -447,10 +585,9 @@ void Draw(void *user)
     const bool ok = button((std::string(c.Save ? t.Save : t.Ok) + "###ok").c_str(), STOP_OK);
     ImGui::SameLine();
     const bool cancel = button((std::string(t.Cancel) + "###cancel").c_str(), STOP_CANCEL);
-    // An open drop-down list has the keys itself.
-    b.TakesKeys = ImGui::IsWindowFocused(ImGuiFocusedFlags_RootAndChildWindows) &&
-                  !ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId);
+    b.TakesKeys = ImGui::IsWindowFocused(ImGuiFocusedFlags_RootAndChildWindows) || GuiDropListFocused();
     ImGui::End();
+    DrawOpenList(b);
 
     if (!enter.empty())
         EnterFolder(b, HostJoinPath(c.Folder, enter));
@@ -468,7 +605,9 @@ bool BackendChooseFile(HostFileChooser &c)
         return false;  // nothing to draw on: as if cancelled
     Browser b{};
     b.Chooser = &c;
-    b.FocusName = true;
+    // The name field starts with the focus and its whole name selected.
+    b.FocusName = b.SelectName = true;
+    b.Types.Rows = 8;
     snprintf(b.Name, sizeof b.Name, "%s", c.Folders ? "" : c.FileName.c_str());
     const BrowserTexts &t = Texts();
     b.Title = c.Folders ? t.Browse : c.Title.empty() ? t.Open : c.Title;
@@ -479,10 +618,10 @@ bool BackendChooseFile(HostFileChooser &c)
     GuiShowPopup(b.Popup, 600, c.Options ? 470 : 360);
     while (!b.Done && GuiActive()) {
         GuiPumpOnce();
-        const auto choices = std::move(b.Choices);
-        b.Choices.clear();
-        for (const auto &[list, item] : choices)
-            HostChooseComboItem(list, item);
+        std::vector<std::function<void()>> after;
+        after.swap(b.AfterFrame);
+        for (const auto &run : after)
+            run();
     }
     GuiClosePopup(b.Popup);
     if (b.Ok)

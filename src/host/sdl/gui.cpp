@@ -126,13 +126,15 @@ void FeedPointer(KeyTaps &taps, const SDL_Event &e)
         taps.PointerKnown = false;  // the backend's own reading: outside
 }
 
-// After the backend's new frame, before the interface's.
+// After the backend's new frame, before the interface's. The buttons are
+// only ever as the events read so far left them (the backend's reading of
+// SDL's live state would be a press still waiting to be read); the place
+// too once an event has given one, the backend's reading before that.
 void PointerForFrame(const KeyTaps &taps)
 {
-    if (!taps.PointerKnown)
-        return;
     ImGuiIO &io = ImGui::GetIO();
-    io.MousePos = taps.Pointer;
+    if (taps.PointerKnown)
+        io.MousePos = taps.Pointer;
     // A release the events have not brought (let go over another window)
     // still lets go.
     const Uint32 down = (taps.Held & SDL_GetMouseState(nullptr, nullptr)) | taps.PressedSinceFrame;
