@@ -1244,11 +1244,16 @@ TEST_F(GameActions, AMovieThatCannotBeSavedIsSaidWithItsFileAndReason)
     const std::string movieText = MovieNotSavedText(movie.c_str(), EISDIR);
     const std::string resumeText = MovieNotSavedText(resume.c_str(), EISDIR);
     HeadlessOptions.QuietMessages = 1;
-    ASSERT_TRUE(std::filesystem::create_directory(movie));
+    // The folder comes after each start, which would refuse it.
+    const auto record = [&] {
+        std::filesystem::remove(movie);
+        Command(40801);
+        ASSERT_EQ(MovieState.State, MOVIE_RECORDING);
+        ASSERT_TRUE(std::filesystem::create_directory(movie));
+    };
 
     // The stop command.
-    Command(40801);
-    ASSERT_EQ(MovieState.State, MOVIE_RECORDING);
+    record();
     RunFrames(5);
     Command(40802);
     EXPECT_EQ(MovieState.State, 0);
@@ -1256,7 +1261,7 @@ TEST_F(GameActions, AMovieThatCannotBeSavedIsSaidWithItsFileAndReason)
     EXPECT_EQ(std::string(LastCoreMessage), movieText);
 
     // A resume save whose movie cannot be written.
-    Command(40801);
+    record();
     RunFrames(5);
     ASSERT_TRUE(std::filesystem::create_directory(resume));
     Command(40804);
@@ -1279,7 +1284,7 @@ TEST_F(GameActions, AMovieThatCannotBeSavedIsSaidWithItsFileAndReason)
     ASSERT_EQ(HeadlessBoxes.size(), 1u);
     EXPECT_NE(HeadlessBoxes[0].Text.find(movieText), std::string::npos) << HeadlessBoxes[0].Text;
     EXPECT_EQ(MovieState.State, 0);
-    Command(40801);
+    record();
     RunFrames(5);
     HeadlessBoxes.clear();
     SaveRunningGameFiles();
