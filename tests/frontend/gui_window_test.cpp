@@ -1188,6 +1188,67 @@ TEST_F(GuiOnXvfb, AltF4ClosesTheWindow)
     EXPECT_TRUE(fs::exists(Folder + "/vududure/zero_title.srm")) << log;
 }
 
+// A close request (SIGTERM, as a system's shutdown sends it, or the main
+// window's close button) while modal windows are up: the open dialog, the
+// settings sheet, a box over the open dialog. Each ends as Cancel and the
+// program closes at once, its exit writing the game's battery RAM.
+TEST_F(GuiOnXvfb, ACloseRequestEndsTheModalWindowsAndTheProgram)
+{
+    const std::string srm = Folder + "/vududure/zero_title.srm";
+    auto openDialog = [&] {
+        KeyWith(XK_Control_L, XK_o);
+        return xsession::WaitForWindowTitled(X->XDisplay, "Open ROM") != 0;
+    };
+    auto sheet = [&] {
+        KeyWith(XK_Control_L, XK_c);
+        return xsession::WaitForWindowTitled(X->XDisplay, "Configuration Settings") != 0;
+    };
+    // A name that is no file: the dialog's box says so over it.
+    auto boxOverDialog = [&] {
+        if (!openDialog())
+            return false;
+        KeyWith(XK_Control_L, XK_a);
+        Key(XK_BackSpace);
+        Type("nothere.sfc");
+        Key(XK_Return);
+        dialogreport::Report said;
+        Window box = 0;
+        WaitForReport("box Open ROM", "Open ROM", &said, &box);
+        return box != 0;
+    };
+    struct Case {
+        const char *Name;
+        std::function<bool()> Open;
+        bool Signal;  // SIGTERM, else the main window's close button
+    };
+    const Case cases[] = {
+        {"the open dialog", openDialog, true},
+        {"the settings sheet", sheet, true},
+        {"a box over the open dialog", boxOverDialog, true},
+        {"the settings sheet, the main window closed", sheet, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        fs::remove(srm);
+        StartProgram({{"TAMRIKOV_NO_MESSAGE_BOXES", ""}, {"TAMRIKOV_DIALOG_LAYOUT", "1"}},
+                     std::string(TAMRIKOV_CART_DIR) + "/zero_title.sfc");
+        if (HasFatalFailure())
+            return;
+        ASSERT_NE(X->WaitForLog("CRC32:"), std::string::npos) << ReadFile(X->LogPath());
+        ASSERT_TRUE(c.Open()) << "not up\n" << ReadFile(X->LogPath());
+        if (c.Signal)
+            kill(X->Program, SIGTERM);
+        else
+            xsession::CloseWindow(X->XDisplay, X->Main);
+        int status = 0;
+        ASSERT_TRUE(X->WaitForExit(20000, &status)) << "the program did not end\n" << ReadFile(X->LogPath());
+        const std::string log = ReadFile(X->LogPath());
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << log;
+        EXPECT_NE(log.find("exit: save battery RAM"), std::string::npos) << log;
+        EXPECT_TRUE(fs::exists(srm)) << log;
+    }
+}
+
 // With no popup or window of the interface open it takes no letter: from the
 // start (the pointer on the bar), and after each way the menus and a dialog
 // close (Escape, a click outside, a command, OK) the next letter reaches the

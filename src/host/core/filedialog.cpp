@@ -320,7 +320,8 @@ BOOL RunFileDialog(LPOPENFILENAMEA ofn, bool save) {
     }
 
     BOOL result = FALSE;
-    while (BackendChooseFile(c)) {
+    // A close request for the program ends the chooser as cancelled.
+    while (!HostCloseRequested() && BackendChooseFile(c)) {
         const std::string path = ResolveChoice(c, ofn->lpstrDefExt);
         if (!Acceptable(c, ofn->hwndOwner, ofn->Flags, path))
             continue;
@@ -411,7 +412,7 @@ PIDLIST_ABSOLUTE SHBrowseForFolderA(LPBROWSEINFOA info) {
     if (info->lpfn && s.Window)
         info->lpfn(s.Window, BFFM_INITIALIZED, 0, info->lParam);
     PIDLIST_ABSOLUTE result = nullptr;
-    while (BackendChooseFile(c)) {
+    while (!HostCloseRequested() && BackendChooseFile(c)) {
         const std::string folder = AbsoluteFolder(HostJoinPath(c.Folder, c.Chosen));
         if (!HostIsFolder(folder))
             continue;

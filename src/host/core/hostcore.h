@@ -29,6 +29,15 @@ HostWindow *HostWindowFromHandle(HWND window);
 
 // Backends report events through these (any thread).
 void HostQueueInput(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// A request to close the whole program (a termination signal, a session's
+// end, the main window's close button while a modal window is up): every
+// window is asked to close as its close button does, after the modal loops
+// running now have ended as Cancel; any that would start ends at once.
+// Window thread.
+void HostRequestClose();
+bool HostCloseRequested();
+// The request forgotten: a test that made one starts the next afresh.
+void HostForgetCloseRequest();
 void HostSetFocus(HWND window);
 // A key with no message to carry it; a key message queued by HostQueueInput
 // changes the keyboard's state when the program takes it.

@@ -477,7 +477,7 @@ bool BackendChooseFile(HostFileChooser &c)
     if (!b.Popup)
         return false;
     GuiShowPopup(b.Popup, 600, c.Options ? 470 : 360);
-    while (!b.Done && GuiActive()) {
+    while (!b.Done && GuiActive() && !HostCloseRequested()) {
         GuiPumpOnce();
         const auto choices = std::move(b.Choices);
         b.Choices.clear();
