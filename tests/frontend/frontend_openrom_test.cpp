@@ -262,15 +262,14 @@ TEST_F(OpenRom, ModesTable)
         }
         EXPECT_EQ(SuspendState.DisplayChangeActive, 0) << c.Name;
     }
-    // The two-slot start with nothing to load leaves no game running: the
-    // failed load has emptied the image.
+    // The two-slot start with nothing to load keeps the running game.
     ASSERT_TRUE(LoadRomFile(Cart("demo").c_str()));
     snprintf(GuiSettings.SlotAPath, PATH_TEXT_SIZE, "%s", Folder.File("missing-a.bin").c_str());
     snprintf(GuiSettings.SlotBPath, PATH_TEXT_SIZE, "%s", "");
     HeadlessFileRequests.clear();
     OpenRomCommand(GuiState.MainWindow, OPEN_ROM_TWO_SLOTS);
     EXPECT_TRUE(HeadlessFileRequests.empty());
-    EXPECT_EQ(GuiState.Idle, 1);
+    EXPECT_EQ(GuiState.Idle, 0);
     EXPECT_STREQ(GuiSettings.LastRomFolder, Folder.Path.c_str()) << "slot A names the folder when B is clear";
 }
 

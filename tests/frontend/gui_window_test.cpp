@@ -814,8 +814,8 @@ TEST_F(GuiOnXvfb, MessageBoxAnsweredFromTheKeyboard)
 
 // A file the loader refuses, opened through the open dialog: the game goes
 // on, the message names the file, and Recent Games lists only the game.
-// Then a two-slot start without the adapter's BIOS: the running game is
-// gone, the title names none, and a box says why.
+// Then a two-slot start without the adapter's BIOS: the running game goes
+// on too, its title as it was, the reason said over it and no box.
 TEST_F(GuiOnXvfb, ARefusedFileAndAFailedTwoSlotStartAreSaid)
 {
     std::ofstream(Folder + "/notes.txt") << "not a cartridge\n";
@@ -858,10 +858,19 @@ TEST_F(GuiOnXvfb, ARefusedFileAndAFailedTwoSlotStartAreSaid)
     Type("demo.sfc");
     Key(XK_Return);
     ASSERT_TRUE(xsession::WaitForNoWindowTitled(X->XDisplay, "Open ROM (Slot A)"));
+    const std::string title = xsession::WindowTitle(X->XDisplay, X->Current());
     ClickControl(multi, said, 1204);  // Game Start, slot B empty
-    EXPECT_NE(X->WaitForLog("TamrikW: Two-slot adapter BIOS", at), std::string::npos) << ReadFile(X->LogPath());
-    EXPECT_TRUE(xsession::WaitUntil([&] { return xsession::WindowTitle(X->XDisplay, X->Current()) == "Tamrikov VL' for Windows"; }))
-        << xsession::WindowTitle(X->XDisplay, X->Current());
+    const size_t reason = X->WaitForLog("Two-slot adapter BIOS", at);
+    EXPECT_NE(reason, std::string::npos) << ReadFile(X->LogPath());
+    EXPECT_EQ(ReadFile(X->LogPath()).find("TamrikW: Two-slot adapter BIOS", at), std::string::npos)
+        << "a box said it over the running game";
+    EXPECT_TRUE(xsession::WaitForNoWindowTitled(X->XDisplay, "MultiCart Window"));
+    EXPECT_EQ(xsession::WindowTitle(X->XDisplay, X->Current()), title);
+    // The game's picture, not a black one, under the bar.
+    const xsession::Shot shot = X->CaptureWhen([&](const std::vector<uint8_t> &rgb, int width, int height) {
+        return Colours(rgb, width, 0, MENU_BAR, width, height) > 2 ? std::string() : std::string("no picture");
+    });
+    EXPECT_EQ(shot.Why, "");
     Quit();
 }
 
