@@ -3,6 +3,7 @@
 #include "backend.h"
 
 #include <cstdint>
+#include <string>
 
 struct HostWindow {
     WNDPROC Proc;
@@ -64,6 +65,13 @@ DWORD HostPaletteEntries(const IDirectDrawPalette *palette, PALETTEENTRY entries
 // none, as this layer's UTF-8 system page; 932 has Shift-JIS's, as a
 // Japanese system's page. A test switches it.
 extern UINT HostLeadBytePage;
+
+// An absolute path as the system resolves it, without "." or ".." parts
+// or doubled separators: ".." after a folder is the folder's parent as the
+// system goes there (a link's target decides it), the names as written kept
+// where they lead to the same folder; after what is no folder it stays. A
+// relative path comes back as it is.
+std::string HostNormalPath(const std::string &path);
 
 // Runs the multimedia timers due at the current time (fake clock backends).
 void HostRunDueTimers();

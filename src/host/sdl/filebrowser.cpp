@@ -469,7 +469,7 @@ bool BackendChooseFile(HostFileChooser &c)
     Browser b{};
     b.Chooser = &c;
     b.FocusName = true;
-    snprintf(b.Name, sizeof b.Name, "%s", c.Folders ? "" : c.FileName.c_str());
+    snprintf(b.Name, sizeof b.Name, "%s", c.FileName.c_str());
     const BrowserTexts &t = Texts();
     b.Title = c.Folders ? t.Browse : c.Title.empty() ? t.Open : c.Title;
     // The system's dialog font, and the size the system's own chooser has.
