@@ -409,11 +409,15 @@ TEST_F(DialogsOnXvfb, TheTabStripMarksItsFocus) {
                             rgb.begin() + 3 * ((size_t)y * width + x) + 3);
         return band;
     };
-    std::vector<uint8_t> shot;
+    // The sheet drawn with its tabs, and settled: two pictures alike.
+    std::vector<uint8_t> shot, last;
     ASSERT_TRUE(xsession::WaitUntil([&] {
         shot = xsession::CaptureWindow(X->XDisplay, sheet.Win, &width, &height);
-        return !shot.empty();
-    }));
+        const std::vector<uint8_t> band = shot.empty() ? std::vector<uint8_t>() : row(shot);
+        const bool drawn = std::set<uint8_t>(band.begin(), band.end()).size() > 4 && shot == last;
+        last = shot;
+        return drawn;
+    })) << "the sheet's tabs are not drawn";
     const std::vector<uint8_t> unmarked = row(shot);
     // Each Tab once the last one's focus is drawn.
     auto tab = [&] {
