@@ -286,21 +286,28 @@ static void SayLoadFailure(const char *path)
     MessageBoxA(GuiState.MainWindow, text, "TamrikW", MB_OK | MB_ICONERROR);
 }
 
+static void LeaveRunningGame()
+{
+    CloseRunningGame();
+    RestartBroadcastClock(nullptr);
+}
+
 bool LoadGameImages(const char *path, const char *slotB)
 {
     const bool wasRunning = !GuiState.Idle && GuiState.FrameRoutine == RunFrame;
-    if (wasRunning) {
-        CloseRunningGame();
-        RestartBroadcastClock(nullptr);
-    }
+    // A two-slot start reads and checks its BIOS and both slots' files
+    // before the running game is left.
+    if (wasRunning && !slotB)
+        LeaveRunningGame();
     GetFileExtension(path);
     CoreMessageText[0] = 0;  // what the loader says of its own is kept below
-    const bool loaded = slotB ? Memory.LoadTwoSlotGame(path, slotB) : Memory.LoadROM(path);
+    const bool loaded = slotB ? Memory.LoadTwoSlotGame(path, slotB, wasRunning ? LeaveRunningGame : nullptr)
+                              : Memory.LoadROM(path);
     GameInfoLoaded = 0;  // the database window reads the new game's entry
-    // A file that is not a cartridge changes nothing: the running game
-    // (its image is kept by the loader) goes on.
-    // A failed two-slot load has emptied the image already.
-    if (loaded || !wasRunning || slotB)
+    // A file that is not a cartridge, or a two-slot start that cannot be
+    // made, changes nothing: the running game (its image is kept by the
+    // loader) goes on.
+    if (loaded || !wasRunning)
         GuiState.Idle = loaded ? 0 : 1;
     ClearLoadOptions();
     if (!loaded) {

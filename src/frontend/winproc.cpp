@@ -37,9 +37,12 @@ struct RowResult {
 constexpr RowResult HANDLED{0, false};
 constexpr RowResult DEFAULT{0, true};
 
-// The cartridge named on the command line, in its long form, for the first
-// paint to load. One that does not exist goes to the loader as it is, so the
-// player is told; one too long for the path buffers is refused at the paint.
+// The cartridge named on the command line, whole and in its long form, for
+// the first paint to load: a relative path would name nothing once the
+// program starts elsewhere (the recent list keeps it), and would stand there
+// beside the same game chosen by its full path. One that does not exist
+// goes to the loader as it is, so the player is told; one too long for the
+// path buffers is refused at the paint.
 void TakeCommandLineRom()
 {
     const char *line = GetCommandLineA();
@@ -48,9 +51,17 @@ void TakeCommandLineRom()
     std::vector<char> argument(strlen(line) + 1);
     if (!FirstCommandLineArgument(line, argument.data(), (uint32)argument.size()))
         return;
+    std::vector<char> whole(argument.size() + PATH_TEXT_SIZE);
+    DWORD length = GetFullPathNameA(argument.data(), (DWORD)whole.size(), whole.data(), nullptr);
+    if (length >= whole.size()) {
+        whole.resize(length);
+        length = GetFullPathNameA(argument.data(), (DWORD)whole.size(), whole.data(), nullptr);
+    }
+    if (length == 0 || length >= whole.size())
+        whole = argument;
     char *rom = SuspendState.CommandLineRom;
-    if (ExpandLongPathName(argument.data(), rom, PATH_TEXT_SIZE) ||
-        snprintf(rom, PATH_TEXT_SIZE, "%s", argument.data()) < (int)PATH_TEXT_SIZE)
+    if (ExpandLongPathName(whole.data(), rom, PATH_TEXT_SIZE) ||
+        snprintf(rom, PATH_TEXT_SIZE, "%s", whole.data()) < (int)PATH_TEXT_SIZE)
         GuiState.LoadCommandLineRom = 1;
     else {
         rom[0] = 0;

@@ -315,6 +315,9 @@ HMODULE GetModuleHandleA(LPCSTR name);
 void OutputDebugStringA(LPCSTR text);
 LPTOP_LEVEL_EXCEPTION_FILTER SetUnhandledExceptionFilter(LPTOP_LEVEL_EXCEPTION_FILTER filter);
 DWORD GetCurrentDirectoryA(DWORD size, LPSTR buffer);
+// The path made absolute against the current folder, without "." or ".."
+// parts, as the system resolves them (HostNormalPath).
+DWORD GetFullPathNameA(LPCSTR name, DWORD size, LPSTR buffer, LPSTR *filePart);
 DWORD GetModuleFileNameA(HMODULE module, LPSTR buffer, DWORD size);
 
 // Files and folders.

@@ -211,8 +211,13 @@ public:
     int LoadBatteryRam(const char *path);
 
     // Two-slot adapter and add-on base images (twoslot.cpp).
-    bool LoadTwoSlotGame(const char *pathA, const char *pathB);
-    bool ReadTwoSlotImages(const char *pathA, const char *pathB);
+    // Every file is read and checked before anything of the running game
+    // changes; leaveRunningGame (when given) runs then, before the new
+    // images replace it. A failed start leaves the running game as it was.
+    bool LoadTwoSlotGame(const char *pathA, const char *pathB, void (*leaveRunningGame)() = nullptr);
+    // A given slot B file that cannot be read fails it, with *unread set to
+    // pathB (when unread is given).
+    bool ReadTwoSlotImages(const char *pathA, const char *pathB, const char **unread = nullptr);
     void ReadSufamiTurboBios();
     void ReadSameGameBase();
 
@@ -303,6 +308,10 @@ inline constexpr const char BIOS_FILE_UNREADABLE_TEXT[] = "BIOS file \"%.400s\" 
 // A two-slot start without the adapter's BIOS (%s: where it is looked for).
 inline constexpr const char TWO_SLOT_NO_BIOS_TEXT[] =
     "Two-slot adapter BIOS \"%.400s\" is missing or is not the adapter's BIOS: the game is not started";
+// A two-slot start whose slot game cannot be read (%c: the slot, %s: the
+// path, the reason).
+inline constexpr const char TWO_SLOT_GAME_UNREADABLE_TEXT[] =
+    "Slot %c game \"%.400s\" could not be read (%s): the game is not started";
 inline constexpr const char SATELLITE_FILE_UNREADABLE_TEXT[] = "Satellite file \"%.400s\" could not be read (%s)";
 
 // Main-processor bus (a is a 24-bit address).

@@ -53,6 +53,46 @@ uint32 PlaceSlotGame(uint32 size, uint32 offset) {
 }
 
 
+// What a two-slot start changes of the cartridge besides its image, kept so
+// a start that cannot be made leaves the running game as it was.
+struct LoadFields {
+    TwoSlotStateRecord TwoSlot;
+    char RomFileName[ROM_PATH_SIZE];
+    uint32 CopierHeaderCount, CalculatedSize, AddOnImageOffset;
+    uint8 LargeImageLayout, IsLoRom, IsHiRom;
+};
+
+LoadFields TakeLoadFields() {
+    LoadFields f;
+    f.TwoSlot = TwoSlotState;
+    memcpy(f.RomFileName, Memory.RomFileName, sizeof f.RomFileName);
+    f.CopierHeaderCount = Memory.CopierHeaderCount;
+    f.CalculatedSize = Memory.CalculatedSize;
+    f.AddOnImageOffset = Memory.AddOnImageOffset;
+    f.LargeImageLayout = Memory.LargeImageLayout;
+    f.IsLoRom = Memory.IsLoRom;
+    f.IsHiRom = Memory.IsHiRom;
+    return f;
+}
+
+void PutLoadFields(const LoadFields &f) {
+    TwoSlotState = f.TwoSlot;
+    memcpy(Memory.RomFileName, f.RomFileName, sizeof f.RomFileName);
+    Memory.CopierHeaderCount = f.CopierHeaderCount;
+    Memory.CalculatedSize = f.CalculatedSize;
+    Memory.AddOnImageOffset = f.AddOnImageOffset;
+    Memory.LargeImageLayout = f.LargeImageLayout;
+    Memory.IsLoRom = f.IsLoRom;
+    Memory.IsHiRom = f.IsHiRom;
+}
+
+// A slot's file that could not be read, named with the loader's reason.
+void SaySlotUnread(char slot, const char *path) {
+    snprintf(CoreMessageText, sizeof CoreMessageText, TWO_SLOT_GAME_UNREADABLE_TEXT, slot, path,
+             LoadErrorText(LastLoadError));
+    ShowCoreMessage(4, 0, CoreMessageText);
+}
+
 }  // namespace
 
 long ReadImageFile(const char *path, uint8 *buffer, uint32 limit, const char *unreadableText, bool *refused) {
@@ -69,7 +109,7 @@ long ReadImageFile(const char *path, uint8 *buffer, uint32 limit, const char *un
 
 void ClearTwoSlotState() { memset(&TwoSlotState, 0, sizeof TwoSlotState); }
 
-bool CMemory::ReadTwoSlotImages(const char *pathA, const char *pathB) {
+bool CMemory::ReadTwoSlotImages(const char *pathA, const char *pathB, const char **unread) {
     TwoSlotStateRecord &ts = TwoSlotState;
     ts.SlotAOffset = TWO_SLOT_A_OFFSET;
     ts.SlotBOffset = TWO_SLOT_B_OFFSET;
@@ -83,6 +123,10 @@ bool CMemory::ReadTwoSlotImages(const char *pathA, const char *pathB) {
         ts.SlotASize = PlaceSlotGame(ts.SlotASize, ts.SlotAOffset);
         if (ts.SlotASize && !ts.SlotBSize && Given(pathB)) {
             ts.SlotBSize = ReadRomFile(Rom, pathB, MAX_ROM_SIZE);
+            if (!ts.SlotBSize && unread) {
+                *unread = pathB;
+                return false;
+            }
             // A second copy of the BIOS, or anything but a slot game, is ignored.
             if (!IsAdapterImage(Rom) || IsAdapterBios(Rom))
                 ts.SlotBSize = 0;
@@ -125,21 +169,46 @@ bool CMemory::ReadTwoSlotImages(const char *pathA, const char *pathB) {
     return true;
 }
 
-bool CMemory::LoadTwoSlotGame(const char *pathA, const char *pathB) {
-    memset(Rom, 0, MAX_ROM_SIZE);
+bool CMemory::LoadTwoSlotGame(const char *pathA, const char *pathB, void (*leaveRunningGame)()) {
+    // The images are put together apart from the running game's, which
+    // goes on as it was when any of them cannot be read.
+    uint8 *scratch = (uint8 *)calloc(ROM_BUFFER_SIZE, 1);
+    if (!scratch) {
+        LastLoadError = LOAD_OUT_OF_MEMORY;
+        return false;
+    }
+    const LoadFields running = TakeLoadFields();
+    uint8 *const image = Rom;
+    Rom = scratch;
     ClearTwoSlotState();
     CalculatedSize = 0;
     AddOnImageOffset = 0;
     LargeImageLayout = 0;
     if (Given(pathA))
         TwoSlotState.SlotASize = ReadRomFile(Rom, pathA, MAX_ROM_SIZE);
-    if (!TwoSlotState.SlotASize && Given(pathB))
-        TwoSlotState.SlotBSize = ReadRomFile(Rom, pathB, MAX_ROM_SIZE);
+    // A slot named but not read is refused with its file: the start would
+    // be another game than the one chosen.
+    const char *unread = Given(pathA) && !TwoSlotState.SlotASize ? pathA : nullptr;
+    if (!unread && !TwoSlotState.SlotASize && Given(pathB) &&
+        !(TwoSlotState.SlotBSize = ReadRomFile(Rom, pathB, MAX_ROM_SIZE)))
+        unread = pathB;
     TwoSlotState.TwoSlotLoadMode = TWO_SLOT_LOAD_ACTIVE;
-    if (!ReadTwoSlotImages(pathA, pathB)) {
-        ClearTwoSlotState();
+    const bool read = !unread && ReadTwoSlotImages(pathA, pathB, &unread);
+    if (unread)
+        SaySlotUnread(unread == pathA ? 'A' : 'B', unread);
+    Rom = image;
+    if (!read) {
+        PutLoadFields(running);
+        free(scratch);
         return false;
     }
+    const LoadFields started = TakeLoadFields();
+    PutLoadFields(running);
+    if (leaveRunningGame)
+        leaveRunningGame();
+    PutLoadFields(started);
+    memcpy(Rom, scratch, MAX_ROM_SIZE);
+    free(scratch);
     FreeSdd1Tables();
     if (SPC7110PackRelease)
         SPC7110PackRelease();

@@ -262,15 +262,14 @@ TEST_F(OpenRom, ModesTable)
         }
         EXPECT_EQ(SuspendState.DisplayChangeActive, 0) << c.Name;
     }
-    // The two-slot start with nothing to load leaves no game running: the
-    // failed load has emptied the image.
+    // The two-slot start with nothing to load keeps the running game.
     ASSERT_TRUE(LoadRomFile(Cart("demo").c_str()));
     snprintf(GuiSettings.SlotAPath, PATH_TEXT_SIZE, "%s", Folder.File("missing-a.bin").c_str());
     snprintf(GuiSettings.SlotBPath, PATH_TEXT_SIZE, "%s", "");
     HeadlessFileRequests.clear();
     OpenRomCommand(GuiState.MainWindow, OPEN_ROM_TWO_SLOTS);
     EXPECT_TRUE(HeadlessFileRequests.empty());
-    EXPECT_EQ(GuiState.Idle, 1);
+    EXPECT_EQ(GuiState.Idle, 0);
     EXPECT_STREQ(GuiSettings.LastRomFolder, Folder.Path.c_str()) << "slot A names the folder when B is clear";
 }
 
@@ -483,6 +482,46 @@ TEST_F(OpenRom, SaveDialogAsksBeforeReplacing)
     HeadlessBoxAnswer = answerBefore;
 }
 
+// A folder's own path, as the choosers show it and give it: whole, with no
+// "." or ".." parts, ".." going where the system goes (a link's target's
+// parent), the names as written where that is the same folder; a ".." after
+// what is no folder stays, naming nothing.
+TEST_F(OpenRom, AFolderIsShownByItsOwnPath)
+{
+    namespace fs = std::filesystem;
+    fs::create_directories(Folder.File("main/inner"));
+    fs::create_directory(Folder.File("carts"));
+    fs::create_directory_symlink(Folder.File("main/inner"), Folder.File("link"));
+    struct Case {
+        std::string Path, Own;
+    };
+    const Case cases[] = {
+        {Folder.File("main/../carts"), Folder.File("carts")},
+        {Folder.File("sub/./"), Folder.File("sub")},
+        {Folder.Path + "//main///inner/", Folder.File("main/inner")},
+        {Folder.File("sub/.."), Folder.Path},
+        {Folder.File("link"), Folder.File("link")},
+        {Folder.File("link/.."), Folder.File("main")},
+        {Folder.File("link/../inner/.."), Folder.File("main")},
+        {Folder.File("nowhere/../carts"), Folder.File("nowhere/../carts")},
+        {"/..", "/"},
+        {"/../..", "/"},
+        {"main/../carts", "main/../carts"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(HostNormalPath(c.Path), c.Own) << c.Path;
+    // The open dialog started in such a folder shows its own path, and the
+    // name typed with ".." gives the file's own path.
+    snprintf(GuiSettings.LastRomFolder, sizeof GuiSettings.LastRomFolder, "%s", Folder.File("main/../sub").c_str());
+    GuiSettings.LastROMFileName[0] = 0;
+    Answer("../demo.sfc");
+    OpenRomCommand(GuiState.MainWindow, OPEN_ROM_MENU);
+    ASSERT_EQ(HeadlessFileRequests.size(), 1u);
+    EXPECT_EQ(HeadlessFileRequests[0].Folder, Folder.File("sub"));
+    EXPECT_STREQ(GuiSettings.LastROMFileName, Cart("demo").c_str());
+    EXPECT_STREQ(GuiSettings.LastRomFolder, Folder.Path.c_str());
+}
+
 // The folder browser: the callback's start folder, the chosen path through
 // the item list, cancelling.
 int CALLBACK StartIn(HWND window, UINT message, LPARAM, LPARAM data)
@@ -515,10 +554,24 @@ TEST_F(OpenRom, FolderBrowserStartsInTheGivenFolderAndGivesThePath)
     EXPECT_EQ(std::string(path), Folder.File("sub"));
     EXPECT_STREQ(display, "sub");
     CoTaskMemFree(list);
-    // A file is no folder: refused, and with nothing left, cancelled.
+    // A file is no folder, nor a name that is not there: each is said in a
+    // box naming it, the browser comes back as it was (its folder, the name
+    // typed), and with nothing left, cancelled.
     display[0] = 0;
+    HeadlessBoxes.clear();
+    HeadlessFileRequests.clear();
     HeadlessFileAnswers.push_back({false, "notes.txt", {}, 0});
+    HeadlessFileAnswers.push_back({false, "sub/missing", {}, 0});
     EXPECT_EQ(SHBrowseForFolderA(&info), nullptr);
+    ASSERT_EQ(HeadlessBoxes.size(), 2u);
+    EXPECT_EQ(HeadlessBoxes[0].Caption, "Browse for Folder");
+    EXPECT_EQ(HeadlessBoxes[0].Text, Folder.File("notes.txt") + "\nThis is not a folder.\nCheck the path and try again.");
+    EXPECT_EQ(HeadlessBoxes[1].Text,
+              Folder.File("sub/missing") + "\nThis folder does not exist.\nCheck the path and try again.");
+    ASSERT_EQ(HeadlessFileRequests.size(), 3u);
+    EXPECT_EQ(HeadlessFileRequests[1].Folder, Folder.Path);
+    EXPECT_EQ(HeadlessFileRequests[1].FileName, "notes.txt");
+    EXPECT_EQ(HeadlessFileRequests[2].FileName, "sub/missing");
     HeadlessFileAnswers.push_back({true, "", {}, 0});
     EXPECT_EQ(SHBrowseForFolderA(&info), nullptr);
     EXPECT_STREQ(display, "");

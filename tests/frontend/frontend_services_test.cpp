@@ -8,6 +8,7 @@
 #include "romname.h"
 #include "test_folder.h"
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -311,11 +312,17 @@ TEST_F(FrontEndRecords, TheWindowTakesTheCommandLineCartridge)
         std::string Taken;
         bool Refused;
     };
+    std::filesystem::create_directory(folder.File("sub"));
+    // A relative path is taken whole, from the folder the program starts in.
     const Case CASES[] = {
         {game, 1, game, false},
         {folder.File("missing.sfc"), 1, folder.File("missing.sfc"), false},
         {"/" + std::string(300, 'x') + ".sfc", 0, "", true},
+        {"game.sfc", 1, game, false},
+        {"./sub/../missing.sfc", 1, folder.File("missing.sfc"), false},
     };
+    const std::filesystem::path started = std::filesystem::current_path();
+    std::filesystem::current_path(folder.Path);
     for (const Case &c : CASES) {
         SCOPED_TRACE(c.Argument.substr(0, 60));
         GuiSettings.LastROMFileName[0] = 0;
@@ -339,6 +346,7 @@ TEST_F(FrontEndRecords, TheWindowTakesTheCommandLineCartridge)
         UnregisterClassA(WINDOW_CLASS_NAME, GetModuleHandleA(nullptr));
         DrainMessages();
     }
+    std::filesystem::current_path(started);
     char *plain[] = {(char *)"tamrikov"};
     HostSetCommandLine(1, plain);
 }

@@ -15,6 +15,7 @@
 #include "controls.h"
 #include "desktop_fixture.h"
 #include "frame_harness.h"
+#include "gamefix.h"
 #include "hostcore.h"
 #include "keep_globals.h"
 #include "movie.h"
@@ -692,8 +693,8 @@ TEST_F(Loading, ARefusedFileIsNotARecentGameAndItsMessageNamesIt)
 }
 
 // With no game running after a failed load no frame shows the message: a
-// box says it, and the title names no game. A two-slot start without the
-// adapter's BIOS has put the running game away.
+// box says it, and the title names no game; a two-slot start without the
+// adapter's BIOS too.
 TEST_F(Loading, AFailedLoadWithNoGameLeftIsSaidInABox)
 {
     char title[512];
@@ -705,20 +706,98 @@ TEST_F(Loading, AFailedLoadWithNoGameLeftIsSaidInABox)
 
     KeepGlobals kept{Keep(GuiSettings.SlotAPath), Keep(GuiSettings.SlotBPath)};
     SaveFolder[0] = 0;
-    ASSERT_TRUE(LoadRomFile(Cart("demo").c_str()));
-    RunFrames(2);
     snprintf(GuiSettings.SlotAPath, sizeof GuiSettings.SlotAPath, "%s", Cart("pad_start").c_str());
     GuiSettings.SlotBPath[0] = 0;
     HeadlessBoxes.clear();
     OpenRomCommand(GuiState.MainWindow, OPEN_ROM_TWO_SLOTS);
-    EXPECT_EQ(GuiState.Idle, 1) << "the running game is gone";
+    EXPECT_EQ(GuiState.Idle, 1);
     ASSERT_EQ(HeadlessBoxes.size(), 1u);
     char said[600];
     snprintf(said, sizeof said, TWO_SLOT_NO_BIOS_TEXT, "./BIOS/SFMTBIOS.BIN");
     EXPECT_EQ(HeadlessBoxes[0].Text, said);
     GetWindowTextA(GuiState.MainWindow, title, sizeof title);
     EXPECT_STREQ(title, BASE_TITLE);
-    EXPECT_STREQ(GuiSettings.LastROMFileName, Cart("demo").c_str()) << "a two-slot start is no single game";
+}
+
+// An image that starts as the adapter's cartridges do: its BIOS (with the
+// backup mark) or a slot game (with its title).
+void WriteAdapterImage(const std::string &path, const char *mark)
+{
+    std::vector<char> image(0x10000, 0);
+    memcpy(image.data(), "BANDAI SFC-ADX", 14);
+    memcpy(image.data() + 16, mark, strlen(mark));
+    std::ofstream(path, std::ios::binary).write(image.data(), (std::streamsize)image.size());
+}
+
+// A two-slot start that cannot be made (no adapter BIOS, or a slot's file
+// that cannot be read) is refused before the running game is left: the game
+// goes on with its image, its title and its battery RAM unwritten, the
+// reason over its picture and no box. One that can be made leaves the game
+// (its battery RAM written) and starts the slot game.
+TEST_F(Loading, AFailedTwoSlotStartKeepsTheRunningGame)
+{
+    KeepGlobals kept{Keep(GuiSettings.SlotAPath), Keep(GuiSettings.SlotBPath), Keep(GuiSettings.LastROMFileName)};
+    snprintf(SaveFolder, sizeof SaveFolder, "%s", Folder.Path.c_str());
+    const std::string bios = Folder.File("BIOS/SFMTBIOS.BIN"), slot = Folder.File("slot.bin");
+    const std::string missingA = Folder.File("missing-a.bin"), missingB = Folder.File("missing-b.bin");
+    const std::string srm = Folder.File("zero_title.srm");
+    std::filesystem::create_directory(Folder.File("BIOS"));
+    WriteAdapterImage(slot, "SLOT GAME");
+    auto text = [](const char *format, auto... values) {
+        char said[600];
+        snprintf(said, sizeof said, format, values...);
+        return std::string(said);
+    };
+    struct Case {
+        const char *Name;
+        bool Bios;
+        std::string SlotA, SlotB, Said;
+    };
+    const Case cases[] = {
+        {"no BIOS", false, slot, "", text(TWO_SLOT_NO_BIOS_TEXT, bios.c_str())},
+        {"slot A missing", true, missingA, slot, text(TWO_SLOT_GAME_UNREADABLE_TEXT, 'A', missingA.c_str(), "file not found")},
+        {"slot B missing", true, slot, missingB, text(TWO_SLOT_GAME_UNREADABLE_TEXT, 'B', missingB.c_str(), "file not found")},
+        {"only slot B, missing", true, "", missingB,
+         text(TWO_SLOT_GAME_UNREADABLE_TEXT, 'B', missingB.c_str(), "file not found")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::filesystem::remove(bios);
+        if (c.Bios)
+            WriteAdapterImage(bios, "SFC-ADX BACKUP");
+        ASSERT_TRUE(LoadRomFile(Cart("zero_title").c_str()));
+        RunFrames(2);
+        std::filesystem::remove(srm);
+        const std::vector<uint8> image(Memory.Rom, Memory.Rom + 0x10000);
+        char before[512], after[512];
+        GetWindowTextA(GuiState.MainWindow, before, sizeof before);
+        snprintf(GuiSettings.SlotAPath, sizeof GuiSettings.SlotAPath, "%s", c.SlotA.c_str());
+        snprintf(GuiSettings.SlotBPath, sizeof GuiSettings.SlotBPath, "%s", c.SlotB.c_str());
+        HeadlessBoxes.clear();
+        LastCoreMessage[0] = 0;
+        OpenRomCommand(GuiState.MainWindow, OPEN_ROM_TWO_SLOTS);
+        EXPECT_EQ(GuiState.Idle, 0) << "the running game is gone";
+        EXPECT_EQ(GuiState.FrameRoutine, RunFrame);
+        EXPECT_STREQ(Memory.RomFileName, Cart("zero_title").c_str());
+        EXPECT_EQ(TwoSlotState.TwoSlotLoadMode, 0u);
+        EXPECT_TRUE(std::equal(image.begin(), image.end(), Memory.Rom)) << "the running game's image changed";
+        GetWindowTextA(GuiState.MainWindow, after, sizeof after);
+        EXPECT_STREQ(after, before);
+        EXPECT_FALSE(std::filesystem::exists(srm)) << "the running game was left";
+        EXPECT_TRUE(HeadlessBoxes.empty());
+        EXPECT_EQ(std::string(LastCoreMessage), c.Said);
+        RunFrames(2);
+    }
+    // Both files there: the game is left, and the slot game runs.
+    snprintf(GuiSettings.SlotAPath, sizeof GuiSettings.SlotAPath, "%s", slot.c_str());
+    GuiSettings.SlotBPath[0] = 0;
+    OpenRomCommand(GuiState.MainWindow, OPEN_ROM_TWO_SLOTS);
+    EXPECT_EQ(GuiState.Idle, 0);
+    EXPECT_STREQ(Memory.RomFileName, slot.c_str());
+    EXPECT_EQ(TwoSlotState.TwoSlotLoadMode, (uint32)TWO_SLOT_LOAD_ACTIVE);
+    EXPECT_TRUE(std::filesystem::exists(srm)) << "the running game's battery RAM was not written";
+    RunFrames(2);
+    GuiState.Idle = 1;
 }
 
 // Our own demo cartridge carries a sound header: the load line says its sum

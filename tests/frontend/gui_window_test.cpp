@@ -814,8 +814,8 @@ TEST_F(GuiOnXvfb, MessageBoxAnsweredFromTheKeyboard)
 
 // A file the loader refuses, opened through the open dialog: the game goes
 // on, the message names the file, and Recent Games lists only the game.
-// Then a two-slot start without the adapter's BIOS: the running game is
-// gone, the title names none, and a box says why.
+// Then a two-slot start without the adapter's BIOS: the running game goes
+// on too, its title as it was, the reason said over it and no box.
 TEST_F(GuiOnXvfb, ARefusedFileAndAFailedTwoSlotStartAreSaid)
 {
     std::ofstream(Folder + "/notes.txt") << "not a cartridge\n";
@@ -858,10 +858,19 @@ TEST_F(GuiOnXvfb, ARefusedFileAndAFailedTwoSlotStartAreSaid)
     Type("demo.sfc");
     Key(XK_Return);
     ASSERT_TRUE(xsession::WaitForNoWindowTitled(X->XDisplay, "Open ROM (Slot A)"));
+    const std::string title = xsession::WindowTitle(X->XDisplay, X->Current());
     ClickControl(multi, said, 1204);  // Game Start, slot B empty
-    EXPECT_NE(X->WaitForLog("TamrikW: Two-slot adapter BIOS", at), std::string::npos) << ReadFile(X->LogPath());
-    EXPECT_TRUE(xsession::WaitUntil([&] { return xsession::WindowTitle(X->XDisplay, X->Current()) == "Tamrikov VL' for Windows"; }))
-        << xsession::WindowTitle(X->XDisplay, X->Current());
+    const size_t reason = X->WaitForLog("Two-slot adapter BIOS", at);
+    EXPECT_NE(reason, std::string::npos) << ReadFile(X->LogPath());
+    EXPECT_EQ(ReadFile(X->LogPath()).find("TamrikW: Two-slot adapter BIOS", at), std::string::npos)
+        << "a box said it over the running game";
+    EXPECT_TRUE(xsession::WaitForNoWindowTitled(X->XDisplay, "MultiCart Window"));
+    EXPECT_EQ(xsession::WindowTitle(X->XDisplay, X->Current()), title);
+    // The game's picture, not a black one, under the bar.
+    const xsession::Shot shot = X->CaptureWhen([&](const std::vector<uint8_t> &rgb, int width, int height) {
+        return Colours(rgb, width, 0, MENU_BAR, width, height) > 2 ? std::string() : std::string("no picture");
+    });
+    EXPECT_EQ(shot.Why, "");
     Quit();
 }
 
@@ -1186,6 +1195,67 @@ TEST_F(GuiOnXvfb, AltF4ClosesTheWindow)
     EXPECT_NE(log.find("exit: save battery RAM"), std::string::npos) << log;
     EXPECT_NE(log.find("exit: shut down the core"), std::string::npos) << log;
     EXPECT_TRUE(fs::exists(Folder + "/vududure/zero_title.srm")) << log;
+}
+
+// A close request (SIGTERM, as a system's shutdown sends it, or the main
+// window's close button) while modal windows are up: the open dialog, the
+// settings sheet, a box over the open dialog. Each ends as Cancel and the
+// program closes at once, its exit writing the game's battery RAM.
+TEST_F(GuiOnXvfb, ACloseRequestEndsTheModalWindowsAndTheProgram)
+{
+    const std::string srm = Folder + "/vududure/zero_title.srm";
+    auto openDialog = [&] {
+        KeyWith(XK_Control_L, XK_o);
+        return xsession::WaitForWindowTitled(X->XDisplay, "Open ROM") != 0;
+    };
+    auto sheet = [&] {
+        KeyWith(XK_Control_L, XK_c);
+        return xsession::WaitForWindowTitled(X->XDisplay, "Configuration Settings") != 0;
+    };
+    // A name that is no file: the dialog's box says so over it.
+    auto boxOverDialog = [&] {
+        if (!openDialog())
+            return false;
+        KeyWith(XK_Control_L, XK_a);
+        Key(XK_BackSpace);
+        Type("nothere.sfc");
+        Key(XK_Return);
+        dialogreport::Report said;
+        Window box = 0;
+        WaitForReport("box Open ROM", "Open ROM", &said, &box);
+        return box != 0;
+    };
+    struct Case {
+        const char *Name;
+        std::function<bool()> Open;
+        bool Signal;  // SIGTERM, else the main window's close button
+    };
+    const Case cases[] = {
+        {"the open dialog", openDialog, true},
+        {"the settings sheet", sheet, true},
+        {"a box over the open dialog", boxOverDialog, true},
+        {"the settings sheet, the main window closed", sheet, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        fs::remove(srm);
+        StartProgram({{"TAMRIKOV_NO_MESSAGE_BOXES", ""}, {"TAMRIKOV_DIALOG_LAYOUT", "1"}},
+                     std::string(TAMRIKOV_CART_DIR) + "/zero_title.sfc");
+        if (HasFatalFailure())
+            return;
+        ASSERT_NE(X->WaitForLog("CRC32:"), std::string::npos) << ReadFile(X->LogPath());
+        ASSERT_TRUE(c.Open()) << "not up\n" << ReadFile(X->LogPath());
+        if (c.Signal)
+            kill(X->Program, SIGTERM);
+        else
+            xsession::CloseWindow(X->XDisplay, X->Main);
+        int status = 0;
+        ASSERT_TRUE(X->WaitForExit(20000, &status)) << "the program did not end\n" << ReadFile(X->LogPath());
+        const std::string log = ReadFile(X->LogPath());
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << log;
+        EXPECT_NE(log.find("exit: save battery RAM"), std::string::npos) << log;
+        EXPECT_TRUE(fs::exists(srm)) << log;
+    }
 }
 
 // With no popup or window of the interface open it takes no letter: from the

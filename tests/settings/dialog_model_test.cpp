@@ -10,6 +10,7 @@
 
 #include "dialogmodel.h"
 #include "headless.h"
+#include "win32file.h"
 #include "keep_globals.h"
 
 namespace {
@@ -390,6 +391,62 @@ TEST_F(DialogModel, FilesDroppedOnTheProgramGoToADialogThatTakesThem) {
     EXPECT_TRUE(Log.Events.empty());
 }
 
+// The program's window: what reaches it while the dialogs run.
+std::vector<std::pair<UINT, WPARAM>> OwnerHeard;
+LRESULT CALLBACK OwnerProc(HWND, UINT message, WPARAM wParam, LPARAM) {
+    if (message == WM_SYSCOMMAND || message == WM_CLOSE)
+        OwnerHeard.push_back({message, wParam});
+    return 0;
+}
+
+// A close request for the program, made while a dialog over another dialog
+// waits for input: both end as Cancel, a dialog or chooser asked for after
+// it ends at once, and the window hears the request only once they are
+// done, from the queue, as its close button's.
+TEST_F(DialogModel, ACloseRequestEndsEveryModalLoopAsCancel) {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = OwnerProc;
+    wc.lpszClassName = "CloseRequestOwner";
+    ASSERT_NE(RegisterClassA(&wc), 0);
+    const HWND owner = CreateWindowExA(0, "CloseRequestOwner", "", 0, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(owner, nullptr);
+    OwnerHeard.clear();
+    // The request comes when the inner dialog's loop waits for its input.
+    HeadlessPumpHook = [](uint32) {
+        if (!HostCloseRequested())
+            HostRequestClose();
+    };
+    INT_PTR inner = 0;
+    const INT_PTR outer = Run([&](HWND) {
+        Log.Script = nullptr;
+        inner = DialogBoxParamA(nullptr, MAKEINTRESOURCEA(kTestDialog), nullptr, TestDialogProc, 0);
+        EXPECT_TRUE(OwnerHeard.empty());
+    });
+    HeadlessPumpHook = nullptr;
+    EXPECT_EQ(inner, IDCANCEL);
+    EXPECT_EQ(outer, IDCANCEL);
+    EXPECT_EQ(Log.Commands, (std::vector<std::pair<int, int>>{{IDCANCEL, BN_CLICKED}, {IDCANCEL, BN_CLICKED}}));
+    EXPECT_TRUE(OwnerHeard.empty());
+    EXPECT_EQ(Run(nullptr), IDCANCEL);
+    char file[260] = "";
+    OPENFILENAMEA ofn{};
+    ofn.lStructSize = sizeof ofn;
+    ofn.lpstrFile = file;
+    ofn.nMaxFile = sizeof file;
+    HeadlessFileRequests.clear();
+    HeadlessFileAnswers = {HeadlessFileAnswer{}};
+    EXPECT_FALSE(GetOpenFileNameA(&ofn));
+    EXPECT_TRUE(HeadlessFileRequests.empty()) << "a chooser showed";
+    HeadlessFileAnswers.clear();
+    MSG m;
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE))
+        DispatchMessageA(&m);
+    EXPECT_EQ(OwnerHeard, (std::vector<std::pair<UINT, WPARAM>>{{WM_SYSCOMMAND, SC_CLOSE}}));
+    HostForgetCloseRequest();
+    DestroyWindow(owner);
+    UnregisterClassA("CloseRequestOwner", nullptr);
+}
+
 // ---------------------------------------------------------------------------
 // Property sheets
 // ---------------------------------------------------------------------------
@@ -546,6 +603,16 @@ TEST_F(PropertySheetModel, RefusalsKeepTheSheetOpenAndCancelResets) {
     const std::vector<std::string> expected = {
         "init 0",  "setactive 0", "killactive 0", "killactive 0", "init 1", "setactive 1", "killactive 1",
         "apply 0", "setactive 1", "still open",   "querycancel 1", "reset 0", "reset 1"};
+    EXPECT_EQ(Sheet.Events, expected);
+}
+
+// A close request ends the sheet as its Cancel: the pages are asked and
+// reset.
+TEST_F(PropertySheetModel, ACloseRequestCancelsTheSheet) {
+    const INT_PTR result = Run(1, [](HWND) { HostRequestClose(); });
+    HostForgetCloseRequest();
+    EXPECT_EQ(result, 0);
+    const std::vector<std::string> expected = {"init 1", "setactive 1", "querycancel 1", "reset 1"};
     EXPECT_EQ(Sheet.Events, expected);
 }
 

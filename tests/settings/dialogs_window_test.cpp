@@ -34,7 +34,7 @@ namespace {
 namespace fs = std::filesystem;
 using xsession::ReadFile;
 
-constexpr int IDOK_ID = 1;
+constexpr int IDOK_ID = 1, IDC_TABS = 0x3020;
 constexpr int kSettingsPagesEnglish[] = {113, 111, 112, 105, 124}, kSettingsPagesJapanese[] = {109, 126, 108, 110, 102};
 
 // Keys and the mouse through the server's test extension (loaded at run time).
@@ -395,6 +395,62 @@ TEST_F(DialogsOnXvfb, TheFolderBrowserIsAWindowOfItsOwn) {
                 {"Select ROM Folder", "Folder:"}, &skip);
     if (HasFatalFailure())
         return;
+    Input->Tap(XK_Escape);
+    EXPECT_TRUE(xsession::WaitForNoWindowTitled(X->XDisplay, kEnglish.Sheet));
+    Close();
+}
+
+// The sheet's tab strip is a Tab stop marked as every other control is:
+// Tab goes from control to control, each change drawn, until the strip's
+// row changes (kept as settings-tab-focus.png); the next Tab takes the mark
+// away again.
+TEST_F(DialogsOnXvfb, TheTabStripMarksItsFocus) {
+    Start(0);
+    if (HasFatalFailure())
+        return;
+    size_t skip = 0;
+    Shown page;
+    const Shown sheet = OpenSheet(&skip, {}, &page);
+    ASSERT_TRUE(sheet.Said.Controls.count(IDC_TABS)) << ReadFile(X->LogPath());
+    const dialogreport::Place strip = sheet.Said.Controls.at(IDC_TABS);
+    int width = 0, height = 0;
+    // The row of tabs, one pixel around it for the mark.
+    auto row = [&](const std::vector<uint8_t> &rgb) {
+        std::vector<uint8_t> band;
+        for (int y = std::max(0, strip.Y - 1); y < std::min(height, strip.Y + 16); y++)
+            for (int x = std::max(0, strip.X - 1); x < std::min(width, strip.X + strip.Width + 1); x++)
+                band.insert(band.end(), rgb.begin() + 3 * ((size_t)y * width + x),
+                            rgb.begin() + 3 * ((size_t)y * width + x) + 3);
+        return band;
+    };
+    // The sheet drawn with its tabs, and settled: two pictures alike.
+    std::vector<uint8_t> shot, last;
+    ASSERT_TRUE(xsession::WaitUntil([&] {
+        shot = xsession::CaptureWindow(X->XDisplay, sheet.Win, &width, &height);
+        const std::vector<uint8_t> band = shot.empty() ? std::vector<uint8_t>() : row(shot);
+        const bool drawn = std::set<uint8_t>(band.begin(), band.end()).size() > 4 && shot == last;
+        last = shot;
+        return drawn;
+    })) << "the sheet's tabs are not drawn";
+    const std::vector<uint8_t> unmarked = row(shot);
+    // Each Tab once the last one's focus is drawn.
+    auto tab = [&] {
+        const std::vector<uint8_t> before = shot;
+        Input->Tap(XK_Tab);
+        return xsession::WaitUntil([&] {
+            shot = xsession::CaptureWindow(X->XDisplay, sheet.Win, &width, &height);
+            return !shot.empty() && shot != before;
+        });
+    };
+    bool marked = false;
+    for (int i = 0; i < 60 && !marked; i++) {
+        ASSERT_TRUE(tab()) << "Tab " << i + 1 << " drew no focus";
+        marked = row(shot) != unmarked;
+    }
+    ASSERT_TRUE(marked) << "the tab strip never showed the focus";
+    EXPECT_TRUE(KeepScreenshot(Folder, "settings-tab-focus.png", shot, width, height));
+    ASSERT_TRUE(tab());
+    EXPECT_EQ(row(shot), unmarked) << "the mark stayed when the focus went on";
     Input->Tap(XK_Escape);
     EXPECT_TRUE(xsession::WaitForNoWindowTitled(X->XDisplay, kEnglish.Sheet));
     Close();

@@ -146,6 +146,8 @@ protected:
     std::optional<xsession::Session> X;
 };
 
+// The cartridge is named on the command line relative to the folder the
+// program starts in.
 TEST_F(WindowsProgramUnderWine, ShowsTheCartridgeAndClosesWithStatusZero)
 {
     uint32 refWidth = 0, refHeight = 0;
@@ -172,6 +174,13 @@ TEST_F(WindowsProgramUnderWine, ShowsTheCartridgeAndClosesWithStatusZero)
         if (found != std::string::npos)
             at = found;
     }
+    // The cartridge named relative to the folder it started in is the last
+    // and the recent game by its whole path.
+    std::string whole = "Z:" + Folder + "/HelloWorld.sfc";
+    std::replace(whole.begin(), whole.end(), '/', '\\');
+    const std::string config = ReadFile(Folder + "/tamrikov.ini");
+    EXPECT_NE(config.find("\nLastROMFileName=" + whole + "\r\n"), std::string::npos) << config;
+    EXPECT_NE(config.find("\nRecentROMFileName1=" + whole + "\r\n"), std::string::npos) << config;
 }
 
 // A second start while the first runs takes the second-instance names and

@@ -945,6 +945,8 @@ void HandleModalMessage(HostDialog *d, MSG &msg) {
     }
 }
 
+void EndForClose(HostDialog *d);
+
 void RunModal(HostDialog *d) {
     Modal.push_back(d);
     const HWND handle = (HWND)d;
@@ -954,10 +956,16 @@ void RunModal(HostDialog *d) {
     MSG msg;
     bool quit = false;
     while (!d->Ended && !quit) {
+        // A close request for the program leaves its messages for the
+        // program's loop, once the dialog has ended.
+        if (HostCloseRequested()) {
+            EndForClose(d);
+            break;
+        }
         if (hooks) {
             // The backend draws a frame, then everything waiting is handled.
             hooks->Pump();
-            while (!d->Ended && PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            while (!d->Ended && !HostCloseRequested() && PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
                 if (msg.message == WM_QUIT) {
                     PostQuitMessage((int)msg.wParam);
                     quit = true;
@@ -970,6 +978,10 @@ void RunModal(HostDialog *d) {
         if (!GetMessageA(&msg, nullptr, 0, 0)) {
             PostQuitMessage((int)msg.wParam);
             break;
+        }
+        if (HostCloseRequested() && !InFamily(d, msg.hwnd)) {
+            PostMessageA(msg.hwnd, msg.message, msg.wParam, msg.lParam);
+            continue;
         }
         HandleModalMessage(d, msg);
     }
@@ -1440,6 +1452,15 @@ void CancelSheet(HostDialog *sheet) {
         if (p.Window)
             NotifyPage(sheet, p.Window, PSN_RESET, 0);
     EndDialog((HWND)sheet, s->AppliedOnce ? 1 : 0);
+}
+
+// A dialog ended by a close request: its Cancel, as the person's would be;
+// one whose procedure keeps it open ends all the same, as cancelled.
+void EndForClose(HostDialog *d) {
+    const HWND handle = (HWND)d;
+    SendMessageA(handle, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), (LPARAM)GetDlgItem(handle, IDCANCEL));
+    if (DialogOf(handle) && !d->Ended)
+        EndDialog(handle, d->SheetState ? (INT_PTR)d->SheetState->AppliedOnce : (INT_PTR)IDCANCEL);
 }
 
 void PressSheetButton(HostDialog *sheet, int id) {

@@ -43,7 +43,8 @@ struct HostFolderListing {
 bool HostListFolder(const std::string &folder, const std::string &patterns, HostFolderListing *out);
 // The folder above (the root stays the root).
 std::string HostParentFolder(const std::string &folder);
-// The name field's text as a path: absolute as typed, else inside folder.
+// The name field's text as a path: absolute as typed, else inside folder;
+// normal (HostNormalPath).
 std::string HostJoinPath(const std::string &folder, const std::string &name);
 bool HostIsFolder(const std::string &path);
 bool HostIsFile(const std::string &path);

@@ -140,10 +140,10 @@ std::string HostParentFolder(const std::string &folder) {
 
 std::string HostJoinPath(const std::string &folder, const std::string &name) {
     if (!name.empty() && name[0] == '/')
-        return name;
+        return HostNormalPath(name);
     if (folder.empty())
         return name;
-    return folder.back() == '/' ? folder + name : folder + "/" + name;
+    return HostNormalPath(folder.back() == '/' ? folder + name : folder + "/" + name);
 }
 
 namespace {
@@ -153,13 +153,9 @@ std::string CurrentFolder() {
     return getcwd(buffer, sizeof buffer) ? std::string(buffer) : std::string("/");
 }
 
-// A folder as the chooser shows it: absolute, without a trailing separator.
-std::string AbsoluteFolder(std::string folder) {
-    if (!folder.empty() && folder[0] != '/')
-        folder = HostJoinPath(CurrentFolder(), folder);
-    while (folder.size() > 1 && folder.back() == '/')
-        folder.pop_back();
-    return folder;
+// A folder as the chooser shows it: its own path, absolute and normal.
+std::string AbsoluteFolder(const std::string &folder) {
+    return HostNormalPath(!folder.empty() && folder[0] != '/' ? HostJoinPath(CurrentFolder(), folder) : folder);
 }
 
 const char *BaseOf(const char *path) {
@@ -320,7 +316,8 @@ BOOL RunFileDialog(LPOPENFILENAMEA ofn, bool save) {
     }
 
     BOOL result = FALSE;
-    while (BackendChooseFile(c)) {
+    // A close request for the program ends the chooser as cancelled.
+    while (!HostCloseRequested() && BackendChooseFile(c)) {
         const std::string path = ResolveChoice(c, ofn->lpstrDefExt);
         if (!Acceptable(c, ofn->hwndOwner, ofn->Flags, path))
             continue;
@@ -411,10 +408,18 @@ PIDLIST_ABSOLUTE SHBrowseForFolderA(LPBROWSEINFOA info) {
     if (info->lpfn && s.Window)
         info->lpfn(s.Window, BFFM_INITIALIZED, 0, info->lParam);
     PIDLIST_ABSOLUTE result = nullptr;
-    while (BackendChooseFile(c)) {
+    while (!HostCloseRequested() && BackendChooseFile(c)) {
         const std::string folder = AbsoluteFolder(HostJoinPath(c.Folder, c.Chosen));
-        if (!HostIsFolder(folder))
+        if (!HostIsFolder(folder)) {
+            // Said, and the browser stays as it was: its folder, the name.
+            const std::string text = folder +
+                                     (HostIsFile(folder) ? "\nThis is not a folder." : "\nThis folder does not exist.") +
+                                     "\nCheck the path and try again.";
+            MessageBoxA(info->hwndOwner, text.c_str(),
+                        GetSystemDefaultLangID() == 0x411 ? "フォルダの参照" : "Browse for Folder", MB_OK | MB_ICONWARNING);
+            c.FileName = c.Chosen;
             continue;
+        }
         ITEMIDLIST *list = (ITEMIDLIST *)malloc(offsetof(ITEMIDLIST, Path) + folder.size() + 1);
         if (!list)
             break;

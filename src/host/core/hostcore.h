@@ -3,6 +3,7 @@
 #include "backend.h"
 
 #include <cstdint>
+#include <string>
 
 struct HostWindow {
     WNDPROC Proc;
@@ -29,6 +30,15 @@ HostWindow *HostWindowFromHandle(HWND window);
 
 // Backends report events through these (any thread).
 void HostQueueInput(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// A request to close the whole program (a termination signal, a session's
+// end, the main window's close button while a modal window is up): every
+// window is asked to close as its close button does, after the modal loops
+// running now have ended as Cancel; any that would start ends at once.
+// Window thread.
+void HostRequestClose();
+bool HostCloseRequested();
+// The request forgotten: a test that made one starts the next afresh.
+void HostForgetCloseRequest();
 void HostSetFocus(HWND window);
 // A key with no message to carry it; a key message queued by HostQueueInput
 // changes the keyboard's state when the program takes it.
@@ -55,6 +65,13 @@ DWORD HostPaletteEntries(const IDirectDrawPalette *palette, PALETTEENTRY entries
 // none, as this layer's UTF-8 system page; 932 has Shift-JIS's, as a
 // Japanese system's page. A test switches it.
 extern UINT HostLeadBytePage;
+
+// An absolute path as the system resolves it, without "." or ".." parts
+// or doubled separators: ".." after a folder is the folder's parent as the
+// system goes there (a link's target decides it), the names as written kept
+// where they lead to the same folder; after what is no folder it stays. A
+// relative path comes back as it is.
+std::string HostNormalPath(const std::string &path);
 
 // Runs the multimedia timers due at the current time (fake clock backends).
 void HostRunDueTimers();

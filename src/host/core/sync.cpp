@@ -389,6 +389,89 @@ DWORD GetCurrentDirectoryA(DWORD size, LPSTR buffer)
     return length;
 }
 
+std::string HostNormalPath(const std::string &path)
+{
+    if (path.empty() || path[0] != '/')
+        return path;
+    std::vector<std::string> parts;  // the path so far, normal
+    auto joined = [&parts](size_t count) {
+        std::string out;
+        for (size_t i = 0; i < count; i++)
+            out += "/" + parts[i];
+        return out.empty() ? std::string("/") : out;
+    };
+    size_t at = 0;
+    while (at < path.size()) {
+        size_t end = path.find('/', at);
+        if (end == std::string::npos)
+            end = path.size();
+        const std::string name = path.substr(at, end - at);
+        at = end + 1;
+        if (name.empty() || name == ".")
+            continue;
+        if (name != "..") {
+            parts.push_back(name);
+            continue;
+        }
+        if (parts.empty())
+            continue;  // the root is its own parent
+        // The parent the system goes to: a link's target decides it. The
+        // names written are kept where they lead to the same folder; a
+        // ".." after what is no folder stays, naming nothing as it did.
+        const std::string here = joined(parts.size()), up = here + "/..";
+        struct stat system, written;
+        if (parts.back() == ".." || stat(up.c_str(), &system) != 0) {
+            parts.push_back(name);
+            continue;
+        }
+        if (stat(joined(parts.size() - 1).c_str(), &written) == 0 && written.st_dev == system.st_dev &&
+            written.st_ino == system.st_ino) {
+            parts.pop_back();
+            continue;
+        }
+        char *real = realpath(up.c_str(), nullptr);
+        if (!real) {
+            parts.push_back(name);
+            continue;
+        }
+        parts.clear();
+        for (const char *p = real; *p;) {
+            const char *slash = strchr(p + 1, '/');
+            const std::string part = slash ? std::string(p + 1, slash) : std::string(p + 1);
+            if (!part.empty())
+                parts.push_back(part);
+            if (!slash)
+                break;
+            p = slash;
+        }
+        free(real);
+    }
+    return joined(parts.size());
+}
+
+DWORD GetFullPathNameA(LPCSTR name, DWORD size, LPSTR buffer, LPSTR *filePart)
+{
+    if (filePart)
+        *filePart = nullptr;
+    if (!name || !*name)
+        return 0;
+    std::string path = name;
+    if (path[0] != '/') {
+        char folder[4096];
+        if (!getcwd(folder, sizeof folder))
+            return 0;
+        path = std::string(folder) + "/" + path;
+    }
+    path = HostNormalPath(path);
+    const DWORD length = (DWORD)path.size();
+    if (!buffer || size <= length)
+        return length + 1;
+    memcpy(buffer, path.c_str(), length + 1);
+    if (filePart && path != "/")
+        *filePart = buffer + path.rfind('/') + 1;
+    return length;
+}
+
 DWORD GetModuleFileNameA(HMODULE, LPSTR buffer, DWORD size)
 {
     if (!buffer || size == 0)

@@ -6,6 +6,7 @@
 #include "win32dlg.h"
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
@@ -266,6 +267,21 @@ void HostQueueInput(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     }
     Queue.Changed.notify_all();
 }
+
+namespace {
+std::atomic<bool> CloseRequested{false};
+}
+
+void HostRequestClose()
+{
+    CloseRequested = true;
+    for (HostWindow *w : Windows)
+        if (!w->Destroyed)
+            HostQueueInput(w->Handle, WM_SYSCOMMAND, SC_CLOSE, 0);
+}
+
+bool HostCloseRequested() { return CloseRequested; }
+void HostForgetCloseRequest() { CloseRequested = false; }
 
 void HostSetFocus(HWND window)
 {

@@ -51,6 +51,9 @@ bool EnsureVideo()
         return true;
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    // A quit event is then a termination request only: closing the last
+    // window is that window's close.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SdlKeepXErrorsFromEnding();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         fprintf(stderr, "SDL: %s\n", SDL_GetError());
@@ -173,7 +176,12 @@ void HandleWindowEvent(const SDL_WindowEvent &e)
     HWND handle = w->Host->Handle;
     switch (e.event) {
     case SDL_WINDOWEVENT_CLOSE:
-        HostQueueInput(handle, WM_SYSCOMMAND, SC_CLOSE, 0);
+        // The owner of a modal window cannot close alone: its close button
+        // then asks the whole program to close, the modal windows first.
+        if (GuiTopPopup())
+            HostRequestClose();
+        else
+            HostQueueInput(handle, WM_SYSCOMMAND, SC_CLOSE, 0);
         break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
         HostSetFocus(handle);
@@ -285,9 +293,9 @@ void HandleEvent(const SDL_Event &event)
     switch (e.type) {
     case SDL_QUIT:
         // A termination request (SIGTERM, SIGINT) closes every window the
-        // way its close button does, so the game's save is written.
-        for (SdlWindow *w : SdlWindows)
-            HostQueueInput(w->Host->Handle, WM_SYSCOMMAND, SC_CLOSE, 0);
+        // way its close button does, so the game's save is written; a modal
+        // window up ends as Cancel first.
+        HostRequestClose();
         break;
     case SDL_WINDOWEVENT:
         HandleWindowEvent(e.window);

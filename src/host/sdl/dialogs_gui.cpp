@@ -394,6 +394,10 @@ void DrawControl(const HostControlView &c, const Layout &l, HWND sheet) {
                 Later([sheet, index] { HostChooseSheetPage(sheet, index); });
             }
             const ImVec2 min = ImGui::GetItemRectMin();
+            // With the focus the strip marks its current tab, as the
+            // system's does.
+            if (current)
+                FocusFrame(c, min, ImGui::GetItemRectSize());
             NoteText(ImVec2(min.x + ImGui::GetStyle().FramePadding.x, min.y + ImGui::GetStyle().FramePadding.y), c.Items[i]);
             ImGui::PopID();
             ImGui::PopStyleColor();

@@ -608,7 +608,7 @@ bool BackendChooseFile(HostFileChooser &c)
     // The name field starts with the focus and its whole name selected.
     b.FocusName = b.SelectName = true;
     b.Types.Rows = 8;
-    snprintf(b.Name, sizeof b.Name, "%s", c.Folders ? "" : c.FileName.c_str());
+    snprintf(b.Name, sizeof b.Name, "%s", c.FileName.c_str());
     const BrowserTexts &t = Texts();
     b.Title = c.Folders ? t.Browse : c.Title.empty() ? t.Open : c.Title;
     // The system's dialog font, and the size the system's own chooser has.
@@ -616,7 +616,7 @@ bool BackendChooseFile(HostFileChooser &c)
     if (!b.Popup)
         return false;
     GuiShowPopup(b.Popup, 600, c.Options ? 470 : 360);
-    while (!b.Done && GuiActive()) {
+    while (!b.Done && GuiActive() && !HostCloseRequested()) {
         GuiPumpOnce();
         std::vector<std::function<void()>> after;
         after.swap(b.AfterFrame);

@@ -623,10 +623,6 @@ bool GuiHandleEvent(const SDL_Event &e)
     }
     if (!ForOurWindow(e))
         return false;
-    // The owner of a modal window is disabled: its close button does nothing
-    // until the window ends.
-    if (!Gui.Popups.empty() && e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE)
-        return true;
     if ((e.type == SDL_KEYDOWN || e.type == SDL_KEYUP || e.type == SDL_TEXTINPUT) && !Gui.Replaying &&
         GuiReplayHook && (!Gui.BarWaiting.empty() || GuiMenuBarInUse())) {
         Gui.BarWaiting.push_back(e);

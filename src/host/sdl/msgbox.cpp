@@ -3,6 +3,7 @@
 // interface keeps drawing, messages sent from other threads are answered,
 // the owner hears no input until it is closed.
 #include "gui.h"
+#include "hostcore.h"
 
 #include <imgui.h>
 
@@ -136,6 +137,10 @@ const BoxKind &KindOf(UINT type)
     return KINDS[kind < std::size(KINDS) ? kind : 0];
 }
 
+// The answer of a box that could not be asked: its Escape's, or its last
+// button's where it has none.
+int Unanswered(const BoxKind &kind) { return kind.Escape ? kind.Escape : kind.Buttons[kind.Count - 1].Result; }
+
 // A box put off until the frame it was asked in is done.
 struct LaterBox {
     std::string Text, Caption;
@@ -158,11 +163,16 @@ int GuiMessageBoxAfterFrame(const char *text, const char *caption, UINT type)
         GuiAfterFrame(ShowLater, new LaterBox{text ? text : "", caption ? caption : "", type});
         return kind.Buttons[0].Result;
     }
-    return kind.Escape ? kind.Escape : kind.Buttons[kind.Count - 1].Result;
+    return Unanswered(kind);
 }
 
 int GuiMessageBox(const char *text, const char *caption, UINT type)
 {
+    // A box asked once the program is to close, or open when that comes,
+    // is not answered.
+    const int unanswered = Unanswered(KindOf(type));
+    if (HostCloseRequested())
+        return unanswered;
     Box box;
     box.Text = text ? text : "";
     box.Caption = caption ? caption : "";
@@ -183,11 +193,11 @@ int GuiMessageBox(const char *text, const char *caption, UINT type)
     const float row = count * kButtonWidth + (count - 1) * kButtonGap;
     GuiShowPopup(box.Popup, (int)(std::max(textWidth, row) + 2 * kMargin + 0.5f),
                  (int)(textHeight + kGap + buttonHeight + 6 + 2 * kMargin + 0.5f));
-    while (!box.Result && GuiActive()) {
+    while (!box.Result && GuiActive() && !HostCloseRequested()) {
         MSG m;
         PeekMessageA(&m, nullptr, 0, 0, PM_NOREMOVE);  // messages sent from other threads
         GuiPumpOnce();
     }
     GuiClosePopup(box.Popup);
-    return box.Result ? box.Result : (box.Kind->Escape ? box.Kind->Escape : (int)IDOK);
+    return box.Result ? box.Result : unanswered;
 }
