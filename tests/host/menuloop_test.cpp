@@ -268,8 +268,14 @@ struct Bench {
                         r.Bottom <= Screen.Bottom)
                 << "popup " << i << " passes the screen";
             EXPECT_FALSE(r.Overlaps(BarRect)) << "popup " << i << " over the bar";
-            if (i > 0) {
-                EXPECT_FALSE(r.Overlaps(Loop.Popups[i - 1].Rect)) << "popup " << i << " over its parent";
+            // Over its parent only when neither side of it has room on the
+            // screen, and never over the row it opens from.
+            if (i > 0 && r.Overlaps(Loop.Popups[i - 1].Rect)) {
+                const MenuRect &parent = Loop.Popups[i - 1].Rect;
+                EXPECT_TRUE(parent.Right + r.Width() > Screen.Right && parent.Left - r.Width() < Screen.Left)
+                    << "popup " << i << " over its parent";
+                EXPECT_FALSE(r.Overlaps(MenuLoopRowRect(&Loop, i - 1, Loop.Popups[i].Path.back())))
+                    << "popup " << i << " over its item";
             }
         }
     }
@@ -544,6 +550,10 @@ constexpr PlaceCase kPlaces[] = {
      "key Alt+F; key M; key Right", 2, {4, 208, 154, 254}, 0},
     {"a child over an older popup when neither side of its parent has room", 200, 100, {0, 0, 500, 768},
      "key Alt+F; key M; key Right", 2, {204, 208, 354, 254}, 0},
+    {"neither side of its parent has room on the screen: below its item, to the side with more room", 100, 100,
+     {0, 0, 400, 768}, "key Alt+V; key Down; key Right", 1, {0, 163, 150, 369}, 0},
+    {"and above its item when there is more room there", 100, 600, {0, 0, 400, 700},
+     "key Alt+V; key Down; key Right", 1, {0, 323, 150, 529}, 0},
 };
 
 TEST(MenuLoopPlaces, Table)

@@ -583,8 +583,19 @@ void MenuLoopMeasured(MenuLoop *loop, size_t index, const MenuPopupMeasure &meas
                     break;
                 }
             }
-        if (!placed)  // neither side has room on the screen: the side with more
-            left = screen.Right - parent.Rect.Right >= parent.Rect.Left - screen.Left ? sides[0] : sides[1];
+        if (!placed) {
+            // Neither side has room on the screen: below its item (above it
+            // when there is more room there), pushed to the side with more
+            // room. It covers some of its parent's rows then, never its
+            // item's, nor the bar.
+            const bool right = screen.Right - parent.Rect.Right >= parent.Rect.Left - screen.Left;
+            left = right ? screen.Right - width : screen.Left;
+            const MenuRect row = MenuLoopRowRect(loop, index - 1, item);
+            const int roomBelow = zoneBottom - row.Bottom, roomAbove = row.Top - zoneTop;
+            const bool down = p.ContentHeight <= roomBelow || roomBelow >= roomAbove;
+            height = std::min(p.ContentHeight, std::max(0, down ? roomBelow : roomAbove));
+            top = down ? row.Bottom : row.Top - height;
+        }
     }
     left = std::max(screen.Left, std::min(left, screen.Right - width));
     p.Rect = {left, top, left + width, top + height};
