@@ -247,11 +247,13 @@ void HandleEvent(const SDL_Event &event)
 {
     SDL_Event e = event;
     // Keys that come before SDL has given any window the keyboard (it holds
-    // a new focus back a moment) carry no window: they are the main
-    // window's, not lost.
-    if ((e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) && e.key.windowID == 0 && GuiWindow())
+    // a new focus back a moment) carry no window, and keys SDL reports for
+    // a popup of the menus (it gives one the focus as it shows it): they are
+    // the main window's, not lost.
+    if ((e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) && (e.key.windowID == 0 || GuiIsMenuWindow(e.key.windowID)) &&
+        GuiWindow())
         e.key.windowID = SDL_GetWindowID(GuiWindow());
-    if (e.type == SDL_TEXTINPUT && e.text.windowID == 0 && GuiWindow())
+    if (e.type == SDL_TEXTINPUT && (e.text.windowID == 0 || GuiIsMenuWindow(e.text.windowID)) && GuiWindow())
         e.text.windowID = SDL_GetWindowID(GuiWindow());
     const bool taken = GuiHandleEvent(e);
     if (e.type == SDL_KEYDOWN || e.type == SDL_KEYUP)
@@ -277,7 +279,7 @@ void HandleEvent(const SDL_Event &event)
         // is: what GetKeyState reads follows it in its turn, so a Ctrl taken
         // while the interface had the keyboard (a busy machine showed it
         // just after the start) still holds for the letter after it.
-        if ((e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) && !GuiEventComesBack() && FromSdlId(e.key.windowID))
+        if ((e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) && FromSdlId(e.key.windowID))
             if (const int vk = VirtualKeyOf(e.key.keysym.scancode))
                 HostQueueKeyState(vk, e.type == SDL_KEYDOWN);
         return;
@@ -456,7 +458,6 @@ bool BackendCreateWindow(HostWindow *host)
     if (!GuiActive() && GuiInit(window, renderer)) {
         w->Gui = true;
         GuiRedrawHook = RedrawGuiWindow;
-        GuiReplayHook = HandleEvent;
         GuiSetMenuWindow(host);
     }
     Redraw(w);
@@ -472,7 +473,6 @@ void BackendDestroyWindow(HostWindow *host)
         GuiSetMenuWindow(nullptr);
         GuiShutdown();
         GuiRedrawHook = nullptr;
-        GuiReplayHook = nullptr;
         GuiBarHeight = 0;
     }
     if (w->Texture)
