@@ -82,6 +82,8 @@ struct MenuLoop {
     uint32_t RestSince = 0;
     bool RestDone = false;           // the rest's action ran (or Escape spent it)
     bool AltAlone = false;           // Alt is down with no other key yet
+    bool AltHeld = false, CtrlHeld = false;  // from the modifiers' own downs and ups (repeats ignored)
+    bool PressTaken = false;         // the press that is down was the loop's, so its release is too
     bool PopupsOpenedByKeys = false;
 };
 
@@ -92,7 +94,10 @@ void MenuLoopSetBar(MenuLoop *loop, HostMenu *bar, const std::vector<MenuRect> &
 
 // Input. Each returns true when the loop takes the event (the window then
 // does not see it). A key is a virtual-key code (VK_*, 'A'..'Z' for the
-// letters); alt tells whether Alt is held with it.
+// letters); alt tells whether Alt is held with it. Ctrl is known from
+// VK_CONTROL's (or VK_LCONTROL's, VK_RCONTROL's) own down and up. Releases
+// reach the window (false) but for Alt's that starts the loop, so no key
+// the window saw go down stays down for it.
 bool MenuLoopKeyDown(MenuLoop *loop, UINT key, bool alt, uint32_t now);
 bool MenuLoopKeyUp(MenuLoop *loop, UINT key, uint32_t now);
 // The pointer on the screen; moved off every window of the program it is
