@@ -42,6 +42,8 @@ struct DrawnItem {
     int X, Y, Width, Height;
     bool Checked, Enabled, Opens;
     std::string Label;
+    bool Hot = false;                      // highlighted
+    int CaptionWidth = 0, ShortcutWidth = 0;  // what the caption and the shortcut text need
 };
 
 // Every line of the layout: items, and the "##popup" and "##end" lines
@@ -54,9 +56,11 @@ std::vector<DrawnItem> ReadLayoutLines(const std::string &path)
     while (std::getline(in, line)) {
         std::istringstream fields(line);
         DrawnItem d{};
-        int checked = 0, enabled = 0, opens = 0;
-        if (!(fields >> d.X >> d.Y >> d.Width >> d.Height >> checked >> enabled >> opens))
+        int checked = 0, enabled = 0, opens = 0, hot = 0;
+        if (!(fields >> d.X >> d.Y >> d.Width >> d.Height >> checked >> enabled >> opens >> hot >> d.CaptionWidth >>
+              d.ShortcutWidth))
             continue;
+        d.Hot = hot != 0;
         fields.get();
         std::getline(fields, d.Label);
         d.Checked = checked != 0;

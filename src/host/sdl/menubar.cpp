@@ -9,6 +9,7 @@
 #include "hostcore.h"
 #include "menu.h"
 #include "menuloop.h"
+#include "xerrors.h"
 
 #include <imgui.h>
 #include <imgui_impl_sdlrenderer.h>
@@ -287,10 +288,10 @@ bool IsViewWindow(Uint32 id, const PopupView **view = nullptr)
 }
 
 // The keyboard stays the main window's: with no window manager SDL gives
-// the X focus to every window it shows.
+// the focus to every window it shows (where it is not shown without).
 void KeepKeyboard()
 {
-    if (SDL_Window *main = GuiWindow())
+    if (SDL_Window *main = GuiWindow(); main && SDL_GetKeyboardFocus() != main)
         SDL_SetWindowInputFocus(main);
 }
 
@@ -298,7 +299,8 @@ void HideView(PopupView &v)
 {
     if (!v.Shown)
         return;
-    SDL_HideWindow(v.Window);
+    if (!SdlShowWithoutFocus(v.Window, false))
+        SDL_HideWindow(v.Window);
     v.Shown = false;
     v.Drawn.clear();
     KeepKeyboard();
@@ -448,7 +450,8 @@ void SyncViews(std::string &out)
         // What it shows: its rows as traced, with the scroll bar's place.
         const std::string drawn = trace + std::to_string(popup.Scroll) + " " + std::to_string(popup.ContentHeight);
         if (!v->Shown) {
-            SDL_ShowWindow(v->Window);
+            if (!SdlShowWithoutFocus(v->Window, true))
+                SDL_ShowWindow(v->Window);
             v->Shown = true;
             v->Drawn.clear();
             shown = true;
@@ -699,11 +702,13 @@ bool WindowEvent(const SDL_WindowEvent &e)
 {
     const PopupView *view = nullptr;
     if (IsViewWindow(e.windowID, &view)) {
-        if (e.event == SDL_WINDOWEVENT_EXPOSED)
-            for (PopupView &v : Bar.Views)
-                if (&v == view)
-                    v.Drawn.clear();
-        if (e.event == SDL_WINDOWEVENT_EXPOSED || e.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+        // Drawn again once SDL knows it is shown (it draws into no hidden
+        // window) and whenever the server lost its picture.
+        const bool redraw = e.event == SDL_WINDOWEVENT_EXPOSED || e.event == SDL_WINDOWEVENT_SHOWN;
+        for (PopupView &v : Bar.Views)
+            if (&v == view && redraw)
+                v.Drawn.clear();
+        if (redraw || e.event == SDL_WINDOWEVENT_FOCUS_GAINED)
             Refresh();
         return true;
     }
