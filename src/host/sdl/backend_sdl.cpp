@@ -255,6 +255,20 @@ void HandleEvent(const SDL_Event &event)
         e.key.windowID = SDL_GetWindowID(GuiWindow());
     if (e.type == SDL_TEXTINPUT && (e.text.windowID == 0 || GuiIsMenuWindow(e.text.windowID)) && GuiWindow())
         e.text.windowID = SDL_GetWindowID(GuiWindow());
+    // After the menus let the pointer go with it outside the window, SDL
+    // reports the first click back in the window for no window: it is the
+    // window's under the pointer.
+    if ((e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP) && e.button.windowID == 0 && GuiWindow()) {
+        int x, y, left, top, width, height;
+        SDL_GetGlobalMouseState(&x, &y);
+        SDL_GetWindowPosition(GuiWindow(), &left, &top);
+        SDL_GetWindowSize(GuiWindow(), &width, &height);
+        if (x >= left && y >= top && x < left + width && y < top + height) {
+            e.button.windowID = SDL_GetWindowID(GuiWindow());
+            e.button.x = x - left;
+            e.button.y = y - top;
+        }
+    }
     const bool taken = GuiHandleEvent(e);
     if (e.type == SDL_KEYDOWN || e.type == SDL_KEYUP)
         Diagnostic("sdl: key %s scancode %d mod %04x repeat %d window %u (came with %u)%s",
