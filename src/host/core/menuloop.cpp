@@ -59,10 +59,9 @@ int NextMnemonic(const HostMenu *menu, int from, UINT letter, int *count)
 }
 
 // What the pointer is over: a popup's row (Row -1 on its padding), a title,
-// the rest of the bar, or nothing.
+// or neither.
 struct Hit {
     int Popup = -1, Row = -1, Title = -1;
-    bool Bar = false;
 };
 
 Hit HitTest(const MenuLoop *loop, int x, int y)
@@ -83,7 +82,6 @@ Hit HitTest(const MenuLoop *loop, int x, int y)
     for (int t = 0; t < titles; t++)
         if (loop->Titles[t].Contains(x, y))
             hit.Title = t;
-    hit.Bar = hit.Title >= 0 || loop->BarRect.Contains(x, y);
     return hit;
 }
 
@@ -108,13 +106,14 @@ void KeepPopups(MenuLoop *loop, size_t count)
         loop->RestPopup = loop->RestRow = -1;
 }
 
-// Scrolls a popup so its highlighted row is wholly in view.
+// Scrolls a popup so its highlighted row is wholly in view, with a
+// padding's margin (the whole padding at either end).
 void ScrollToHot(MenuLoopPopup *p)
 {
     if (!p->Measured || p->Hot < 0 || p->Hot >= (int)p->RowTop.size())
         return;
-    const int top = p->RowTop[p->Hot] - (p->Hot == 0 ? p->Padding : 0);
-    const int bottom = p->RowTop[p->Hot] + p->RowHeight[p->Hot];
+    const int top = p->RowTop[p->Hot] - p->Padding;
+    const int bottom = p->RowTop[p->Hot] + p->RowHeight[p->Hot] + p->Padding;
     const int view = p->Rect.Height();
     if (top < p->Scroll)
         p->Scroll = top;
