@@ -11,12 +11,14 @@
 #include <dlfcn.h>
 
 #include <cctype>
+#include <cstring>
 #include <fstream>
 
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -563,6 +565,25 @@ protected:
             free = FreePart(row, depth);
         }
         return free;
+    }
+
+    // Whether a window of a popup (override-redirect: it stands where it is
+    // put) is shown at that place of the screen.
+    bool PopupWindowAt(int x, int y, int width, int height)
+    {
+        Window root = DefaultRootWindow(X->XDisplay), parent, *children = nullptr;
+        unsigned count = 0;
+        bool found = false;
+        if (!XQueryTree(X->XDisplay, root, &root, &parent, &children, &count))
+            return false;
+        for (unsigned i = 0; i < count && !found; i++) {
+            XWindowAttributes a;
+            found = XGetWindowAttributes(X->XDisplay, children[i], &a) && a.map_state == IsViewable &&
+                    a.override_redirect && a.x == x && a.y == y && a.width == width && a.height == height;
+        }
+        if (children)
+            XFree(children);
+        return found;
     }
 
     // The screen's bounds in the window's pixels.
@@ -1278,6 +1299,42 @@ TEST_F(GuiOnXvfb, AltF4ClosesTheWindow)
     EXPECT_TRUE(fs::exists(Folder + "/vududure/zero_title.srm")) << log;
 }
 
+// A close request while the menus are open (the close button, a
+// termination request, Alt+F4) ends the menus first, then the program as
+// always: the exit runs in full and the battery save is written.
+TEST_F(GuiOnXvfb, ACloseRequestEndsTheMenusFirst)
+{
+    enum Request { CLOSE_BUTTON, TERMINATION, ALT_F4 };
+    for (const Request request : {CLOSE_BUTTON, TERMINATION, ALT_F4}) {
+        SCOPED_TRACE(request);
+        StartProgram({}, std::string(TAMRIKOV_CART_DIR) + "/zero_title.sfc");
+        if (HasFatalFailure())
+            return;
+        ASSERT_NE(X->WaitForLog("CRC32:"), std::string::npos) << ReadFile(X->LogPath());
+        ASSERT_TRUE(OpenTop("File"));
+        const std::optional<DrawnItem> row = RowOf(1, "Save Game Position");
+        ASSERT_TRUE(row);
+        PointAt(*row);
+        ASSERT_EQ(WaitForPopups(2, "Save Game Position").size(), 2u);
+        if (request == CLOSE_BUTTON)
+            X->CloseWindow();
+        else if (request == TERMINATION)
+            kill(X->Program, SIGTERM);
+        else
+            KeyWith(XK_Alt_L, XK_F4);
+        int status = 0;
+        ASSERT_TRUE(X->WaitForExit(20000, &status)) << "the program did not end\n" << ReadFile(X->LogPath());
+        const std::string log = ReadFile(X->LogPath());
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << log;
+        const size_t ended = log.find(Message(0x0212)), saved = log.find("exit: save battery RAM");
+        EXPECT_NE(ended, std::string::npos) << log;
+        EXPECT_NE(saved, std::string::npos) << log;
+        EXPECT_LT(ended, saved) << "the menus did not end before the exit";
+        EXPECT_TRUE(fs::exists(Folder + "/vududure/zero_title.srm")) << log;
+        fs::remove(Folder + "/vududure/zero_title.srm");
+    }
+}
+
 // With no popup or window of the interface open it takes no letter: from the
 // start (the pointer on the bar), and after each way the menus and a dialog
 // close (Escape, a click outside, a command, OK) the next letter reaches the
@@ -1421,7 +1478,8 @@ TEST_F(GuiOnXvfb, AGlideDownAMenuRunsOnlyTheRowClicked)
     Quit();
 }
 
-// With the window at a stated place at Size x1, every popup of every depth,
+// With the window at a stated place (from a fresh start, the place in its
+// settings) at Size x1, every popup of every depth,
 // opened with Right, stands beside its parent and over neither its parent
 // nor the bar, as wide as its captions and shortcut texts need; children
 // pass the window's edge, as the system's menus do.
@@ -1435,14 +1493,34 @@ TEST_F(GuiOnXvfb, PopupsStandBesideTheirParentsAtSizeX1)
     if (HasFatalFailure())
         return;
     ASSERT_TRUE(WaitForSize(275, 278)) << "not at Size x1";
-    const size_t moved = LogSize();
-    XMoveWindow(X->XDisplay, X->Current(), 300, 200);
-    XSync(X->XDisplay, False);
-    ASSERT_NE(X->WaitForLog(Message(0x0003), moved), std::string::npos) << "the window did not hear it moved";
+    Quit();
+    if (HasFatalFailure())
+        return;
+    // The window's place moved in its settings to a place of the test's own.
+    const std::string ini = ReadFile(Folder + "/tamrikov.ini");
+    std::map<std::string, long> rect;
+    for (const char *key : {"WindowRectLeft", "WindowRectRight", "WindowRectTop", "WindowRectBottom"}) {
+        const size_t at = ini.find(std::string("\n") + key + "=");
+        ASSERT_NE(at, std::string::npos) << key << "\n" << ini;
+        rect[key] = std::stol(ini.substr(at + strlen(key) + 2));
+    }
+    const std::map<std::string, long> placed = {
+        {"WindowRectLeft", 240}, {"WindowRectRight", 240 + rect["WindowRectRight"] - rect["WindowRectLeft"]},
+        {"WindowRectTop", 100}, {"WindowRectBottom", 100 + rect["WindowRectBottom"] - rect["WindowRectTop"]}};
+    std::string moved = ini;
+    for (const auto &[key, value] : placed) {
+        const size_t at = moved.find("\n" + key + "=") + 1, end = moved.find('\n', at);
+        moved.replace(at, end - at, key + "=" + std::to_string(value));
+    }
+    std::ofstream(Folder + "/tamrikov.ini", std::ios::binary) << moved;
+    StartProgram();
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(WaitForSize(275, 278)) << "not at Size x1";
+    ASSERT_TRUE(WaitForItem("Video"));
     int ox = 0, oy = 0;
     WindowOrigin(&ox, &oy);
-    ASSERT_EQ(ox, 300);
-    ASSERT_EQ(oy, 200);
+    EXPECT_TRUE(ox >= 240 && ox < 280 && oy > 100 && oy < 150) << "the window is at " << ox << "," << oy;
     int left = 0, top = 0, right = 0, bottom = 0;
     ScreenInWindow(&left, &top, &right, &bottom);
     const DrawnItem bar{0, 0, 275, MENU_BAR, false, false, false, ""};
@@ -1496,6 +1574,9 @@ TEST_F(GuiOnXvfb, PopupsStandBesideTheirParentsAtSizeX1)
         ASSERT_TRUE(CloseMenus());
         KeyWith(XK_Alt_L, letter);
         ASSERT_EQ(WaitForPopups(1, title).size(), 1u) << ReadFile(LayoutPath());
+        const DrawnItem place = ReadPopups(LayoutPath()).at(0).Place;
+        EXPECT_TRUE(xsession::WaitUntil([&] { return PopupWindowAt(ox + place.X, oy + place.Y, place.Width, place.Height); }))
+            << "no window of the popup stands where the trace says";
         walk(1);
         if (HasFatalFailure())
             return;

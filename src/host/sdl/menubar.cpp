@@ -155,9 +155,13 @@ MenuPopupMeasure Measure(const HostMenu *menu)
     const PopupParts p = Parts();
     int caption, shortcut;
     Columns(menu, &caption, &shortcut);
+    // The arrows' column only where a row opens a child.
+    const bool arrows = std::any_of(menu->Items.begin(), menu->Items.end(), [](const HostMenuItem &item) {
+        return !(item.Flags & MF_SEPARATOR) && item.Popup;
+    });
     MenuPopupMeasure m;
-    m.Width = p.PadX + p.Mark + p.Gap + caption + (shortcut ? p.ShortcutGap + shortcut : 0) + p.Gap + p.Arrow +
-              p.PadRight;
+    m.Width = p.PadX + p.Mark + p.Gap + caption + (shortcut ? p.ShortcutGap + shortcut : 0) +
+              (arrows ? p.Gap + p.Arrow : 0) + p.PadRight;
     m.Padding = p.PadY;
     for (const HostMenuItem &item : menu->Items)
         m.RowHeights.push_back(item.Flags & MF_SEPARATOR ? p.Separator : p.Row);
