@@ -11,12 +11,14 @@
 #include <dlfcn.h>
 
 #include <cctype>
+#include <cstring>
 #include <fstream>
 
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -42,6 +44,8 @@ struct DrawnItem {
     int X, Y, Width, Height;
     bool Checked, Enabled, Opens;
     std::string Label;
+    bool Hot = false;                      // highlighted
+    int CaptionWidth = 0, ShortcutWidth = 0;  // what the caption and the shortcut text need
 };
 
 // Every line of the layout: items, and the "##popup" and "##end" lines
@@ -54,9 +58,11 @@ std::vector<DrawnItem> ReadLayoutLines(const std::string &path)
     while (std::getline(in, line)) {
         std::istringstream fields(line);
         DrawnItem d{};
-        int checked = 0, enabled = 0, opens = 0;
-        if (!(fields >> d.X >> d.Y >> d.Width >> d.Height >> checked >> enabled >> opens))
+        int checked = 0, enabled = 0, opens = 0, hot = 0;
+        if (!(fields >> d.X >> d.Y >> d.Width >> d.Height >> checked >> enabled >> opens >> hot >> d.CaptionWidth >>
+              d.ShortcutWidth))
             continue;
+        d.Hot = hot != 0;
         fields.get();
         std::getline(fields, d.Label);
         d.Checked = checked != 0;
@@ -334,25 +340,26 @@ protected:
         });
     }
 
-    // The window's picture once a popup is drawn under the bar (its items
-    // stand below the bar) and the picture shows it and has settled (text
-    // on the bar's colour: many shades).
-    std::vector<uint8_t> WaitForPopup(int *width, int *height)
+    // The screen's picture once a popup is drawn under the bar (its items
+    // stand below the bar; it stands in a window of its own) and the picture
+    // shows it and has settled (text on the popup's colour: many shades);
+    // with the main window's place on the screen.
+    std::vector<uint8_t> WaitForPopup(int *width, int *height, int *ox, int *oy)
     {
-        xsession::WaitUntil([&] {
-            for (const DrawnItem &d : ReadLayout(LayoutPath()))
-                if (d.Y >= MENU_BAR)
-                    return true;
-            return false;
-        });
+        xsession::WaitUntil([&] { return ReadPopups(LayoutPath()).size() == 1; });
+        WindowOrigin(ox, oy);
+        const DrawnItem place = ReadPopups(LayoutPath()).at(0).Place;
         std::vector<uint8_t> last;
-        const xsession::Shot shot = X->CaptureWhen([&](const std::vector<uint8_t> &rgb, int w, int) {
-            const bool same = rgb == last;
-            last = rgb;
-            if (Colours(rgb, w, 0, 0, w / 2, MENU_BAR) <= 4 || Colours(rgb, w, 0, MENU_BAR, w / 2, MENU_BAR + 100) <= 4)
-                return std::string("no popup drawn");
-            return same ? std::string() : std::string("still changing");
-        });
+        const xsession::Shot shot = xsession::CaptureWhen(
+            X->XDisplay, DefaultRootWindow(X->XDisplay), [&](const std::vector<uint8_t> &rgb, int w, int) {
+                const bool same = rgb == last;
+                last = rgb;
+                const int x = *ox + place.X, y = *oy + place.Y;
+                if (Colours(rgb, w, *ox, *oy, *ox + 100, *oy + MENU_BAR) <= 4 ||
+                    Colours(rgb, w, x, y, x + place.Width, y + place.Height) <= 4)
+                    return std::string("no popup drawn");
+                return same ? std::string() : std::string("still changing");
+            });
         *width = shot.Width;
         *height = shot.Height;
         return shot.Rgb;
@@ -370,22 +377,42 @@ protected:
         return popups;
     }
 
-    // Escape until no popup is drawn.
+    // The title drawn highlighted, if any (the menus are open).
+    std::string HotTitle()
+    {
+        for (const DrawnItem &d : ReadLayoutLines(LayoutPath()))
+            if (d.Y < MENU_BAR && d.Hot && !IsPopupLine(d))
+                return d.Label;
+        return "";
+    }
+
+    // The menus' state: the popups open and the title highlighted.
+    std::string MenuState()
+    {
+        std::string state = HotTitle();
+        for (const DrawnPopup &p : ReadPopups(LayoutPath()))
+            state += " > " + p.Opener;
+        return state;
+    }
+
+    // Escape until no popup is drawn and no title highlighted: the menus'
+    // loop has ended.
     bool CloseMenus()
     {
         // Off the popups, where resting would open one again.
         FakeMotion(X->XDisplay, -1, 0, 0, 0);
         XSync(X->XDisplay, False);
-        // One Escape a popup, each once the last has closed its own: one
-        // more would reach the game, which takes the bar away.
-        for (int i = 0; i < 6; i++) {
-            const size_t open = ReadPopups(LayoutPath()).size();
-            if (open == 0)
+        // One Escape a popup and one for the highlighted title, each once the
+        // last has taken effect: one more would reach the game, which takes
+        // the bar away.
+        for (int i = 0; i < 8; i++) {
+            const std::string state = MenuState();
+            if (state.empty())
                 break;
             Key(XK_Escape);
-            xsession::WaitUntil([&] { return ReadPopups(LayoutPath()).size() < open; });
+            xsession::WaitUntil([&] { return MenuState() != state; });
         }
-        return WaitForBarAlone();
+        return WaitForBarAlone() && MenuState().empty();
     }
 
     // The bar's popup of that caption, open.
@@ -540,6 +567,36 @@ protected:
         return free;
     }
 
+    // Whether a window of a popup (override-redirect: it stands where it is
+    // put) is shown at that place of the screen.
+    bool PopupWindowAt(int x, int y, int width, int height)
+    {
+        Window root = DefaultRootWindow(X->XDisplay), parent, *children = nullptr;
+        unsigned count = 0;
+        bool found = false;
+        if (!XQueryTree(X->XDisplay, root, &root, &parent, &children, &count))
+            return false;
+        for (unsigned i = 0; i < count && !found; i++) {
+            XWindowAttributes a;
+            found = XGetWindowAttributes(X->XDisplay, children[i], &a) && a.map_state == IsViewable &&
+                    a.override_redirect && a.x == x && a.y == y && a.width == width && a.height == height;
+        }
+        if (children)
+            XFree(children);
+        return found;
+    }
+
+    // The screen's bounds in the window's pixels.
+    void ScreenInWindow(int *left, int *top, int *right, int *bottom)
+    {
+        int ox = 0, oy = 0;
+        WindowOrigin(&ox, &oy);
+        *left = -ox;
+        *top = -oy;
+        *right = DisplayWidth(X->XDisplay, DefaultScreen(X->XDisplay)) - ox;
+        *bottom = DisplayHeight(X->XDisplay, DefaultScreen(X->XDisplay)) - oy;
+    }
+
     // The window's client size and menu bar as the X server has them.
     void WindowSize(int *width, int *height)
     {
@@ -599,6 +656,59 @@ protected:
     }
 
     size_t Commands() { return Count(ReadFile(X->LogPath()), "window: message 0111 "); }
+
+    // The window's messages as the diagnostics trace writes them.
+    static std::string Message(unsigned message, unsigned wParam)
+    {
+        char line[64];
+        snprintf(line, sizeof line, "window: message %04x %08x ", message, wParam);
+        return line;
+    }
+    static std::string Message(unsigned message)
+    {
+        char line[64];
+        snprintf(line, sizeof line, "window: message %04x ", message);
+        return line;
+    }
+    size_t Logged(const std::string &what, size_t from = 0)
+    {
+        const std::string log = ReadFile(X->LogPath());
+        return from >= log.size() ? 0 : Count(log.substr(from), what);
+    }
+    size_t LogSize() { return ReadFile(X->LogPath()).size(); }
+
+    // A letter typed, once it has reached the window: every message the
+    // program posted before it is in the log by then.
+    bool LetterReaches()
+    {
+        const std::string letter = Message(0x0100, 'X');
+        const size_t before = Logged(letter);
+        Key(XK_x);
+        return xsession::WaitUntil([&] { return Logged(letter) > before; });
+    }
+
+    // The row of that caption in the depth-th popup (from 1).
+    std::optional<DrawnItem> RowOf(size_t depth, const std::string &label)
+    {
+        const std::vector<DrawnPopup> popups = ReadPopups(LayoutPath());
+        if (popups.size() < depth)
+            return std::nullopt;
+        for (const DrawnItem &d : popups[depth - 1].Items)
+            if (d.Label == label)
+                return d;
+        return std::nullopt;
+    }
+
+    // The highlighted row of the depth-th popup, "" for none.
+    std::string HotRow(size_t depth)
+    {
+        const std::vector<DrawnPopup> popups = ReadPopups(LayoutPath());
+        if (popups.size() >= depth)
+            for (const DrawnItem &d : popups[depth - 1].Items)
+                if (d.Hot)
+                    return d.Label;
+        return "";
+    }
     static size_t Count(const std::string &text, const std::string &what)
     {
         size_t n = 0;
@@ -653,8 +763,7 @@ TEST_F(GuiOnXvfb, MenuChoicesFollowAndSurviveARestart)
     std::optional<DrawnItem> filter = WaitForItem("Scanlines", -1, true);
     ASSERT_TRUE(filter);
     EXPECT_TRUE(filter->Checked);
-    Key(XK_Escape);
-    Key(XK_Escape);
+    ASSERT_TRUE(CloseMenus());
     Quit();
     if (HasFatalFailure())
         return;
@@ -671,8 +780,7 @@ TEST_F(GuiOnXvfb, MenuChoicesFollowAndSurviveARestart)
     const std::optional<DrawnItem> other = WaitForItem("HardwareX2");
     ASSERT_TRUE(other);
     EXPECT_FALSE(other->Checked);
-    Key(XK_Escape);
-    Key(XK_Escape);
+    ASSERT_TRUE(CloseMenus());
     Quit();
 }
 
@@ -689,11 +797,11 @@ TEST_F(GuiOnXvfb, JapaneseAndEnglishMenuBars)
     ASSERT_TRUE(japaneseFile) << ReadFile(LayoutPath());
     EXPECT_EQ(japaneseFile->Label, "\xe3\x83\x95\xe3\x82\xa1\xe3\x82\xa4\xe3\x83\xab(F)");
     Click(*japaneseFile);
-    int width = 0, height = 0;
-    const std::vector<uint8_t> japanese = WaitForPopup(&width, &height);
+    int width = 0, height = 0, ox = 0, oy = 0;
+    const std::vector<uint8_t> japanese = WaitForPopup(&width, &height, &ox, &oy);
     ASSERT_FALSE(japanese.empty());
     Keep("menu_japanese.png", japanese, width, height);
-    Key(XK_Escape);
+    ASSERT_TRUE(CloseMenus());
 
     // Option is the fourth item of either bar.
     const std::optional<DrawnItem> option = WaitForItem("", 3);
@@ -708,23 +816,26 @@ TEST_F(GuiOnXvfb, JapaneseAndEnglishMenuBars)
     EXPECT_GE(japaneseFile->Width - englishFile->Width, 40)
         << "the Japanese caption is " << japaneseFile->Width << " pixels wide, the English one " << englishFile->Width;
     Click(*englishFile);
-    int w2 = 0, h2 = 0;
-    const std::vector<uint8_t> english = WaitForPopup(&w2, &h2);
+    int w2 = 0, h2 = 0, ox2 = 0, oy2 = 0;
+    const std::vector<uint8_t> english = WaitForPopup(&w2, &h2, &ox2, &oy2);
     ASSERT_FALSE(english.empty());
     Keep("menu_english.png", english, w2, h2);
-    Key(XK_Escape);
+    ASSERT_TRUE(CloseMenus());
     ASSERT_EQ(w2, width);
     ASSERT_EQ(h2, height);
+    ASSERT_EQ(ox2, ox);
+    ASSERT_EQ(oy2, oy);
 
     // The bar and the open popup under it are drawn (text on the bar's
-    // colour: many shades), and the two languages differ there.
-    EXPECT_GT(Colours(japanese, width, 0, 0, width / 2, MENU_BAR), 4u);
-    EXPECT_GT(Colours(english, width, 0, 0, width / 2, MENU_BAR), 4u);
-    EXPECT_GT(Colours(japanese, width, 0, MENU_BAR, width / 2, MENU_BAR + 100), 4u);
-    EXPECT_GT(Colours(english, width, 0, MENU_BAR, width / 2, MENU_BAR + 100), 4u);
+    // colour: many shades), and the two languages differ in the bar.
+    EXPECT_GT(Colours(japanese, width, ox, oy, ox + 256, oy + MENU_BAR), 4u);
+    EXPECT_GT(Colours(english, width, ox, oy, ox + 256, oy + MENU_BAR), 4u);
+    EXPECT_GT(Colours(japanese, width, ox, oy + MENU_BAR, ox + 256, oy + MENU_BAR + 100), 4u);
+    EXPECT_GT(Colours(english, width, ox, oy + MENU_BAR, ox + 256, oy + MENU_BAR + 100), 4u);
     size_t differing = 0;
-    for (size_t i = 0; i < (size_t)width * MENU_BAR * 3; i++)
-        differing += japanese[i] != english[i];
+    for (int y = oy; y < oy + MENU_BAR; y++)
+        for (size_t i = 3 * ((size_t)y * width + ox); i < 3 * ((size_t)y * width + ox + 512); i++)
+            differing += japanese[i] != english[i];
     EXPECT_GT(differing, 100u);
     Quit();
 }
@@ -1013,8 +1124,7 @@ TEST_F(GuiOnXvfb, KeyboardOpensTheBar)
     XSync(X->XDisplay, False);
     altKey(XK_v);
     EXPECT_TRUE(WaitForItem("Window Game Size Adjust")) << "Alt+V did not open Video\n" << ReadFile(LayoutPath());
-    Key(XK_Escape);
-    EXPECT_TRUE(WaitForBarAlone()) << "Escape did not close the popup";
+    EXPECT_TRUE(CloseMenus()) << "Escape did not close the menus";
 
     Key(XK_F10);
     Key(XK_Right);
@@ -1023,8 +1133,7 @@ TEST_F(GuiOnXvfb, KeyboardOpensTheBar)
     Key(XK_Down);
     EXPECT_TRUE(WaitForItem("Window Game Size Adjust")) << "F10, the arrows and Down did not open Video\n"
                                                         << ReadFile(LayoutPath());
-    Key(XK_Escape);
-    EXPECT_TRUE(WaitForBarAlone());
+    EXPECT_TRUE(CloseMenus());
 
     // The cartridge lights the screen while Start (Enter) is held.
     auto centreBright = [&] {
@@ -1083,7 +1192,7 @@ TEST_F(GuiOnXvfb, FullScreenHidesTheBar)
 
 
 // Every item that opens a popup, in every menu of the default window: the
-// pointer rests on it until its popup is drawn, the popup lies in the window
+// pointer rests on it until its popup is drawn, the popup lies on the screen
 // and off the item's row, and a click on the item runs nothing (no command
 // reaches the window, no file is written); nor does a move and click in one
 // step on a first-level item. A click on an item of a child popup runs it.
@@ -1095,14 +1204,14 @@ TEST_F(GuiOnXvfb, ChildMenusLeaveTheRowThatOpensThemFree)
     ASSERT_TRUE(WaitForSize(512, 478 + MENU_BAR)) << ReadFile(X->LogPath());
     ASSERT_TRUE(WaitForItem("Video"));
     const std::set<std::string> files = Files();
-    int width = 0, height = 0;
-    WindowSize(&width, &height);
+    int left = 0, top = 0, right = 0, bottom = 0;
+    ScreenInWindow(&left, &top, &right, &bottom);
     size_t children = 0;
-    for (const char *top : {"File", "Video", "Sound", "Option"}) {
-        ASSERT_TRUE(OpenTop(top)) << top << "\n" << ReadFile(LayoutPath());
+    for (const char *title : {"File", "Video", "Sound", "Option"}) {
+        ASSERT_TRUE(OpenTop(title)) << title << "\n" << ReadFile(LayoutPath());
         Walk(1, true, [&](const DrawnItem &row, const DrawnPopup &child, size_t) {
             children++;
-            EXPECT_TRUE(Inside(child.Place, 0, 0, width, height)) << "\"" << row.Label << "\" opens past the window";
+            EXPECT_TRUE(Inside(child.Place, left, top, right, bottom)) << "\"" << row.Label << "\" opens past the screen";
             EXPECT_FALSE(Overlap(child.Place, row))
                 << "the popup of \"" << row.Label << "\" at " << child.Place.X << "," << child.Place.Y << " "
                 << child.Place.Width << "x" << child.Place.Height << " covers its row at " << row.X << "," << row.Y
@@ -1111,8 +1220,8 @@ TEST_F(GuiOnXvfb, ChildMenusLeaveTheRowThatOpensThemFree)
         if (HasFatalFailure())
             return;
         ASSERT_TRUE(CloseMenus());
-        EXPECT_EQ(Commands(), 0u) << "a click on an item that opens a popup ran a command, in " << top;
-        EXPECT_EQ(Files(), files) << "a click on an item that opens a popup wrote a file, in " << top;
+        EXPECT_EQ(Commands(), 0u) << "a click on an item that opens a popup ran a command, in " << title;
+        EXPECT_EQ(Files(), files) << "a click on an item that opens a popup wrote a file, in " << title;
     }
     EXPECT_GE(children, 20u);
 
@@ -1150,8 +1259,8 @@ TEST_F(GuiOnXvfb, ChildMenusLeaveTheRowThatOpensThemFree)
     Quit();
 }
 
-// At the smallest window (Size x1) every row of every menu lies inside the
-// window, in its popup, or comes inside when the popup is scrolled.
+// At the smallest window (Size x1) every row of every menu lies on the
+// screen, in its popup, or comes inside when the popup is scrolled.
 TEST_F(GuiOnXvfb, EveryRowCanBeSeenAtSizeX1)
 {
     StartProgram();
@@ -1162,13 +1271,15 @@ TEST_F(GuiOnXvfb, EveryRowCanBeSeenAtSizeX1)
     if (HasFatalFailure())
         return;
     ASSERT_TRUE(WaitForSize(275, 278)) << "not at Size x1";
-    for (const char *top : {"File", "Video", "Sound", "Option"}) {
-        ASSERT_TRUE(OpenTop(top)) << top << "\n" << ReadFile(LayoutPath());
+    int left = 0, top = 0, right = 0, bottom = 0;
+    ScreenInWindow(&left, &top, &right, &bottom);
+    for (const char *title : {"File", "Video", "Sound", "Option"}) {
+        ASSERT_TRUE(OpenTop(title)) << title << "\n" << ReadFile(LayoutPath());
         const DrawnPopup first = ReadPopups(LayoutPath()).at(0);
-        EXPECT_TRUE(Inside(first.Place, 0, MENU_BAR, 275, 278)) << top << " opens past the window";
+        EXPECT_TRUE(Inside(first.Place, left, MENU_BAR, right, bottom)) << title << " opens past the screen";
         CheckEveryRowSeen(1);
         Walk(1, false, [&](const DrawnItem &row, const DrawnPopup &child, size_t depth) {
-            EXPECT_TRUE(Inside(child.Place, 0, 0, 275, 278)) << "\"" << row.Label << "\" opens past the window";
+            EXPECT_TRUE(Inside(child.Place, left, top, right, bottom)) << "\"" << row.Label << "\" opens past the screen";
             EXPECT_FALSE(Overlap(child.Place, row)) << "the popup of \"" << row.Label << "\" covers its row";
             CheckEveryRowSeen(depth);
         });
@@ -1258,6 +1369,42 @@ TEST_F(GuiOnXvfb, ACloseRequestEndsTheModalWindowsAndTheProgram)
     }
 }
 
+// A close request while the menus are open (the close button, a
+// termination request, Alt+F4) ends the menus first, then the program as
+// always: the exit runs in full and the battery save is written.
+TEST_F(GuiOnXvfb, ACloseRequestEndsTheMenusFirst)
+{
+    enum Request { CLOSE_BUTTON, TERMINATION, ALT_F4 };
+    for (const Request request : {CLOSE_BUTTON, TERMINATION, ALT_F4}) {
+        SCOPED_TRACE(request);
+        StartProgram({}, std::string(TAMRIKOV_CART_DIR) + "/zero_title.sfc");
+        if (HasFatalFailure())
+            return;
+        ASSERT_NE(X->WaitForLog("CRC32:"), std::string::npos) << ReadFile(X->LogPath());
+        ASSERT_TRUE(OpenTop("File"));
+        const std::optional<DrawnItem> row = RowOf(1, "Save Game Position");
+        ASSERT_TRUE(row);
+        PointAt(*row);
+        ASSERT_EQ(WaitForPopups(2, "Save Game Position").size(), 2u);
+        if (request == CLOSE_BUTTON)
+            X->CloseWindow();
+        else if (request == TERMINATION)
+            kill(X->Program, SIGTERM);
+        else
+            KeyWith(XK_Alt_L, XK_F4);
+        int status = 0;
+        ASSERT_TRUE(X->WaitForExit(20000, &status)) << "the program did not end\n" << ReadFile(X->LogPath());
+        const std::string log = ReadFile(X->LogPath());
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << log;
+        const size_t ended = log.find(Message(0x0212)), saved = log.find("exit: save battery RAM");
+        EXPECT_NE(ended, std::string::npos) << log;
+        EXPECT_NE(saved, std::string::npos) << log;
+        EXPECT_LT(ended, saved) << "the menus did not end before the exit";
+        EXPECT_TRUE(fs::exists(Folder + "/vududure/zero_title.srm")) << log;
+        fs::remove(Folder + "/vududure/zero_title.srm");
+    }
+}
+
 // With no popup or window of the interface open it takes no letter: from the
 // start (the pointer on the bar), and after each way the menus and a dialog
 // close (Escape, a click outside, a command, OK) the next letter reaches the
@@ -1306,8 +1453,7 @@ TEST_F(GuiOnXvfb, TheNextLetterReachesTheGame)
 
     // Escape.
     ASSERT_TRUE(OpenTop("Video"));
-    Key(XK_Escape);
-    ASSERT_TRUE(WaitForBarAlone());
+    ASSERT_TRUE(CloseMenus());
     letterReaches("Escape");
     // A click outside.
     ASSERT_TRUE(OpenTop("File"));
@@ -1342,6 +1488,310 @@ TEST_F(GuiOnXvfb, TheNextLetterReachesTheGame)
     XSync(X->XDisplay, False);
     letterReaches("OK");
     Quit();
+}
+
+// A player's move down a menu: the pointer from one row to another in ten
+// steps 20 ms apart, a click 0.2 s later. The rows it passes open nothing
+// and the click runs the row it lands on: Mode7 Interpolate (the window
+// keeps its size), or on the CPU core's row, which opens a child, nothing.
+TEST_F(GuiOnXvfb, AGlideDownAMenuRunsOnlyTheRowClicked)
+{
+    struct Glide {
+        const char *Title, *From, *To;
+        unsigned Command;  // 0: none
+    };
+    constexpr Glide GLIDES[] = {
+        {"Video", "Full-screen", "Mode7 Interpolate", 40400},
+        {"Option", "Configuration Settings", "Cpu core used is selected.", 0},
+    };
+    StartProgram();
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(WaitForSize(512, 478 + MENU_BAR)) << ReadFile(X->LogPath());
+    for (const Glide &g : GLIDES) {
+        SCOPED_TRACE(g.Title);
+        ASSERT_TRUE(OpenTop(g.Title)) << ReadFile(LayoutPath());
+        const std::optional<DrawnItem> from = RowOf(1, g.From), to = RowOf(1, g.To);
+        ASSERT_TRUE(from && to) << ReadFile(LayoutPath());
+        const size_t logged = LogSize();
+        int ox, oy;
+        WindowOrigin(&ox, &oy);
+        const int x = ox + from->X + from->Width / 3;
+        const int y0 = oy + from->Y + from->Height / 2, y1 = oy + to->Y + to->Height / 2;
+        for (int step = 0; step <= 10; step++) {
+            FakeMotion(X->XDisplay, -1, x, y0 + (y1 - y0) * step / 10, 0);
+            XSync(X->XDisplay, False);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        FakeButton(X->XDisplay, 1, True, 0);
+        XSync(X->XDisplay, False);
+        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+        FakeButton(X->XDisplay, 1, False, 0);
+        XSync(X->XDisplay, False);
+        if (g.Command) {
+            EXPECT_TRUE(xsession::WaitUntil([&] { return Logged(Message(0x0111, g.Command), logged) == 1; }))
+                << ReadFile(X->LogPath()).substr(logged);
+            ASSERT_TRUE(WaitForBarAlone());
+        } else {
+            EXPECT_EQ(WaitForPopups(2, g.To).size(), 2u) << "the click did not open the row's child";
+            ASSERT_TRUE(CloseMenus());
+        }
+        ASSERT_NE(X->WaitForLog(Message(0x0212), logged), std::string::npos) << "the menus did not end";
+        ASSERT_TRUE(LetterReaches());
+        EXPECT_EQ(Logged(Message(0x0111), logged), g.Command ? 1u : 0u) << ReadFile(X->LogPath()).substr(logged);
+        int width = 0, height = 0;
+        WindowSize(&width, &height);
+        EXPECT_EQ(width, 512);
+        EXPECT_EQ(height, 478 + MENU_BAR);
+    }
+    Quit();
+}
+
+// With the window at a stated place (from a fresh start, the place in its
+// settings) at Size x1, every popup of every depth,
+// opened with Right, stands beside its parent and over neither its parent
+// nor the bar, as wide as its captions and shortcut texts need; children
+// pass the window's edge, as the system's menus do.
+TEST_F(GuiOnXvfb, PopupsStandBesideTheirParentsAtSizeX1)
+{
+    StartProgram();
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(WaitForSize(512, 478 + MENU_BAR)) << ReadFile(X->LogPath());
+    Choose({"Video", "Window Game Size Adjust", "Size x1 (1.000) / 256x239 (256x224)"});
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(WaitForSize(275, 278)) << "not at Size x1";
+    Quit();
+    if (HasFatalFailure())
+        return;
+    // The window's place moved in its settings to a place of the test's own.
+    const std::string ini = ReadFile(Folder + "/tamrikov.ini");
+    std::map<std::string, long> rect;
+    for (const char *key : {"WindowRectLeft", "WindowRectRight", "WindowRectTop", "WindowRectBottom"}) {
+        const size_t at = ini.find(std::string("\n") + key + "=");
+        ASSERT_NE(at, std::string::npos) << key << "\n" << ini;
+        rect[key] = std::stol(ini.substr(at + strlen(key) + 2));
+    }
+    const std::map<std::string, long> placed = {
+        {"WindowRectLeft", 240}, {"WindowRectRight", 240 + rect["WindowRectRight"] - rect["WindowRectLeft"]},
+        {"WindowRectTop", 100}, {"WindowRectBottom", 100 + rect["WindowRectBottom"] - rect["WindowRectTop"]}};
+    std::string moved = ini;
+    for (const auto &[key, value] : placed) {
+        const size_t at = moved.find("\n" + key + "=") + 1, end = moved.find('\n', at);
+        moved.replace(at, end - at, key + "=" + std::to_string(value));
+    }
+    std::ofstream(Folder + "/tamrikov.ini", std::ios::binary) << moved;
+    StartProgram();
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(WaitForSize(275, 278)) << "not at Size x1";
+    ASSERT_TRUE(WaitForItem("Video"));
+    int ox = 0, oy = 0;
+    WindowOrigin(&ox, &oy);
+    EXPECT_TRUE(ox >= 240 && ox < 280 && oy > 100 && oy < 150) << "the window is at " << ox << "," << oy;
+    int left = 0, top = 0, right = 0, bottom = 0;
+    ScreenInWindow(&left, &top, &right, &bottom);
+    const DrawnItem bar{0, 0, 275, MENU_BAR, false, false, false, ""};
+    size_t children = 0, beyond = 0;
+    auto fits = [&](const DrawnPopup &popup) {
+        EXPECT_TRUE(Inside(popup.Place, left, top, right, bottom)) << "\"" << popup.Opener << "\" passes the screen";
+        EXPECT_FALSE(Overlap(popup.Place, bar)) << "\"" << popup.Opener << "\" stands over the bar";
+        for (const DrawnItem &d : popup.Items)
+            EXPECT_LT(d.CaptionWidth + d.ShortcutWidth, d.Width) << "\"" << d.Label << "\" is cut";
+    };
+    // Down to each row that opens a child, Right, the child checked and
+    // walked through, Left back.
+    std::function<void(size_t)> walk = [&](size_t depth) {
+        const std::vector<DrawnPopup> now = ReadPopups(LayoutPath());
+        ASSERT_EQ(now.size(), depth) << ReadFile(LayoutPath());
+        const DrawnPopup parent = now.back();
+        fits(parent);
+        for (const DrawnItem &row : parent.Items) {
+            if (!row.Opens || !row.Enabled)
+                continue;
+            for (int i = 0; i < 40 && HotRow(depth) != row.Label; i++) {
+                const std::string hot = HotRow(depth);
+                Key(XK_Down);
+                xsession::WaitUntil([&] { return HotRow(depth) != hot; });
+            }
+            ASSERT_EQ(HotRow(depth), row.Label) << ReadFile(LayoutPath());
+            Key(XK_Right);
+            const std::vector<DrawnPopup> popups = WaitForPopups(depth + 1, row.Label);
+            ASSERT_EQ(popups.size(), depth + 1) << "Right on \"" << row.Label << "\" opened nothing\n"
+                                                << ReadFile(LayoutPath());
+            const DrawnPopup &child = popups.back();
+            children++;
+            beyond += child.Place.X + child.Place.Width > 275 || child.Place.X < 0;
+            EXPECT_TRUE(child.Place.X == parent.Place.X + parent.Place.Width ||
+                        child.Place.X + child.Place.Width == parent.Place.X)
+                << "\"" << row.Label << "\" does not stand beside its parent";
+            EXPECT_FALSE(Overlap(child.Place, parent.Place)) << "\"" << row.Label << "\" covers its parent";
+            EXPECT_FALSE(child.Items.empty() || !child.Items[0].Hot) << "\"" << row.Label << "\" has no first row highlighted";
+            walk(depth + 1);
+            if (HasFatalFailure())
+                return;
+            Key(XK_Left);
+            ASSERT_TRUE(xsession::WaitUntil([&] { return ReadPopups(LayoutPath()).size() == depth; }))
+                << "Left did not close \"" << row.Label << "\"";
+        }
+    };
+    FakeMotion(X->XDisplay, -1, 0, 0, 0);
+    XSync(X->XDisplay, False);
+    for (const auto &[title, letter] : {std::pair{"File", XK_f}, {"Video", XK_v}, {"Sound", XK_s}, {"Option", XK_o}}) {
+        SCOPED_TRACE(title);
+        ASSERT_TRUE(CloseMenus());
+        KeyWith(XK_Alt_L, letter);
+        ASSERT_EQ(WaitForPopups(1, title).size(), 1u) << ReadFile(LayoutPath());
+        const DrawnItem place = ReadPopups(LayoutPath()).at(0).Place;
+        EXPECT_TRUE(xsession::WaitUntil([&] { return PopupWindowAt(ox + place.X, oy + place.Y, place.Width, place.Height); }))
+            << "no window of the popup stands where the trace says";
+        walk(1);
+        if (HasFatalFailure())
+            return;
+    }
+    ASSERT_TRUE(CloseMenus());
+    EXPECT_GE(children, 20u);
+    EXPECT_GT(beyond, 0u) << "no child passes the window's edge";
+    Quit();
+}
+
+// Under a resting pointer Escape closes the innermost popup and the pointer
+// opens it not again; once the last popup is closed the title stays
+// highlighted, the next Escape ends the menus and only the one after it
+// reaches the window (which takes the bar away; one more brings it back).
+TEST_F(GuiOnXvfb, EscapeClosesThePopupTheRestingPointerIsOn)
+{
+    const std::vector<std::vector<std::string>> RESTS = {
+        {"File", "Save Game Position"},
+        {"File", "Replay Movie", "Replay Movie Setting", "Replay Movie Record Setting"},
+    };
+    StartProgram();
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(WaitForSize(512, 478 + MENU_BAR)) << ReadFile(X->LogPath());
+    for (const std::vector<std::string> &rest : RESTS) {
+        SCOPED_TRACE(rest.back());
+        ASSERT_TRUE(WaitForItem("File"));
+        ASSERT_TRUE(OpenTop(rest[0]));
+        for (size_t depth = 1; depth < rest.size(); depth++) {
+            const std::optional<DrawnItem> row = RowOf(depth, rest[depth]);
+            ASSERT_TRUE(row) << ReadFile(LayoutPath());
+            PointAt(*row);
+            ASSERT_EQ(WaitForPopups(depth + 1, rest[depth]).size(), depth + 1) << ReadFile(LayoutPath());
+        }
+        const size_t logged = LogSize();
+        for (size_t open = rest.size(); open-- > 0;) {
+            Key(XK_Escape);
+            ASSERT_TRUE(xsession::WaitUntil([&] { return ReadPopups(LayoutPath()).size() == open; }))
+                << ReadFile(LayoutPath());
+            // A player's pause, longer than the delay a resting pointer
+            // would take to open the popup again.
+            std::this_thread::sleep_for(std::chrono::milliseconds(700));
+            EXPECT_EQ(ReadPopups(LayoutPath()).size(), open) << "the resting pointer opened a popup again";
+        }
+        EXPECT_EQ(HotTitle(), rest[0]) << "the title is not highlighted";
+        EXPECT_EQ(Logged(Message(0x0212), logged), 0u) << "the menus ended with their last popup";
+        Key(XK_Escape);
+        EXPECT_NE(X->WaitForLog(Message(0x0212), logged), std::string::npos) << "the next Escape did not end them";
+        EXPECT_TRUE(xsession::WaitUntil([&] { return HotTitle().empty(); }));
+        ASSERT_TRUE(WaitForBarAlone());
+        Key(XK_Escape);
+        EXPECT_TRUE(xsession::WaitUntil([&] { return ReadLayoutLines(LayoutPath()).empty(); }))
+            << "the Escape after the menus did not reach the window";
+        Key(XK_Escape);
+        ASSERT_TRUE(WaitForItem("File")) << "the bar did not come back";
+        EXPECT_EQ(HotTitle(), "") << "the title is still highlighted";
+    }
+    Quit();
+}
+
+// A child opened by a resting pointer in Option, the pointer off the
+// window, the menus closed with two Escapes (the title still highlighted)
+// or three (they ended): Alt+V then opens Video alone, its first row
+// highlighted.
+TEST_F(GuiOnXvfb, AltVOpensVideoAfterTheMenusWereClosed)
+{
+    StartProgram();
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(WaitForSize(512, 478 + MENU_BAR)) << ReadFile(X->LogPath());
+    for (const size_t escapes : {2u, 3u}) {
+        SCOPED_TRACE(escapes);
+        ASSERT_TRUE(OpenTop("Option"));
+        const std::optional<DrawnItem> row = RowOf(1, "Background Operation");
+        ASSERT_TRUE(row) << ReadFile(LayoutPath());
+        PointAt(*row);
+        ASSERT_EQ(WaitForPopups(2, "Background Operation").size(), 2u) << ReadFile(LayoutPath());
+        FakeMotion(X->XDisplay, -1, 0, 0, 0);
+        XSync(X->XDisplay, False);
+        for (size_t i = 0; i < escapes; i++) {
+            const std::string state = MenuState();
+            Key(XK_Escape);
+            ASSERT_TRUE(xsession::WaitUntil([&] { return MenuState() != state; })) << state;
+        }
+        EXPECT_EQ(MenuState(), escapes == 2 ? "Option" : "");
+        KeyWith(XK_Alt_L, XK_v);
+        EXPECT_TRUE(xsession::WaitUntil([&] { return MenuState() == "Video > Video" && HotRow(1) == "Full-screen"; }))
+            << MenuState() << "\n" << ReadFile(LayoutPath());
+        ASSERT_TRUE(CloseMenus());
+    }
+    Quit();
+}
+
+// From a fresh start at Size x1 (1.250), x2 and x4 (1.000): Alt+V, W opens
+// the size list with its first row highlighted, and Down, Down, Enter runs
+// the third (Size x4 (1.000)).
+TEST_F(GuiOnXvfb, TheKeysStartOnTheFirstRowAtEverySize)
+{
+    struct Start {
+        const char *Size;
+        int Width, Height;
+    };
+    constexpr Start STARTS[] = {
+        {"Size x1 (1.250) / 320x239 (320x224)", 339, 278},
+        {"Size x2 (1.000) / 512x478 (512x448)", 512, 498},
+        {"Size x4 (1.000) / 1024x956 (1024x896)", 1024, 976},
+    };
+    for (const Start &start : STARTS) {
+        SCOPED_TRACE(start.Size);
+        StartProgram();
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(WaitForItem("Video"));
+        Choose({"Video", "Window Game Size Adjust", start.Size});
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(WaitForSize(start.Width, start.Height)) << ReadFile(X->LogPath());
+        Quit();
+        if (HasFatalFailure())
+            return;
+        StartProgram();
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(WaitForSize(start.Width, start.Height)) << "a fresh start at another size";
+        ASSERT_TRUE(WaitForItem("Video"));
+        FakeMotion(X->XDisplay, -1, 0, 0, 0);
+        XSync(X->XDisplay, False);
+        const size_t logged = LogSize();
+        KeyWith(XK_Alt_L, XK_v);
+        ASSERT_TRUE(xsession::WaitUntil([&] { return MenuState() == "Video > Video"; })) << ReadFile(LayoutPath());
+        Key(XK_w);
+        ASSERT_TRUE(xsession::WaitUntil([&] {
+            return MenuState() == "Video > Video > Window Game Size Adjust" &&
+                   HotRow(2) == "Size x2 (1.000) / 512x478 (512x448)";
+        })) << ReadFile(LayoutPath());
+        Key(XK_Down);
+        Key(XK_Down);
+        Key(XK_Return);
+        EXPECT_TRUE(xsession::WaitUntil([&] { return Logged(Message(0x0111), logged) > 0; }));
+        EXPECT_EQ(Logged(Message(0x0111, 40103), logged), 1u) << ReadFile(X->LogPath()).substr(logged);
+        EXPECT_EQ(Logged(Message(0x0111), logged), 1u);
+        Quit();
+        if (HasFatalFailure())
+            return;
+    }
 }
 
 }  // namespace

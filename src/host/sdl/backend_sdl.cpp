@@ -255,12 +255,28 @@ void HandleEvent(const SDL_Event &event)
 {
     SDL_Event e = event;
     // Keys that come before SDL has given any window the keyboard (it holds
-    // a new focus back a moment) carry no window: they are the main
-    // window's, not lost.
-    if ((e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) && e.key.windowID == 0 && GuiWindow())
+    // a new focus back a moment) carry no window, and keys SDL reports for
+    // a popup of the menus (it gives one the focus as it shows it): they are
+    // the main window's, not lost.
+    if ((e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) && (e.key.windowID == 0 || GuiIsMenuWindow(e.key.windowID)) &&
+        GuiWindow())
         e.key.windowID = SDL_GetWindowID(GuiWindow());
-    if (e.type == SDL_TEXTINPUT && e.text.windowID == 0 && GuiWindow())
+    if (e.type == SDL_TEXTINPUT && (e.text.windowID == 0 || GuiIsMenuWindow(e.text.windowID)) && GuiWindow())
         e.text.windowID = SDL_GetWindowID(GuiWindow());
+    // After the menus let the pointer go with it outside the window, SDL
+    // reports the first click back in the window for no window: it is the
+    // window's under the pointer.
+    if ((e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP) && e.button.windowID == 0 && GuiWindow()) {
+        int x, y, left, top, width, height;
+        SDL_GetGlobalMouseState(&x, &y);
+        SDL_GetWindowPosition(GuiWindow(), &left, &top);
+        SDL_GetWindowSize(GuiWindow(), &width, &height);
+        if (x >= left && y >= top && x < left + width && y < top + height) {
+            e.button.windowID = SDL_GetWindowID(GuiWindow());
+            e.button.x = x - left;
+            e.button.y = y - top;
+        }
+    }
     const bool taken = GuiHandleEvent(e);
     if (e.type == SDL_KEYDOWN || e.type == SDL_KEYUP)
         Diagnostic("sdl: key %s scancode %d mod %04x repeat %d window %u (came with %u)%s",
@@ -285,7 +301,7 @@ void HandleEvent(const SDL_Event &event)
         // is: what GetKeyState reads follows it in its turn, so a Ctrl taken
         // while the interface had the keyboard (a busy machine showed it
         // just after the start) still holds for the letter after it.
-        if ((e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) && !GuiEventComesBack() && FromSdlId(e.key.windowID))
+        if ((e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) && FromSdlId(e.key.windowID))
             if (const int vk = VirtualKeyOf(e.key.keysym.scancode))
                 HostQueueKeyState(vk, e.type == SDL_KEYDOWN);
         return;
@@ -464,7 +480,6 @@ bool BackendCreateWindow(HostWindow *host)
     if (!GuiActive() && GuiInit(window, renderer)) {
         w->Gui = true;
         GuiRedrawHook = RedrawGuiWindow;
-        GuiReplayHook = HandleEvent;
         GuiSetMenuWindow(host);
     }
     Redraw(w);
@@ -480,7 +495,6 @@ void BackendDestroyWindow(HostWindow *host)
         GuiSetMenuWindow(nullptr);
         GuiShutdown();
         GuiRedrawHook = nullptr;
-        GuiReplayHook = nullptr;
         GuiBarHeight = 0;
     }
     if (w->Texture)

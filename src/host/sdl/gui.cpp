@@ -22,7 +22,6 @@
 #include <vector>
 
 void (*GuiRedrawHook)();
-void (*GuiReplayHook)(const SDL_Event &);
 int GuiBarHeight;
 
 namespace {
@@ -252,15 +251,6 @@ struct GuiState {
     ImGuiContext *Context = nullptr;
     std::vector<GuiPopup *> Popups;  // the modal windows, innermost last
     KeyTaps Taps;                    // the main context's
-    // Keys and text that come while the bar has the keyboard wait, and go
-    // on a press a frame in their order once the bar is ready for them: the
-    // bar and the interface read what the last frame drew, so a key typed
-    // before the popup it is for has opened (a busy machine draws late)
-    // would go to the wrong place, and two presses in one frame would be
-    // read as one moment.
-    std::vector<SDL_Event> BarWaiting;
-    bool EventComesBack = false;  // the event taken last went to BarWaiting
-    bool Replaying = false;
 };
 
 GuiState Gui;
@@ -604,7 +594,6 @@ void GuiFeedEvent(const SDL_Event &e) { Feed(Gui.Taps, e); }
 
 bool GuiHandleEvent(const SDL_Event &e)
 {
-    Gui.EventComesBack = false;
     if (!Gui.Window)
         return false;
     bool addressed = false;
@@ -621,22 +610,15 @@ bool GuiHandleEvent(const SDL_Event &e)
             GuiFeedEvent(e);
         return e.type != SDL_KEYUP;
     }
-    if (!ForOurWindow(e))
-        return false;
-    if ((e.type == SDL_KEYDOWN || e.type == SDL_KEYUP || e.type == SDL_TEXTINPUT) && !Gui.Replaying &&
-        GuiReplayHook && (!Gui.BarWaiting.empty() || GuiMenuBarInUse())) {
-        Gui.BarWaiting.push_back(e);
-        Gui.FramesOwed = 3;
-        Gui.EventComesBack = true;
-        return true;
-    }
-    if ((e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) && GuiMenuBarKey(e.key)) {
-        // The interface still hears the release, so none of its keys stays held.
+    if (GuiMenuBarEvent(e)) {
+        // The interface still hears a release, so none of its keys stays held.
         if (e.type == SDL_KEYUP)
             GuiFeedEvent(e);
         Gui.FramesOwed = 3;
         return true;
     }
+    if (!ForOurWindow(e))
+        return false;
     GuiFeedEvent(e);
     const ImGuiIO &io = ImGui::GetIO();
     // The owner of a modal box hears no input; the game still hears its
@@ -683,8 +665,6 @@ bool GuiHandleEvent(const SDL_Event &e)
     }
 }
 
-bool GuiEventComesBack() { return Gui.EventComesBack; }
-
 void GuiAddDrawer(void (*draw)(void *), void *user)
 {
     Gui.Drawers.push_back(Drawer{draw, user});
@@ -712,29 +692,33 @@ bool GuiWantsRedraw()
 {
     if (!Gui.Window)
         return false;
-    if (Gui.FramesOwed > 0 || !Gui.Popups.empty() || !Gui.BarWaiting.empty() || GuiMenuBarInUse())
+    if (Gui.FramesOwed > 0 || !Gui.Popups.empty() || GuiMenuBarInUse())
         return true;
     // An open popup or a window of a drawer (a dialog, a box) is live.
     return ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel) ||
            !Gui.Drawers.empty();
 }
 
-// After a frame: the keys that waited for the bar, up to the next press,
-// once the bar is ready for it. A modal window that came meanwhile has a
-// queue of its own: they all go to it.
-void ReplayBarKeys()
+// The interface backend's frame start, but while the menus hold the
+// pointer: the backend's own per-frame SDL_CaptureMouse would let their
+// capture go, and the pointer is theirs.
+void BackendNewFrame()
 {
-    if (Gui.Replaying || !GuiReplayHook)
+    if (!GuiMenuHoldsPointer()) {
+        ImGui_ImplSDL2_NewFrame();
         return;
-    Gui.Replaying = true;
-    while (!Gui.BarWaiting.empty() && (GuiMenuBarReady() || !Gui.Popups.empty())) {
-        const SDL_Event e = Gui.BarWaiting.front();
-        Gui.BarWaiting.erase(Gui.BarWaiting.begin());
-        GuiReplayHook(e);
-        if (IsPress(e) && Gui.Popups.empty())
-            break;
     }
-    Gui.Replaying = false;
+    static Uint64 last = 0;
+    const Uint64 now = SDL_GetPerformanceCounter();
+    ImGuiIO &io = ImGui::GetIO();
+    int width = 0, height = 0, drawnWidth = 0, drawnHeight = 0;
+    SDL_GetWindowSize(Gui.Window, &width, &height);
+    SDL_GetRendererOutputSize(Gui.Renderer, &drawnWidth, &drawnHeight);
+    io.DisplaySize = ImVec2((float)width, (float)height);
+    if (width > 0 && height > 0)
+        io.DisplayFramebufferScale = ImVec2((float)drawnWidth / (float)width, (float)drawnHeight / (float)height);
+    io.DeltaTime = last && now > last ? (float)((double)(now - last) / (double)SDL_GetPerformanceFrequency()) : 1.0f / 60;
+    last = now;
 }
 
 void GuiRender()
@@ -745,7 +729,7 @@ void GuiRender()
         return;
     Gui.InFrame = true;
     ImGui_ImplSDLRenderer_NewFrame();
-    ImGui_ImplSDL2_NewFrame();
+    BackendNewFrame();
     PointerForFrame(Gui.Taps);
     ImGui::NewFrame();
     GuiDrawMenuBar();
@@ -759,7 +743,6 @@ void GuiRender()
         Gui.FramesOwed--;
     Gui.InFrame = false;
     RunDeferred();
-    ReplayBarKeys();
 }
 
 void GuiPumpOnce()

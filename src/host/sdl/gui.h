@@ -29,9 +29,6 @@ SDL_Window *GuiWindow();
 // the menu bar or one of its windows, keys while one of its windows has the
 // focus, everything while a modal box is up): the game then does not see it.
 bool GuiHandleEvent(const SDL_Event &event);
-// Whether the event GuiHandleEvent took last only waits (for the menu bar)
-// and comes back through GuiReplayHook.
-bool GuiEventComesBack();
 // An event for the main window's interface (a release of a key it saw
 // pressed in this frame reaches it in the next).
 void GuiFeedEvent(const SDL_Event &event);
@@ -65,21 +62,22 @@ extern void (*GuiRedrawHook)();
 extern int GuiBarHeight;
 
 // The menu bar: the menu attached to this window (SetMenu) is drawn as the
-// window's bar, first in every frame; null for none.
+// window's bar, first in every frame; null for none. Its popups stand in
+// windows of their own, which take no focus.
 struct HostWindow;
 void GuiSetMenuWindow(HostWindow *window);
-// The bar's own frame part and keys (Alt alone, F10, Alt with a letter and,
-// while the bar has the focus, the arrows, Enter and Escape); true when the
-// bar takes the key.
 void GuiDrawMenuBar();
-bool GuiMenuBarKey(const SDL_KeyboardEvent &key);
-// The bar has the keyboard (its focus, a popup open or asked for, a key of
-// it still to go through); ready once what it was asked for is drawn and
-// the interface's focus has followed.
+// An event for the menus first (the keys whichever of the program's windows
+// SDL reports them for, the pointer over the bar and, while the menus are
+// open, anywhere): true when they take it.
+bool GuiMenuBarEvent(const SDL_Event &event);
+// The menus are open (their loop runs), and hold the pointer.
 bool GuiMenuBarInUse();
-bool GuiMenuBarReady();
-// The backend's handling of an event, for the keys that waited for the bar.
-extern void (*GuiReplayHook)(const SDL_Event &event);
+bool GuiMenuHoldsPointer();
+// A window of the menus' popups.
+bool GuiIsMenuWindow(Uint32 windowId);
+// The system's virtual-key code of a key (0 for none). (backend_sdl.cpp)
+int SdlVirtualKey(SDL_Scancode scancode);
 
 // While a modal window of the interface is up (a message box, a dialog) the
 // bar takes no input and every input goes to the interface. Counted.

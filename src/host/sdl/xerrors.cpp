@@ -1,5 +1,6 @@
 #include "xerrors.h"
 
+#include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <X11/Xproto.h>
 
@@ -26,4 +27,18 @@ void SdlKeepXErrorsFromEnding()
 {
     if (!XlibHandler)
         XlibHandler = XSetErrorHandler(IgnoreLateWakeUp);
+}
+
+bool SdlShowWithoutFocus(SDL_Window *window, bool shown)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+        return false;
+    if (shown)
+        XMapRaised(info.info.x11.display, info.info.x11.window);
+    else
+        XUnmapWindow(info.info.x11.display, info.info.x11.window);
+    XFlush(info.info.x11.display);
+    return true;
 }
