@@ -696,6 +696,10 @@ bool KeyEvent(const SDL_KeyboardEvent &key)
         return false;
     }
     UpdateGeometry();
+    // A Ctrl released while a dialog had the keyboard never reached the
+    // loop: the key's own modifiers say whether Ctrl is down.
+    if (key.type == SDL_KEYDOWN && vk != VK_CONTROL && vk != VK_LCONTROL && vk != VK_RCONTROL)
+        Bar.Loop.CtrlHeld = (key.keysym.mod & KMOD_CTRL) != 0;
     const bool taken = key.type == SDL_KEYDOWN ? MenuLoopKeyDown(&Bar.Loop, vk, alt, now)
                                                : MenuLoopKeyUp(&Bar.Loop, vk, now);
     Refresh();
