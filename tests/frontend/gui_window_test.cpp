@@ -717,6 +717,19 @@ protected:
         return n;
     }
 
+    // A fresh start, then Size x1 (1.000) from its menu.
+    void StartAtSizeX1()
+    {
+        StartProgram();
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(WaitForSize(512, 478 + MENU_BAR)) << ReadFile(X->LogPath());
+        Choose({"Video", "Window Game Size Adjust", "Size x1 (1.000) / 256x239 (256x224)"});
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(WaitForSize(275, 278)) << "not at Size x1";
+    }
+
     void Quit()
     {
         X->CloseWindow();
@@ -1263,14 +1276,9 @@ TEST_F(GuiOnXvfb, ChildMenusLeaveTheRowThatOpensThemFree)
 // screen, in its popup, or comes inside when the popup is scrolled.
 TEST_F(GuiOnXvfb, EveryRowCanBeSeenAtSizeX1)
 {
-    StartProgram();
+    StartAtSizeX1();
     if (HasFatalFailure())
         return;
-    ASSERT_TRUE(WaitForSize(512, 478 + MENU_BAR)) << ReadFile(X->LogPath());
-    Choose({"Video", "Window Game Size Adjust", "Size x1 (1.000) / 256x239 (256x224)"});
-    if (HasFatalFailure())
-        return;
-    ASSERT_TRUE(WaitForSize(275, 278)) << "not at Size x1";
     int left = 0, top = 0, right = 0, bottom = 0;
     ScreenInWindow(&left, &top, &right, &bottom);
     for (const char *title : {"File", "Video", "Sound", "Option"}) {
@@ -1555,14 +1563,9 @@ TEST_F(GuiOnXvfb, AGlideDownAMenuRunsOnlyTheRowClicked)
 // pass the window's edge, as the system's menus do.
 TEST_F(GuiOnXvfb, PopupsStandBesideTheirParentsAtSizeX1)
 {
-    StartProgram();
+    StartAtSizeX1();
     if (HasFatalFailure())
         return;
-    ASSERT_TRUE(WaitForSize(512, 478 + MENU_BAR)) << ReadFile(X->LogPath());
-    Choose({"Video", "Window Game Size Adjust", "Size x1 (1.000) / 256x239 (256x224)"});
-    if (HasFatalFailure())
-        return;
-    ASSERT_TRUE(WaitForSize(275, 278)) << "not at Size x1";
     Quit();
     if (HasFatalFailure())
         return;
