@@ -14,7 +14,6 @@
 #include "ppu.h"
 #include "settings.h"
 #include "snapshot.h"
-#include "files.h"
 
 #include <cstdio>
 #include <cstring>

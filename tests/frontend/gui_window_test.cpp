@@ -1499,9 +1499,10 @@ TEST_F(GuiOnXvfb, TheNextLetterReachesTheGame)
 }
 
 // A player's move down a menu: the pointer from one row to another in ten
-// steps 20 ms apart, a click 0.2 s later. The rows it passes open nothing
-// and the click runs the row it lands on: Mode7 Interpolate (the window
-// keeps its size), or on the CPU core's row, which opens a child, nothing.
+// steps, each once the program has highlighted the row under it, and a
+// click once it has seen the last. The rows it passes open nothing and the
+// click runs the row it lands on: Mode7 Interpolate (the window keeps its
+// size), or on the CPU core's row, which opens a child, nothing.
 TEST_F(GuiOnXvfb, AGlideDownAMenuRunsOnlyTheRowClicked)
 {
     struct Glide {
@@ -1526,15 +1527,25 @@ TEST_F(GuiOnXvfb, AGlideDownAMenuRunsOnlyTheRowClicked)
         WindowOrigin(&ox, &oy);
         const int x = ox + from->X + from->Width / 3;
         const int y0 = oy + from->Y + from->Height / 2, y1 = oy + to->Y + to->Height / 2;
+        const std::vector<DrawnPopup> popups = ReadPopups(LayoutPath());
+        ASSERT_FALSE(popups.empty());
         for (int step = 0; step <= 10; step++) {
-            FakeMotion(X->XDisplay, -1, x, y0 + (y1 - y0) * step / 10, 0);
+            const int y = y0 + (y1 - y0) * step / 10;
+            FakeMotion(X->XDisplay, -1, x, y, 0);
             XSync(X->XDisplay, False);
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            // The row under the pointer (none over a separator) is the
+            // program's sign that it has seen the move.
+            for (const DrawnItem &d : popups[0].Items) {
+                if (d.Enabled && y - oy >= d.Y && y - oy < d.Y + d.Height) {
+                    ASSERT_TRUE(xsession::WaitUntil([&] { return HotRow(1) == d.Label; }))
+                        << "step " << step << " did not reach " << d.Label << "\n" << ReadFile(LayoutPath());
+                }
+            }
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        const size_t pressed = LogSize();
         FakeButton(X->XDisplay, 1, True, 0);
         XSync(X->XDisplay, False);
-        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+        ASSERT_NE(X->WaitForLog("button 1 down", pressed), std::string::npos) << ReadFile(X->LogPath());
         FakeButton(X->XDisplay, 1, False, 0);
         XSync(X->XDisplay, False);
         if (g.Command) {

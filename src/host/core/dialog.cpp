@@ -308,24 +308,6 @@ void ChangeText(DialogControl *c, const std::string &text, size_t caret, bool no
 // A text set from outside has the caret at its start, nothing selected.
 void SetText(DialogControl *c, const char *text, bool notify) { ChangeText(c, text ? text : "", 0, notify); }
 
-// Typed text: what fits the limit, digits only in a number edit.
-bool TypeInto(DialogControl *c, const std::string &text) {
-    if (c->Style & ES_READONLY)
-        return false;
-    std::string taken;
-    for (char ch : text) {
-        if ((c->Style & ES_NUMBER) && (ch < '0' || ch > '9'))
-            continue;
-        if (taken.size() >= c->Limit)
-            break;
-        taken += ch;
-    }
-    if (taken == c->Text)
-        return false;
-    ChangeText(c, taken, taken.size(), true);
-    return true;
-}
-
 size_t SelectionStart(const DialogControl *c) { return std::min({c->Anchor, c->Caret, c->Text.size()}); }
 size_t SelectionEnd(const DialogControl *c) { return std::min(std::max(c->Anchor, c->Caret), c->Text.size()); }
 
@@ -349,6 +331,13 @@ void TypeOver(DialogControl *c, const std::string &typed) {
         ChangeText(c, text, caret, true);
     else
         c->Anchor = c->Caret = caret;
+}
+
+// A whole new text typed in place of the field's, as far as TypeOver lets it in.
+void TypeInto(DialogControl *c, const std::string &text) {
+    c->Anchor = 0;
+    c->Caret = c->Text.size();
+    TypeOver(c, text);
 }
 
 // The edit's own keys: the caret and selection (Shift stretches it),

@@ -599,7 +599,8 @@ void Refresh()
         SendNotices();
         MeasurePopups();
         FollowCapture();
-        std::string trace = BarTrace();
+        // The bar's lines only for the trace: its frames need none of it.
+        std::string trace = Layout.Path ? BarTrace() : std::string();
         SyncViews(trace);
         FollowTime();
         WriteLayout(trace);
